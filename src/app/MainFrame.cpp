@@ -1,0 +1,84 @@
+#include "app/MainFrame.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include "platform/Format.h"
+#include "platform/FrameDisplay.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+namespace {
+
+// The chosen entry of a list, kept inside the table in case the list reports nothing chosen.
+template <typename T, std::size_t N> T Choose(const T (&table)[N], int nIndex) {
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= N) {
+        nIndex = 0;
+    }
+    return table[nIndex];
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CFrameDisplay& display) : m_display(display) {}
+
+bool CMainFrame::GetRecordSettings() {
+    int nSeconds = 0;
+    CMessageBox& box = m_display.GetMessageBox();
+    if (!ParseInt(m_display.GetFieldText(IDC_RECORD_SECONDS), nSeconds)) {
+        box.Show(LoadString(IDS_RECORD_NOT_NUMBER), CMessageBox::EIcon::None);
+        return false;
+    }
+    if (nSeconds == 0) {
+        box.Show(LoadString(IDS_RECORD_ZERO), CMessageBox::EIcon::None);
+        return false;
+    }
+    std::uint32_t dwRate = Choose(kRecordRates, m_display.GetListSelection(IDC_RECORD_RATE));
+    unsigned nChannels = Choose(kRecordChannels, m_display.GetListSelection(IDC_RECORD_CHANNELS));
+    unsigned nBits = Choose(kRecordBits, m_display.GetListSelection(IDC_RECORD_BITS));
+    // The recording's block is sized in 32 bits: a length that does not fit is refused here.
+    std::uint64_t nBytes = static_cast<std::uint64_t>(nSeconds < 0 ? 0 : nSeconds) * nBits * nChannels * dwRate / 8;
+    if (nSeconds < 0 || nBytes > UINT32_MAX) {
+        box.Show(LoadString(IDS_RECORD_TOO_LONG), CMessageBox::EIcon::None);
+        return false;
+    }
+    m_nRecordSeconds = nSeconds;
+    m_dwSamplesPerSec = dwRate;
+    m_wChannels = static_cast<std::uint16_t>(nChannels);
+    m_wBitsPerSample = static_cast<std::uint16_t>(nBits);
+    return true;
+}
+
+void CMainFrame::ShowDataSize(std::uint32_t dwBytes) {
+    m_display.SetFieldText(IDC_DATA_BYTES, FormatInt(dwBytes));
+    std::uint64_t nBytesPerSec =
+        static_cast<std::uint64_t>(m_wChannels) * m_wBitsPerSample * m_dwSamplesPerSec / 8;
+    std::uint64_t nMilliseconds = nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec;
+    m_display.SetFieldText(IDC_DATA_MILLISECONDS, FormatInt(static_cast<long long>(nMilliseconds)));
+}
+
+bool CMainFrame::ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) {
+    m_wChannels = static_cast<std::uint16_t>(nChannels);
+    m_display.SetFieldText(IDC_FORMAT_CHANNELS, nChannels == 2 ? "Stereo" : "Mono");
+    m_wBitsPerSample = static_cast<std::uint16_t>(nBits);
+    m_display.SetFieldText(IDC_FORMAT_BITS, FormatInt(m_wBitsPerSample) + " Bits");
+    m_dwSamplesPerSec = nSamplesPerSec;
+    m_display.SetFieldText(IDC_FORMAT_RATE, FormatInt(m_dwSamplesPerSec) + " Hz");
+    return true;
+}
+
+void CMainFrame::ShowTimeAndFrequency(double dMilliseconds, double dHertz) {
+    if (dMilliseconds == 0.0) {
+        m_display.SetPaneText(ID_INDICATOR_TIME, "");
+        m_display.SetPaneText(ID_INDICATOR_FREQUENCY, "");
+        return;
+    }
+    m_display.SetPaneText(ID_INDICATOR_TIME, dMilliseconds < 1000.0
+                                                 ? FormatFixed(dMilliseconds, 3) + "mS"
+                                                 : FormatFixed(dMilliseconds * 0.001, 3) + "S");
+    m_display.SetPaneText(ID_INDICATOR_FREQUENCY,
+                          FormatFixed(dHertz, dHertz < 100.0 ? 3 : 1) + "Hz");
+}
+
+} // namespace mirelo

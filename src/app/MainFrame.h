@@ -1,0 +1,58 @@
+// The main frame: the current format (the format of the sound last loaded or recorded, or the
+// record settings last read) and the record length, with the four operations through which
+// the document, the view and the record control report to the user. The window around it
+// (menu, toolbar, status bar, record panel) realises the display operations.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/FrameReports.h"
+
+namespace mirelo {
+
+class CFrameDisplay;
+
+// Controls of the record panel and panes of the status bar that the readouts use.
+enum : int {
+    IDC_RECORD_RATE = 1000,
+    IDC_RECORD_CHANNELS = 1001,
+    IDC_RECORD_BITS = 1002,
+    IDC_RECORD_SECONDS = 1003,
+    IDC_DATA_BYTES = 1008,
+    IDC_DATA_MILLISECONDS = 1009,
+    IDC_FORMAT_BITS = 1036,
+    IDC_FORMAT_CHANNELS = 1037,
+    IDC_FORMAT_RATE = 1038,
+    ID_INDICATOR_TIME = 61448,
+    ID_INDICATOR_FREQUENCY = 61449,
+};
+
+// The record panel's three lists, by the position of the chosen entry.
+inline constexpr std::uint32_t kRecordRates[] = {8000, 11025, 16000, 22050, 32000, 44100};
+inline constexpr unsigned kRecordBits[] = {8, 16};
+inline constexpr unsigned kRecordChannels[] = {1, 2};
+
+class CMainFrame : public CFrameReports {
+public:
+    explicit CMainFrame(CFrameDisplay& display);
+
+    bool GetRecordSettings() override;
+    void ShowDataSize(std::uint32_t dwBytes) override;
+    bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) override;
+    void ShowTimeAndFrequency(double dMilliseconds, double dHertz) override;
+
+    int GetRecordSeconds() const override { return m_nRecordSeconds; }
+    std::uint32_t GetSamplesPerSec() const override { return m_dwSamplesPerSec; }
+    unsigned GetChannels() const override { return m_wChannels; }
+    unsigned GetBitsPerSample() const override { return m_wBitsPerSample; }
+
+protected:
+    CFrameDisplay& m_display;
+    int m_nRecordSeconds = 60;
+    std::uint16_t m_wChannels = 1;
+    std::uint16_t m_wBitsPerSample = 16;
+    // 32 bits wide, so that 48 and 96 kHz sounds keep their true rate.
+    std::uint32_t m_dwSamplesPerSec = 22050;
+};
+
+} // namespace mirelo

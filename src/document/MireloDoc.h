@@ -1,0 +1,100 @@
+// The application's one document: the sound (a CWaveBuffer), its WAV file, the editing
+// operations the view calls, the effect commands, and one level of undo through a snapshot
+// file.
+//
+// Every edit first writes the whole sound to the snapshot file; an edit whose snapshot cannot
+// be written is refused with a message and changes nothing. Undo reads the snapshot back.
+// Byte ranges handed in are whole frames inside the data (the view and the tools make them so);
+// a length of 0 means nothing is selected, which the effect commands take as the whole sound.
+// The document reports format and size to the main frame and shows failures in the message box.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "document/WaveBuffer.h"
+#include "platform/Document.h"
+
+namespace mirelo {
+
+class CDialogHost;
+class CFrameReports;
+class CSnapshotDir;
+
+// Why ReadWave refused a file.
+enum class EWaveRead {
+    Ok,
+    CannotOpen,
+    NotWave,        // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data, empty data
+    Unsupported,    // not 8 or 16 bits, or not 1 or 2 channels
+    Truncated,      // the data chunk claims more bytes than the file holds
+    NoMemory,
+};
+
+class CMireloDoc : public CDocument {
+public:
+    // The routine an effect command runs, once the snapshot is written and the block is pinned:
+    // source path, block address, range start in bytes, range length in frames; 0 on success.
+    using CEffectCall = std::function<int(const std::string& strSource, std::uint8_t* pBlock,
+                                          std::int64_t nRangeStart, std::int64_t nRangeFrames)>;
+
+    CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHost* pDialogHost,
+               CSnapshotDir& snapshotDir);
+    ~CMireloDoc() override;
+
+    bool IsModified() const override;
+    void SetModifiedFlag(bool bModified) override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& strPath) override;
+    bool OnSaveDocument(const std::string& strPath) override;
+    virtual void Serialize();
+
+    virtual std::uint32_t GetDataSize() const;
+    virtual std::uint8_t* LockData();
+    virtual void UnlockData();
+    virtual bool HasData() const;
+    virtual void GetUndoPath(std::string& strPath);
+    virtual void DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoEcho(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoChorus(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoReverse(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
+    virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
+    virtual void Reverse8Stereo(std::uint8_t* pFirst, std::uint32_t nFrames);
+    virtual void Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames);
+    virtual int GetFileType(const std::string& strPath);
+    virtual bool WriteWave(const std::string& strPath);
+    virtual bool ReadWave(const std::string& strPath);
+
+    // The Undo command and its update handler.
+    void OnEditUndo();
+    bool CanUndo() const;
+
+    // The shared effect flow: snapshot, range, pin, routine, flags. The effect commands call it
+    // once their dialog is confirmed.
+    void RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call);
+
+    // Why the last ReadWave failed (Ok after a success).
+    EWaveRead GetLastReadResult() const { return m_eLastRead; }
+    const CWaveBuffer& GetWave() const { return m_wave; }
+
+protected:
+    CWaveBuffer m_wave;
+    bool m_bCanUndo = false;
+
+private:
+    // Writes the snapshot; on failure shows why and returns false.
+    bool WriteSnapshot();
+
+    CFrameReports& m_frame;
+    CDialogHost* m_pDialogHost;
+    CSnapshotDir& m_snapshotDir;
+    bool m_bModified = false;
+    EWaveRead m_eLastRead = EWaveRead::Ok;
+};
+
+} // namespace mirelo

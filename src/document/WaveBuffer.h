@@ -1,0 +1,81 @@
+// The sound of the open document: one contiguous block of PCM sample frames laid out as in a
+// WAV file's data chunk, the 16-byte PCM format record that describes them, and the number of
+// valid bytes. There is no other copy of the samples in memory: loading reads straight into
+// the block, saving writes straight from it, and edits, effects and the view work on it in
+// place between Lock and Unlock.
+//
+// The block may be larger than the data (a deletion only lowers the data size). The format
+// record is kept exactly as read from a file; the device operations refill it from the format
+// they open with.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/MemoryBlock.h"
+
+namespace mirelo {
+
+class CRiffFile;
+
+// Byte for byte the body of a WAVE "fmt " chunk, plus the extra-format size a device needs.
+struct PCMWAVEFORMAT {
+    std::uint16_t wFormatTag = 0;
+    std::uint16_t nChannels = 0;
+    std::uint32_t nSamplesPerSec = 0;
+    std::uint32_t nAvgBytesPerSec = 0;
+    std::uint16_t nBlockAlign = 0;
+    std::uint16_t wBitsPerSample = 0;
+    std::uint16_t cbSize = 0;
+
+    static constexpr std::size_t kFileBytes = 16;
+    // The 16 bytes as stored in a file, little-endian.
+    void ToBytes(std::uint8_t* pBytes) const;
+    static PCMWAVEFORMAT FromBytes(const std::uint8_t* pBytes);
+};
+
+class CWaveBuffer {
+public:
+    CWaveBuffer();
+    virtual ~CWaveBuffer();
+    CWaveBuffer(const CWaveBuffer&) = delete;
+    CWaveBuffer& operator=(const CWaveBuffer&) = delete;
+
+    // A new block of nBytes with undefined content; the data size becomes 0. Null on failure.
+    virtual CMemoryBlock* Allocate(std::uint32_t nBytes);
+    virtual void Free();
+    virtual bool IsValid() const;
+    virtual std::uint8_t* Lock();
+    virtual void Unlock();
+    virtual unsigned GetBitsPerSample() const;
+    virtual unsigned GetChannels() const;
+    // Data size / (bits / 8) / channels; 0 for a format whose frame size is 0.
+    virtual std::uint32_t GetFrameCount() const;
+    virtual CMemoryBlock* GetHandle();
+    virtual bool HasData() const;
+    // Reads nBytes from the file's current position into the start of the block.
+    virtual bool ReadData(CRiffFile& file, std::uint32_t nBytes);
+    virtual std::uint32_t GetDataSize() const;
+    // Writes the data bytes at the file's current position.
+    virtual bool WriteData(CRiffFile& file);
+
+    const PCMWAVEFORMAT& GetFormat() const { return *m_pFormat; }
+    void SetFormat(const PCMWAVEFORMAT& format) { *m_pFormat = format; }
+    // Takes over the block, data size and format record of a buffer that has read a sound.
+    void AdoptSound(CWaveBuffer& source);
+    // Lowers the data size, as a deletion does; the block keeps its size.
+    void SetDataSize(std::uint32_t dwDataSize) { m_dwDataSize = dwDataSize; }
+
+protected:
+    CMemoryBlock m_hData;
+    bool m_bInitOK = true;
+    CMemoryBlock m_hHdrUser;
+    CMemoryBlock m_hWaveHdr;
+    std::uint8_t* m_pHdrUser = nullptr;
+    std::uint8_t* m_pWaveHdr = nullptr;
+    bool m_bHasData = false;
+    CMemoryBlock m_hFormat;
+    PCMWAVEFORMAT* m_pFormat = nullptr;
+    std::uint32_t m_dwDataSize = 0;
+};
+
+} // namespace mirelo

@@ -1,0 +1,105 @@
+#include "platform/Dialog.h"
+
+#include "platform/Format.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+void CDataExchange::Fail() {
+    m_bFailed = true;
+    if (m_nLastControl != 0) {
+        m_controls.SetFocusItem(m_nLastControl);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+    if (pDX->HasFailed()) {
+        return;
+    }
+    pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->m_controls.SetItemText(nIDC, FormatInt(value));
+        return;
+    }
+    int nParsed = 0;
+    if (!ParseInt(pDX->m_controls.GetItemText(nIDC), nParsed)) {
+        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_INT), CMessageBox::EIcon::None);
+        pDX->Fail();
+        return;
+    }
+    value = nParsed;
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
+    if (pDX->HasFailed()) {
+        return;
+    }
+    pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->m_controls.SetItemText(nIDC, FormatGeneral(value, 15));
+        return;
+    }
+    double dParsed = 0.0;
+    if (!ParseDouble(pDX->m_controls.GetItemText(nIDC), dParsed)) {
+        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_REAL), CMessageBox::EIcon::None);
+        pDX->Fail();
+        return;
+    }
+    value = dParsed;
+}
+
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal) {
+    if (pDX->HasFailed() || !pDX->m_bSaveAndValidate) {
+        return;
+    }
+    if (value < minVal || value > maxVal) {
+        std::string strText = FormatMessage(LoadString(AFX_IDP_PARSE_REAL_RANGE),
+                                            {FormatGeneral(minVal, 15), FormatGeneral(maxVal, 15)});
+        pDX->m_controls.GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
+        pDX->Fail();
+    }
+}
+
+int CDialog::DoModal() {
+    if (m_pParent == nullptr) {
+        return IDCANCEL;
+    }
+    m_bEnded = false;
+    m_nResult = IDCANCEL;
+    int nResult = m_pParent->RunModal(*this);
+    m_pControls = nullptr;
+    return nResult;
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::OnVScroll(int, unsigned, int) {}
+
+void CDialog::OnOK() {
+    if (UpdateData(true)) {
+        EndDialog(IDOK);
+    }
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::UpdateData(bool bSaveAndValidate) {
+    if (m_pControls == nullptr) {
+        return false;
+    }
+    CDataExchange dx(*m_pControls, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.HasFailed();
+}
+
+void CDialog::EndDialog(int nResult) {
+    m_bEnded = true;
+    m_nResult = nResult;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+} // namespace mirelo

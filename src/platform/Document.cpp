@@ -1,0 +1,72 @@
+#include "platform/Document.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/Format.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+bool CDocument::OnNewDocument() {
+    m_strPathName.clear();
+    m_strTitle = LoadString(AFX_IDS_UNTITLED);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& strPath) {
+    // Only checks that the file can be opened for reading; the document reads it.
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (pFile == nullptr) {
+        unsigned nID = (errno == ENOENT) ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FAILED_TO_OPEN_DOC;
+        m_messageBox.Show(FormatMessage(LoadString(nID), {strPath}), CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+    std::fclose(pFile);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OpenDocumentFile(const std::string& strPath) {
+    bool bWasModified = IsModified();
+    if (!OnOpenDocument(strPath)) {
+        SetModifiedFlag(bWasModified);
+        return false;
+    }
+    SetPathName(strPath);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::SaveDocumentFile(const std::string& strPath) {
+    if (!OnSaveDocument(strPath)) {
+        return false;
+    }
+    SetPathName(strPath);
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::SetPathName(const std::string& strPath) {
+    m_strPathName = strPath;
+    std::size_t nSlash = strPath.find_last_of('/');
+    m_strTitle = (nSlash == std::string::npos) ? strPath : strPath.substr(nSlash + 1);
+}
+
+void CDocument::AddView(CView* pView) { m_views.push_back(pView); }
+
+void CDocument::RemoveView(CView* pView) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
+}
+
+void CDocument::UpdateAllViews(CView* pSender) {
+    for (CView* pView : m_views) {
+        if (pView != pSender) {
+            pView->OnUpdate();
+        }
+    }
+}
+
+} // namespace mirelo

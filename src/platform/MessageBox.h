@@ -1,0 +1,19 @@
+// The program's message box: a text, an OK button, the program's title as caption and, where
+// asked, the exclamation icon. The save prompt, with Yes, No and Cancel, is asked here too.
+#pragma once
+
+#include <string>
+
+namespace mirelo {
+
+class CMessageBox {
+public:
+    enum class EIcon { None, Exclamation };
+    enum class EAnswer { Yes, No, Cancel };
+
+    virtual ~CMessageBox() = default;
+    virtual void Show(const std::string& strText, EIcon eIcon) = 0;
+    virtual EAnswer AskYesNoCancel(const std::string& strText) = 0;
+};
+
+} // namespace mirelo

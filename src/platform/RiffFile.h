@@ -1,0 +1,77 @@
+// RIFF files: buffered reading with chunk navigation, and writing that never destroys the file
+// it replaces.
+//
+// Reading: Open(path, Read), then Descend to the RIFF chunk of a form type and to chunks by
+// identifier inside it, Read, Ascend out of a chunk, Close. A chunk's body is followed by a pad
+// byte when its size is odd, as RIFF writers do; Descend and Ascend step over it.
+//
+// Writing: Open(path, Create) writes into a new temporary file beside path; Close flushes it to
+// the disk and renames it over path, so a failure at any point leaves the previous file as it
+// was. A file that is destroyed without Close, or whose Close fails, leaves nothing behind.
+// Read and Write report the number of bytes transferred.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace mirelo {
+
+constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b)) << 8) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(c)) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(d)) << 24);
+}
+
+struct CRiffChunk {
+    std::uint32_t ckid = 0;
+    std::uint32_t cksize = 0;
+    std::uint32_t fccType = 0;      // form type, for RIFF and LIST chunks
+    std::uint64_t dwDataOffset = 0; // file offset of the body (behind the form type for RIFF)
+};
+
+class CRiffFile {
+public:
+    enum class EMode { Read, Create };
+    enum class EFind { Riff, Chunk };
+
+    CRiffFile() = default;
+    ~CRiffFile();
+    CRiffFile(const CRiffFile&) = delete;
+    CRiffFile& operator=(const CRiffFile&) = delete;
+
+    // False when the file cannot be opened or created; GetError() then tells why (an errno).
+    bool Open(const std::string& strPath, EMode eMode);
+    int GetError() const { return m_nError; }
+
+    // Finds, from the current position onward, the next chunk with ck.ckid (EFind::Chunk) or the
+    // next RIFF chunk whose form type is ck.fccType (EFind::Riff), within pParent's body when
+    // given, and leaves the file at the start of its body (behind the form type of a RIFF chunk).
+    bool Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind);
+    // Moves to the end of the chunk's body and its pad byte.
+    bool Ascend(const CRiffChunk& ck);
+
+    std::size_t Read(void* pBuffer, std::size_t nBytes);
+    std::size_t Write(const void* pBuffer, std::size_t nBytes);
+
+    // Bytes from the current position to the end of the file (reading only).
+    std::uint64_t GetRemaining();
+
+    // Reading: closes. Creating: flushes, syncs and renames over the path; false when any write
+    // or that final step failed, in which case the previous file is untouched.
+    bool Close();
+
+private:
+    bool SeekTo(std::uint64_t nOffset);
+    void Discard();
+
+    std::FILE* m_pFile = nullptr;
+    EMode m_eMode = EMode::Read;
+    std::string m_strPath;
+    std::string m_strTempPath;
+    bool m_bWriteFailed = false;
+    int m_nError = 0;
+};
+
+} // namespace mirelo

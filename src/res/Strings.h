@@ -1,0 +1,44 @@
+// The program's string table: every text shown to the user, by identifier, stored once.
+// LoadString returns the empty text for an identifier that is not in the table.
+#pragma once
+
+#include <string>
+
+namespace mirelo {
+
+enum EStringID : unsigned {
+    // the document template and the application
+    IDR_MAINFRAME = 128,
+    AFX_IDS_APP_TITLE = 57344,
+
+    // the record panel's checks
+    IDS_RECORD_ZERO = 61447,
+    IDS_RECORD_NOT_NUMBER = 61450,
+
+    // the framework's data-exchange messages
+    AFX_IDP_PARSE_INT = 61712,
+    AFX_IDP_PARSE_REAL = 61713,
+    AFX_IDP_PARSE_REAL_RANGE = 61715,
+
+    // the framework's document messages and names
+    AFX_IDS_UNTITLED = 61696,
+    AFX_IDP_FILE_NOT_FOUND = 61697,
+    AFX_IDP_FAILED_TO_OPEN_DOC = 61698,
+    AFX_IDP_ASK_TO_SAVE = 61699,
+
+    // the program's own failure messages
+    IDS_RECORD_TOO_LONG = 30001,
+    IDS_UNDO_WRITE_FAILED = 30002,
+    IDS_EFFECT_FAILED = 30003,
+    IDS_NOT_WAV_FILE = 30004,
+    IDS_UNREADABLE_FORMAT = 30005,
+    IDS_TRUNCATED_DATA = 30006,
+    IDS_NO_MEMORY_TO_READ = 30007,
+    IDS_SAVE_FAILED = 30008,
+    IDS_SAVE_WAV_ONLY = 30009,
+    IDS_UNDO_READ_FAILED = 30010,
+};
+
+const std::string& LoadString(unsigned nID);
+
+} // namespace mirelo

@@ -1,0 +1,117 @@
+#include "support/WavGen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace mirelo::test {
+
+void PutLe16(Bytes& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutLe32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
+void PutId(Bytes& out, const char (&id)[5]) { out.insert(out.end(), id, id + 4); }
+
+Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+              std::size_t nBodySize) {
+    Bytes b;
+    PutLe16(b, wTag);
+    PutLe16(b, nChannels);
+    PutLe32(b, nRate);
+    PutLe32(b, nRate * nChannels * nBits / 8);
+    PutLe16(b, static_cast<std::uint16_t>(nChannels * nBits / 8));
+    PutLe16(b, nBits);
+    b.resize(nBodySize < 16 ? nBodySize : std::max<std::size_t>(nBodySize, 16), 0);
+    return b;
+}
+
+Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad, std::int64_t nDeclaredSize) {
+    Bytes c;
+    PutId(c, id);
+    PutLe32(c, nDeclaredSize < 0 ? static_cast<std::uint32_t>(body.size())
+                                 : static_cast<std::uint32_t>(nDeclaredSize));
+    c.insert(c.end(), body.begin(), body.end());
+    if (bPad && (body.size() & 1u)) {
+        c.push_back(0);
+    }
+    return c;
+}
+
+Bytes RiffWave(const std::vector<Bytes>& chunks) {
+    Bytes inner;
+    PutId(inner, "WAVE");
+    for (const Bytes& c : chunks) {
+        inner.insert(inner.end(), c.begin(), c.end());
+    }
+    Bytes out;
+    PutId(out, "RIFF");
+    PutLe32(out, static_cast<std::uint32_t>(inner.size()));
+    out.insert(out.end(), inner.begin(), inner.end());
+    return out;
+}
+
+Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits, const Bytes& data) {
+    return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data)});
+}
+
+Bytes Samples16(const std::vector<std::int16_t>& samples) {
+    Bytes b;
+    for (std::int16_t s : samples) {
+        PutLe16(b, static_cast<std::uint16_t>(s));
+    }
+    return b;
+}
+
+Bytes PatternBytes(std::size_t nBytes, std::uint32_t nSeed) {
+    Bytes b(nBytes);
+    std::uint32_t x = nSeed * 2654435761u + 1;
+    for (auto& v : b) {
+        x = x * 1664525u + 1013904223u;
+        v = static_cast<std::uint8_t>(x >> 24);
+    }
+    return b;
+}
+
+void WriteFile(const std::string& strPath, const Bytes& bytes) {
+    std::ofstream f(strPath, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) {
+        throw std::runtime_error("cannot write " + strPath);
+    }
+}
+
+Bytes ReadFile(const std::string& strPath) {
+    std::ifstream f(strPath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+CTempDir::CTempDir() {
+    std::string strTemplate = (std::filesystem::temp_directory_path() / "mirelo-test-XXXXXX").string();
+    if (mkdtemp(strTemplate.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_strPath = strTemplate;
+}
+
+CTempDir::~CTempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(m_strPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    for (auto& entry : std::filesystem::recursive_directory_iterator(m_strPath, ec)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(m_strPath, ec);
+}
+
+} // namespace mirelo::test

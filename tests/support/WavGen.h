@@ -1,0 +1,56 @@
+// Deterministic WAV fixtures made in code: a RIFF builder that can produce well-formed files
+// and the malformed ones the readers must refuse (odd sizes, long format chunks, chunks in the
+// wrong order, truncated data), and sample generators.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mirelo::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutLe16(Bytes& out, std::uint16_t v);
+void PutLe32(Bytes& out, std::uint32_t v);
+void PutId(Bytes& out, const char (&id)[5]);
+
+// A "fmt " body of 16 bytes (or longer, padded with zeros) for the given format; the average
+// byte rate and block alignment are computed unless given.
+Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+              std::size_t nBodySize = 16);
+
+// One chunk: identifier, size (the body's, unless nDeclaredSize is given) and body, with a pad
+// byte after an odd body when bPad is set.
+Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad = false, std::int64_t nDeclaredSize = -1);
+
+// "RIFF", size, "WAVE" and the given chunks, in order.
+Bytes RiffWave(const std::vector<Bytes>& chunks);
+
+// The usual file: RIFF WAVE with a 16-byte PCM fmt chunk and the data chunk.
+Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits, const Bytes& data);
+
+// 16-bit samples as little-endian bytes.
+Bytes Samples16(const std::vector<std::int16_t>& samples);
+// Samples whose values follow a simple deterministic pattern (for round trips).
+Bytes PatternBytes(std::size_t nBytes, std::uint32_t nSeed);
+
+void WriteFile(const std::string& strPath, const Bytes& bytes);
+Bytes ReadFile(const std::string& strPath);
+
+// A fresh empty folder under the system's temporary folder, removed with its contents when the
+// object is destroyed.
+class CTempDir {
+public:
+    CTempDir();
+    ~CTempDir();
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+    const std::string& Path() const { return m_strPath; }
+    std::string File(const std::string& strName) const { return m_strPath + "/" + strName; }
+
+private:
+    std::string m_strPath;
+};
+
+} // namespace mirelo::test
