@@ -26,9 +26,9 @@ class CSnapshotDir;
 enum class EWaveRead {
     Ok,
     CannotOpen,
-    NotWave,        // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data, empty data
-    Unsupported,    // not 8 or 16 bits, or not 1 or 2 channels
-    Truncated,      // the data chunk claims more bytes than the file holds
+    NotWave,     // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data, empty data
+    Unsupported, // not 8 or 16 bits, or not 1 or 2 channels
+    Truncated,   // the data chunk claims more bytes than the file holds
     NoMemory,
 };
 
@@ -56,11 +56,6 @@ public:
     virtual bool HasData() const;
     virtual void GetUndoPath(std::string& strPath);
     virtual void DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoEcho(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoChorus(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoReverse(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
     virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
@@ -89,11 +84,15 @@ protected:
 private:
     // Writes the snapshot; on failure shows why and returns false.
     bool WriteSnapshot();
+    EWaveRead ReadWaveFile(const std::string& strPath);
+    // Start byte and frame count of an edit's range: the whole sound for a length of 0.
+    // False for a format whose frames cannot be counted.
+    bool DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
+                     std::uint32_t& nFrames) const;
 
     CFrameReports& m_frame;
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
-    bool m_bModified = false;
     EWaveRead m_eLastRead = EWaveRead::Ok;
 };
 

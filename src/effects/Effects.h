@@ -27,7 +27,7 @@ int ApplyTremolo(const std::string& strSource, std::uint8_t* pDest, double dFreq
                  std::int64_t nRangeFrames);
 
 int ApplyVoiceChanger(const std::string& strSource, std::uint8_t* pDest, double dSpeedRatio,
-                      int nSegmentMs, int nCrossfadeMs, int nChannelMode,
-                      std::int64_t nRangeStart, std::int64_t nRangeFrames);
+                      int nSegmentMs, int nCrossfadeMs, int nChannelMode, std::int64_t nRangeStart,
+                      std::int64_t nRangeFrames);
 
 } // namespace mirelo

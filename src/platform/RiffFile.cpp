@@ -58,7 +58,8 @@ bool CRiffFile::Open(const std::string& strPath, EMode eMode) {
     }
     // The new file takes the mode of the one it replaces, or the usual mode of a new file.
     struct stat st {};
-    mode_t mode = (stat(strPath.c_str(), &st) == 0) ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    mode_t mode =
+        (stat(strPath.c_str(), &st) == 0) ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     fchmod(fd, mode);
     m_pFile = fdopen(fd, "wb");
     if (m_pFile == nullptr) {
