@@ -32,6 +32,7 @@ void CMireloDoc::SetModifiedFlag(bool bModified) {
 
 bool CMireloDoc::OnNewDocument() {
     // The sound stays: New only makes it an untitled, unmodified document.
+    StopDevices();
     return CDocument::OnNewDocument();
 }
 
@@ -86,6 +87,7 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
 }
 
 void CMireloDoc::OnEditUndo() {
+    StopDevices();
     std::string strPath;
     GetUndoPath(strPath);
     if (!ReadWave(strPath)) {

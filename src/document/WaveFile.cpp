@@ -139,6 +139,7 @@ bool CMireloDoc::ReadWave(const std::string& strPath) {
 }
 
 bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
+    StopDevices();
     if (!CDocument::OnOpenDocument(strPath)) {
         return false;
     }

@@ -33,6 +33,10 @@ const std::map<unsigned, std::string>& Table() {
         {IDS_SAVE_FAILED, "%1 に保存できませんでした。"},
         {IDS_SAVE_WAV_ONLY, "WAV ファイル (.wav) としてのみ保存できます。"},
         {IDS_UNDO_READ_FAILED, "元に戻せませんでした。"},
+        {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
+        {IDS_WAVE_NODRIVER, "No device driver is present."},
+        {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
+        {IDS_WAVE_MAPPER, "Wave Mapper"},
     };
     return table;
 }
