@@ -111,6 +111,23 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
     }
 }
 
+TEST_F(Cli, ABlockThatCannotBeAllocatedIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator refuses blocks above 1 MiB here, as a full memory would.
+    test::WriteFile(dir.File("big.wav"), test::PcmWave(1, 8000, 8, Bytes(2 << 20, 128)));
+    auto r = test::RunProgram(
+        test::BuiltProgram("src/cli/mirelo-cli"), {"info", dir.File("big.wav")},
+        {strState, "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1"});
+    EXPECT_EQ(r.nStatus, 1);
+    // The sanitizer says so on its own line first.
+    std::string strMessage = dir.File("big.wav") + " を読み込むためのメモリが足りません。\n";
+    ASSERT_GE(r.strErr.size(), strMessage.size());
+    EXPECT_EQ(r.strErr.substr(r.strErr.size() - strMessage.size()), strMessage);
+#else
+    GTEST_SKIP() << "needs the sanitizer build's allocator limit";
+#endif
+}
+
 TEST_F(Cli, WorksOnAFileMadeBySox) {
     if (system("command -v sox >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "sox is not installed";
