@@ -61,7 +61,8 @@ void CMireloDoc::GetUndoPath(std::string& strPath) {
 bool CMireloDoc::WriteSnapshot() {
     std::string strPath;
     GetUndoPath(strPath);
-    if (WriteWave(strPath)) {
+    // The snapshot only serves this run, so it need not wait for the disk.
+    if (WriteWaveFile(strPath, false)) {
         return true;
     }
     GetMessageBox().Show(FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath}),

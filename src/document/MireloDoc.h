@@ -108,6 +108,7 @@ private:
     // Writes the snapshot; on failure shows why and returns false.
     bool WriteSnapshot();
     EWaveRead ReadWaveFile(const std::string& strPath);
+    bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.
     bool DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,

@@ -84,6 +84,7 @@ public:
     virtual bool WriteData(CRiffFile& file);
 
     const PCMWAVEFORMAT& GetFormat() const { return *m_pFormat; }
+    const CMemoryBlock& GetBlock() const { return m_hData; }
     void SetFormat(const PCMWAVEFORMAT& format) { *m_pFormat = format; }
     // Takes over the block, data size and format record of a buffer that has read a sound.
     void AdoptSound(CWaveBuffer& source);

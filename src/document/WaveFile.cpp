@@ -57,8 +57,13 @@ int CMireloDoc::GetFileType(const std::string& strPath) {
 }
 
 bool CMireloDoc::WriteWave(const std::string& strPath) {
+    return WriteWaveFile(strPath, true);
+}
+
+bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     CRiffFile file;
-    if (!file.Open(strPath, CRiffFile::EMode::Create)) {
+    if (!file.Open(strPath,
+                   bDurable ? CRiffFile::EMode::Create : CRiffFile::EMode::CreateScratch)) {
         return false;
     }
     std::uint32_t dwSize = m_wave.GetDataSize();
