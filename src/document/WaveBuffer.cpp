@@ -67,7 +67,8 @@ CWaveBuffer::CWaveBuffer() {
     m_pFormat = new (m_hFormat.Lock()) PCMWAVEFORMAT();
     m_hFormat.Unlock();
     // The header holds three addresses, so on 64-bit machines it outgrows the 32 bytes.
-    if (!m_hWaveHdr.Alloc(std::max(kDeviceBlockBytes, sizeof(WAVEHDR))) || (m_pWaveHdr = m_hWaveHdr.Lock()) == nullptr) {
+    if (!m_hWaveHdr.Alloc(std::max(kDeviceBlockBytes, sizeof(WAVEHDR))) ||
+        (m_pWaveHdr = m_hWaveHdr.Lock()) == nullptr) {
         m_bInitOK = false;
         return;
     }

@@ -23,9 +23,8 @@ void CFakeWaveDevice::Return(std::uint32_t nBytes) {
     if (m_eKind == EWaveKind::Input) {
         pHdr->dwBytesRecorded = nBytes;
     }
-    m_pNotifier->Post(m_eKind == EWaveKind::Input ? EWaveMessage::InputData
-                                                  : EWaveMessage::OutputDone,
-                      pHdr);
+    m_pNotifier->Post(
+        m_eKind == EWaveKind::Input ? EWaveMessage::InputData : EWaveMessage::OutputDone, pHdr);
 }
 
 void CFakeWaveDevice::Finish(std::uint32_t nBytes, std::uint8_t bFill) {
@@ -78,7 +77,7 @@ int CFakeWaveDevice::Start() {
 int CFakeWaveDevice::Stop() {
     int nResult = Call("Stop");
     if (nResult == 0 && m_pQueued != nullptr && m_bRunning) {
-        Return(m_system.m_nBytesSoFar);
+        Finish(m_system.m_nBytesSoFar);
     }
     return nResult;
 }
@@ -96,7 +95,7 @@ int CFakeWaveDevice::Write(WAVEHDR* pHdr) {
 int CFakeWaveDevice::Reset() {
     int nResult = Call("Reset");
     if (nResult == 0 && m_pQueued != nullptr) {
-        Return(m_system.m_nBytesSoFar);
+        Finish(m_system.m_nBytesSoFar);
     }
     return nResult;
 }

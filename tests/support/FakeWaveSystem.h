@@ -52,19 +52,21 @@ public:
     void Refresh() override { m_log.push_back("Refresh"); }
     int GetNumDevs(EWaveKind eKind) override;
     std::string GetDevName(EWaveKind eKind, int nDevice) override;
-    int Open(EWaveKind eKind, int nDevice, const PCMWAVEFORMAT& format,
-             CDeviceNotifier* pNotifier, std::unique_ptr<CWaveDevice>& pDevice) override;
+    int Open(EWaveKind eKind, int nDevice, const PCMWAVEFORMAT& format, CDeviceNotifier* pNotifier,
+             std::unique_ptr<CWaveDevice>& pDevice) override;
 
     std::vector<std::string>& Names(EWaveKind eKind) { return m_names[eKind]; }
     // The next calls of that operation ("Open", "PrepareHeader", "AddBuffer", "Start",
     // "Stop", "Write", "Reset", "Close", "UnprepareHeader") fail with nResult (0 again: succeed).
-    void FailWith(const std::string& strOperation, int nResult) { m_failures[strOperation] = nResult; }
+    void FailWith(const std::string& strOperation, int nResult) {
+        m_failures[strOperation] = nResult;
+    }
     int FailureOf(const std::string& strOperation);
 
     // "Open Input 2" and the like, in call order.
     std::vector<std::string> m_log;
     PCMWAVEFORMAT m_lastFormat;
-    // Bytes an input device reports recorded when stopped or reset.
+    // Bytes an input device has recorded (filled with 0x5a) when stopped or reset.
     std::uint32_t m_nBytesSoFar = 0;
     CFakeWaveDevice* m_pDevice = nullptr; // the device opened last, while it lives
 
