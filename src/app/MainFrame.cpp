@@ -38,7 +38,8 @@ bool CMainFrame::GetRecordSettings() {
     unsigned nChannels = Choose(kRecordChannels, m_display.GetListSelection(IDC_RECORD_CHANNELS));
     unsigned nBits = Choose(kRecordBits, m_display.GetListSelection(IDC_RECORD_BITS));
     // The recording's block is sized in 32 bits: a length that does not fit is refused here.
-    std::uint64_t nBytes = static_cast<std::uint64_t>(nSeconds < 0 ? 0 : nSeconds) * nBits * nChannels * dwRate / 8;
+    std::uint64_t nBytes =
+        static_cast<std::uint64_t>(nSeconds < 0 ? 0 : nSeconds) * nBits * nChannels * dwRate / 8;
     if (nSeconds < 0 || nBytes > UINT32_MAX) {
         box.Show(LoadString(IDS_RECORD_TOO_LONG), CMessageBox::EIcon::None);
         return false;
@@ -54,7 +55,8 @@ void CMainFrame::ShowDataSize(std::uint32_t dwBytes) {
     m_display.SetFieldText(IDC_DATA_BYTES, FormatInt(dwBytes));
     std::uint64_t nBytesPerSec =
         static_cast<std::uint64_t>(m_wChannels) * m_wBitsPerSample * m_dwSamplesPerSec / 8;
-    std::uint64_t nMilliseconds = nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec;
+    std::uint64_t nMilliseconds =
+        nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec;
     m_display.SetFieldText(IDC_DATA_MILLISECONDS, FormatInt(static_cast<long long>(nMilliseconds)));
 }
 

@@ -20,15 +20,16 @@ namespace mirelo {
 
 class CDialogHost;
 class CFrameReports;
+class CProfile;
 class CSnapshotDir;
 
 // Why ReadWave refused a file.
 enum class EWaveRead {
     Ok,
     CannotOpen,
-    NotWave,        // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data, empty data
-    Unsupported,    // not 8 or 16 bits, or not 1 or 2 channels
-    Truncated,      // the data chunk claims more bytes than the file holds
+    NotWave,     // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data, empty data
+    Unsupported, // not 8 or 16 bits, or not 1 or 2 channels
+    Truncated,   // the data chunk claims more bytes than the file holds
     NoMemory,
 };
 
@@ -51,16 +52,23 @@ public:
     virtual void Serialize();
 
     virtual std::uint32_t GetDataSize() const;
+    // Opens the output device with the main frame's format and plays that byte range.
+    virtual bool PlayPart(CDeviceNotifier* pWindow, std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual bool PlayWhole(CDeviceNotifier* pWindow);
+    // Reads the record panel, replaces the sound by a new block of the record length and starts
+    // recording into it; 0 when recording has started.
+    virtual int StartRecord(CDeviceNotifier* pWindow);
+    virtual int StopRecord();
+    virtual int StopPlay();
+    virtual void ClosePlay();
+    virtual void CloseRecord();
+    // Adopts the recorded bytes as the sound.
+    virtual void RecordDone(std::uint32_t dwBytesRecorded);
     virtual std::uint8_t* LockData();
     virtual void UnlockData();
     virtual bool HasData() const;
     virtual void GetUndoPath(std::string& strPath);
     virtual void DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoEcho(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoChorus(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoReverse(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
     virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
@@ -78,6 +86,16 @@ public:
     // once their dialog is confirmed.
     void RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call);
 
+    // The wave devices and the settings that choose them.
+    void AttachDevices(CWaveSystem* pSystem, CProfile* pProfile);
+    // Whether a device holds the block (from its open until its close).
+    bool IsDeviceOpen() const;
+    // Before the block is released or replaced: stops and closes a device that still holds
+    // it; a recording keeps what was recorded. The notification the device sent is then no
+    // longer the document's: TakeAbandoned tells the view to do only its own part of it.
+    void StopDevices();
+    bool TakeAbandoned(EWaveKind eKind);
+
     // Why the last ReadWave failed (Ok after a success).
     EWaveRead GetLastReadResult() const { return m_eLastRead; }
     const CWaveBuffer& GetWave() const { return m_wave; }
@@ -89,12 +107,19 @@ protected:
 private:
     // Writes the snapshot; on failure shows why and returns false.
     bool WriteSnapshot();
+    EWaveRead ReadWaveFile(const std::string& strPath);
+    bool WriteWaveFile(const std::string& strPath, bool bDurable);
+    // Start byte and frame count of an edit's range: the whole sound for a length of 0.
+    // False for a format whose frames cannot be counted.
+    bool DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
+                     std::uint32_t& nFrames) const;
 
     CFrameReports& m_frame;
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
-    bool m_bModified = false;
     EWaveRead m_eLastRead = EWaveRead::Ok;
+    int m_nAbandonedInput = 0;
+    int m_nAbandonedOutput = 0;
 };
 
 } // namespace mirelo

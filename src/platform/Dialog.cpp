@@ -23,7 +23,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     }
     int nParsed = 0;
     if (!ParseInt(pDX->m_controls.GetItemText(nIDC), nParsed)) {
-        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_INT), CMessageBox::EIcon::None);
+        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_INT),
+                                             CMessageBox::EIcon::None);
         pDX->Fail();
         return;
     }
@@ -41,7 +42,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     }
     double dParsed = 0.0;
     if (!ParseDouble(pDX->m_controls.GetItemText(nIDC), dParsed)) {
-        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_REAL), CMessageBox::EIcon::None);
+        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_REAL),
+                                             CMessageBox::EIcon::None);
         pDX->Fail();
         return;
     }
@@ -84,7 +86,9 @@ void CDialog::OnOK() {
     }
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {
     if (m_pControls == nullptr) {

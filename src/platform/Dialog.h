@@ -69,7 +69,8 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, do
 
 class CDialog {
 public:
-    CDialog(int nIDTemplate, CDialogHost* pParent) : m_nIDTemplate(nIDTemplate), m_pParent(pParent) {}
+    CDialog(int nIDTemplate, CDialogHost* pParent)
+        : m_nIDTemplate(nIDTemplate), m_pParent(pParent) {}
     virtual ~CDialog() = default;
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;

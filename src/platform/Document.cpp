@@ -21,7 +21,8 @@ bool CDocument::OnOpenDocument(const std::string& strPath) {
     std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
     if (pFile == nullptr) {
         unsigned nID = (errno == ENOENT) ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FAILED_TO_OPEN_DOC;
-        m_messageBox.Show(FormatMessage(LoadString(nID), {strPath}), CMessageBox::EIcon::Exclamation);
+        m_messageBox.Show(FormatMessage(LoadString(nID), {strPath}),
+                          CMessageBox::EIcon::Exclamation);
         return false;
     }
     std::fclose(pFile);
@@ -55,7 +56,9 @@ void CDocument::SetPathName(const std::string& strPath) {
     m_strTitle = (nSlash == std::string::npos) ? strPath : strPath.substr(nSlash + 1);
 }
 
-void CDocument::AddView(CView* pView) { m_views.push_back(pView); }
+void CDocument::AddView(CView* pView) {
+    m_views.push_back(pView);
+}
 
 void CDocument::RemoveView(CView* pView) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());

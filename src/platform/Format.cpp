@@ -7,24 +7,29 @@
 
 namespace mirelo {
 
-std::string FormatInt(long long nValue) { return std::to_string(nValue); }
+std::string FormatInt(long long nValue) {
+    return std::to_string(nValue);
+}
 
 std::string FormatFixed(double dValue, int nDigits) {
     char buffer[512];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, dValue, std::chars_format::fixed, nDigits);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, dValue, std::chars_format::fixed, nDigits);
     return std::string(buffer, result.ptr);
 }
 
 std::string FormatGeneral(double dValue, int nSignificant) {
     char buffer[64];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, dValue, std::chars_format::general, nSignificant);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, dValue, std::chars_format::general,
+                                nSignificant);
     return std::string(buffer, result.ptr);
 }
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The text without blanks around it.
 std::string Trimmed(const std::string& strText) {
@@ -91,7 +96,8 @@ std::string FormatMessage(const std::string& strTemplate, std::initializer_list<
     std::string out;
     for (std::size_t i = 0; i < strTemplate.size(); ++i) {
         char c = strTemplate[i];
-        if (c == '%' && i + 1 < strTemplate.size() && strTemplate[i + 1] >= '1' && strTemplate[i + 1] <= '9') {
+        if (c == '%' && i + 1 < strTemplate.size() && strTemplate[i + 1] >= '1' &&
+            strTemplate[i + 1] <= '9') {
             std::size_t n = static_cast<std::size_t>(strTemplate[i + 1] - '1');
             if (n < values.size()) {
                 out += values[n];

@@ -5,7 +5,9 @@
 
 namespace mirelo {
 
-CMemoryBlock::~CMemoryBlock() { Free(); }
+CMemoryBlock::~CMemoryBlock() {
+    Free();
+}
 
 CMemoryBlock::CMemoryBlock(CMemoryBlock&& other) noexcept
     : m_pBytes(std::exchange(other.m_pBytes, nullptr)), m_nSize(std::exchange(other.m_nSize, 0)),

@@ -8,7 +8,8 @@ namespace {
 
 const std::map<unsigned, std::string>& Table() {
     static const std::map<unsigned, std::string> table = {
-        {IDR_MAINFRAME, "Mirelo\n\nMirelo\nWindows Files (*.wav)\n.WAV\nMirelo.Document\nMirelo Document"},
+        {IDR_MAINFRAME,
+         "Mirelo\n\nMirelo\nWindows Files (*.wav)\n.WAV\nMirelo.Document\nMirelo Document"},
         {AFX_IDS_APP_TITLE, "Mirelo"},
         {IDS_RECORD_ZERO, "０は無効です。"},
         {IDS_RECORD_NOT_NUMBER, "録音時間を数値で入力してください。"},
@@ -23,12 +24,19 @@ const std::map<unsigned, std::string>& Table() {
         {IDS_UNDO_WRITE_FAILED, "元に戻すためのファイル %1 を書き込めません。操作を中止しました。"},
         {IDS_EFFECT_FAILED, "効果を適用できませんでした。"},
         {IDS_NOT_WAV_FILE, "%1 は WAV ファイルではありません。"},
-        {IDS_UNREADABLE_FORMAT, "%1 は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV ファイルを選んでください。"},
-        {IDS_TRUNCATED_DATA, "%1 のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
+        {IDS_UNREADABLE_FORMAT,
+         "%1 は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
+         "ファイルを選んでください。"},
+        {IDS_TRUNCATED_DATA,
+         "%1 のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
         {IDS_NO_MEMORY_TO_READ, "%1 を読み込むためのメモリが足りません。"},
         {IDS_SAVE_FAILED, "%1 に保存できませんでした。"},
         {IDS_SAVE_WAV_ONLY, "WAV ファイル (.wav) としてのみ保存できます。"},
         {IDS_UNDO_READ_FAILED, "元に戻せませんでした。"},
+        {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
+        {IDS_WAVE_NODRIVER, "No device driver is present."},
+        {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
+        {IDS_WAVE_MAPPER, "Wave Mapper"},
     };
     return table;
 }

@@ -20,7 +20,9 @@ void PutLe32(Bytes& out, std::uint32_t v) {
     }
 }
 
-void PutId(Bytes& out, const char (&id)[5]) { out.insert(out.end(), id, id + 4); }
+void PutId(Bytes& out, const char (&id)[5]) {
+    out.insert(out.end(), id, id + 4);
+}
 
 Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
               std::size_t nBodySize) {
@@ -60,7 +62,8 @@ Bytes RiffWave(const std::vector<Bytes>& chunks) {
     return out;
 }
 
-Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits, const Bytes& data) {
+Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+              const Bytes& data) {
     return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data)});
 }
 
@@ -84,7 +87,8 @@ Bytes PatternBytes(std::size_t nBytes, std::uint32_t nSeed) {
 
 void WriteFile(const std::string& strPath, const Bytes& bytes) {
     std::ofstream f(strPath, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     if (!f) {
         throw std::runtime_error("cannot write " + strPath);
     }
@@ -96,7 +100,8 @@ Bytes ReadFile(const std::string& strPath) {
 }
 
 CTempDir::CTempDir() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "mirelo-test-XXXXXX").string();
+    std::string strTemplate =
+        (std::filesystem::temp_directory_path() / "mirelo-test-XXXXXX").string();
     if (mkdtemp(strTemplate.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }

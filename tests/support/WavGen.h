@@ -22,7 +22,8 @@ Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, 
 
 // One chunk: identifier, size (the body's, unless nDeclaredSize is given) and body, with a pad
 // byte after an odd body when bPad is set.
-Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad = false, std::int64_t nDeclaredSize = -1);
+Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad = false,
+            std::int64_t nDeclaredSize = -1);
 
 // "RIFF", size, "WAVE" and the given chunks, in order.
 Bytes RiffWave(const std::vector<Bytes>& chunks);

@@ -1,0 +1,76 @@
+#include "cli/CliSession.h"
+
+#include <cstdio>
+
+#include "cli/CliArgs.h"
+
+namespace mirelo::cli {
+
+void CStderrMessageBox::Show(const std::string& strText, EIcon) {
+    ++m_nShown;
+    std::fprintf(stderr, "%s\n", strText.c_str());
+}
+
+CMessageBox::EAnswer CStderrMessageBox::AskYesNoCancel(const std::string& strText) {
+    // Nobody can answer on the command line; the tool never discards work on its own.
+    std::fprintf(stderr, "%s\n", strText.c_str());
+    return EAnswer::Cancel;
+}
+
+std::string CCliFrameDisplay::GetFieldText(int nID) {
+    auto it = m_fields.find(nID);
+    return it == m_fields.end() ? std::string() : it->second;
+}
+
+int CCliFrameDisplay::GetListSelection(int nID) {
+    auto it = m_lists.find(nID);
+    return it == m_lists.end() ? 0 : it->second;
+}
+
+void CCliFrameDisplay::SetFieldText(int nID, const std::string& strText) {
+    m_fields[nID] = strText;
+}
+
+void CCliFrameDisplay::SetPaneText(int, const std::string&) {}
+
+CCliSession::CCliSession(CDialogHost* pDialogHost)
+    : m_frame(m_display), m_doc(m_frame, m_display.GetMessageBox(), pDialogHost, m_snapshotDir) {
+    m_doc.OnNewDocument();
+}
+
+bool CCliSession::Open(const std::string& strPath) {
+    return m_doc.OpenDocumentFile(strPath);
+}
+
+bool CCliSession::Save(const std::string& strPath) {
+    return m_doc.SaveDocumentFile(strPath);
+}
+
+bool CCliSession::ByteRange(const std::optional<std::string>& frames, std::uint32_t& dwStart,
+                            std::uint32_t& dwLength, std::string& strWhy) const {
+    dwStart = 0;
+    dwLength = 0;
+    if (!frames) {
+        return true;
+    }
+    std::uint32_t nStart = 0;
+    std::uint32_t nCount = 0;
+    if (!ParseFrames(*frames, nStart, nCount)) {
+        strWhy = "--frames takes START:COUNT, two whole numbers";
+        return false;
+    }
+    const PCMWAVEFORMAT& format = m_doc.GetWave().GetFormat();
+    std::uint64_t nFrameBytes =
+        static_cast<std::uint64_t>(format.wBitsPerSample / 8) * format.nChannels;
+    std::uint64_t nTotal = m_doc.GetWave().GetFrameCount();
+    if (static_cast<std::uint64_t>(nStart) + nCount > nTotal) {
+        strWhy = "--frames " + *frames + " lies outside the sound's " + std::to_string(nTotal) +
+                 " frames";
+        return false;
+    }
+    dwStart = static_cast<std::uint32_t>(nStart * nFrameBytes);
+    dwLength = static_cast<std::uint32_t>(nCount * nFrameBytes);
+    return true;
+}
+
+} // namespace mirelo::cli

@@ -1,0 +1,12 @@
+// Every command of mirelo-cli, each defined in its own file.
+#pragma once
+
+#include "cli/CliCommand.h"
+
+namespace mirelo::cli {
+
+extern const CCliCommand g_cmdInfo;
+extern const CCliCommand g_cmdReverse;
+extern const CCliCommand g_cmdDelete;
+
+} // namespace mirelo::cli

@@ -1,0 +1,58 @@
+// mirelo-cli: the editor's document operations on WAV files, for scripts and batch work.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommand.h"
+#include "cli/Commands.h"
+
+namespace mirelo::cli {
+
+namespace {
+
+const CCliCommand* const kCommands[] = {
+    &g_cmdInfo,
+    &g_cmdReverse,
+    &g_cmdDelete,
+};
+
+void PrintUsage(std::FILE* pOut) {
+    std::fprintf(pOut, "usage:\n");
+    for (const CCliCommand* pCommand : kCommands) {
+        std::fprintf(pOut, "  mirelo-cli %s\n", pCommand->pszUsage);
+    }
+    std::fprintf(pOut, "  mirelo-cli --help\n"
+                       "Exit status: 0 success, 1 an operation or a file failed, 2 bad usage.\n");
+}
+
+} // namespace
+
+int UsageError(const CCliCommand& command, const std::string& strWhy) {
+    std::fprintf(stderr, "mirelo-cli %s: %s\nusage: mirelo-cli %s\n", command.pszName,
+                 strWhy.c_str(), command.pszUsage);
+    return kExitUsage;
+}
+
+} // namespace mirelo::cli
+
+int main(int argc, char** argv) {
+    using namespace mirelo::cli;
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    for (const CCliCommand* pCommand : kCommands) {
+        if (std::strcmp(argv[1], pCommand->pszName) == 0) {
+            return pCommand->pfnRun(std::vector<std::string>(argv + 2, argv + argc));
+        }
+    }
+    std::fprintf(stderr, "mirelo-cli: unknown command %s\n", argv[1]);
+    PrintUsage(stderr);
+    return kExitUsage;
+}

@@ -1,0 +1,142 @@
+#include "document/MireloDoc.h"
+
+#include <cstring>
+
+#include "platform/Format.h"
+#include "platform/FrameReports.h"
+#include "platform/SnapshotDir.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+namespace {
+
+const char* const kUndoFileName = "undo$$$.wav";
+
+} // namespace
+
+CMireloDoc::CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHost* pDialogHost,
+                       CSnapshotDir& snapshotDir)
+    : CDocument(messageBox), m_frame(frame), m_pDialogHost(pDialogHost),
+      m_snapshotDir(snapshotDir) {}
+
+CMireloDoc::~CMireloDoc() = default;
+
+bool CMireloDoc::IsModified() const {
+    return CDocument::IsModified();
+}
+
+void CMireloDoc::SetModifiedFlag(bool bModified) {
+    CDocument::SetModifiedFlag(bModified);
+}
+
+bool CMireloDoc::OnNewDocument() {
+    // The sound stays: New only makes it an untitled, unmodified document.
+    StopDevices();
+    return CDocument::OnNewDocument();
+}
+
+void CMireloDoc::Serialize() {}
+
+std::uint32_t CMireloDoc::GetDataSize() const {
+    return m_wave.GetDataSize();
+}
+
+std::uint8_t* CMireloDoc::LockData() {
+    return m_wave.Lock();
+}
+
+void CMireloDoc::UnlockData() {
+    m_wave.Unlock();
+}
+
+bool CMireloDoc::HasData() const {
+    return m_wave.HasData();
+}
+
+void CMireloDoc::GetUndoPath(std::string& strPath) {
+    strPath = m_snapshotDir.GetSnapshotPath(kUndoFileName);
+}
+
+bool CMireloDoc::WriteSnapshot() {
+    std::string strPath;
+    GetUndoPath(strPath);
+    // The snapshot only serves this run, so it need not wait for the disk.
+    if (WriteWaveFile(strPath, false)) {
+        return true;
+    }
+    GetMessageBox().Show(FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath}),
+                         CMessageBox::EIcon::Exclamation);
+    return false;
+}
+
+void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
+    std::uint32_t dwSize = m_wave.GetDataSize();
+    if (dwStart > dwSize || dwLength > dwSize - dwStart) {
+        return;
+    }
+    if (!WriteSnapshot()) {
+        return;
+    }
+    std::uint8_t* p = m_wave.Lock();
+    std::memmove(p + dwStart, p + dwStart + dwLength, dwSize - dwStart - dwLength);
+    m_wave.Unlock();
+    m_bCanUndo = true;
+    m_wave.SetDataSize(dwSize - dwLength);
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+}
+
+void CMireloDoc::OnEditUndo() {
+    StopDevices();
+    std::string strPath;
+    GetUndoPath(strPath);
+    if (!ReadWave(strPath)) {
+        GetMessageBox().Show(LoadString(IDS_UNDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
+    }
+    m_bCanUndo = false;
+    UpdateAllViews(nullptr);
+}
+
+bool CMireloDoc::CanUndo() const {
+    return HasData() && m_bCanUndo;
+}
+
+bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
+                             std::uint32_t& nFrames) const {
+    unsigned nBytesPerSample = m_wave.GetBitsPerSample() / 8;
+    unsigned nChannels = m_wave.GetChannels();
+    if (nBytesPerSample == 0 || nChannels == 0) {
+        return false;
+    }
+    if (dwLength != 0) {
+        nFrames = dwLength / nBytesPerSample / nChannels;
+        dwFirst = dwStart;
+    } else {
+        nFrames = m_wave.GetFrameCount();
+        dwFirst = 0;
+    }
+    return true;
+}
+
+void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call) {
+    std::uint32_t dwFirst = 0;
+    std::uint32_t nFrames = 0;
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) || !WriteSnapshot()) {
+        return;
+    }
+    std::string strPath;
+    GetUndoPath(strPath);
+    std::uint8_t* pBlock = m_wave.Lock();
+    int nResult = call(strPath, pBlock, dwFirst, nFrames);
+    m_wave.Unlock();
+    if (nResult != 0) {
+        GetMessageBox().Show(LoadString(IDS_EFFECT_FAILED), CMessageBox::EIcon::Exclamation);
+        return;
+    }
+    m_bCanUndo = true;
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+}
+
+} // namespace mirelo

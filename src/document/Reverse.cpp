@@ -1,0 +1,61 @@
+// The reverse command: the range's frames in the opposite order, each frame kept whole.
+
+#include "document/MireloDoc.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mirelo {
+
+namespace {
+
+// Reverses n units of N bytes in place; with an odd n the middle unit stays.
+template <std::size_t N> void ReverseUnits(std::uint8_t* pFirst, std::uint32_t n) {
+    using Unit = std::array<std::uint8_t, N>;
+    auto* p = reinterpret_cast<Unit*>(pFirst);
+    std::reverse(p, p + n);
+}
+
+} // namespace
+
+void CMireloDoc::Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames) {
+    ReverseUnits<1>(pFirst, nFrames);
+}
+
+void CMireloDoc::Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames) {
+    ReverseUnits<2>(pFirst, nFrames);
+}
+
+void CMireloDoc::Reverse8Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
+    ReverseUnits<2>(pFirst, nFrames);
+}
+
+void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
+    ReverseUnits<4>(pFirst, nFrames);
+}
+
+void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
+    std::uint32_t dwFirst = 0;
+    std::uint32_t nFrames = 0;
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) || !WriteSnapshot()) {
+        return;
+    }
+    unsigned nChannels = m_wave.GetChannels();
+    unsigned nBits = m_wave.GetBitsPerSample();
+    std::uint8_t* p = m_wave.Lock() + dwFirst;
+    if (nChannels == 1 && nBits == 8) {
+        Reverse8Mono(p, nFrames);
+    } else if (nChannels == 1 && nBits == 16) {
+        Reverse16Mono(p, nFrames);
+    } else if (nChannels == 2 && nBits == 8) {
+        Reverse8Stereo(p, nFrames);
+    } else if (nChannels == 2 && nBits == 16) {
+        Reverse16Stereo(p, nFrames);
+    }
+    m_wave.Unlock();
+    m_bCanUndo = true;
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+}
+
+} // namespace mirelo

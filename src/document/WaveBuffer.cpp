@@ -1,0 +1,186 @@
+#include "document/WaveBuffer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/RiffFile.h"
+
+namespace mirelo {
+
+namespace {
+
+std::uint16_t Le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void Put16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+// Where the format record lives when its block could not be had: the buffer is then never
+// valid, but reading its format stays safe.
+PCMWAVEFORMAT g_noFormat;
+
+constexpr std::size_t kDeviceBlockBytes = 32;
+
+} // namespace
+
+void PCMWAVEFORMAT::ToBytes(std::uint8_t* p) const {
+    Put16(p, wFormatTag);
+    Put16(p + 2, nChannels);
+    Put32(p + 4, nSamplesPerSec);
+    Put32(p + 8, nAvgBytesPerSec);
+    Put16(p + 12, nBlockAlign);
+    Put16(p + 14, wBitsPerSample);
+}
+
+PCMWAVEFORMAT PCMWAVEFORMAT::FromBytes(const std::uint8_t* p) {
+    PCMWAVEFORMAT f;
+    f.wFormatTag = Le16(p);
+    f.nChannels = Le16(p + 2);
+    f.nSamplesPerSec = Le32(p + 4);
+    f.nAvgBytesPerSec = Le32(p + 8);
+    f.nBlockAlign = Le16(p + 12);
+    f.wBitsPerSample = Le16(p + 14);
+    f.cbSize = 0;
+    return f;
+}
+
+CWaveBuffer::CWaveBuffer() {
+    m_pFormat = &g_noFormat;
+    if (!m_hFormat.Alloc(sizeof(PCMWAVEFORMAT)) || m_hFormat.Lock() == nullptr) {
+        m_bInitOK = false;
+        return;
+    }
+    m_pFormat = new (m_hFormat.Lock()) PCMWAVEFORMAT();
+    m_hFormat.Unlock();
+    // The header holds three addresses, so on 64-bit machines it outgrows the 32 bytes.
+    if (!m_hWaveHdr.Alloc(std::max(kDeviceBlockBytes, sizeof(WAVEHDR))) ||
+        (m_pWaveHdr = m_hWaveHdr.Lock()) == nullptr) {
+        m_bInitOK = false;
+        return;
+    }
+    if (!m_hHdrUser.Alloc(kDeviceBlockBytes) || (m_pHdrUser = m_hHdrUser.Lock()) == nullptr) {
+        m_bInitOK = false;
+        return;
+    }
+}
+
+CWaveBuffer::~CWaveBuffer() {
+    // A device left running must be gone before the block it writes into or reads from.
+    m_hWaveIn.reset();
+    m_hWaveOut.reset();
+    m_hFormat.Free();
+    m_hWaveHdr.Free();
+    m_hHdrUser.Free();
+    Free();
+}
+
+CMemoryBlock* CWaveBuffer::Allocate(std::uint32_t nBytes) {
+    m_dwDataSize = 0;
+    Free();
+    if (!m_hData.Alloc(nBytes)) {
+        return nullptr;
+    }
+    return &m_hData;
+}
+
+void CWaveBuffer::Free() {
+    if (m_hData.IsAllocated()) {
+        m_hData.Unlock();
+        m_hData.Free();
+    }
+}
+
+bool CWaveBuffer::IsValid() const {
+    return m_hData.IsAllocated() && m_bInitOK;
+}
+
+std::uint8_t* CWaveBuffer::Lock() {
+    return m_hData.Lock();
+}
+
+void CWaveBuffer::Unlock() {
+    m_hData.Unlock();
+}
+
+unsigned CWaveBuffer::GetBitsPerSample() const {
+    return m_pFormat->wBitsPerSample;
+}
+
+unsigned CWaveBuffer::GetChannels() const {
+    return m_pFormat->nChannels;
+}
+
+std::uint32_t CWaveBuffer::GetFrameCount() const {
+    unsigned nBytesPerSample = GetBitsPerSample() / 8;
+    unsigned nChannels = GetChannels();
+    if (nBytesPerSample == 0 || nChannels == 0) {
+        return 0;
+    }
+    return m_dwDataSize / nBytesPerSample / nChannels;
+}
+
+CMemoryBlock* CWaveBuffer::GetHandle() {
+    return m_hData.IsAllocated() ? &m_hData : nullptr;
+}
+
+bool CWaveBuffer::HasData() const {
+    return m_bHasData;
+}
+
+bool CWaveBuffer::ReadData(CRiffFile& file, std::uint32_t nBytes) {
+    std::uint8_t* p = Lock();
+    if (p == nullptr || m_hData.GetSize() < nBytes) {
+        Unlock();
+        return false;
+    }
+    std::size_t nRead = file.Read(p, nBytes);
+    Unlock();
+    if (nRead < nBytes) {
+        return false;
+    }
+    m_dwDataSize = nBytes;
+    m_bHasData = true;
+    return true;
+}
+
+std::uint32_t CWaveBuffer::GetDataSize() const {
+    return m_dwDataSize;
+}
+
+bool CWaveBuffer::WriteData(CRiffFile& file) {
+    if (m_dwDataSize == 0) {
+        return true;
+    }
+    std::uint8_t* p = Lock();
+    if (p == nullptr) {
+        return false;
+    }
+    std::size_t nWritten = file.Write(p, m_dwDataSize);
+    Unlock();
+    return nWritten == m_dwDataSize;
+}
+
+void CWaveBuffer::AdoptSound(CWaveBuffer& source) {
+    Free();
+    m_hData = std::move(source.m_hData);
+    m_dwDataSize = source.m_dwDataSize;
+    *m_pFormat = *source.m_pFormat;
+    m_bHasData = m_bHasData || source.m_bHasData;
+    source.m_dwDataSize = 0;
+}
+
+} // namespace mirelo
