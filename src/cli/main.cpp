@@ -16,6 +16,11 @@ const CCliCommand* const kCommands[] = {
     &g_cmdInfo,
     &g_cmdReverse,
     &g_cmdDelete,
+    &g_cmdEcho,
+    &g_cmdVibrato,
+    &g_cmdChorus,
+    &g_cmdTremolo,
+    &g_cmdVoice,
 };
 
 void PrintUsage(std::FILE* pOut) {
