@@ -23,13 +23,20 @@ struct CFrameParts {
 CFrameParts SplitFrames(std::int64_t nFirst, std::int64_t nEnd, std::int64_t nMinPart);
 
 // Runs fn(stream, nPart, first, end) for every part, each on a stream opened with
-// OpenAtFrame(source, first); the first part on the calling thread. Returns false, having run
-// nothing, when a part's stream cannot be opened.
+// OpenAtFrame(source, first - nOpenBehind) (not before frame 0); the first part on the calling
+// thread. Returns false, having run nothing, when a part's stream cannot be opened.
+//
+// With nOpenBehind 0 each part's stream is in the very state the one stream would have, which
+// is exact for an effect that never reads ahead of the frame it produces. An effect whose reads
+// all lie within a window's span around the frame produced reads every frame exactly whatever
+// the stream's state, and opens each part far enough behind for its first reads.
 template <class TFn>
-bool RunFrameParts(const CEffectStream& source, const CFrameParts& parts, TFn&& fn) {
+bool RunFrameParts(const CEffectStream& source, const CFrameParts& parts, std::int64_t nOpenBehind,
+                   TFn&& fn) {
     CEffectStream aStreams[kMaxFrameParts];
     for (int i = 0; i < parts.nParts; ++i) {
-        if (aStreams[i].OpenAtFrame(source, parts.anBounds[i]) != kEffectOk) {
+        std::int64_t nOpen = parts.anBounds[i] - nOpenBehind;
+        if (aStreams[i].OpenAtFrame(source, nOpen < 0 ? 0 : nOpen) != kEffectOk) {
             return false;
         }
     }
