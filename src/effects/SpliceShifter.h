@@ -3,9 +3,10 @@
 // head A and a new head B restarts at the frame being produced, and the shifted frame fades
 // from A to B along a raised cosine over the crossfade.
 //
-// The heads' positions are plain running sums, so a first pass without reads finds the state
-// at any frame and how far the heads stray from the frame produced. While that span fits in a
-// window every read is exact, and the frames of the range are computed in parts side by side.
+// Every segment has the same length and head B restarts at a whole frame, so the heads' state
+// at any frame follows from at most two segments of running sums, and the heads never stray
+// further than two segments' drift from the frame produced. While that span fits in a window
+// every read is exact, and the frames of the range are computed in parts side by side.
 #pragma once
 
 #include <algorithm>
@@ -57,6 +58,25 @@ inline void StepSplice(const CSpliceSetup& setup, CSpliceState& state, std::int6
     }
 }
 
+// The state before frame n is produced: head B of the segment before n's has run a whole
+// segment from its start and becomes head A.
+inline CSpliceState SpliceStateAt(const CSpliceSetup& setup, std::int64_t n) {
+    CSpliceState state;
+    std::int64_t nSegmentStart = n / setup.nSegment * setup.nSegment;
+    if (nSegmentStart > 0) {
+        double dHead = static_cast<double>(nSegmentStart - setup.nSegment);
+        for (std::int64_t i = 0; i < setup.nSegment; ++i) {
+            dHead += setup.dRatio;
+        }
+        state.dHeadA = dHead;
+        state.dHeadB = static_cast<double>(nSegmentStart);
+    }
+    for (std::int64_t m = nSegmentStart; m < n; ++m) {
+        StepSplice(setup, state, m);
+    }
+    return state;
+}
+
 // Produces frames [nFirst, nEnd) from the state at nFirst: emit(stream, n, shifted, dry).
 template <class TFormat, class TEmit>
 void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState state,
@@ -86,40 +106,16 @@ void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int
                       TEmit emit) {
     constexpr std::int64_t F = TFormat::kWindowFrames;
     const std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
-    CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * F);
-    CSpliceState aStates[kMaxFrameParts];
-    CSpliceState state;
-    double dLow = 0.0;
-    double dHigh = 0.0;
-    auto Track = [&](double dDeviation) {
-        // Written so that a position that is not a number is caught too.
-        if (!(dDeviation >= dLow)) {
-            dLow = dDeviation;
-        }
-        if (!(dDeviation <= dHigh)) {
-            dHigh = dDeviation;
-        }
-    };
-    int nPart = 0;
-    for (std::int64_t n = 0; n < nFrames && parts.nParts > 0; ++n) {
-        if (nPart < parts.nParts && n == parts.anBounds[nPart]) {
-            aStates[nPart++] = state;
-        }
-        // Reads before the range move the window too, so every frame counts.
-        if (state.nInSegment < setup.nCrossfade) {
-            Track(state.dHeadA - static_cast<double>(n));
-        }
-        Track(state.dHeadB - static_cast<double>(n));
-        StepSplice(setup, state, n);
-    }
-    // The reads of frame n lie in [n + low - 1, n + high + 2].
-    if (dLow > -static_cast<double>(F) && dHigh < static_cast<double>(F)) {
-        std::int64_t nBehind = static_cast<std::int64_t>(-dLow) + 3;
-        std::int64_t nAhead = static_cast<std::int64_t>(dHigh) + 3;
-        if (nBehind + nAhead <= F &&
-            RunFrameParts(stream, parts, nBehind,
-                          [&](CEffectStream& part, int i, std::int64_t a, std::int64_t b) {
-                              SpliceFrames<TFormat>(part, setup, aStates[i], a, b, emit);
+    // Within a segment the heads drift by (ratio - 1) a frame, head A for at most two segments;
+    // the margin covers the rounding of the running sums over two segments of a window or less.
+    const double dDrift = 2.0 * static_cast<double>(setup.nSegment) * std::fabs(setup.dRatio - 1.0);
+    if (setup.nSegment <= F && dDrift + 16.0 <= static_cast<double>(F / 2)) {
+        const std::int64_t nReach = static_cast<std::int64_t>(dDrift) + 16;
+        CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * F);
+        if (RunFrameParts(stream, parts, nReach,
+                          [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
+                              SpliceFrames<TFormat>(part, setup, SpliceStateAt(setup, a), a, b,
+                                                    emit);
                           })) {
             return;
         }
