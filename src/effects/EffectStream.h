@@ -90,11 +90,11 @@ public:
         return TFormat::Decode(m_pBuffer.get() + nSlot * TFormat::kFrameBytes);
     }
 
-    template <class TFormat> CStereoFrame ReadAt(double dPosition) {
+    template <class TFormat, bool bHeld = false> CStereoFrame ReadAt(double dPosition) {
         std::int64_t k = TruncToInt64(dPosition);
         double f = dPosition - static_cast<double>(k);
-        CStereoFrame a = Read<TFormat>(k);
-        CStereoFrame b = Read<TFormat>(k + 1);
+        CStereoFrame a = bHeld ? ReadHeld<TFormat>(k) : Read<TFormat>(k);
+        CStereoFrame b = bHeld ? ReadHeld<TFormat>(k + 1) : Read<TFormat>(k + 1);
         return {TruncToInt(b.nLeft * f + a.nLeft * (1.0 - f)),
                 TruncToInt(b.nRight * f + a.nRight * (1.0 - f))};
     }
@@ -105,6 +105,12 @@ public:
             TFormat::Encode(m_pDest + n * TFormat::kFrameBytes, Saturate16(nLeft),
                             Saturate16(nRight));
         }
+    }
+
+    // Store for a frame known to lie in the range.
+    template <class TFormat>
+    void StoreInRange(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
+        TFormat::Encode(m_pDest + n * TFormat::kFrameBytes, Saturate16(nLeft), Saturate16(nRight));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "effects/EffectMath.h"
 #include "effects/EffectStream.h"
@@ -77,25 +78,41 @@ inline CSpliceState SpliceStateAt(const CSpliceSetup& setup, std::int64_t n) {
     return state;
 }
 
-// Produces frames [nFirst, nEnd) from the state at nFirst: emit(stream, n, shifted, dry).
+template <class TFormat, bool bHeld, class TEmit>
+inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState& state,
+                        double dCrossfade, std::int64_t n, TEmit& emit) {
+    CStereoFrame shifted;
+    if (state.nInSegment < setup.nCrossfade) {
+        CStereoFrame a = stream.ReadAt<TFormat, bHeld>(state.dHeadA);
+        CStereoFrame b = stream.ReadAt<TFormat, bHeld>(state.dHeadB);
+        double w =
+            (std::cos((static_cast<double>(state.nInSegment) / dCrossfade) * kPi) + 1.0) * 0.5;
+        shifted = {TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
+                   TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
+    } else {
+        shifted = stream.ReadAt<TFormat, bHeld>(state.dHeadB);
+    }
+    emit(stream, n, shifted, bHeld ? stream.ReadHeld<TFormat>(n) : stream.Read<TFormat>(n));
+    StepSplice(setup, state, n);
+}
+
+// Produces frames [nFirst, nEnd) from the state at nFirst: emit(stream, n, shifted, dry). With
+// the heads known to stay below n + nAhead, the frames whose reads all lie below the window end
+// need no check.
 template <class TFormat, class TEmit>
 void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState state,
-                  std::int64_t nFirst, std::int64_t nEnd, TEmit& emit) {
+                  std::int64_t nFirst, std::int64_t nEnd, std::int64_t nAhead, TEmit& emit) {
     const double dCrossfade = static_cast<double>(setup.nCrossfade);
-    for (std::int64_t n = nFirst; n < nEnd; ++n) {
-        CStereoFrame shifted;
-        if (state.nInSegment < setup.nCrossfade) {
-            CStereoFrame a = stream.ReadAt<TFormat>(state.dHeadA);
-            CStereoFrame b = stream.ReadAt<TFormat>(state.dHeadB);
-            double w =
-                (std::cos((static_cast<double>(state.nInSegment) / dCrossfade) * kPi) + 1.0) * 0.5;
-            shifted = {TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
-                       TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
-        } else {
-            shifted = stream.ReadAt<TFormat>(state.dHeadB);
+    std::int64_t n = nFirst;
+    while (n < nEnd) {
+        std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd() - nAhead);
+        for (; n < nHeldEnd; ++n) {
+            SpliceFrame<TFormat, true>(stream, setup, state, dCrossfade, n, emit);
         }
-        emit(stream, n, shifted, stream.Read<TFormat>(n));
-        StepSplice(setup, state, n);
+        if (n < nEnd) {
+            SpliceFrame<TFormat, false>(stream, setup, state, dCrossfade, n, emit);
+            ++n;
+        }
     }
 }
 
@@ -115,13 +132,14 @@ void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int
         if (RunFrameParts(stream, parts, nReach,
                           [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
                               SpliceFrames<TFormat>(part, setup, SpliceStateAt(setup, a), a, b,
-                                                    emit);
+                                                    nReach, emit);
                           })) {
             return;
         }
     }
     // Heads beyond a window's reach: every frame from the first, in order, on the one stream.
-    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, 0, nFrames, emit);
+    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, 0, nFrames,
+                          std::numeric_limits<std::int64_t>::max() / 2, emit);
 }
 
 } // namespace mirelo

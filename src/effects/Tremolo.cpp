@@ -19,6 +19,7 @@ struct CTremoloSetup {
     double dLevel = 0.0;
 };
 
+// Frames [nFirst, nEnd), all in the range, from the phase at nFirst.
 template <class TFormat, int Mode>
 void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
                    std::int64_t nFirst, std::int64_t nEnd) {
@@ -27,7 +28,7 @@ void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
         // Frames below the window end are held already: only the block's last read may
         // move the window.
         std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd());
-        if (nHeldEnd == n) {
+        if (nHeldEnd <= n) {
             stream.Read<TFormat>(n);
             continue;
         }
@@ -43,7 +44,7 @@ void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
             if constexpr (Mode == 0 || Mode == 2) {
                 nRight = TruncToInt(f.nRight * dGain);
             }
-            stream.Store<TFormat>(n, nLeft, nRight);
+            stream.StoreInRange<TFormat>(n, nLeft, nRight);
         }
     }
 }
@@ -66,8 +67,8 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
         TremoloFrames<TFormat, Mode>(part, t, adPhase[i], a, b);
     };
     if (!RunFrameParts(stream, parts, 0, Part)) {
-        // No second stream: the frames from the first, in order, on the one stream.
-        TremoloFrames<TFormat, Mode>(stream, t, 0.0, 0, nEnd);
+        // No second stream: the frames in order on the one stream.
+        TremoloFrames<TFormat, Mode>(stream, t, adPhase[0], nFirst, nEnd);
     }
 }
 

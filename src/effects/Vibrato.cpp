@@ -18,22 +18,43 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kThreeHalvesPi = 4.71238898038469;
 constexpr double kSemitone = 0.05946;
 
-template <class TFormat, int Mode>
-void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, double dDepth,
+template <class TFormat, int Mode, bool bHeld, bool bInRange>
+inline void VibratoFrame(CEffectStream& stream, double& dPhase, double dStep, double dDepth,
+                         std::int64_t n) {
+    double dPosition = std::sin(dPhase) * dDepth + static_cast<double>(n);
+    dPhase = WrapPhase(dPhase + dStep);
+    CStereoFrame dry = bHeld ? stream.ReadHeld<TFormat>(n) : stream.Read<TFormat>(n);
+    CStereoFrame wet = stream.ReadAt<TFormat, bHeld>(dPosition);
+    CStereoFrame out = dry;
+    if constexpr (Mode == 0 || Mode == 1) {
+        out.nLeft = wet.nLeft;
+    }
+    if constexpr (Mode == 0 || Mode == 2) {
+        out.nRight = wet.nRight;
+    }
+    if constexpr (bInRange) {
+        stream.StoreInRange<TFormat>(n, out.nLeft, out.nRight);
+    } else {
+        stream.Store<TFormat>(n, out.nLeft, out.nRight);
+    }
+}
+
+// Frames [nFirst, nEnd) from the phase at nFirst. Between window ends the frames whose reads
+// all lie below the window end need no check.
+template <class TFormat, int Mode, bool bInRange>
+void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
                    std::int64_t nFirst, std::int64_t nEnd) {
-    for (std::int64_t n = nFirst; n < nEnd; ++n) {
-        double dPosition = std::sin(dPhase) * dDepth + static_cast<double>(n);
-        dPhase = WrapPhase(dPhase + dStep);
-        CStereoFrame dry = stream.Read<TFormat>(n);
-        CStereoFrame wet = stream.ReadAt<TFormat>(dPosition);
-        if constexpr (Mode == 0) {
-            stream.Store<TFormat>(n, wet.nLeft, wet.nRight);
-        } else if constexpr (Mode == 1) {
-            stream.Store<TFormat>(n, wet.nLeft, dry.nRight);
-        } else if constexpr (Mode == 2) {
-            stream.Store<TFormat>(n, dry.nLeft, wet.nRight);
-        } else {
-            stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
+    const double dDepth = static_cast<double>(nDepth);
+    const std::int64_t nReach = (nDepth < 0 ? -nDepth : nDepth) + 2;
+    std::int64_t n = nFirst;
+    while (n < nEnd) {
+        std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd() - nReach);
+        for (; n < nHeldEnd; ++n) {
+            VibratoFrame<TFormat, Mode, true, bInRange>(stream, dPhase, dStep, dDepth, n);
+        }
+        if (n < nEnd) {
+            VibratoFrame<TFormat, Mode, false, bInRange>(stream, dPhase, dStep, dDepth, n);
+            ++n;
         }
     }
 }
@@ -41,7 +62,6 @@ void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, double dD
 template <class TFormat, int Mode>
 void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
                 std::int64_t nFrames) {
-    const double dDepth = static_cast<double>(nDepth);
     // The reads of frame n lie within |depth| + 1 of n.
     const std::int64_t nReach = (nDepth < 0 ? -nDepth : nDepth) + 2;
     if (2 * nReach <= TFormat::kWindowFrames) {
@@ -58,13 +78,14 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
         }
         if (RunFrameParts(stream, parts, nReach,
                           [&](CEffectStream& part, int i, std::int64_t a, std::int64_t b) {
-                              VibratoFrames<TFormat, Mode>(part, adPhase[i], dStep, dDepth, a, b);
+                              VibratoFrames<TFormat, Mode, true>(part, adPhase[i], dStep, nDepth, a,
+                                                                 b);
                           })) {
             return;
         }
     }
     // A depth beyond a window: every frame from the first, in order, on the one stream.
-    VibratoFrames<TFormat, Mode>(stream, dPhase, dStep, dDepth, 0, nFrames);
+    VibratoFrames<TFormat, Mode, false>(stream, dPhase, dStep, nDepth, 0, nFrames);
 }
 
 } // namespace
