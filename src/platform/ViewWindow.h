@@ -1,0 +1,51 @@
+// The window services the waveform view relies on: its client area, the system's sizing-frame
+// width and colours, the horizontal scroll bar, the mouse capture, invalidation, and a drawing
+// context for drawing outside a paint. The editor's view window realises them; tests fake them.
+#pragma once
+
+#include <memory>
+
+#include "platform/DrawContext.h"
+
+namespace mirelo {
+
+// Scroll codes of the horizontal scroll notification.
+enum : int {
+    SB_LINELEFT = 0,
+    SB_LINERIGHT = 1,
+    SB_PAGELEFT = 2,
+    SB_PAGERIGHT = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_LEFT = 6,
+    SB_RIGHT = 7,
+    SB_ENDSCROLL = 8,
+};
+
+enum class ESysColor { Menu, ButtonHighlight, ButtonShadow };
+
+class CViewWindow {
+public:
+    virtual ~CViewWindow() = default;
+    // (0, 0, width, height) of the area the view draws in.
+    virtual CRect GetClientRect() = 0;
+    virtual int GetFrameWidth() = 0;
+    virtual COLORREF GetSysColor(ESysColor eColor) = 0;
+
+    virtual void SetScrollRange(int nMin, int nMax, bool bRedraw) = 0;
+    virtual void GetScrollRange(int& nMin, int& nMax) = 0;
+    virtual void SetScrollPos(int nPos, bool bRedraw) = 0;
+    virtual int GetScrollPos() = 0;
+    virtual void ShowScrollBar(bool bShow) = 0;
+
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual bool HasCapture() = 0;
+
+    // The whole client area is painted again at the next paint.
+    virtual void Invalidate() = 0;
+    // A context on the window, outside a paint; what it draws shows once it is destroyed.
+    virtual std::unique_ptr<CDC> GetDC() = 0;
+};
+
+} // namespace mirelo

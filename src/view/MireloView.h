@@ -1,0 +1,127 @@
+// CMireloView: the window that shows the document's sound and edits it.
+//
+// From top to bottom: a 16-pixel position strip, an overview pane that squeezes the whole sound
+// into its width (one min/max column per pixel) and a detail pane at 2 pixels per frame that
+// scrolls with the horizontal scroll bar; a stereo sound gets two lanes in each pane. The user
+// selects with the left mouse button in either pane; the selection is kept in client pixels
+// and handed to the document as a byte range by the delete and effect commands.
+//
+// The view reaches the screen only through CViewWindow and CDC, so layout, scrolling,
+// rendering and selection run in tests without a display. The layout is recomputed by every
+// paint; the mouse and scroll handlers use the rectangles of the last paint. The record, play
+// and stop handlers live with the devices and register into the same command table.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/CommandTable.h"
+#include "platform/Document.h"
+#include "platform/DrawContext.h"
+#include "platform/ViewWindow.h"
+
+namespace mirelo {
+
+class CFrameReports;
+class CMireloDoc;
+
+class CMireloView : public CView {
+public:
+    CMireloView(CMireloDoc& doc, CFrameReports& frame);
+    ~CMireloView() override;
+    CMireloView(const CMireloView&) = delete;
+    CMireloView& operator=(const CMireloView&) = delete;
+
+    // Attaches the window whose services the view uses and adds itself to the document.
+    virtual bool Create(CViewWindow* pWindow);
+    // A document was created or opened: back to the first frame, no selection.
+    virtual void OnInitialUpdate();
+    // The document changed: paint again.
+    void OnUpdate() override;
+    virtual void OnDraw(CDC& dc);
+
+    void OnHScroll(int nSBCode, int nPos);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnMouseMove(int x, int y);
+
+    virtual void DrawPaneBorders(CDC& dc);
+    virtual void DrawOverviewMono8(CDC& dc);
+    virtual void DrawOverviewMono16(CDC& dc);
+    virtual void DrawOverviewStereo8(CDC& dc);
+    virtual void DrawOverviewStereo16(CDC& dc);
+    virtual void DrawDetailMono8(CDC& dc);
+    virtual void DrawDetailMono16(CDC& dc);
+    virtual void DrawDetailStereo8(CDC& dc);
+    virtual void DrawDetailStereo16(CDC& dc);
+    virtual void DrawPositionStrip(CDC& dc);
+    virtual bool IsStrictlyInside(int x, int y, int left, int top, int right, int bottom);
+    virtual void TrackSelection(CDC& dc, int x, int y);
+    virtual void InvertSelection(CDC& dc);
+    virtual std::uint32_t GetSelectionLength();
+    virtual std::uint32_t GetSelectionStart();
+
+    // The delete command, the six effect commands and their enabling rules.
+    void OnEditDelete();
+    bool CanEditDelete();
+    void OnEffectReverse();
+    void OnEffectEcho();
+    void OnEffectVibrato();
+    void OnEffectChorus();
+    void OnEffectTremolo();
+    void OnEffectVoiceChanger();
+    bool CanApplyEffect();
+    // Adds the view's commands (delete and the effects) to the routing table.
+    void RegisterCommands(CCommandTable& table);
+    // The five effects that ask for their parameters in a dialog.
+    void RegisterEffectDialogCommands(CCommandTable& table);
+
+    CMireloDoc& GetDocument() { return m_doc; }
+    CFrameReports& GetFrame() { return m_frame; }
+    CViewWindow* GetWindow() { return m_pWindow; }
+
+    // The layout of a client area of the given size and sizing-frame width.
+    void ComputeLayout(int nWidth, int nHeight, int cxFrame);
+    // F, the frame count of the document's sound in the current format, and V, the frames the
+    // detail pane shows.
+    std::uint32_t GetFrameCount();
+    int GetVisibleFrames();
+
+    int m_nTransport = 0;
+    CRect m_rcOverview;
+    CRect m_rcStrip;
+    CRect m_rcDetail;
+    CRect m_rcOverviewUpper;
+    CRect m_rcOverviewLower;
+    CRect m_rcDetailUpper;
+    CRect m_rcDetailLower;
+    // Safe before the first paint of a sound: conversions multiply by it, the strip divides.
+    std::uint32_t m_nFramesPerColumn = 1;
+    int m_nFirstFrame = 0;
+    int m_nPixelsPerFrame = 2;
+    int m_nSelPane = 0;
+    int m_nAnchorX = 0;
+    int m_nCurrentX = 0;
+    bool m_bDragging = false;
+
+private:
+    // The renderers the current format selects, as a paint and the scroll redraw choose them.
+    void DrawOverview(CDC& dc);
+    void DrawDetail(CDC& dc);
+    // Both renderers of one kind share these: bits 8 or 16, lanes 1 or 2.
+    void DrawOverviewColumns(CDC& dc, int nBits, int nLanes);
+    void DrawDetailSegments(CDC& dc, int nBits, int nLanes);
+    // The largest x a selection end may take in the pane of the given code.
+    bool IsAcceptedEnd(int nPane, int x);
+    int LimitAnchor(int nPane, int x);
+    // The band's rectangles for the pane code; returns how many (0 to 2).
+    int GetBandRects(CRect (&rc)[2]);
+    // The selection as a byte range kept inside the sound.
+    void GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength);
+    unsigned GetBytesPerFrame();
+
+    CMireloDoc& m_doc;
+    CFrameReports& m_frame;
+    CViewWindow* m_pWindow = nullptr;
+};
+
+} // namespace mirelo

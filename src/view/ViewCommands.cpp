@@ -1,0 +1,54 @@
+// The view's editing commands: delete and reverse here; the five effects with dialogs are in
+// EffectCommands.cpp.
+
+#include "document/MireloDoc.h"
+#include "platform/FrameReports.h"
+#include "res/CommandIds.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+void CMireloView::OnEditDelete() {
+    std::uint32_t dwStart = 0;
+    std::uint32_t dwLength = 0;
+    GetSelectedRange(dwStart, dwLength);
+    if (dwLength == 0) {
+        return;
+    }
+    m_doc.DeleteRange(dwStart, dwLength);
+    m_frame.ShowDataSize(m_doc.GetDataSize());
+    if (m_pWindow != nullptr) {
+        m_pWindow->SetScrollPos(0, true);
+    }
+    m_nAnchorX = m_nCurrentX;
+    m_nFirstFrame = 0;
+    m_nSelPane = 0;
+    m_frame.ShowTimeAndFrequency(0.0, 0.0);
+}
+
+bool CMireloView::CanEditDelete() {
+    return GetSelectionLength() != 0;
+}
+
+bool CMireloView::CanApplyEffect() {
+    return m_doc.HasData();
+}
+
+void CMireloView::OnEffectReverse() {
+    std::uint32_t dwStart = 0;
+    std::uint32_t dwLength = 0;
+    GetSelectedRange(dwStart, dwLength);
+    m_doc.DoReverse(dwStart, dwLength);
+}
+
+void CMireloView::RegisterCommands(CCommandTable& table) {
+    table.Add(
+        ID_EDIT_DELETE, [this] { OnEditDelete(); },
+        [this](CCmdUI& ui) { ui.Enable(CanEditDelete()); });
+    auto effect = [this](CCmdUI& ui) { ui.Enable(CanApplyEffect()); };
+    table.Add(
+        ID_EFFECT_REVERSE, [this] { OnEffectReverse(); }, effect);
+    RegisterEffectDialogCommands(table);
+}
+
+} // namespace mirelo

@@ -1,0 +1,127 @@
+// The view's construction, layout, mappings and scroll model.
+
+#include <algorithm>
+
+#include "document/MireloDoc.h"
+#include "platform/FrameReports.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+CMireloView::CMireloView(CMireloDoc& doc, CFrameReports& frame) : m_doc(doc), m_frame(frame) {}
+
+CMireloView::~CMireloView() {
+    if (m_pWindow != nullptr) {
+        m_doc.RemoveView(this);
+    }
+}
+
+bool CMireloView::Create(CViewWindow* pWindow) {
+    if (pWindow == nullptr) {
+        return false;
+    }
+    if (m_pWindow == nullptr) {
+        m_doc.AddView(this);
+    }
+    m_pWindow = pWindow;
+    return true;
+}
+
+void CMireloView::OnInitialUpdate() {
+    if (m_pWindow != nullptr) {
+        m_pWindow->Invalidate();
+        m_pWindow->SetScrollRange(0, 1000, true);
+        m_pWindow->SetScrollPos(0, true);
+        m_pWindow->ShowScrollBar(true);
+    }
+    m_nFirstFrame = 0;
+    m_nAnchorX = m_nCurrentX;
+    m_nSelPane = 0;
+    m_frame.ShowTimeAndFrequency(0.0, 0.0);
+}
+
+void CMireloView::OnUpdate() {
+    if (m_pWindow != nullptr) {
+        m_pWindow->Invalidate();
+    }
+}
+
+void CMireloView::ComputeLayout(int nWidth, int nHeight, int cx) {
+    const int W = nWidth;
+    const int H = nHeight;
+    m_rcStrip = CRect{0, 0, W, 16};
+    m_rcOverview = CRect{0, 17, W, H / 3 - cx};
+    m_rcDetail = CRect{0, H / 3 + cx - 2, W, H};
+    const int h1 = (m_rcOverview.bottom - 17) / 2;
+    m_rcOverviewUpper = CRect{0, 17, W, 17 + h1 - 2};
+    m_rcOverviewLower = CRect{0, 17 + h1 + cx - 2, W, H / 3 - cx};
+    const int t3 = m_rcDetail.top;
+    const int h3 = (H - t3) / 2;
+    m_rcDetailUpper = CRect{0, t3, W, t3 + h3 - 4};
+    m_rcDetailLower = CRect{0, t3 + h3, W, H};
+}
+
+unsigned CMireloView::GetBytesPerFrame() {
+    return m_frame.GetBitsPerSample() / 8 * m_frame.GetChannels();
+}
+
+std::uint32_t CMireloView::GetFrameCount() {
+    unsigned nChannels = m_frame.GetChannels();
+    unsigned nBytesPerSample = m_frame.GetBitsPerSample() / 8;
+    if (nChannels == 0 || nBytesPerSample == 0) {
+        return 0;
+    }
+    return m_doc.GetDataSize() / nChannels / nBytesPerSample;
+}
+
+int CMireloView::GetVisibleFrames() {
+    return m_rcStrip.right / m_nPixelsPerFrame;
+}
+
+void CMireloView::OnHScroll(int nSBCode, int nPos) {
+    const std::int64_t F = GetFrameCount();
+    if (F == 0 || m_pWindow == nullptr) {
+        return;
+    }
+    const std::int64_t V = GetVisibleFrames();
+    int nMin = 0;
+    int nMax = 0;
+    m_pWindow->GetScrollRange(nMin, nMax);
+    const std::int64_t U = nMax;
+    const std::int64_t nSpan = F - V;
+    std::int64_t nFirst = m_nFirstFrame;
+    switch (nSBCode) {
+    case SB_LINELEFT:
+        if (nFirst != 0) {
+            --nFirst;
+        }
+        break;
+    case SB_LINERIGHT:
+        if (nFirst < nSpan) {
+            ++nFirst;
+        }
+        break;
+    case SB_PAGELEFT:
+        nFirst = std::max<std::int64_t>(nFirst - F / 100, 0);
+        break;
+    case SB_PAGERIGHT:
+        nFirst = std::min<std::int64_t>(nFirst + F / 100, nSpan);
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        nFirst = U == 0 ? 0 : nSpan * nPos / U;
+        break;
+    default:
+        break;
+    }
+    nFirst = std::clamp<std::int64_t>(nFirst, 0, std::max<std::int64_t>(0, nSpan));
+    m_nFirstFrame = static_cast<int>(nFirst);
+    m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * U / nSpan) : 0, true);
+
+    // Only the detail pane and the strip: the overview costs a pass over the whole sound.
+    std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+    DrawDetail(*pDC);
+    DrawPositionStrip(*pDC);
+}
+
+} // namespace mirelo

@@ -1,0 +1,254 @@
+// Painting: the separators, the overview and detail renderers and the position strip.
+
+#include <algorithm>
+
+#include "document/MireloDoc.h"
+#include "platform/FrameReports.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+// One sample of a frame: an 8-bit byte less 128, or a signed little-endian 16-bit value.
+inline int SampleAt(const std::uint8_t* p, int nBits) {
+    if (nBits == 8) {
+        return static_cast<int>(*p) - 128;
+    }
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+}
+
+void Line(CDC& dc, int x0, int y0, int x1, int y1) {
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
+}
+
+// A line with a pen made for it alone.
+void PenLine(CDC& dc, const CPen& pen, int x0, int y0, int x1, int y1) {
+    CPen old = dc.SelectPen(pen);
+    Line(dc, x0, y0, x1, y1);
+    dc.SelectPen(old);
+}
+
+struct CLane {
+    CRect rc;
+    int y0;
+    int A;
+};
+
+CLane MakeLane(const CRect& rc) {
+    int h = rc.Height();
+    return CLane{rc, rc.top + h / 2, h / 2 - 1};
+}
+
+} // namespace
+
+void CMireloView::OnDraw(CDC& dc) {
+    if (m_pWindow != nullptr) {
+        CRect rc = m_pWindow->GetClientRect();
+        ComputeLayout(rc.Width(), rc.Height(), m_pWindow->GetFrameWidth());
+    }
+    DrawPaneBorders(dc);
+    DrawOverview(dc);
+    DrawDetail(dc);
+    DrawPositionStrip(dc);
+    InvertSelection(dc);
+}
+
+void CMireloView::DrawOverview(CDC& dc) {
+    bool bMono = m_frame.GetChannels() == 1;
+    bool b8 = m_frame.GetBitsPerSample() == 8;
+    if (bMono) {
+        b8 ? DrawOverviewMono8(dc) : DrawOverviewMono16(dc);
+    } else {
+        b8 ? DrawOverviewStereo8(dc) : DrawOverviewStereo16(dc);
+    }
+}
+
+void CMireloView::DrawDetail(CDC& dc) {
+    bool bMono = m_frame.GetChannels() == 1;
+    bool b8 = m_frame.GetBitsPerSample() == 8;
+    if (bMono) {
+        b8 ? DrawDetailMono8(dc) : DrawDetailMono16(dc);
+    } else {
+        b8 ? DrawDetailStereo8(dc) : DrawDetailStereo16(dc);
+    }
+}
+
+void CMireloView::DrawPaneBorders(CDC& dc) {
+    if (m_pWindow == nullptr) {
+        return;
+    }
+    const int cx = m_pWindow->GetFrameWidth();
+    const COLORREF crMenu = m_pWindow->GetSysColor(ESysColor::Menu);
+    const COLORREF crLight = m_pWindow->GetSysColor(ESysColor::ButtonHighlight);
+    const COLORREF crDark = m_pWindow->GetSysColor(ESysColor::ButtonShadow);
+    const int b1 = m_rcOverview.bottom;
+    PenLine(dc, CPen{cx, crMenu}, 0, b1 + cx - 1, m_rcOverview.right, b1 + cx - 1);
+    PenLine(dc, CPen{1, crLight}, m_rcOverview.left, b1, m_rcOverview.right, b1);
+    PenLine(dc, CPen{1, crDark}, m_rcDetail.left, m_rcDetail.top - 1, m_rcDetail.right,
+            m_rcDetail.top - 1);
+    if (m_frame.GetChannels() == 2) {
+        const CRect& ou = m_rcOverviewUpper;
+        const CRect& ol = m_rcOverviewLower;
+        const CRect& du = m_rcDetailUpper;
+        const CRect& dl = m_rcDetailLower;
+        PenLine(dc, CPen{2, crMenu}, 0, ou.bottom + 2, m_rcOverview.right, ou.bottom + 2);
+        PenLine(dc, CPen{1, crLight}, ou.left, ou.bottom, ou.right, ou.bottom);
+        PenLine(dc, CPen{1, crDark}, ol.left, ol.top - 1, ol.right, ol.top - 1);
+        PenLine(dc, CPen{2, crMenu}, 0, du.bottom + 2, du.right, du.bottom + 2);
+        PenLine(dc, CPen{1, crLight}, du.left, du.bottom, du.right, du.bottom);
+        PenLine(dc, CPen{1, crDark}, dl.left, dl.top - 1, dl.right, dl.top - 1);
+    }
+    PenLine(dc, CPen{1, crLight}, 0, 16, m_rcOverview.right, 16);
+}
+
+void CMireloView::DrawOverviewMono8(CDC& dc) {
+    DrawOverviewColumns(dc, 8, 1);
+}
+void CMireloView::DrawOverviewMono16(CDC& dc) {
+    DrawOverviewColumns(dc, 16, 1);
+}
+void CMireloView::DrawOverviewStereo8(CDC& dc) {
+    DrawOverviewColumns(dc, 8, 2);
+}
+void CMireloView::DrawOverviewStereo16(CDC& dc) {
+    DrawOverviewColumns(dc, 16, 2);
+}
+void CMireloView::DrawDetailMono8(CDC& dc) {
+    DrawDetailSegments(dc, 8, 1);
+}
+void CMireloView::DrawDetailMono16(CDC& dc) {
+    DrawDetailSegments(dc, 16, 1);
+}
+void CMireloView::DrawDetailStereo8(CDC& dc) {
+    DrawDetailSegments(dc, 8, 2);
+}
+void CMireloView::DrawDetailStereo16(CDC& dc) {
+    DrawDetailSegments(dc, 16, 2);
+}
+
+void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
+    CLane lanes[2] = {MakeLane(nLanes == 1 ? m_rcOverview : m_rcOverviewUpper),
+                      MakeLane(m_rcOverviewLower)};
+    for (int l = 0; l < nLanes; ++l) {
+        dc.FillSolidRect(lanes[l].rc, kWhite);
+    }
+    const std::uint8_t* pData = m_doc.LockData();
+    const std::uint32_t N = m_doc.GetDataSize();
+    const int nSampleBytes = nBits / 8;
+    const int nFrameBytes = nSampleBytes * nLanes;
+    const std::uint32_t F = N / static_cast<std::uint32_t>(nFrameBytes);
+    const std::uint32_t W = static_cast<std::uint32_t>(std::max(lanes[0].rc.Width(), 0));
+    // A pane squeezed to nothing has no columns, and less than one frame has no step: draw
+    // nothing and keep the step, which others divide by.
+    if (pData == nullptr || N == 0 || W == 0 || F == 0) {
+        m_doc.UnlockData();
+        return;
+    }
+    CPen old = dc.SelectPen(CPen{1, kLightGrey});
+    for (int l = 0; l < nLanes; ++l) {
+        Line(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+    }
+    dc.SelectPen(CPen{1, kBlack});
+
+    const int nDivisor = nBits == 8 ? 128 : 32768;
+    std::uint32_t nStep = 0;
+    std::uint32_t nLimit = 0;
+    if (F % W == 0) {
+        nStep = F / W;
+        nLimit = F;
+    } else {
+        nStep = F / W + 1;
+        nLimit = F - nStep;
+    }
+    m_nFramesPerColumn = nStep;
+
+    int x = 0;
+    for (std::uint32_t p = 0; p < nLimit; p += nStep, ++x) {
+        int aMax[2] = {0, 0};
+        int aMin[2] = {0, 0};
+        const std::uint8_t* pFrame = pData + static_cast<std::size_t>(p) * nFrameBytes;
+        for (std::uint32_t i = 0; i < nStep; ++i, pFrame += nFrameBytes) {
+            for (int l = 0; l < nLanes; ++l) {
+                int v = SampleAt(pFrame + l * nSampleBytes, nBits);
+                aMax[l] = v > aMax[l] ? v : aMax[l];
+                aMin[l] = v < aMin[l] ? v : aMin[l];
+            }
+        }
+        for (int l = 0; l < nLanes; ++l) {
+            const CLane& lane = lanes[l];
+            int yTop = (lane.A * aMax[l]) / nDivisor;
+            int yBottom = (lane.A * aMin[l]) / nDivisor;
+            int xc = lane.rc.left + x;
+            if (yTop != yBottom) {
+                Line(dc, xc, lane.y0 - yTop, xc, lane.y0 - yBottom);
+            } else {
+                Line(dc, xc, lane.y0, xc + 1, lane.y0);
+            }
+        }
+    }
+    dc.SelectPen(old);
+    m_doc.UnlockData();
+}
+
+void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
+    CLane lanes[2] = {MakeLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
+                      MakeLane(m_rcDetailLower)};
+    for (int l = 0; l < nLanes; ++l) {
+        dc.FillSolidRect(lanes[l].rc, kWhite);
+    }
+    const std::uint8_t* pData = m_doc.LockData();
+    const std::uint32_t N = m_doc.GetDataSize();
+    if (pData == nullptr || N == 0) {
+        m_doc.UnlockData();
+        return;
+    }
+    CPen old = dc.SelectPen(CPen{1, kLightGrey});
+    for (int l = 0; l < nLanes; ++l) {
+        Line(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+    }
+    dc.SelectPen(CPen{1, kBlack});
+
+    const int nSampleBytes = nBits / 8;
+    const int nFrameBytes = nSampleBytes * nLanes;
+    // Signed, so that a sound of less than one whole frame draws nothing.
+    const std::int64_t F = N / static_cast<std::uint32_t>(nFrameBytes);
+    const int nDivisor = nBits == 8 ? 128 : 32768;
+    int x = 0;
+    for (std::int64_t i = m_nFirstFrame; i < F - 1 && x < m_rcDetail.right;
+         ++i, x += m_nPixelsPerFrame) {
+        const std::uint8_t* pFrame = pData + static_cast<std::size_t>(i) * nFrameBytes;
+        for (int l = 0; l < nLanes; ++l) {
+            const CLane& lane = lanes[l];
+            int d0 = (lane.A * SampleAt(pFrame + l * nSampleBytes, nBits)) / nDivisor;
+            int d1 = (lane.A * SampleAt(pFrame + nFrameBytes + l * nSampleBytes, nBits)) / nDivisor;
+            Line(dc, lane.rc.left + x, lane.y0 - d0, lane.rc.left + x + 2, lane.y0 - d1);
+        }
+    }
+    dc.SelectPen(old);
+    m_doc.UnlockData();
+}
+
+void CMireloView::DrawPositionStrip(CDC& dc) {
+    COLORREF crMenu =
+        m_pWindow != nullptr ? m_pWindow->GetSysColor(ESysColor::Menu) : RGB(192, 192, 192);
+    dc.FillSolidRect(CRect{0, 0, m_rcStrip.right, 16}, crMenu);
+    if (GetFrameCount() == 0) {
+        return;
+    }
+    int nWidth = static_cast<int>(
+        static_cast<std::uint32_t>(m_rcStrip.Width() / m_nPixelsPerFrame) / m_nFramesPerColumn);
+    if (nWidth < 2) {
+        nWidth = 2;
+    }
+    int x = static_cast<int>(static_cast<std::uint32_t>(m_nFirstFrame) / m_nFramesPerColumn);
+    dc.FillSolidRect(CRect{x, 2, x + nWidth, 14}, kNavy);
+}
+
+} // namespace mirelo

@@ -1,0 +1,191 @@
+// Selection with the mouse: press, drag, release, the band and the byte range it stands for.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "document/MireloDoc.h"
+#include "platform/FrameReports.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+bool CMireloView::IsStrictlyInside(int x, int y, int left, int top, int right, int bottom) {
+    return left < x && x < right && top < y && y < bottom;
+}
+
+void CMireloView::OnLButtonDown(int x, int y) {
+    if (m_doc.GetDataSize() == 0) {
+        return;
+    }
+    struct CHit {
+        const CRect* pRect;
+        int nPane;
+    };
+    const CHit mono[] = {{&m_rcOverview, 1}, {&m_rcDetail, 4}};
+    const CHit stereo[] = {{&m_rcOverviewUpper, 2},
+                           {&m_rcOverviewLower, 3},
+                           {&m_rcDetailUpper, 5},
+                           {&m_rcDetailLower, 6}};
+    const bool bMono = m_frame.GetChannels() == 1;
+    const CHit* pHits = bMono ? mono : stereo;
+    const int nHits = bMono ? 2 : 4;
+    for (int i = 0; i < nHits; ++i) {
+        const CRect& rc = *pHits[i].pRect;
+        if (IsStrictlyInside(x, y, rc.left, rc.top, rc.right, rc.bottom)) {
+            m_nSelPane = pHits[i].nPane;
+            m_bDragging = true;
+            if (m_pWindow != nullptr) {
+                m_pWindow->SetCapture();
+            }
+            // The anchor obeys the same limits as the moving end, so that every range handed
+            // to the document lies inside the sound.
+            m_nAnchorX = LimitAnchor(m_nSelPane, x);
+            m_nCurrentX = m_nAnchorX;
+            m_frame.ShowTimeAndFrequency(0.0, 0.0);
+            if (m_pWindow != nullptr) {
+                m_pWindow->Invalidate();
+            }
+            return;
+        }
+    }
+}
+
+void CMireloView::OnLButtonUp(int, int) {
+    if (m_pWindow != nullptr && m_pWindow->HasCapture()) {
+        m_pWindow->ReleaseCapture();
+    }
+    m_bDragging = false;
+}
+
+void CMireloView::OnMouseMove(int x, int y) {
+    if (m_pWindow == nullptr) {
+        return;
+    }
+    std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+    TrackSelection(*pDC, x, y);
+}
+
+bool CMireloView::IsAcceptedEnd(int nPane, int x) {
+    const std::int64_t F = GetFrameCount();
+    if (nPane >= 1 && nPane <= 3) {
+        return !(F / m_nFramesPerColumn < x);
+    }
+    return static_cast<std::int64_t>(m_nFirstFrame) + x / 2 < F;
+}
+
+int CMireloView::LimitAnchor(int nPane, int x) {
+    if (IsAcceptedEnd(nPane, x)) {
+        return x;
+    }
+    const std::int64_t F = GetFrameCount();
+    if (nPane >= 1 && nPane <= 3) {
+        return static_cast<int>(F / m_nFramesPerColumn);
+    }
+    return static_cast<int>(std::max<std::int64_t>(0, 2 * (F - 1 - m_nFirstFrame) + 1));
+}
+
+int CMireloView::GetBandRects(CRect (&rc)[2]) {
+    switch (m_nSelPane) {
+    case 1:
+        rc[0] = m_rcOverview;
+        return 1;
+    case 2:
+    case 3:
+        rc[0] = m_rcOverviewUpper;
+        rc[1] = m_rcOverviewLower;
+        return 2;
+    case 4:
+        rc[0] = m_rcDetail;
+        return 1;
+    case 5:
+    case 6:
+        rc[0] = m_rcDetailUpper;
+        rc[1] = m_rcDetailLower;
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void CMireloView::TrackSelection(CDC& dc, int x, int) {
+    if (!m_bDragging || x < 0) {
+        return;
+    }
+    if (GetFrameCount() == 0 || !IsAcceptedEnd(m_nSelPane, x)) {
+        return;
+    }
+    const int nOld = m_nCurrentX;
+    const int nLeft = x > nOld ? nOld - 1 : x - 1;
+    const int nRight = x > nOld ? x + 1 : nOld + 1;
+    m_nCurrentX = x;
+    CRect aBand[2];
+    const int nBand = GetBandRects(aBand);
+    for (int i = 0; i < nBand; ++i) {
+        dc.XorRectangle(CRect{nLeft, aBand[i].top, nRight, aBand[i].bottom});
+    }
+    const double d = std::abs(m_nCurrentX - m_nAnchorX);
+    const double r = m_frame.GetSamplesPerSec();
+    double T = 0.0;
+    if (m_nSelPane >= 1 && m_nSelPane <= 3) {
+        T = d / r * m_nFramesPerColumn * 1000.0;
+    } else {
+        T = d / (r * 2) * 1000.0;
+    }
+    m_frame.ShowTimeAndFrequency(T, T != 0.0 ? 1000.0 / T : 0.0);
+}
+
+void CMireloView::InvertSelection(CDC& dc) {
+    if (GetFrameCount() == 0 || m_nAnchorX == m_nCurrentX) {
+        return;
+    }
+    const int nMin = std::min(m_nAnchorX, m_nCurrentX);
+    const int nMax = std::max(m_nAnchorX, m_nCurrentX);
+    CRect aBand[2];
+    const int nBand = GetBandRects(aBand);
+    for (int i = 0; i < nBand; ++i) {
+        dc.XorRectangle(CRect{nMin - 1, aBand[i].top, nMax + 2, aBand[i].bottom});
+    }
+}
+
+std::uint32_t CMireloView::GetSelectionLength() {
+    const std::uint32_t d = static_cast<std::uint32_t>(std::abs(m_nAnchorX - m_nCurrentX));
+    const std::uint32_t bpf = GetBytesPerFrame();
+    if (m_nSelPane >= 1 && m_nSelPane <= 3) {
+        return bpf * m_nFramesPerColumn * d;
+    }
+    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
+        return (d / 2) * bpf;
+    }
+    return 0;
+}
+
+std::uint32_t CMireloView::GetSelectionStart() {
+    const std::uint32_t m = static_cast<std::uint32_t>(std::min(m_nAnchorX, m_nCurrentX));
+    const std::uint32_t bpf = GetBytesPerFrame();
+    if (m_nSelPane >= 1 && m_nSelPane <= 3) {
+        return bpf * m_nFramesPerColumn * m;
+    }
+    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
+        return (static_cast<std::uint32_t>(m_nFirstFrame) + m / 2) * bpf;
+    }
+    return 0;
+}
+
+void CMireloView::GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength) {
+    dwLength = GetSelectionLength();
+    dwStart = GetSelectionStart();
+    // A selection kept across a change of the window's width or of the sound's length is read
+    // with the new step; it never reaches past the sound.
+    const std::uint32_t dwSize = m_doc.GetDataSize();
+    if (dwLength == 0) {
+        dwStart = 0;
+        return;
+    }
+    dwStart = std::min(dwStart, dwSize);
+    dwLength = std::min(dwLength, dwSize - dwStart);
+    if (dwLength == 0) {
+        dwStart = 0;
+    }
+}
+
+} // namespace mirelo
