@@ -4,8 +4,12 @@
 
 namespace mirelo {
 
+extern const CDialogTemplate g_dlgWavDevice;
+
 std::span<const CDialogTemplate* const> AllDialogTemplates() {
-    static const std::array<const CDialogTemplate*, 0> templates = {};
+    static const std::array<const CDialogTemplate*, 1> templates = {
+        &g_dlgWavDevice,
+    };
     return templates;
 }
 

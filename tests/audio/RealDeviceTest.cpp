@@ -38,6 +38,10 @@ struct CFormat {
 
 const CFormat kFormats[] = {{8000, 8, 1, 0, 0, 0}, {44100, 16, 2, 5, 1, 1}};
 
+void PrintTo(const CFormat& f, std::ostream* pOut) {
+    *pOut << f.nBits << "-bit " << f.nChannels << " channel(s) " << f.nRate << " Hz";
+}
+
 std::string Describe(const ::testing::TestParamInfo<CFormat>& info) {
     return std::to_string(info.param.nBits) + "bit" + std::to_string(info.param.nChannels) + "ch" +
            std::to_string(info.param.nRate);
