@@ -8,5 +8,8 @@ namespace mirelo::cli {
 extern const CCliCommand g_cmdInfo;
 extern const CCliCommand g_cmdReverse;
 extern const CCliCommand g_cmdDelete;
+extern const CCliCommand g_cmdDevices;
+extern const CCliCommand g_cmdPlay;
+extern const CCliCommand g_cmdRecord;
 
 } // namespace mirelo::cli

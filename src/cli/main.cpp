@@ -13,9 +13,7 @@ namespace mirelo::cli {
 namespace {
 
 const CCliCommand* const kCommands[] = {
-    &g_cmdInfo,
-    &g_cmdReverse,
-    &g_cmdDelete,
+    &g_cmdInfo, &g_cmdReverse, &g_cmdDelete, &g_cmdDevices, &g_cmdPlay, &g_cmdRecord,
 };
 
 void PrintUsage(std::FILE* pOut) {

@@ -6,9 +6,11 @@
 
 namespace mirelo {
 
+extern const CDialogTemplate g_dlgWavDevice;
+
 std::span<const CDialogTemplate* const> AllDialogTemplates() {
-    static const std::array<const CDialogTemplate*, 5> templates = {
-        &g_dlgVoiceChanger, &g_dlgTremolo, &g_dlgVibrato, &g_dlgChorus, &g_dlgEcho,
+    static const std::array<const CDialogTemplate*, 6> templates = {
+        &g_dlgVoiceChanger, &g_dlgTremolo, &g_dlgVibrato, &g_dlgChorus, &g_dlgEcho, &g_dlgWavDevice,
     };
     return templates;
 }
