@@ -84,10 +84,11 @@ protected:
         return message;
     }
 
-    test::CDocFixture fx;
+    // Declared before the document, whose devices they outlive.
     CPaWaveSystem system;
     test::CMemoryProfile profile;
     CWaveMessageQueue window;
+    test::CDocFixture fx;
 };
 
 TEST_P(RealDevice, PlayWholeIsHeardOnTheSinksMonitor) {
