@@ -35,11 +35,6 @@ struct CliDevices : ::testing::Test {
         // The sound libraries' plugins are unloaded before the tool ends; see RealDeviceTest.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     }
-    void NeedServer() {
-        if (std::getenv("MIRELO_SOUND_DIR") == nullptr) {
-            GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
-        }
-    }
     test::CRunResult Run(const std::vector<std::string>& args) {
         return test::RunProgram(strCli, args, {strState});
     }
@@ -49,6 +44,15 @@ struct CliDevices : ::testing::Test {
     test::CTempDir dir;
     std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
     std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
+};
+
+struct CliOnServer : CliDevices {
+    void SetUp() override {
+        CliDevices::SetUp();
+        if (std::getenv("MIRELO_SOUND_DIR") == nullptr) {
+            GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
+        }
+    }
 };
 
 TEST_F(CliDevices, BadOptionsAreUsageErrors) {
@@ -74,8 +78,7 @@ TEST_F(CliDevices, ARefusedRecordLengthIsShownAndFails) {
     EXPECT_NE(r.strErr.find("０は無効です。"), std::string::npos) << r.strErr;
 }
 
-TEST_F(CliDevices, DevicesListsBothKindsEndingWithWaveMapper) {
-    NeedServer();
+TEST_F(CliOnServer, DevicesListsBothKindsEndingWithWaveMapper) {
     auto r = Run({"devices"});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
     std::size_t nInput = r.strOut.find("input devices:\n");
@@ -87,8 +90,7 @@ TEST_F(CliDevices, DevicesListsBothKindsEndingWithWaveMapper) {
     EXPECT_EQ(r.strOut.substr(r.strOut.size() - 18), "  -1: Wave Mapper\n");
 }
 
-TEST_F(CliDevices, PlayReturnsOnceTheSoundHasPlayed) {
-    NeedServer();
+TEST_F(CliOnServer, PlayReturnsOnceTheSoundHasPlayed) {
     test::WriteFile(dir.File("a.wav"), Tone(1.0));
     auto start = std::chrono::steady_clock::now();
     auto r = Run({"play", dir.File("a.wav"), "--frames", "0:22050"});
@@ -100,8 +102,7 @@ TEST_F(CliDevices, PlayReturnsOnceTheSoundHasPlayed) {
     EXPECT_EQ(Run({"play", dir.File("a.wav"), "--device", "99"}).nStatus, 1);
 }
 
-TEST_F(CliDevices, RecordStoppedByCtrlCKeepsWhatWasRecorded) {
-    NeedServer();
+TEST_F(CliOnServer, RecordStoppedByCtrlCKeepsWhatWasRecorded) {
     test::WriteFile(dir.File("tone.wav"), Tone(4.0));
     test::CBackground player("paplay", {dir.File("tone.wav")});
     std::this_thread::sleep_for(300ms);
