@@ -12,21 +12,22 @@ namespace {
 template <class TFormat, int Mode>
 void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
                double dDryGain, double dMixGain, std::int64_t nFrames) {
-    RunSpliceShifter<TFormat>(
-        stream, dRatio, nSegmentMs, nCrossfadeMs, nFrames,
-        [&](std::int64_t n, CStereoFrame x, CStereoFrame dry) {
-            std::int64_t nLeft = TruncToInt(dry.nLeft * dDryGain + x.nLeft * dMixGain);
-            std::int64_t nRight = TruncToInt(x.nRight * dMixGain + dry.nRight * dDryGain);
-            if constexpr (Mode == 0) {
-                stream.Store<TFormat>(n, nLeft, nRight);
-            } else if constexpr (Mode == 1) {
-                stream.Store<TFormat>(n, nLeft, dry.nRight);
-            } else if constexpr (Mode == 2) {
-                stream.Store<TFormat>(n, dry.nLeft, nRight);
-            } else {
-                stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
-            }
-        });
+    RunSpliceShifter<TFormat>(stream, dRatio, nSegmentMs, nCrossfadeMs, nFrames,
+                              [&](std::int64_t n, CStereoFrame x, CStereoFrame dry) {
+                                  std::int64_t nLeft =
+                                      TruncToInt(dry.nLeft * dDryGain + x.nLeft * dMixGain);
+                                  std::int64_t nRight =
+                                      TruncToInt(x.nRight * dMixGain + dry.nRight * dDryGain);
+                                  if constexpr (Mode == 0) {
+                                      stream.Store<TFormat>(n, nLeft, nRight);
+                                  } else if constexpr (Mode == 1) {
+                                      stream.Store<TFormat>(n, nLeft, dry.nRight);
+                                  } else if constexpr (Mode == 2) {
+                                      stream.Store<TFormat>(n, dry.nLeft, nRight);
+                                  } else {
+                                      stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
+                                  }
+                              });
 }
 
 } // namespace
@@ -50,20 +51,20 @@ int ApplyChorus(const std::string& strSource, std::uint8_t* pDest, double dSpeed
         switch (nChannelMode) {
         case 0:
         case 3:
-            RunChorus<TFormat, 0>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain,
-                                  dMixGain, nFrames);
+            RunChorus<TFormat, 0>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
             break;
         case 1:
-            RunChorus<TFormat, 1>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain,
-                                  dMixGain, nFrames);
+            RunChorus<TFormat, 1>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
             break;
         case 2:
-            RunChorus<TFormat, 2>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain,
-                                  dMixGain, nFrames);
+            RunChorus<TFormat, 2>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
             break;
         default:
-            RunChorus<TFormat, 4>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain,
-                                  dMixGain, nFrames);
+            RunChorus<TFormat, 4>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
             break;
         }
     });

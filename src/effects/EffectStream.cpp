@@ -25,7 +25,9 @@ std::uint32_t Le32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-int SignedLe16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | (p[1] << 8)); }
+int SignedLe16(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
 
 // The chunk walk over the first n bytes of the file. Positions are 64-bit so that chunk sizes
 // near 4 GiB cannot wrap a position back into the bytes read.
@@ -74,7 +76,9 @@ EParse ParseHeader(const std::uint8_t* p, std::int64_t n, CHeader& header) {
 
 } // namespace
 
-CEffectStream::~CEffectStream() { Release(); }
+CEffectStream::~CEffectStream() {
+    Release();
+}
 
 void CEffectStream::Release() {
     if (m_pFile != nullptr) {
@@ -84,7 +88,9 @@ void CEffectStream::Release() {
     m_pBuffer.reset();
 }
 
-void CEffectStream::CloseEffectSource() { Release(); }
+void CEffectStream::CloseEffectSource() {
+    Release();
+}
 
 int CEffectStream::OpenEffectSource(const std::string& strPath) {
     Release();
@@ -195,7 +201,8 @@ void CEffectStream::LoadHalf(int nHalf, std::int64_t nWindow) {
         // The opening read: the half is silent first, so a word cut short by the end of the
         // file keeps the byte that was read.
         std::memset(pHalf, bySilence, kWindowBytes);
-        m_anHalfRead[nHalf] = static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));
+        m_anHalfRead[nHalf] =
+            static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));
         return;
     }
     std::int64_t nRead = static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));

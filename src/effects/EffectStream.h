@@ -66,8 +66,7 @@ public:
     // The first frame past the current window: reads below it never advance the window.
     std::int64_t GetWindowEnd() const { return m_nWindowEnd; }
 
-    template <class TFormat>
-    CStereoFrame Read(std::int64_t nIndex) {
+    template <class TFormat> CStereoFrame Read(std::int64_t nIndex) {
         if (nIndex >= m_nWindowEnd) {
             Advance(nIndex);
         }
@@ -75,8 +74,7 @@ public:
     }
 
     // Read for an index below GetWindowEnd().
-    template <class TFormat>
-    CStereoFrame ReadHeld(std::int64_t nIndex) const {
+    template <class TFormat> CStereoFrame ReadHeld(std::int64_t nIndex) const {
         constexpr std::int64_t F = TFormat::kWindowFrames;
         std::int64_t r = nIndex - (m_nWindowEnd - F);
         if (r < -F) {
@@ -89,8 +87,7 @@ public:
         return TFormat::Decode(m_pBuffer.get() + nSlot * TFormat::kFrameBytes);
     }
 
-    template <class TFormat>
-    CStereoFrame ReadAt(double dPosition) {
+    template <class TFormat> CStereoFrame ReadAt(double dPosition) {
         std::int64_t k = TruncToInt64(dPosition);
         double f = dPosition - static_cast<double>(k);
         CStereoFrame a = Read<TFormat>(k);
@@ -100,8 +97,7 @@ public:
     }
 
     // Writes output frame n when it lies in the range.
-    template <class TFormat>
-    void Store(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
+    template <class TFormat> void Store(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
         if (n >= m_nRangeFirst && n < m_nRangeEnd) {
             TFormat::Encode(m_pDest + n * TFormat::kFrameBytes, Saturate16(nLeft),
                             Saturate16(nRight));

@@ -11,8 +11,8 @@ CFrameParts SplitFrames(std::int64_t nFirst, std::int64_t nEnd, std::int64_t nMi
     }
     std::int64_t nFrames = nEnd - nFirst;
     std::int64_t nCores = std::max<std::int64_t>(1, std::thread::hardware_concurrency());
-    std::int64_t nParts = std::min<std::int64_t>({nCores, kMaxFrameParts,
-                                                  std::max<std::int64_t>(1, nFrames / nMinPart)});
+    std::int64_t nParts = std::min<std::int64_t>(
+        {nCores, kMaxFrameParts, std::max<std::int64_t>(1, nFrames / nMinPart)});
     parts.nParts = static_cast<int>(nParts);
     for (std::int64_t i = 0; i <= nParts; ++i) {
         parts.anBounds[i] = nFirst + nFrames * i / nParts;

@@ -37,9 +37,8 @@ bool RunFrameParts(const CEffectStream& source, const CFrameParts& parts, TFn&& 
     bool abInline[kMaxFrameParts] = {};
     for (int i = 1; i < parts.nParts; ++i) {
         try {
-            aThreads[i] = std::thread([&, i] {
-                fn(aStreams[i], i, parts.anBounds[i], parts.anBounds[i + 1]);
-            });
+            aThreads[i] = std::thread(
+                [&, i] { fn(aStreams[i], i, parts.anBounds[i], parts.anBounds[i + 1]); });
         } catch (...) {
             abInline[i] = true;
         }

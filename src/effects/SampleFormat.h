@@ -18,8 +18,7 @@ struct CStereoFrame {
 // Bytes of sample data one window of the stream holds, whatever the format.
 constexpr std::int64_t kWindowBytes = 409600;
 
-template <int Bits, int Channels>
-struct TSampleFormat {
+template <int Bits, int Channels> struct TSampleFormat {
     static constexpr int kBits = Bits;
     static constexpr int kChannels = Channels;
     static constexpr int kFrameBytes = Bits / 8 * Channels;
@@ -76,8 +75,7 @@ using CMono8 = TSampleFormat<8, 1>;
 
 // Calls fn with the format type of (bits, channels); false for a format the effects do not
 // handle.
-template <class TFn>
-bool WithSampleFormat(int nBits, int nChannels, TFn&& fn) {
+template <class TFn> bool WithSampleFormat(int nBits, int nChannels, TFn&& fn) {
     if (nBits == 16 && nChannels == 2) {
         fn(CStereo16{});
     } else if (nBits == 16 && nChannels == 1) {

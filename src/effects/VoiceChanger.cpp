@@ -30,8 +30,8 @@ void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int n
 } // namespace
 
 int ApplyVoiceChanger(const std::string& strSource, std::uint8_t* pDest, double dSpeedRatio,
-                      int nSegmentMs, int nCrossfadeMs, int nChannelMode,
-                      std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+                      int nSegmentMs, int nCrossfadeMs, int nChannelMode, std::int64_t nRangeStart,
+                      std::int64_t nRangeFrames) {
     CEffectStream stream;
     int nResult = stream.OpenEffectSource(strSource);
     if (nResult != kEffectOk) {

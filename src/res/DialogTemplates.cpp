@@ -2,13 +2,15 @@
 
 #include <array>
 
+#include "res/EffectDialogs.h"
+
 namespace mirelo {
 
 extern const CDialogTemplate g_dlgWavDevice;
 
 std::span<const CDialogTemplate* const> AllDialogTemplates() {
-    static const std::array<const CDialogTemplate*, 1> templates = {
-        &g_dlgWavDevice,
+    static const std::array<const CDialogTemplate*, 6> templates = {
+        &g_dlgVoiceChanger, &g_dlgTremolo, &g_dlgVibrato, &g_dlgChorus, &g_dlgEcho, &g_dlgWavDevice,
     };
     return templates;
 }

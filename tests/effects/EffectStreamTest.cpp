@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{2, 8, -1, 0, {127, 128}}, WriteCase{2, 8, 256, -257, {129, 126}},
                       WriteCase{2, 8, -40000, 40000, {0, 255}}, WriteCase{1, 8, -1, -1, {127}},
                       WriteCase{1, 8, 0, -1, {128}}, WriteCase{1, 8, -3, -600, {126}},
-                      WriteCase{1, 8, -40000, -40000, {0}}, WriteCase{1, 8, -40000, -1, {64}}, WriteCase{1, 8, 32767, 40000, {255}}));
+                      WriteCase{1, 8, -40000, -40000, {0}}, WriteCase{1, 8, -40000, -1, {64}},
+                      WriteCase{1, 8, 32767, 40000, {255}}));
 
 TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
     for (int nChannels : {1, 2}) {
@@ -221,8 +222,8 @@ TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
             data[i] = static_cast<std::uint8_t>(nChannels == 1 ? i : i / 2 + (i % 2) * 7);
         }
         CEffectStream s;
-        ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(static_cast<std::uint16_t>(nChannels), 8000, 8,
-                                                   data))),
+        ASSERT_EQ(s.OpenEffectSource(
+                      Write(PcmWave(static_cast<std::uint16_t>(nChannels), 8000, 8, data))),
                   kEffectOk);
         Bytes block(data.size(), 0);
         s.BeginEffectOutput(block.data(), 8, nChannels, 0, 256);

@@ -31,7 +31,8 @@ CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, int 
     return s;
 }
 
-CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, std::uint32_t nSeed) {
+CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames,
+                    std::uint32_t nSeed) {
     CSound s{nChannels, nRate, nBits, {}};
     s.data = PatternBytes(static_cast<std::size_t>(nFrames * s.FrameBytes()), nSeed);
     return s;

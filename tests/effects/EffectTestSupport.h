@@ -29,7 +29,8 @@ CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, int 
 CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, std::uint32_t nSeed);
 
 // An effect run: source path, block, range start (bytes), range frames; returns the code.
-using CEffectRun = std::function<int(const std::string&, std::uint8_t*, std::int64_t, std::int64_t)>;
+using CEffectRun =
+    std::function<int(const std::string&, std::uint8_t*, std::int64_t, std::int64_t)>;
 
 // Writes the sound as a WAV file, runs the effect on a copy of its data and returns the block.
 // With nRangeFrames < 0 the whole sound (start 0, all frames).
