@@ -84,10 +84,11 @@ protected:
         return message;
     }
 
-    test::CDocFixture fx;
+    // Declared before the document, whose devices they outlive.
     CPaWaveSystem system;
     test::CMemoryProfile profile;
     CWaveMessageQueue window;
+    test::CDocFixture fx;
 };
 
 TEST_P(RealDevice, PlayWholeIsHeardOnTheSinksMonitor) {
@@ -164,6 +165,70 @@ TEST_P(RealDevice, StartRecordStoppedEarlyKeepsTheToneHeardSoFar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RealDevice, ::testing::ValuesIn(kFormats), Describe);
+
+} // namespace
+} // namespace mirelo
+
+namespace mirelo {
+namespace {
+
+class RealDeviceEngine : public RealDevice {};
+
+TEST_F(RealDeviceEngine, ARecordingNotStoppedEndsByItselfWithTheFullBuffer) {
+    fx.display.m_fields[IDC_RECORD_SECONDS] = "1";
+    fx.display.m_lists[IDC_RECORD_RATE] = 1; // 11025 Hz, mono, 8 bits
+    ASSERT_EQ(fx.doc.StartRecord(&window), 0);
+    CWaveMessageQueue::CMessage message = WaitForMessage();
+    ASSERT_EQ(message.eMessage, EWaveMessage::InputData);
+    EXPECT_EQ(message.pHdr->dwBytesRecorded, 11025u);
+    fx.doc.CloseRecord();
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+}
+
+TEST_F(RealDeviceEngine, ResetDuringPlaybackReturnsTheBufferAtOnce) {
+    CFormat f{22050, 16, 1, 0, 0, 0};
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 22050, 16, Sine(f, 440, 10.0))));
+    ASSERT_TRUE(fx.doc.PlayWhole(&window));
+    std::this_thread::sleep_for(200ms);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fx.doc.StopPlay(), 0);
+    CWaveMessageQueue::CMessage message{};
+    ASSERT_TRUE(window.Wait(1s, message));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
+    fx.doc.ClosePlay();
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+    EXPECT_EQ(window.GetPendingCount(), 0u); // exactly one notification per buffer
+}
+
+TEST_F(RealDeviceEngine, TheBackendTellsItsFailures) {
+    PCMWAVEFORMAT format{1, 1, 8000, 8000, 1, 8, 0};
+    std::unique_ptr<CWaveDevice> pDevice;
+    EXPECT_EQ(system.Open(EWaveKind::Output, system.GetNumDevs(EWaveKind::Output), format, &window,
+                          pDevice),
+              MMSYSERR_BADDEVICEID);
+    PCMWAVEFORMAT bad = format;
+    bad.wBitsPerSample = 24;
+    EXPECT_EQ(system.Open(EWaveKind::Output, WAVE_MAPPER, bad, &window, pDevice), WAVERR_BADFORMAT);
+    ASSERT_EQ(system.Open(EWaveKind::Input, WAVE_MAPPER, format, &window, pDevice), 0);
+    std::vector<std::uint8_t> buffer(8000);
+    WAVEHDR hdr{};
+    hdr.lpData = buffer.data();
+    hdr.dwBufferLength = 8000;
+    EXPECT_EQ(pDevice->AddBuffer(&hdr), WAVERR_UNPREPARED);
+    ASSERT_EQ(pDevice->PrepareHeader(&hdr), 0);
+    ASSERT_EQ(pDevice->AddBuffer(&hdr), 0);
+    EXPECT_EQ(pDevice->Close(), WAVERR_STILLPLAYING);
+    EXPECT_EQ(pDevice->UnprepareHeader(&hdr), WAVERR_STILLPLAYING);
+    EXPECT_EQ(pDevice->Reset(), 0); // returns the buffer that never started
+    CWaveMessageQueue::CMessage message{};
+    ASSERT_TRUE(window.Wait(0ms, message));
+    EXPECT_EQ(message.pHdr, &hdr);
+    EXPECT_EQ(hdr.dwBytesRecorded, 0u);
+    EXPECT_NE(hdr.dwFlags & WHDR_DONE, 0u);
+    EXPECT_EQ(pDevice->UnprepareHeader(&hdr), 0);
+    EXPECT_EQ(pDevice->Close(), 0);
+}
 
 } // namespace
 } // namespace mirelo
