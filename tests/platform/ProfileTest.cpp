@@ -100,7 +100,7 @@ TEST(RecentFileList, ShortensNamesToThirtyCharacters) {
     const CCase cases[] = {
         {"/home/user/short.wav", "/home/user/short.wav"},
         {"/home/user/music/sessions/2024/take1.wav", ".../sessions/2024/take1.wav"},
-        {"/a/very/long/folder/name/that/goes/on/x.wav", ".../that/goes/on/x.wav"},
+        {"/a/very/long/folder/name/that/goes/on/x.wav", ".../name/that/goes/on/x.wav"},
         {"/x/a_file_name_that_is_far_too_long_to_show.wav", "a_file_name_that_is_far_too_lo"},
         {"/ホーム/ユーザー/音楽/録音/とても長い名前のフォルダ/音.wav",
          ".../音楽/録音/とても長い名前のフォルダ/音.wav"},
