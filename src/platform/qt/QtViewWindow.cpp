@@ -47,9 +47,12 @@ namespace {
 // A context on the window's surface; the widget shows what it drew once it is gone.
 class CSurfaceDC : public CDC {
 public:
-    CSurfaceDC(QImage& surface, QWidget* pWidget)
-        : m_painter(&surface), m_dc(m_painter), m_pWidget(pWidget) {}
+    CSurfaceDC(QImage& surface, QWidget* pWidget, QPainter*& pActive)
+        : m_painter(&surface), m_dc(m_painter), m_pWidget(pWidget), m_pActive(pActive) {
+        m_pActive = &m_painter;
+    }
     ~CSurfaceDC() override {
+        m_pActive = nullptr;
         m_painter.end();
         m_pWidget->update();
     }
@@ -63,6 +66,21 @@ private:
     QPainter m_painter;
     CQtDC m_dc;
     QWidget* m_pWidget;
+    QPainter*& m_pActive;
+};
+
+// A context on a painter that someone else owns.
+class CQtDCOwner : public CDC {
+public:
+    explicit CQtDCOwner(QPainter& painter) : m_dc(painter) {}
+    CPen SelectPen(const CPen& pen) override { return m_dc.SelectPen(pen); }
+    void MoveTo(int x, int y) override { m_dc.MoveTo(x, y); }
+    void LineTo(int x, int y) override { m_dc.LineTo(x, y); }
+    void FillSolidRect(const CRect& rc, COLORREF cr) override { m_dc.FillSolidRect(rc, cr); }
+    void XorRectangle(const CRect& rc) override { m_dc.XorRectangle(rc); }
+
+private:
+    CQtDC m_dc;
 };
 
 COLORREF FromQColor(const QColor& c) {
@@ -188,17 +206,30 @@ void CQtViewWindow::EnsureSurface() {
 }
 
 std::unique_ptr<CDC> CQtViewWindow::GetDC() {
+    if (m_pOpenPainter != nullptr) {
+        // One context at a time paints the surface; a second one shares its painter.
+        return std::make_unique<CQtDCOwner>(*m_pOpenPainter);
+    }
     EnsureSurface();
-    return std::make_unique<CSurfaceDC>(m_surface, m_pClient);
+    return std::make_unique<CSurfaceDC>(m_surface, m_pClient, m_pOpenPainter);
 }
 
 void CQtViewWindow::PaintClient() {
-    EnsureSurface();
+    if (m_pOpenPainter == nullptr) {
+        EnsureSurface();
+    }
     if (m_bDirty && m_pView != nullptr) {
         m_bDirty = false;
-        QPainter painter(&m_surface);
-        CQtDC dc(painter);
-        m_pView->OnDraw(dc);
+        // A paint that falls inside drawing outside a paint (a readout redrawn at once during
+        // a drag) uses the context already open on the surface.
+        if (m_pOpenPainter != nullptr) {
+            CQtDC dc(*m_pOpenPainter);
+            m_pView->OnDraw(dc);
+        } else {
+            QPainter painter(&m_surface);
+            CQtDC dc(painter);
+            m_pView->OnDraw(dc);
+        }
         ++m_nDraws;
     }
     QPainter widgetPainter(m_pClient);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -54,6 +55,8 @@ private:
     CClient* m_pClient = nullptr;
     QScrollBar* m_pScrollBar = nullptr;
     QImage m_surface;
+    // The painter of the context open on the surface outside a paint, if any.
+    QPainter* m_pOpenPainter = nullptr;
     bool m_bDirty = true;
     bool m_bCapture = false;
     bool m_bSettingScroll = false;
