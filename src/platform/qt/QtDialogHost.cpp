@@ -89,6 +89,11 @@ int CQtDialogHost::RunModal(CDialog& dialog) {
     if (pTemplate == nullptr) {
         return IDCANCEL;
     }
+    return RunModal(dialog, *pTemplate);
+}
+
+int CQtDialogHost::RunModal(CDialog& dialog, const CDialogTemplate& dlgTemplate) {
+    const CDialogTemplate* pTemplate = &dlgTemplate;
     CHostedDialog window(m_pParent, dialog);
     window.setObjectName("dialog" + QString::number(pTemplate->nID));
     window.setWindowTitle(QString::fromUtf8(pTemplate->pszCaption));

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/Dialog.h"
+#include "res/DialogTemplate.h"
 
 namespace mirelo {
 
@@ -16,6 +17,8 @@ public:
     explicit CQtDialogHost(QWidget* pParent = nullptr) : m_pParent(pParent) {}
     void SetParent(QWidget* pParent) { m_pParent = pParent; }
     int RunModal(CDialog& dialog) override;
+    // The same, on a template given rather than looked up by the dialog's identifier.
+    int RunModal(CDialog& dialog, const CDialogTemplate& dlgTemplate);
 
 private:
     QPointer<QWidget> m_pParent;
