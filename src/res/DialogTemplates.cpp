@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "res/AppDialogs.h"
 #include "res/EffectDialogs.h"
 
 namespace mirelo {
@@ -9,8 +10,9 @@ namespace mirelo {
 extern const CDialogTemplate g_dlgWavDevice;
 
 std::span<const CDialogTemplate* const> AllDialogTemplates() {
-    static const std::array<const CDialogTemplate*, 6> templates = {
-        &g_dlgVoiceChanger, &g_dlgTremolo, &g_dlgVibrato, &g_dlgChorus, &g_dlgEcho, &g_dlgWavDevice,
+    static const std::array<const CDialogTemplate*, 8> templates = {
+        &g_dlgAbout, &g_dlgRecordPanel, &g_dlgVoiceChanger, &g_dlgTremolo,
+        &g_dlgVibrato, &g_dlgChorus, &g_dlgEcho, &g_dlgWavDevice,
     };
     return templates;
 }

@@ -32,6 +32,47 @@ const std::map<unsigned, std::string>& Table() {
         {IDS_NO_MEMORY_TO_READ, "%1 を読み込むためのメモリが足りません。"},
         {IDS_SAVE_FAILED, "%1 に保存できませんでした。"},
         {IDS_SAVE_WAV_ONLY, "WAV ファイル (.wav) としてのみ保存できます。"},
+        {AFX_IDS_IDLEMESSAGE, "ﾍﾙﾌﾟを表示するには [F1] を押してください。"},
+        {ID_INDICATOR_TIME_TEXT, "999.999mS"},
+        {ID_INDICATOR_FREQUENCY_TEXT, "9999999Hz"},
+        {ID_INDICATOR_CAPS_TEXT, "CAP"},
+        {ID_INDICATOR_NUM_TEXT, "NUM"},
+        {ID_INDICATOR_SCRL_TEXT, "SCRL"},
+        {IDS_ABOUT_VERSION, "Mirelo Version 1.2"},
+        {IDS_HELP_TITLE, "Mirelo ﾍﾙﾌﾟ"},
+        {IDS_OPTION_NOT_AVAILABLE, "mirelo: %1 is not available yet"},
+        {IDS_WHATS_THIS_PANEL, "録音の長さ、ｻﾝﾌﾟﾘﾝｸﾞ周波数、ﾁｬﾝﾈﾙ数、ﾋﾞｯﾄ数を選びます。"
+                               "下には開いているｻｳﾝﾄﾞの形式と大きさが表示されます。"},
+        // command prompts and tooltips
+        {57600, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
+        {57601, "既存のﾌｧｲﾙを開く\n開く"},
+        {57603, "作業中のﾌｧｲﾙを上書きして保存\n保存"},
+        {57604, "作業中のﾌｧｲﾙを新しい名前で保存\n名前を付けて保存"},
+        {57607, "作業中のﾌｧｲﾙを印刷\n印刷"},
+        {57609, "印刷ｲﾒｰｼﾞを表示\n印刷ﾌﾟﾚﾋﾞｭｰ"},
+        {32895, "印刷のﾍﾟｰｼﾞﾚｱｳﾄを設定\nﾍﾟｰｼﾞﾚｱｳﾄ"},
+        {57616, "指定のﾌｧｲﾙを開く"},
+        {57617, "指定のﾌｧｲﾙを開く"},
+        {57618, "指定のﾌｧｲﾙを開く"},
+        {57619, "指定のﾌｧｲﾙを開く"},
+        {57620, "指定のﾌｧｲﾙを開く"},
+        {57621, "指定のﾌｧｲﾙを開く"},
+        {57622, "指定のﾌｧｲﾙを開く"},
+        {57623, "指定のﾌｧｲﾙを開く"},
+        {57665, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
+        {57643, "直前に行った操作を元に戻す\n元に戻す"},
+        {32785, "指定した範囲を削除\n削除"},
+        {59392, "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
+        {59393, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え"},
+        {32780, "逆転する\n逆転"},
+        {32779, "エコーをかける\nエコー"},
+        {32784, "録音と再生に使うﾃﾞﾊﾞｲｽを選ぶ\nPCMﾃﾞﾊﾞｲｽ"},
+        {32771, "録音を開始\n録音"},
+        {32772, "ｻｳﾝﾄﾞを再生\n再生"},
+        {32773, "録音または再生を停止\n停止"},
+        {57667, "ﾍﾙﾌﾟのﾄﾋﾟｯｸを表示\nﾄﾋﾟｯｸの検索"},
+        {57664, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
+        {57669, "ﾎﾞﾀﾝやﾒﾆｭｰの説明を表示\nﾍﾙﾌﾟ"},
         {IDS_UNDO_READ_FAILED, "元に戻せませんでした。"},
         {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
         {IDS_WAVE_NODRIVER, "No device driver is present."},
@@ -47,6 +88,21 @@ const std::string& LoadString(unsigned nID) {
     static const std::string empty;
     auto it = Table().find(nID);
     return it == Table().end() ? empty : it->second;
+}
+
+} // namespace mirelo
+
+namespace mirelo {
+
+std::string LoadPrompt(unsigned nCommandID) {
+    const std::string& str = LoadString(nCommandID);
+    return str.substr(0, str.find('\n'));
+}
+
+std::string LoadTooltip(unsigned nCommandID) {
+    const std::string& str = LoadString(nCommandID);
+    std::size_t n = str.find('\n');
+    return n == std::string::npos ? std::string() : str.substr(n + 1);
 }
 
 } // namespace mirelo

@@ -26,6 +26,18 @@ enum EStringID : unsigned {
     AFX_IDP_FAILED_TO_OPEN_DOC = 61698,
     AFX_IDP_ASK_TO_SAVE = 61699,
 
+    // the main window: idle prompt, readout panes, lock indicators, About text
+    AFX_IDS_IDLEMESSAGE = 57345,
+    ID_INDICATOR_TIME_TEXT = 61448,
+    ID_INDICATOR_FREQUENCY_TEXT = 61449,
+    ID_INDICATOR_CAPS_TEXT = 59137,
+    ID_INDICATOR_NUM_TEXT = 59138,
+    ID_INDICATOR_SCRL_TEXT = 59139,
+    IDS_ABOUT_VERSION = 30100,
+    IDS_HELP_TITLE = 30101,
+    IDS_OPTION_NOT_AVAILABLE = 30102,
+    IDS_WHATS_THIS_PANEL = 30103,
+
     // the program's own failure messages
     IDS_RECORD_TOO_LONG = 30001,
     IDS_UNDO_WRITE_FAILED = 30002,
@@ -49,5 +61,10 @@ enum EStringID : unsigned {
 };
 
 const std::string& LoadString(unsigned nID);
+
+// A command's status-bar prompt and tooltip: the text before and after the line break of the
+// string with the command's identifier (empty when there is none).
+std::string LoadPrompt(unsigned nCommandID);
+std::string LoadTooltip(unsigned nCommandID);
 
 } // namespace mirelo
