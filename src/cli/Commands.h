@@ -8,5 +8,13 @@ namespace mirelo::cli {
 extern const CCliCommand g_cmdInfo;
 extern const CCliCommand g_cmdReverse;
 extern const CCliCommand g_cmdDelete;
+extern const CCliCommand g_cmdEcho;
+extern const CCliCommand g_cmdVibrato;
+extern const CCliCommand g_cmdChorus;
+extern const CCliCommand g_cmdTremolo;
+extern const CCliCommand g_cmdVoice;
+extern const CCliCommand g_cmdDevices;
+extern const CCliCommand g_cmdPlay;
+extern const CCliCommand g_cmdRecord;
 
 } // namespace mirelo::cli

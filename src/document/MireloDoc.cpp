@@ -32,6 +32,7 @@ void CMireloDoc::SetModifiedFlag(bool bModified) {
 
 bool CMireloDoc::OnNewDocument() {
     // The sound stays: New only makes it an untitled, unmodified document.
+    StopDevices();
     return CDocument::OnNewDocument();
 }
 
@@ -60,7 +61,8 @@ void CMireloDoc::GetUndoPath(std::string& strPath) {
 bool CMireloDoc::WriteSnapshot() {
     std::string strPath;
     GetUndoPath(strPath);
-    if (WriteWave(strPath)) {
+    // The snapshot only serves this run, so it need not wait for the disk.
+    if (WriteWaveFile(strPath, false)) {
         return true;
     }
     GetMessageBox().Show(FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath}),
@@ -86,6 +88,7 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
 }
 
 void CMireloDoc::OnEditUndo() {
+    StopDevices();
     std::string strPath;
     GetUndoPath(strPath);
     if (!ReadWave(strPath)) {

@@ -20,6 +20,7 @@ namespace mirelo {
 
 class CDialogHost;
 class CFrameReports;
+class CProfile;
 class CSnapshotDir;
 
 // Why ReadWave refused a file.
@@ -51,11 +52,30 @@ public:
     virtual void Serialize();
 
     virtual std::uint32_t GetDataSize() const;
+    // Opens the output device with the main frame's format and plays that byte range.
+    virtual bool PlayPart(CDeviceNotifier* pWindow, std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual bool PlayWhole(CDeviceNotifier* pWindow);
+    // Reads the record panel, replaces the sound by a new block of the record length and starts
+    // recording into it; 0 when recording has started.
+    virtual int StartRecord(CDeviceNotifier* pWindow);
+    virtual int StopRecord();
+    virtual int StopPlay();
+    virtual void ClosePlay();
+    virtual void CloseRecord();
+    // Adopts the recorded bytes as the sound.
+    virtual void RecordDone(std::uint32_t dwBytesRecorded);
     virtual std::uint8_t* LockData();
     virtual void UnlockData();
     virtual bool HasData() const;
     virtual void GetUndoPath(std::string& strPath);
     virtual void DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength);
+    // The effect commands: the effect's dialog with its defaults; once it is confirmed, the
+    // effect on the byte range (the whole sound for a length of 0).
+    virtual void DoEcho(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoChorus(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength);
+    virtual void DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoReverse(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
     virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
@@ -73,6 +93,16 @@ public:
     // once their dialog is confirmed.
     void RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call);
 
+    // The wave devices and the settings that choose them.
+    void AttachDevices(CWaveSystem* pSystem, CProfile* pProfile);
+    // Whether a device holds the block (from its open until its close).
+    bool IsDeviceOpen() const;
+    // Before the block is released or replaced: stops and closes a device that still holds
+    // it; a recording keeps what was recorded. The notification the device sent is then no
+    // longer the document's: TakeAbandoned tells the view to do only its own part of it.
+    void StopDevices();
+    bool TakeAbandoned(EWaveKind eKind);
+
     // Why the last ReadWave failed (Ok after a success).
     EWaveRead GetLastReadResult() const { return m_eLastRead; }
     const CWaveBuffer& GetWave() const { return m_wave; }
@@ -85,6 +115,7 @@ private:
     // Writes the snapshot; on failure shows why and returns false.
     bool WriteSnapshot();
     EWaveRead ReadWaveFile(const std::string& strPath);
+    bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.
     bool DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
@@ -94,6 +125,8 @@ private:
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
     EWaveRead m_eLastRead = EWaveRead::Ok;
+    int m_nAbandonedInput = 0;
+    int m_nAbandonedOutput = 0;
 };
 
 } // namespace mirelo

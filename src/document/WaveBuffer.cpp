@@ -1,5 +1,6 @@
 #include "document/WaveBuffer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/RiffFile.h"
@@ -65,7 +66,9 @@ CWaveBuffer::CWaveBuffer() {
     }
     m_pFormat = new (m_hFormat.Lock()) PCMWAVEFORMAT();
     m_hFormat.Unlock();
-    if (!m_hWaveHdr.Alloc(kDeviceBlockBytes) || (m_pWaveHdr = m_hWaveHdr.Lock()) == nullptr) {
+    // The header holds three addresses, so on 64-bit machines it outgrows the 32 bytes.
+    if (!m_hWaveHdr.Alloc(std::max(kDeviceBlockBytes, sizeof(WAVEHDR))) ||
+        (m_pWaveHdr = m_hWaveHdr.Lock()) == nullptr) {
         m_bInitOK = false;
         return;
     }
@@ -76,6 +79,9 @@ CWaveBuffer::CWaveBuffer() {
 }
 
 CWaveBuffer::~CWaveBuffer() {
+    // A device left running must be gone before the block it writes into or reads from.
+    m_hWaveIn.reset();
+    m_hWaveOut.reset();
     m_hFormat.Free();
     m_hWaveHdr.Free();
     m_hHdrUser.Free();

@@ -10,11 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/MemoryBlock.h"
+#include "platform/WaveDevice.h"
 
 namespace mirelo {
 
+class CMessageBox;
+class CProfile;
 class CRiffFile;
 
 // Byte for byte the body of a WAVE "fmt " chunk, plus the extra-format size a device needs.
@@ -51,7 +55,28 @@ public:
     // Data size / (bits / 8) / channels; 0 for a format whose frame size is 0.
     virtual std::uint32_t GetFrameCount() const;
     virtual CMemoryBlock* GetHandle();
+    // Fills the format record and opens the input device chosen in the settings; the device's
+    // notifications go to pWindow. The platform's result.
+    virtual int OpenInput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
+                          unsigned nBitsPerSample, unsigned nChannels);
+    // Queues the whole block for recording and starts the device: 0 started, 1 the header
+    // could not be prepared (with a message for the cases the platform tells), 2 the buffer
+    // was not taken, 3 the device did not start. The block stays pinned while recording.
+    virtual int StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
+                               unsigned nBitsPerSample, unsigned nChannels);
+    virtual int StopInput();
+    // Unprepares, closes (resetting a device that still holds the buffer) and unpins.
+    virtual void CloseInput();
     virtual bool HasData() const;
+    virtual int OpenOutput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
+                           unsigned nBitsPerSample, unsigned nChannels);
+    // The play operations pin the block and queue a range of it; true when it is playing.
+    virtual bool PlayRange(std::uint32_t dwStart, std::uint32_t dwEnd);
+    virtual bool PlayLength(std::uint32_t dwBytes);
+    virtual bool PlayAll();
+    virtual bool PlayFrom(std::uint32_t dwStart, std::uint32_t dwBytes);
+    virtual int ResetOutput();
+    virtual void CloseOutput();
     // Reads nBytes from the file's current position into the start of the block.
     virtual bool ReadData(CRiffFile& file, std::uint32_t nBytes);
     virtual std::uint32_t GetDataSize() const;
@@ -59,11 +84,18 @@ public:
     virtual bool WriteData(CRiffFile& file);
 
     const PCMWAVEFORMAT& GetFormat() const { return *m_pFormat; }
+    const CMemoryBlock& GetBlock() const { return m_hData; }
     void SetFormat(const PCMWAVEFORMAT& format) { *m_pFormat = format; }
     // Takes over the block, data size and format record of a buffer that has read a sound.
     void AdoptSound(CWaveBuffer& source);
     // Lowers the data size, as a deletion does; the block keeps its size.
     void SetDataSize(std::uint32_t dwDataSize) { m_dwDataSize = dwDataSize; }
+    // The wave devices, the settings that name them and the message box for the device
+    // messages. Without them every open fails with MMSYSERR_NODRIVER.
+    void AttachDevices(CWaveSystem* pSystem, CProfile* pProfile, CMessageBox* pMessageBox);
+    // Whether a device of that kind is open (from a successful open until its close).
+    bool IsDeviceOpen(EWaveKind eKind) const;
+    const WAVEHDR& GetWaveHdr() const { return *reinterpret_cast<const WAVEHDR*>(m_pWaveHdr); }
 
 protected:
     CMemoryBlock m_hData;
@@ -72,10 +104,28 @@ protected:
     CMemoryBlock m_hWaveHdr;
     std::uint8_t* m_pHdrUser = nullptr;
     std::uint8_t* m_pWaveHdr = nullptr;
+    std::unique_ptr<CWaveDevice> m_hWaveOut;
+    std::unique_ptr<CWaveDevice> m_hWaveIn;
     bool m_bHasData = false;
     CMemoryBlock m_hFormat;
     PCMWAVEFORMAT* m_pFormat = nullptr;
     std::uint32_t m_dwDataSize = 0;
+
+private:
+    int OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
+                   unsigned nBitsPerSample, unsigned nChannels);
+    // Pins the block and points the header at lpData, dwBufferLength bytes.
+    void SetHeader(std::uint8_t* pData, std::uint32_t dwLength);
+    bool Play(std::uint32_t dwOffset, std::uint32_t dwLength);
+    void CloseDevice(std::unique_ptr<CWaveDevice>& pDevice, bool& bPinned);
+    WAVEHDR* WaveHdr() { return reinterpret_cast<WAVEHDR*>(m_pWaveHdr); }
+
+    CWaveSystem* m_pWaveSystem = nullptr;
+    CProfile* m_pProfile = nullptr;
+    CMessageBox* m_pMessageBox = nullptr;
+    // The pin a start or play operation took on the device's behalf, until the close.
+    bool m_bInputPinned = false;
+    bool m_bOutputPinned = false;
 };
 
 } // namespace mirelo

@@ -57,8 +57,13 @@ int CMireloDoc::GetFileType(const std::string& strPath) {
 }
 
 bool CMireloDoc::WriteWave(const std::string& strPath) {
+    return WriteWaveFile(strPath, true);
+}
+
+bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     CRiffFile file;
-    if (!file.Open(strPath, CRiffFile::EMode::Create)) {
+    if (!file.Open(strPath,
+                   bDurable ? CRiffFile::EMode::Create : CRiffFile::EMode::CreateScratch)) {
         return false;
     }
     std::uint32_t dwSize = m_wave.GetDataSize();
@@ -139,6 +144,7 @@ bool CMireloDoc::ReadWave(const std::string& strPath) {
 }
 
 bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
+    StopDevices();
     if (!CDocument::OnOpenDocument(strPath)) {
         return false;
     }

@@ -28,7 +28,7 @@ mode_t CurrentUmask() {
 
 CRiffFile::~CRiffFile() {
     if (m_pFile != nullptr) {
-        if (m_eMode == EMode::Create) {
+        if (m_eMode != EMode::Read) {
             Discard();
         } else {
             std::fclose(m_pFile);
@@ -138,7 +138,7 @@ std::size_t CRiffFile::Read(void* pBuffer, std::size_t nBytes) {
 }
 
 std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
-    if (m_pFile == nullptr || m_eMode != EMode::Create) {
+    if (m_pFile == nullptr || m_eMode == EMode::Read) {
         return 0;
     }
     std::size_t n = std::fwrite(pBuffer, 1, nBytes, m_pFile);
@@ -176,7 +176,8 @@ bool CRiffFile::Close() {
         m_pFile = nullptr;
         return true;
     }
-    bool bOk = !m_bWriteFailed && std::fflush(m_pFile) == 0 && fsync(fileno(m_pFile)) == 0;
+    bool bOk = !m_bWriteFailed && std::fflush(m_pFile) == 0 &&
+               (m_eMode == EMode::CreateScratch || fsync(fileno(m_pFile)) == 0);
     if (!bOk) {
         m_nError = errno;
         Discard();

@@ -8,6 +8,8 @@
 // Writing: Open(path, Create) writes into a new temporary file beside path; Close flushes it to
 // the disk and renames it over path, so a failure at any point leaves the previous file as it
 // was. A file that is destroyed without Close, or whose Close fails, leaves nothing behind.
+// CreateScratch does the same without waiting for the disk, for files that only matter while
+// the program runs.
 // Read and Write report the number of bytes transferred.
 #pragma once
 
@@ -33,7 +35,7 @@ struct CRiffChunk {
 
 class CRiffFile {
 public:
-    enum class EMode { Read, Create };
+    enum class EMode { Read, Create, CreateScratch };
     enum class EFind { Riff, Chunk };
 
     CRiffFile() = default;

@@ -49,6 +49,15 @@ enum EStringID : unsigned {
     IDS_SAVE_FAILED = 30008,
     IDS_SAVE_WAV_ONLY = 30009,
     IDS_UNDO_READ_FAILED = 30010,
+
+    // the wave input device's messages when the recording header cannot be prepared (English,
+    // as the device layer words them)
+    IDS_WAVE_INVALHANDLE = 30101,
+    IDS_WAVE_NODRIVER = 30102,
+    IDS_WAVE_NOMEM = 30103,
+
+    // the device dialog
+    IDS_WAVE_MAPPER = 30104,
 };
 
 const std::string& LoadString(unsigned nID);

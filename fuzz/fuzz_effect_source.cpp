@@ -1,0 +1,56 @@
+// Feeds outside bytes to the effect stream's header search, as a file, then reads frames of an
+// accepted source and runs every effect on its first frames.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "effects/EffectStream.h"
+#include "effects/Effects.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
+    int fd = memfd_create("wav", 0);
+    if (fd < 0) {
+        return 0;
+    }
+    if (write(fd, pData, nSize) != static_cast<ssize_t>(nSize)) {
+        close(fd);
+        return 0;
+    }
+    std::string strPath = "/proc/self/fd/" + std::to_string(fd);
+
+    mirelo::CEffectStream stream;
+    int nResult = stream.OpenEffectSource(strPath);
+    if (nResult != mirelo::kEffectOk) {
+        if (nResult != mirelo::kEffectCannotRead && nResult != mirelo::kEffectNotWave) {
+            __builtin_trap();
+        }
+        close(fd);
+        return 0;
+    }
+    int nBits = stream.GetBits();
+    int nChannels = stream.GetChannels();
+    if ((nBits != 8 && nBits != 16) || (nChannels != 1 && nChannels != 2)) {
+        __builtin_trap();
+    }
+    volatile int nSum = 0;
+    for (std::int64_t n = -2; n < 64; ++n) {
+        mirelo::CStereoFrame f = stream.ReadSourceFrame(n);
+        mirelo::CStereoFrame g = stream.ReadSourceFrameAt(static_cast<double>(n) + 0.25);
+        nSum = nSum + f.nLeft + g.nRight;
+    }
+    nSum = nSum + stream.ReadSourceFrame(stream.GetTotalFrames() + 1000000).nLeft;
+    stream.CloseEffectSource();
+
+    constexpr std::int64_t kFrames = 64;
+    std::uint8_t aBlock[kFrames * 4] = {};
+    mirelo::ApplyEcho(strPath, aBlock, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, 0, kFrames);
+    mirelo::ApplyVibrato(strPath, aBlock, 50, 3.0, 0, 0, 0, kFrames);
+    mirelo::ApplyChorus(strPath, aBlock, 1.1, 100, 100, 1.0, 0.5, 0, 0, kFrames);
+    mirelo::ApplyTremolo(strPath, aBlock, 3.0, 0.5, 0, 0, kFrames);
+    mirelo::ApplyVoiceChanger(strPath, aBlock, 1.1, 100, 100, 0, 0, kFrames);
+    close(fd);
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The document's record and play operations: the record panel's settings and the main frame's
+// format choose what the wave buffer's devices are opened with.
+
+#include "document/MireloDoc.h"
+#include "platform/FrameReports.h"
+
+namespace mirelo {
+
+bool CMireloDoc::PlayPart(CDeviceNotifier* pWindow, std::uint32_t dwStart, std::uint32_t dwLength) {
+    if (m_wave.OpenOutput(pWindow, m_frame.GetSamplesPerSec(), m_frame.GetBitsPerSample(),
+                          m_frame.GetChannels()) != 0) {
+        return false;
+    }
+    return m_wave.PlayFrom(dwStart, dwLength);
+}
+
+bool CMireloDoc::PlayWhole(CDeviceNotifier* pWindow) {
+    if (m_wave.OpenOutput(pWindow, m_frame.GetSamplesPerSec(), m_frame.GetBitsPerSample(),
+                          m_frame.GetChannels()) != 0) {
+        return false;
+    }
+    return m_wave.PlayAll();
+}
+
+int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
+    if (!m_frame.GetRecordSettings()) {
+        return 1;
+    }
+    std::uint32_t nRate = m_frame.GetSamplesPerSec();
+    unsigned nBits = m_frame.GetBitsPerSample();
+    unsigned nChannels = m_frame.GetChannels();
+    auto nSeconds = static_cast<std::uint32_t>(m_frame.GetRecordSeconds());
+    // The current sound is set aside, not released, until the recording has started: a
+    // device that cannot be opened or started must not cost the user the sound.
+    CWaveBuffer kept;
+    kept.AdoptSound(m_wave);
+    m_wave.Allocate(nSeconds * nBits * nChannels * nRate / 8);
+    int nResult = 1;
+    if (m_wave.IsValid()) {
+        nResult = m_wave.OpenInput(pWindow, nRate, nBits, nChannels);
+        if (nResult == 0) {
+            nResult = m_wave.StartRecording(static_cast<double>(nSeconds), nRate, nBits, nChannels);
+        }
+    }
+    if (nResult != 0) {
+        m_wave.CloseInput();
+        m_wave.AdoptSound(kept);
+        if (m_wave.GetDataSize() != 0) {
+            // The frame took the panel's format when it read the settings; the sound kept
+            // plays and shows with its own.
+            m_frame.ShowFormat(m_wave.GetFormat().nSamplesPerSec, m_wave.GetChannels(),
+                               m_wave.GetBitsPerSample());
+        }
+    }
+    return nResult;
+}
+
+int CMireloDoc::StopRecord() {
+    return m_wave.StopInput();
+}
+
+int CMireloDoc::StopPlay() {
+    return m_wave.ResetOutput();
+}
+
+void CMireloDoc::ClosePlay() {
+    m_wave.CloseOutput();
+}
+
+void CMireloDoc::CloseRecord() {
+    m_wave.CloseInput();
+}
+
+void CMireloDoc::RecordDone(std::uint32_t dwBytesRecorded) {
+    m_wave.SetDataSize(dwBytesRecorded);
+    m_bCanUndo = false;
+    m_frame.ShowFormat(m_wave.GetFormat().nSamplesPerSec, m_wave.GetChannels(),
+                       m_wave.GetBitsPerSample());
+    SetModifiedFlag(true);
+}
+
+void CMireloDoc::AttachDevices(CWaveSystem* pSystem, CProfile* pProfile) {
+    m_wave.AttachDevices(pSystem, pProfile, &GetMessageBox());
+}
+
+bool CMireloDoc::IsDeviceOpen() const {
+    return m_wave.IsDeviceOpen(EWaveKind::Input) || m_wave.IsDeviceOpen(EWaveKind::Output);
+}
+
+void CMireloDoc::StopDevices() {
+    if (m_wave.IsDeviceOpen(EWaveKind::Input)) {
+        StopRecord();
+        CloseRecord();
+        const WAVEHDR& hdr = m_wave.GetWaveHdr();
+        if ((hdr.dwFlags & WHDR_DONE) != 0) {
+            RecordDone(hdr.dwBytesRecorded);
+            m_frame.ShowDataSize(hdr.dwBytesRecorded);
+            ++m_nAbandonedInput;
+        }
+    }
+    if (m_wave.IsDeviceOpen(EWaveKind::Output)) {
+        StopPlay();
+        ClosePlay();
+        if ((m_wave.GetWaveHdr().dwFlags & WHDR_DONE) != 0) {
+            ++m_nAbandonedOutput;
+        }
+    }
+}
+
+bool CMireloDoc::TakeAbandoned(EWaveKind eKind) {
+    int& nAbandoned = eKind == EWaveKind::Input ? m_nAbandonedInput : m_nAbandonedOutput;
+    if (nAbandoned == 0) {
+        return false;
+    }
+    --nAbandoned;
+    return true;
+}
+
+} // namespace mirelo

@@ -1,0 +1,20 @@
+#include "cli/CliDialogHost.h"
+
+namespace mirelo::cli {
+
+int CCliDialogHost::RunModal(CDialog& dialog) {
+    CCliDialogControls controls;
+    dialog.AttachControls(&controls);
+    dialog.OnInitDialog();
+    for (const auto& [nID, strText] : m_typed) {
+        controls.SetItemText(nID, strText);
+    }
+    dialog.OnOK();
+    m_bRefused = !dialog.IsEnded();
+    if (m_bRefused) {
+        dialog.OnCancel();
+    }
+    return dialog.GetResult();
+}
+
+} // namespace mirelo::cli

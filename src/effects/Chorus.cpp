@@ -1,0 +1,75 @@
+// The chorus: the sound plus a pitch-shifted copy of it from the splice shifter.
+#include <algorithm>
+
+#include "effects/EffectStream.h"
+#include "effects/Effects.h"
+#include "effects/SpliceShifter.h"
+
+namespace mirelo {
+
+namespace {
+
+template <class TFormat, int Mode>
+void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
+               double dDryGain, double dMixGain, std::int64_t nFrames) {
+    RunSpliceShifter<TFormat>(stream, dRatio, nSegmentMs, nCrossfadeMs, nFrames,
+                              [&](std::int64_t n, CStereoFrame x, CStereoFrame dry) {
+                                  std::int64_t nLeft =
+                                      TruncToInt(dry.nLeft * dDryGain + x.nLeft * dMixGain);
+                                  std::int64_t nRight =
+                                      TruncToInt(x.nRight * dMixGain + dry.nRight * dDryGain);
+                                  if constexpr (Mode == 0) {
+                                      stream.Store<TFormat>(n, nLeft, nRight);
+                                  } else if constexpr (Mode == 1) {
+                                      stream.Store<TFormat>(n, nLeft, dry.nRight);
+                                  } else if constexpr (Mode == 2) {
+                                      stream.Store<TFormat>(n, dry.nLeft, nRight);
+                                  } else {
+                                      stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
+                                  }
+                              });
+}
+
+} // namespace
+
+int ApplyChorus(const std::string& strSource, std::uint8_t* pDest, double dSpeedRatio,
+                int nSegmentMs, int nCrossfadeMs, double dDryGain, double dMixGain,
+                int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    CEffectStream stream;
+    int nResult = stream.OpenEffectSource(strSource);
+    if (nResult != kEffectOk) {
+        return nResult;
+    }
+    if (stream.GetChannels() == 1) {
+        nChannelMode = 0;
+    }
+    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
+                             nRangeFrames);
+    // Frames past the range's end are dropped, so they are not computed.
+    std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
+    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
+        switch (nChannelMode) {
+        case 0:
+        case 3:
+            RunChorus<TFormat, 0>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
+            break;
+        case 1:
+            RunChorus<TFormat, 1>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
+            break;
+        case 2:
+            RunChorus<TFormat, 2>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
+            break;
+        default:
+            RunChorus<TFormat, 4>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
+                                  nFrames);
+            break;
+        }
+    });
+    stream.CloseEffectSource();
+    return kEffectOk;
+}
+
+} // namespace mirelo

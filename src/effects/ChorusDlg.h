@@ -1,0 +1,23 @@
+// The chorus's parameters: the frequency multiplier of the shifted copy and its mix level. The
+// fields take any number; the spins step 0.50 to 2.00 and 0.00 to 1.00.
+#pragma once
+
+#include "platform/Dialog.h"
+
+namespace mirelo {
+
+class CChorusDlg : public CDialog {
+public:
+    explicit CChorusDlg(CDialogHost* pParent);
+
+    double m_dFreqRatio = 0.0;
+    double m_dMixLevel = 0.0;
+
+    bool OnInitDialog() override;
+    void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+} // namespace mirelo

@@ -1,0 +1,148 @@
+// The echo: a multi-tap delay in fixed point with 8 fractional bits. Its output frames depend
+// only on source frames behind them, so the frames of the range are computed in parts side by
+// side, each part reading from its own window; frames outside the range are not computed.
+#include <algorithm>
+
+#include "effects/EffectStream.h"
+#include "effects/Effects.h"
+#include "effects/FrameParts.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr int kMaxEchoes = 32;
+
+struct CEchoSetup {
+    std::int64_t nDelay1 = 0;
+    std::int64_t nDelay2 = 0;
+    std::int64_t nDryGain = 0;
+    int nCount = 0;
+    std::int64_t anGain[kMaxEchoes] = {};
+};
+
+template <class TFormat, int Mode, bool bChecked>
+inline void EchoFrame(CEffectStream& stream, const CEchoSetup& e, std::int64_t i) {
+    auto Read = [&](std::int64_t n) {
+        if constexpr (bChecked) {
+            return stream.Read<TFormat>(n);
+        } else {
+            return stream.ReadHeld<TFormat>(n);
+        }
+    };
+    std::int64_t nSumLeft = 0;
+    std::int64_t nSumRight = 0;
+    std::int64_t nTap = i - e.nDelay1;
+    for (int j = 0; j < e.nCount; ++j, nTap -= e.nDelay2) {
+        CStereoFrame tap = Read(nTap);
+        nSumLeft += e.anGain[j] * tap.nLeft;
+        nSumRight += e.anGain[j] * tap.nRight;
+    }
+    CStereoFrame dry = Read(i);
+    std::int64_t nLeft = dry.nLeft;
+    std::int64_t nRight = dry.nRight;
+    if constexpr (Mode == 0) {
+        nLeft = (e.nDryGain * dry.nLeft + nSumRight) >> 8;
+        nRight = (e.nDryGain * dry.nRight + nSumLeft) >> 8;
+    } else if constexpr (Mode == 1) {
+        nLeft = (e.nDryGain * dry.nLeft + nSumLeft) >> 8;
+    } else if constexpr (Mode == 2) {
+        nRight = (e.nDryGain * dry.nRight + nSumRight) >> 8;
+    } else if constexpr (Mode == 3) {
+        nLeft = (e.nDryGain * dry.nLeft + nSumLeft) >> 8;
+        nRight = (e.nDryGain * dry.nRight + nSumRight) >> 8;
+    }
+    stream.Store<TFormat>(i, nLeft, nRight);
+}
+
+// Frames [nFirst, nEnd) whose taps all lie at or behind the frame produced: only the dry read
+// can move the window, so between window ends the reads need no check.
+template <class TFormat, int Mode>
+void EchoFramesBehind(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFirst,
+                      std::int64_t nEnd) {
+    std::int64_t i = nFirst;
+    while (i < nEnd) {
+        std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd());
+        for (; i < nHeldEnd; ++i) {
+            EchoFrame<TFormat, Mode, false>(stream, e, i);
+        }
+        if (i < nEnd) {
+            EchoFrame<TFormat, Mode, true>(stream, e, i);
+            ++i;
+        }
+    }
+}
+
+template <class TFormat, int Mode>
+void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
+    if (e.nDelay1 >= 0 && e.nDelay2 >= 0) {
+        std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+        std::int64_t nEnd = std::min(nFrames, stream.GetRangeEnd());
+        CFrameParts parts = SplitFrames(nFirst, nEnd, 2 * TFormat::kWindowFrames);
+        if (RunFrameParts(stream, parts,
+                          [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
+                              EchoFramesBehind<TFormat, Mode>(part, e, a, b);
+                          })) {
+            return;
+        }
+    }
+    // Taps ahead of the frame (negative delays) move the window themselves: every frame from
+    // the first, in order, on the one stream.
+    for (std::int64_t i = 0; i < nFrames; ++i) {
+        EchoFrame<TFormat, Mode, true>(stream, e, i);
+    }
+}
+
+} // namespace
+
+int ApplyEcho(const std::string& strSource, std::uint8_t* pDest, double dFirstDelayMs,
+              double dIntervalMs, double dDryGain, double dFirstGain, double dDecay, int nEchoCount,
+              int nTailMs, int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    CEffectStream stream;
+    int nResult = stream.OpenEffectSource(strSource);
+    if (nResult != kEffectOk) {
+        return nResult;
+    }
+    if (stream.GetChannels() == 1) {
+        nChannelMode = 0;
+    }
+    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
+                             nRangeFrames);
+    const int nRate = stream.GetRate();
+    const std::int64_t nFrames =
+        stream.GetTotalFrames() + static_cast<std::int64_t>(nRate) * nTailMs / 1000;
+
+    CEchoSetup e;
+    e.nCount = std::min(nEchoCount, kMaxEchoes);
+    e.nDelay1 = TruncToInt((dFirstDelayMs * nRate) * 0.001);
+    e.nDelay2 = TruncToInt((nRate * dIntervalMs) * 0.001);
+    e.nDryGain = TruncToInt(dDryGain * 256);
+    for (int k = 0; k < e.nCount; ++k) {
+        e.anGain[k] = k == 0 ? TruncToInt(dFirstGain * 256)
+                             : TruncToInt(static_cast<double>(e.anGain[k - 1]) * dDecay);
+    }
+
+    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
+        switch (nChannelMode) {
+        case 0:
+            RunEcho<TFormat, 0>(stream, e, nFrames);
+            break;
+        case 1:
+            RunEcho<TFormat, 1>(stream, e, nFrames);
+            break;
+        case 2:
+            RunEcho<TFormat, 2>(stream, e, nFrames);
+            break;
+        case 3:
+            RunEcho<TFormat, 3>(stream, e, nFrames);
+            break;
+        default:
+            RunEcho<TFormat, 4>(stream, e, nFrames);
+            break;
+        }
+    });
+    stream.CloseEffectSource();
+    return kEffectOk;
+}
+
+} // namespace mirelo

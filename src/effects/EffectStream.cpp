@@ -1,0 +1,275 @@
+#include "effects/EffectStream.h"
+
+#include <cstring>
+#include <new>
+
+namespace mirelo {
+
+namespace {
+
+constexpr std::int64_t kFirstRequest = 56;
+constexpr std::int64_t kLastRequestBelow = 1024;
+
+enum class EParse { Found, NeedMore, Refused };
+
+struct CHeader {
+    int nRate = 0;
+    int nBits = 0;
+    int nChannels = 0;
+    std::int64_t nDataBytes = 0;
+    std::int64_t nDataOffset = 0;
+};
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+int SignedLe16(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+// The chunk walk over the first n bytes of the file. Positions are 64-bit so that chunk sizes
+// near 4 GiB cannot wrap a position back into the bytes read.
+EParse ParseHeader(const std::uint8_t* p, std::int64_t n, CHeader& header) {
+    if (n < 44) {
+        return EParse::NeedMore;
+    }
+    if (std::memcmp(p, "RIFF", 4) != 0 && std::memcmp(p + 8, "WAVE", 4) != 0) {
+        return EParse::Refused;
+    }
+    bool bCutOff = false;
+    bool bFormat = false;
+    bool bData = false;
+    std::int64_t nFormat = 0;
+    std::int64_t pos = 12;
+    while (pos < n) {
+        if (pos + 8 > n) {
+            bCutOff = true;
+            break;
+        }
+        std::int64_t nSize = Le32(p + pos + 4);
+        if (std::memcmp(p + pos, "fmt ", 4) == 0) {
+            if (nSize < 16 || pos + 8 + nSize > n) {
+                break;
+            }
+            nFormat = pos + 8;
+            bFormat = true;
+        } else if (std::memcmp(p + pos, "data", 4) == 0) {
+            header.nDataBytes = nSize;
+            header.nDataOffset = pos + 8;
+            bData = true;
+            break;
+        } else if (pos + 8 + nSize > n) {
+            break;
+        }
+        pos += 8 + nSize;
+    }
+    if (bFormat && bData && !bCutOff) {
+        header.nChannels = SignedLe16(p + nFormat + 2);
+        header.nRate = static_cast<std::int32_t>(Le32(p + nFormat + 4));
+        header.nBits = SignedLe16(p + nFormat + 14);
+        return EParse::Found;
+    }
+    return bCutOff ? EParse::NeedMore : EParse::Refused;
+}
+
+} // namespace
+
+CEffectStream::~CEffectStream() {
+    Release();
+}
+
+void CEffectStream::Release() {
+    if (m_pFile != nullptr) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    m_pBuffer.reset();
+}
+
+void CEffectStream::CloseEffectSource() {
+    Release();
+}
+
+int CEffectStream::OpenEffectSource(const std::string& strPath) {
+    Release();
+    m_pBuffer.reset(new (std::nothrow) std::uint8_t[kBufferBytes]);
+    if (!m_pBuffer) {
+        return kEffectNoMemory;
+    }
+    m_pFile = std::fopen(strPath.c_str(), "rb");
+    if (m_pFile == nullptr) {
+        Release();
+        return kEffectCannotRead;
+    }
+    CHeader header;
+    for (std::int64_t n = kFirstRequest;; n += kFirstRequest) {
+        if (std::fseek(m_pFile, 0, SEEK_SET) != 0 ||
+            std::fread(m_pBuffer.get(), 1, static_cast<std::size_t>(n), m_pFile) !=
+                static_cast<std::size_t>(n)) {
+            Release();
+            return kEffectCannotRead;
+        }
+        EParse eParse = ParseHeader(m_pBuffer.get(), n, header);
+        if (eParse == EParse::Found) {
+            break;
+        }
+        if (eParse == EParse::Refused || n >= kLastRequestBelow) {
+            Release();
+            return kEffectNotWave;
+        }
+    }
+    m_strPath = strPath;
+    m_nRate = header.nRate;
+    m_nBits = header.nBits;
+    m_nChannels = header.nChannels;
+    m_nDataBytes = header.nDataBytes;
+    m_nDataOffset = header.nDataOffset;
+    if (!SeekToWindow(0)) {
+        Release();
+        return kEffectCannotRead;
+    }
+    LoadHalf(0, 0);
+    std::memset(m_pBuffer.get() + kWindowBytes, m_nBits == 16 ? 0x00 : 0x80, kWindowBytes);
+    m_anHalfRead[1] = 0;
+    if ((m_nBits != 8 && m_nBits != 16) || (m_nChannels != 1 && m_nChannels != 2)) {
+        Release();
+        return kEffectNotWave;
+    }
+    m_nWindowFrames = kWindowBytes / (m_nBits / 8 * m_nChannels);
+    m_nWindow = 0;
+    m_nWindowEnd = m_nWindowFrames;
+    return kEffectOk;
+}
+
+int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) {
+    Release();
+    m_pBuffer.reset(new (std::nothrow) std::uint8_t[kBufferBytes]);
+    if (!m_pBuffer) {
+        return kEffectNoMemory;
+    }
+    m_pFile = std::fopen(other.m_strPath.c_str(), "rb");
+    if (m_pFile == nullptr) {
+        Release();
+        return kEffectCannotRead;
+    }
+    m_strPath = other.m_strPath;
+    m_nRate = other.m_nRate;
+    m_nBits = other.m_nBits;
+    m_nChannels = other.m_nChannels;
+    m_nDataBytes = other.m_nDataBytes;
+    m_nDataOffset = other.m_nDataOffset;
+    m_nWindowFrames = other.m_nWindowFrames;
+    m_pDest = other.m_pDest;
+    m_nOutBits = other.m_nOutBits;
+    m_nOutChannels = other.m_nOutChannels;
+    m_nRangeFirst = other.m_nRangeFirst;
+    m_nRangeEnd = other.m_nRangeEnd;
+    m_nOutputCounter = nFrame;
+    // The reader's window is the one of the last frame produced; frame 0 finds window 0.
+    m_nWindow = nFrame <= 0 ? 0 : (nFrame - 1) / m_nWindowFrames;
+    m_nWindowEnd = (m_nWindow + 1) * m_nWindowFrames;
+    const std::uint8_t bySilence = m_nBits == 16 ? 0x00 : 0x80;
+    int nHalf = static_cast<int>(m_nWindow & 1);
+    if (m_nWindow == 0) {
+        std::memset(m_pBuffer.get() + kWindowBytes, bySilence, kWindowBytes);
+        m_anHalfRead[1] = 0;
+    } else if (!SeekToWindow(m_nWindow - 1)) {
+        Release();
+        return kEffectCannotRead;
+    } else {
+        LoadHalf(1 - nHalf, m_nWindow - 1);
+    }
+    if (!SeekToWindow(m_nWindow)) {
+        Release();
+        return kEffectCannotRead;
+    }
+    LoadHalf(nHalf, m_nWindow);
+    return kEffectOk;
+}
+
+bool CEffectStream::SeekToWindow(std::int64_t nWindow) {
+    return fseeko(m_pFile, static_cast<off_t>(m_nDataOffset + nWindow * kWindowBytes), SEEK_SET) ==
+           0;
+}
+
+void CEffectStream::LoadHalf(int nHalf, std::int64_t nWindow) {
+    std::uint8_t* pHalf = m_pBuffer.get() + nHalf * kWindowBytes;
+    const std::uint8_t bySilence = m_nBits == 16 ? 0x00 : 0x80;
+    if (nWindow == 0) {
+        // The opening read: the half is silent first, so a word cut short by the end of the
+        // file keeps the byte that was read.
+        std::memset(pHalf, bySilence, kWindowBytes);
+        m_anHalfRead[nHalf] =
+            static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));
+        return;
+    }
+    std::int64_t nRead = static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));
+    m_anHalfRead[nHalf] = nRead;
+    std::int64_t nKeep = m_nBits == 16 ? nRead & ~std::int64_t{1} : nRead;
+    std::memset(pHalf + nKeep, bySilence, static_cast<std::size_t>(kWindowBytes - nKeep));
+}
+
+void CEffectStream::Advance(std::int64_t nIndex) {
+    while (nIndex >= m_nWindowEnd) {
+        if (m_anHalfRead[0] == 0 && m_anHalfRead[1] == 0) {
+            // Past the end of the file both halves are silent and stay so: only the window
+            // number moves, so a read far ahead costs nothing.
+            std::int64_t nSkip = (nIndex - m_nWindowEnd) / m_nWindowFrames + 1;
+            m_nWindow += nSkip;
+            m_nWindowEnd += nSkip * m_nWindowFrames;
+            return;
+        }
+        ++m_nWindow;
+        LoadHalf(static_cast<int>(m_nWindow & 1), m_nWindow);
+        m_nWindowEnd += m_nWindowFrames;
+    }
+}
+
+std::int64_t CEffectStream::GetTotalFrames() const {
+    return m_nDataBytes / ((m_nBits * m_nChannels) / 8);
+}
+
+CStereoFrame CEffectStream::ReadSourceFrame(std::int64_t nIndex) {
+    CStereoFrame frame{0, 0};
+    WithSampleFormat(m_nBits, m_nChannels,
+                     [&]<class TFormat>(TFormat) { frame = Read<TFormat>(nIndex); });
+    return frame;
+}
+
+CStereoFrame CEffectStream::ReadSourceFrameAt(double dPosition) {
+    CStereoFrame frame{0, 0};
+    WithSampleFormat(m_nBits, m_nChannels,
+                     [&]<class TFormat>(TFormat) { frame = ReadAt<TFormat>(dPosition); });
+    return frame;
+}
+
+void CEffectStream::BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels,
+                                      std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    m_pDest = pDest;
+    m_nOutBits = nBits;
+    m_nOutChannels = nChannels;
+    m_nOutputCounter = 0;
+    // Frame n is stored when start <= n * frame bytes < start + frames * frame bytes.
+    const __int128 nFrameBytes = nBits / 8 * nChannels;
+    m_nRangeFirst = m_nRangeEnd = 0;
+    if (nFrameBytes <= 0 || nRangeFrames <= 0) {
+        return;
+    }
+    auto CeilDiv = [&](__int128 a) {
+        return a >= 0 ? (a + nFrameBytes - 1) / nFrameBytes : -((-a) / nFrameBytes);
+    };
+    __int128 nEnd = static_cast<__int128>(nRangeStart) + nRangeFrames * nFrameBytes;
+    m_nRangeFirst = static_cast<std::int64_t>(CeilDiv(nRangeStart));
+    m_nRangeEnd = static_cast<std::int64_t>(CeilDiv(nEnd));
+}
+
+void CEffectStream::WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight) {
+    WithSampleFormat(m_nOutBits, m_nOutChannels, [&]<class TFormat>(TFormat) {
+        Store<TFormat>(m_nOutputCounter, nLeft, nRight);
+    });
+    ++m_nOutputCounter;
+}
+
+} // namespace mirelo

@@ -1,0 +1,137 @@
+// The effect sample stream: the one way the effects read their source and write their result.
+//
+// The source is a WAV file (the undo snapshot), read strictly forward through two windows of
+// 409,600 bytes: the current window and the one before it, so that any frame from the start of
+// the previous window on reads exactly; a frame further back reads that window's first frame,
+// a frame before the sound or past its end reads silence. Output frames are written in order
+// into the caller's sample block, saturated, converted to the block's format, and stored only
+// when they lie inside the range given to BeginEffectOutput; the others are dropped.
+//
+// One object serves one effect run: OpenEffectSource; on 0 BeginEffectOutput once; reads and
+// writes; CloseEffectSource (the destructor closes too). The window buffer is the only memory
+// it allocates, whatever the sound's length. The format-typed Read/ReadAt/Store are the fast
+// path of the effects' inner loops; the untyped operations serve everything else.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "effects/SampleFormat.h"
+
+namespace mirelo {
+
+// Result codes of OpenEffectSource, passed on by the effect routines.
+constexpr int kEffectOk = 0;
+constexpr int kEffectCannotRead = 1;
+constexpr int kEffectNoMemory = 7;
+constexpr int kEffectNotWave = 58;
+
+class CEffectStream {
+public:
+    // Two halves of one window each, and slack behind them.
+    static constexpr std::size_t kBufferBytes = 819456;
+
+    CEffectStream() = default;
+    ~CEffectStream();
+    CEffectStream(const CEffectStream&) = delete;
+    CEffectStream& operator=(const CEffectStream&) = delete;
+
+    int OpenEffectSource(const std::string& strPath);
+    // Opens the source that other has open a second time, in the state other's reader has
+    // after producing the frames before nFrame, provided none of those reads went past the
+    // frame being produced, writing where other writes from output frame nFrame on. Lets parts
+    // of such an effect run side by side, bit-identically.
+    int OpenAtFrame(const CEffectStream& other, std::int64_t nFrame);
+    void CloseEffectSource();
+
+    int GetRate() const { return m_nRate; }
+    int GetBits() const { return m_nBits; }
+    int GetChannels() const { return m_nChannels; }
+    std::int64_t GetDataBytes() const { return m_nDataBytes; }
+    // Data bytes / frame bytes.
+    std::int64_t GetTotalFrames() const;
+
+    CStereoFrame ReadSourceFrame(std::int64_t nIndex);
+    CStereoFrame ReadSourceFrameAt(double dPosition);
+
+    void BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels, std::int64_t nRangeStart,
+                           std::int64_t nRangeFrames);
+    void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
+
+    // The output frames that are stored: [GetRangeFirst(), GetRangeEnd()).
+    std::int64_t GetRangeFirst() const { return m_nRangeFirst; }
+    std::int64_t GetRangeEnd() const { return m_nRangeEnd; }
+    // The first frame past the current window: reads below it never advance the window.
+    std::int64_t GetWindowEnd() const { return m_nWindowEnd; }
+
+    template <class TFormat> CStereoFrame Read(std::int64_t nIndex) {
+        if (nIndex >= m_nWindowEnd) {
+            Advance(nIndex);
+        }
+        return ReadHeld<TFormat>(nIndex);
+    }
+
+    // Read for an index below GetWindowEnd().
+    template <class TFormat> CStereoFrame ReadHeld(std::int64_t nIndex) const {
+        constexpr std::int64_t F = TFormat::kWindowFrames;
+        std::int64_t r = nIndex - (m_nWindowEnd - F);
+        if (r < -F) {
+            r = -F;
+        }
+        std::int64_t nSlot = r + (m_nWindow & 1) * F;
+        if (nSlot < 0) {
+            nSlot += 2 * F;
+        }
+        return TFormat::Decode(m_pBuffer.get() + nSlot * TFormat::kFrameBytes);
+    }
+
+    template <class TFormat> CStereoFrame ReadAt(double dPosition) {
+        std::int64_t k = TruncToInt64(dPosition);
+        double f = dPosition - static_cast<double>(k);
+        CStereoFrame a = Read<TFormat>(k);
+        CStereoFrame b = Read<TFormat>(k + 1);
+        return {TruncToInt(b.nLeft * f + a.nLeft * (1.0 - f)),
+                TruncToInt(b.nRight * f + a.nRight * (1.0 - f))};
+    }
+
+    // Writes output frame n when it lies in the range.
+    template <class TFormat> void Store(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
+        if (n >= m_nRangeFirst && n < m_nRangeEnd) {
+            TFormat::Encode(m_pDest + n * TFormat::kFrameBytes, Saturate16(nLeft),
+                            Saturate16(nRight));
+        }
+    }
+
+private:
+    void Advance(std::int64_t nIndex);
+    // Fills the window buffer's half with window w of the source, read from the file's current
+    // position; the first window is read as the opening reads it.
+    void LoadHalf(int nHalf, std::int64_t nWindow);
+    bool SeekToWindow(std::int64_t nWindow);
+    void Release();
+
+    std::string m_strPath;
+    std::FILE* m_pFile = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_pBuffer;
+    int m_nRate = 0;
+    int m_nBits = 0;
+    int m_nChannels = 0;
+    std::int64_t m_nDataBytes = 0;
+    std::int64_t m_nDataOffset = 0;
+    std::int64_t m_nWindowFrames = 0;
+    std::int64_t m_nWindow = 0;
+    std::int64_t m_nWindowEnd = 0;
+    // Bytes the last load of each half read; both 0 means both halves hold silence.
+    std::int64_t m_anHalfRead[2] = {0, 0};
+
+    std::uint8_t* m_pDest = nullptr;
+    int m_nOutBits = 0;
+    int m_nOutChannels = 0;
+    std::int64_t m_nRangeFirst = 0;
+    std::int64_t m_nRangeEnd = 0;
+    std::int64_t m_nOutputCounter = 0;
+};
+
+} // namespace mirelo

@@ -1,0 +1,128 @@
+// The four sample formats the effects handle, as compile-time types, so that the per-frame
+// decoding and encoding of an effect's inner loop needs neither a switch nor a virtual call.
+// A frame crosses the effects as a (left, right) pair on the 16-bit scale: 16-bit samples as
+// they are, 8-bit samples as (b - 128) * 256, a mono frame as the same value twice.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace mirelo {
+
+struct CStereoFrame {
+    int nLeft;
+    int nRight;
+};
+
+// Bytes of sample data one window of the stream holds, whatever the format.
+constexpr std::int64_t kWindowBytes = 409600;
+
+template <int Bits, int Channels> struct TSampleFormat {
+    static constexpr int kBits = Bits;
+    static constexpr int kChannels = Channels;
+    static constexpr int kFrameBytes = Bits / 8 * Channels;
+    static constexpr std::int64_t kWindowFrames = kWindowBytes / kFrameBytes;
+
+    static CStereoFrame Decode(const std::uint8_t* p) {
+        if constexpr (Bits == 16) {
+            int nLeft = static_cast<std::int16_t>(p[0] | (p[1] << 8));
+            if constexpr (Channels == 2) {
+                return {nLeft, static_cast<std::int16_t>(p[2] | (p[3] << 8))};
+            } else {
+                return {nLeft, nLeft};
+            }
+        } else {
+            int nLeft = (p[0] - 128) * 256;
+            if constexpr (Channels == 2) {
+                return {nLeft, (p[1] - 128) * 256};
+            } else {
+                return {nLeft, nLeft};
+            }
+        }
+    }
+
+    // Both values already saturated to the 16-bit range.
+    static void Encode(std::uint8_t* p, int nLeft, int nRight) {
+        if constexpr (Bits == 16) {
+            if constexpr (Channels == 2) {
+                Put16(p, nLeft);
+                Put16(p + 2, nRight);
+            } else {
+                Put16(p, (nLeft + nRight) / 2);
+            }
+        } else {
+            if constexpr (Channels == 2) {
+                p[0] = static_cast<std::uint8_t>((nLeft >> 8) + 128);
+                p[1] = static_cast<std::uint8_t>((nRight >> 8) + 128);
+            } else {
+                p[0] = static_cast<std::uint8_t>((((nLeft + nRight) / 2) >> 8) + 128);
+            }
+        }
+    }
+
+private:
+    static void Put16(std::uint8_t* p, int nValue) {
+        p[0] = static_cast<std::uint8_t>(nValue & 0xff);
+        p[1] = static_cast<std::uint8_t>((nValue >> 8) & 0xff);
+    }
+};
+
+using CStereo16 = TSampleFormat<16, 2>;
+using CMono16 = TSampleFormat<16, 1>;
+using CStereo8 = TSampleFormat<8, 2>;
+using CMono8 = TSampleFormat<8, 1>;
+
+// Calls fn with the format type of (bits, channels); false for a format the effects do not
+// handle.
+template <class TFn> bool WithSampleFormat(int nBits, int nChannels, TFn&& fn) {
+    if (nBits == 16 && nChannels == 2) {
+        fn(CStereo16{});
+    } else if (nBits == 16 && nChannels == 1) {
+        fn(CMono16{});
+    } else if (nBits == 8 && nChannels == 2) {
+        fn(CStereo8{});
+    } else if (nBits == 8 && nChannels == 1) {
+        fn(CMono8{});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+inline int Saturate16(std::int64_t nValue) {
+    return nValue < -32768 ? -32768 : (nValue > 32767 ? 32767 : static_cast<int>(nValue));
+}
+
+// A fractional value truncated toward zero to a 32-bit integer. Values beyond the 32-bit range
+// (only reachable with typed parameters far outside the dialogs' ranges) stop at its ends, and
+// a value that is not a number gives 0, so that they saturate sensibly instead of wrapping.
+inline int TruncToInt(double dValue) {
+    if (!(dValue == dValue)) {
+        return 0;
+    }
+    if (dValue <= -2147483648.0) {
+        return std::numeric_limits<int>::min();
+    }
+    if (dValue >= 2147483647.0) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(dValue);
+}
+
+// The same for frame positions and counts, which are 64-bit.
+inline std::int64_t TruncToInt64(double dValue) {
+    constexpr double kLimit = 4.0e18;
+    if (!(dValue == dValue)) {
+        return 0;
+    }
+    if (dValue <= -kLimit) {
+        return static_cast<std::int64_t>(-kLimit);
+    }
+    if (dValue >= kLimit) {
+        return static_cast<std::int64_t>(kLimit);
+    }
+    return static_cast<std::int64_t>(dValue);
+}
+
+} // namespace mirelo

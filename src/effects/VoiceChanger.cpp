@@ -1,0 +1,68 @@
+// The voice changer: the splice shifter's shifted frames alone, which changes the pitch and
+// keeps the length.
+#include <algorithm>
+
+#include "effects/EffectStream.h"
+#include "effects/Effects.h"
+#include "effects/SpliceShifter.h"
+
+namespace mirelo {
+
+namespace {
+
+template <class TFormat, int Mode>
+void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
+                     std::int64_t nFrames) {
+    RunSpliceShifter<TFormat>(stream, dRatio, nSegmentMs, nCrossfadeMs, nFrames,
+                              [&](std::int64_t n, CStereoFrame x, CStereoFrame dry) {
+                                  if constexpr (Mode == 0) {
+                                      stream.Store<TFormat>(n, x.nLeft, x.nRight);
+                                  } else if constexpr (Mode == 1) {
+                                      stream.Store<TFormat>(n, x.nLeft, dry.nRight);
+                                  } else if constexpr (Mode == 2) {
+                                      stream.Store<TFormat>(n, dry.nLeft, x.nRight);
+                                  } else {
+                                      stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
+                                  }
+                              });
+}
+
+} // namespace
+
+int ApplyVoiceChanger(const std::string& strSource, std::uint8_t* pDest, double dSpeedRatio,
+                      int nSegmentMs, int nCrossfadeMs, int nChannelMode, std::int64_t nRangeStart,
+                      std::int64_t nRangeFrames) {
+    CEffectStream stream;
+    int nResult = stream.OpenEffectSource(strSource);
+    if (nResult != kEffectOk) {
+        return nResult;
+    }
+    if (stream.GetChannels() == 1) {
+        nChannelMode = 0;
+    }
+    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
+                             nRangeFrames);
+    // Frames past the range's end are dropped, so they are not computed.
+    std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
+    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
+        switch (nChannelMode) {
+        case 0:
+        case 3:
+            RunVoiceChanger<TFormat, 0>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
+            break;
+        case 1:
+            RunVoiceChanger<TFormat, 1>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
+            break;
+        case 2:
+            RunVoiceChanger<TFormat, 2>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
+            break;
+        default:
+            RunVoiceChanger<TFormat, 4>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
+            break;
+        }
+    });
+    stream.CloseEffectSource();
+    return kEffectOk;
+}
+
+} // namespace mirelo

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "audio/DeviceSettings.h"
+#include "document/WaveBuffer.h"
+#include "platform/WaveMessageQueue.h"
+#include "support/FakeFrame.h"
+#include "support/FakeWaveSystem.h"
+#include "support/MemoryProfile.h"
+
+namespace mirelo {
+namespace {
+
+using test::CFakeWaveSystem;
+using namespace std::chrono_literals;
+
+struct WaveDeviceOps : ::testing::Test {
+    WaveDeviceOps() { wave.AttachDevices(&system, &profile, &box); }
+
+    // A buffer holding nBytes of sound, as after a load.
+    void HoldSound(std::uint32_t nBytes) {
+        ASSERT_NE(wave.Allocate(nBytes), nullptr);
+        wave.SetDataSize(nBytes);
+    }
+    const WAVEHDR& Hdr() const { return wave.GetWaveHdr(); }
+    int Pins() { return wave.GetHandle()->GetPinCount(); }
+
+    CFakeWaveSystem system;
+    test::CMemoryProfile profile;
+    test::CRecordingMessageBox box;
+    CWaveMessageQueue window;
+    CWaveBuffer wave;
+};
+
+TEST_F(WaveDeviceOps, OpenFillsTheFormatRecordForTheDevice) {
+    struct Case {
+        std::uint32_t nRate;
+        unsigned nBits, nChannels;
+        std::uint32_t nAvg;
+        std::uint16_t nAlign;
+    };
+    for (const Case& c : {Case{44100, 16, 2, 176400, 4}, Case{11025, 8, 1, 11025, 1}}) {
+        ASSERT_EQ(wave.OpenInput(&window, c.nRate, c.nBits, c.nChannels), 0);
+        for (const PCMWAVEFORMAT& f : {wave.GetFormat(), system.m_lastFormat}) {
+            EXPECT_EQ(f.wFormatTag, 1);
+            EXPECT_EQ(f.nChannels, c.nChannels);
+            EXPECT_EQ(f.nSamplesPerSec, c.nRate);
+            EXPECT_EQ(f.nAvgBytesPerSec, c.nAvg);
+            EXPECT_EQ(f.nBlockAlign, c.nAlign);
+            EXPECT_EQ(f.wBitsPerSample, c.nBits);
+            EXPECT_EQ(f.cbSize, 0);
+        }
+        wave.CloseInput();
+    }
+}
+
+TEST_F(WaveDeviceOps, OpensTheDeviceNamedInTheSettingsOrTheDefault) {
+    system.Names(EWaveKind::Input) = {"a", "b"};
+    system.Names(EWaveKind::Output) = {"x", "y", "z"};
+    ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
+    profile.WriteProfileInt("WAV Config", "WavOutDevice", 2);
+    ASSERT_EQ(wave.OpenOutput(&window, 8000, 8, 1), 0);
+    EXPECT_EQ(system.m_log, (std::vector<std::string>{"Open Input -1", "Open Output 2"}));
+}
+
+TEST_F(WaveDeviceOps, AFailedOpenPassesOnTheResultAndShowsNothing) {
+    profile.WriteProfileInt("WAV Config", "WavInDevice", 3); // no such device any more
+    EXPECT_EQ(wave.OpenInput(&window, 8000, 8, 1), MMSYSERR_BADDEVICEID);
+    EXPECT_FALSE(wave.IsDeviceOpen(EWaveKind::Input));
+    system.FailWith("Open", MMSYSERR_ALLOCATED);
+    EXPECT_EQ(wave.OpenOutput(&window, 8000, 8, 1), MMSYSERR_ALLOCATED);
+    EXPECT_TRUE(box.m_shown.empty());
+    wave.CloseInput();
+    wave.CloseOutput();
+    EXPECT_EQ(system.m_log.size(), 2u); // two opens, nothing to close
+}
+
+TEST_F(WaveDeviceOps, WithoutDevicesEveryOpenFails) {
+    CWaveBuffer bare;
+    EXPECT_EQ(bare.OpenInput(&window, 8000, 8, 1), MMSYSERR_NODRIVER);
+    EXPECT_EQ(bare.OpenOutput(&window, 8000, 8, 1), MMSYSERR_NODRIVER);
+}
+
+TEST_F(WaveDeviceOps, StartRecordingQueuesTheWholeBlockAsOneBuffer) {
+    struct Case {
+        double dSeconds;
+        std::uint32_t nRate;
+        unsigned nBits, nChannels;
+        std::uint32_t nLength;
+    };
+    for (const Case& c : {Case{2, 11025, 8, 1, 22050}, Case{1, 44100, 16, 2, 176400}}) {
+        ASSERT_NE(wave.Allocate(c.nLength), nullptr);
+        ASSERT_EQ(wave.OpenInput(&window, c.nRate, c.nBits, c.nChannels), 0);
+        ASSERT_EQ(wave.StartRecording(c.dSeconds, c.nRate, c.nBits, c.nChannels), 0);
+        std::uint8_t* p = wave.Lock();
+        wave.Unlock();
+        EXPECT_EQ(Hdr().lpData, p);
+        EXPECT_EQ(Hdr().dwBufferLength, c.nLength);
+        EXPECT_EQ(Hdr().lpNext, nullptr);
+        EXPECT_EQ(Hdr().reserved, 0u);
+        EXPECT_EQ(Pins(), 1);
+        EXPECT_TRUE(wave.HasData());
+        EXPECT_TRUE(system.m_pDevice->IsRunning());
+        // The handle record names its own block, the header's and the sample block.
+        const auto* pRecord = reinterpret_cast<const CMemoryBlock* const*>(Hdr().dwUser);
+        EXPECT_EQ(pRecord[2], wave.GetHandle());
+        EXPECT_NE(pRecord[0], nullptr);
+        EXPECT_NE(pRecord[1], nullptr);
+        system.m_pDevice->Finish(c.nLength);
+        wave.CloseInput();
+        EXPECT_EQ(Pins(), 0);
+    }
+}
+
+TEST_F(WaveDeviceOps, APreparationTheDeviceRefusesShowsItsMessageAndLeavesNoPin) {
+    struct Case {
+        int nResult;
+        const char* pszMessage; // null: none
+    };
+    const Case cases[] = {
+        {MMSYSERR_INVALHANDLE, "pecified device handle is invalid."},
+        {MMSYSERR_NODRIVER, "No device driver is present."},
+        {MMSYSERR_NOMEM, "Unable to allocate or lock memory."},
+        {MMSYSERR_ERROR, nullptr},
+        {WAVERR_BADFORMAT, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nResult);
+        box.m_shown.clear();
+        ASSERT_NE(wave.Allocate(8000), nullptr);
+        ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
+        system.FailWith("PrepareHeader", c.nResult);
+        EXPECT_EQ(wave.StartRecording(1, 8000, 8, 1), 1);
+        if (c.pszMessage != nullptr) {
+            ASSERT_EQ(box.m_shown.size(), 1u);
+            EXPECT_EQ(box.m_shown[0].strText, c.pszMessage);
+        } else {
+            EXPECT_TRUE(box.m_shown.empty());
+        }
+        EXPECT_EQ(Pins(), 0);
+        EXPECT_FALSE(wave.HasData());
+        wave.CloseInput();
+        EXPECT_EQ(Pins(), 0);
+        system.FailWith("PrepareHeader", 0);
+    }
+}
+
+TEST_F(WaveDeviceOps, ABufferNotTakenOrADeviceThatDoesNotStartUnpinsWithoutAMessage) {
+    struct Case {
+        const char* pszOperation;
+        int nExpected;
+        bool bUnprepared;
+    };
+    for (const Case& c : {Case{"AddBuffer", 2, false}, Case{"Start", 3, true}}) {
+        SCOPED_TRACE(c.pszOperation);
+        system.m_log.clear();
+        ASSERT_NE(wave.Allocate(8000), nullptr);
+        ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
+        system.FailWith(c.pszOperation, MMSYSERR_ERROR);
+        EXPECT_EQ(wave.StartRecording(1, 8000, 8, 1), c.nExpected);
+        EXPECT_EQ(Pins(), 0);
+        EXPECT_TRUE(box.m_shown.empty());
+        bool bUnprepared = std::find(system.m_log.begin(), system.m_log.end(), "UnprepareHeader") !=
+                           system.m_log.end();
+        EXPECT_EQ(bUnprepared, c.bUnprepared);
+        system.FailWith(c.pszOperation, 0);
+        wave.CloseInput();
+        EXPECT_EQ(Pins(), 0);
+    }
+}
+
+TEST_F(WaveDeviceOps, StopReturnsTheBytesRecordedSoFar) {
+    ASSERT_NE(wave.Allocate(16000), nullptr);
+    ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
+    ASSERT_EQ(wave.StartRecording(2, 8000, 8, 1), 0);
+    system.m_nBytesSoFar = 5000;
+    EXPECT_EQ(wave.StopInput(), 0);
+    CWaveMessageQueue::CMessage message{};
+    ASSERT_TRUE(window.Wait(0ms, message));
+    EXPECT_EQ(message.eMessage, EWaveMessage::InputData);
+    EXPECT_EQ(message.pHdr->dwBytesRecorded, 5000u);
+    wave.CloseInput();
+    EXPECT_EQ(Pins(), 0);
+    EXPECT_FALSE(wave.IsDeviceOpen(EWaveKind::Input));
+    EXPECT_EQ(system.m_log.back(), "Close");
+}
+
+TEST_F(WaveDeviceOps, ClosingWhileTheBufferIsQueuedResetsAndClosesAgain) {
+    ASSERT_NE(wave.Allocate(8000), nullptr);
+    ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
+    ASSERT_EQ(wave.StartRecording(1, 8000, 8, 1), 0);
+    system.m_log.clear();
+    wave.CloseInput();
+    EXPECT_EQ(system.m_log,
+              (std::vector<std::string>{"UnprepareHeader", "Close", "Reset", "Close"}));
+    EXPECT_EQ(window.GetPendingCount(), 1u);
+    EXPECT_EQ(Pins(), 0);
+}
+
+TEST_F(WaveDeviceOps, ThePlayOperationsQueueTheirRange) {
+    struct Case {
+        const char* pszName;
+        bool (*pfnPlay)(CWaveBuffer&);
+        std::uint32_t nOffset, nLength;
+    };
+    const Case cases[] = {
+        {"PlayAll", [](CWaveBuffer& w) { return w.PlayAll(); }, 0, 12},
+        {"PlayFrom", [](CWaveBuffer& w) { return w.PlayFrom(4, 8); }, 4, 8},
+        {"PlayLength", [](CWaveBuffer& w) { return w.PlayLength(6); }, 0, 6},
+        {"PlayRange", [](CWaveBuffer& w) { return w.PlayRange(2, 10); }, 2, 8},
+    };
+    HoldSound(12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(wave.OpenOutput(&window, 44100, 16, 2), 0);
+        ASSERT_TRUE(c.pfnPlay(wave));
+        std::uint8_t* p = wave.Lock();
+        wave.Unlock();
+        EXPECT_EQ(Hdr().lpData, p + c.nOffset);
+        EXPECT_EQ(Hdr().dwBufferLength, c.nLength);
+        EXPECT_EQ(Pins(), 1);
+        EXPECT_EQ(wave.ResetOutput(), 0);
+        CWaveMessageQueue::CMessage message{};
+        ASSERT_TRUE(window.Wait(0ms, message));
+        EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
+        wave.CloseOutput();
+        EXPECT_EQ(Pins(), 0);
+    }
+}
+
+TEST_F(WaveDeviceOps, ARefusedPlayKeepsThePinUntilTheClose) {
+    HoldSound(12);
+    for (const char* pszOperation : {"PrepareHeader", "Write"}) {
+        SCOPED_TRACE(pszOperation);
+        ASSERT_EQ(wave.OpenOutput(&window, 8000, 8, 1), 0);
+        system.FailWith(pszOperation, MMSYSERR_NOMEM);
+        EXPECT_FALSE(wave.PlayAll());
+        EXPECT_EQ(Pins(), 1);
+        EXPECT_TRUE(box.m_shown.empty());
+        wave.CloseOutput();
+        EXPECT_EQ(Pins(), 0);
+        system.FailWith(pszOperation, 0);
+    }
+}
+
+TEST_F(WaveDeviceOps, PlayedToTheEndTheDoneNotificationArrives) {
+    HoldSound(100);
+    ASSERT_EQ(wave.OpenOutput(&window, 8000, 8, 1), 0);
+    ASSERT_TRUE(wave.PlayAll());
+    system.m_pDevice->Finish(100);
+    CWaveMessageQueue::CMessage message{};
+    ASSERT_TRUE(window.Wait(0ms, message));
+    EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
+    EXPECT_NE(message.pHdr->dwFlags & WHDR_DONE, 0u);
+    wave.CloseOutput();
+    EXPECT_EQ(system.m_log.back(), "Close");
+    EXPECT_EQ(Pins(), 0);
+}
+
+TEST(DeviceSettings, ASavedNameFollowsItsDeviceWhenTheNumberingChanges) {
+    struct Case {
+        int nSaved;
+        const char* pszName;
+        std::vector<std::string> now;
+        int nExpected;
+    };
+    const Case cases[] = {
+        {1, "USB Mic", {"pulse", "USB Mic"}, 1},         // unchanged
+        {1, "USB Mic", {"hw:0", "pulse", "USB Mic"}, 2}, // renumbered
+        {1, "USB Mic", {"hw:0", "pulse"}, 1},            // gone: the number stays
+        {0, "", {"hw:0", "pulse"}, 0},                   // no name saved
+        {-1, "", {"hw:0"}, -1},                          // the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CFakeWaveSystem system;
+        test::CMemoryProfile profile;
+        system.Names(EWaveKind::Input) = c.now;
+        WriteDeviceChoice(profile, EWaveKind::Input, c.nSaved, c.pszName);
+        EXPECT_EQ(ResolveDeviceId(system, profile, EWaveKind::Input), c.nExpected);
+    }
+}
+
+} // namespace
+} // namespace mirelo

@@ -1,0 +1,177 @@
+// mirelo-cli's effect commands: the dialog's checks on the given texts, the defaults, the
+// range, and files made by another program.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/Subprocess.h"
+#include "support/WavGen.h"
+
+namespace mirelo {
+namespace {
+
+using test::Bytes;
+
+struct CliEffects : ::testing::Test {
+    test::CTempDir dir;
+    std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
+    std::string strIn = dir.File("in.wav");
+    std::string strOut = dir.File("out.wav");
+
+    test::CRunResult Run(std::vector<std::string> args) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, {strState});
+    }
+    // The 16-bit samples of a WAV file's data chunk.
+    static std::vector<int> Samples(const Bytes& file) {
+        std::size_t pos = 12;
+        while (pos + 8 <= file.size() && std::memcmp(&file[pos], "data", 4) != 0) {
+            pos += 8 + (file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16));
+        }
+        std::vector<int> samples;
+        for (std::size_t i = pos + 8; i + 1 < file.size(); i += 2) {
+            samples.push_back(static_cast<std::int16_t>(file[i] | (file[i + 1] << 8)));
+        }
+        return samples;
+    }
+};
+
+TEST_F(CliEffects, EchoWithTheDefaults) {
+    std::vector<std::int16_t> in(4000, 0);
+    in[0] = 10000;
+    test::WriteFile(strIn, test::PcmWave(1, 11025, 16, test::Samples16(in)));
+    auto r = Run({"echo", strIn, "-o", strOut});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    std::vector<std::int16_t> want = in;
+    want[1102] = 7968;
+    want[1653] = 4765;
+    want[2204] = 2851;
+    want[2755] = 1679;
+    want[3306] = 976;
+    EXPECT_EQ(test::ReadFile(strOut), test::PcmWave(1, 11025, 16, test::Samples16(want)));
+    // The same as the defaults typed.
+    auto typed = Run({"echo", strIn, "-o", dir.File("typed.wav"), "--count", "5", "--mix", "0.8"});
+    ASSERT_EQ(typed.nStatus, 0) << typed.strErr;
+    EXPECT_EQ(test::ReadFile(dir.File("typed.wav")), test::ReadFile(strOut));
+}
+
+TEST_F(CliEffects, OnlyTheFramesGivenChange) {
+    std::vector<std::int16_t> in(4000, 0);
+    in[0] = 10000;
+    test::WriteFile(strIn, test::PcmWave(1, 11025, 16, test::Samples16(in)));
+    auto r = Run({"echo", strIn, "-o", strOut, "--frames", "1000:200"});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    std::vector<std::int16_t> want = in;
+    want[1102] = 7968;
+    EXPECT_EQ(test::ReadFile(strOut), test::PcmWave(1, 11025, 16, test::Samples16(want)));
+}
+
+TEST_F(CliEffects, TremoloAt44100Hz) {
+    test::WriteFile(strIn, test::PcmWave(1, 44100, 16,
+                                         test::Samples16(std::vector<std::int16_t>(4000, 10000))));
+    auto r = Run({"tremolo", strIn, "-o", strOut});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    std::vector<int> out = Samples(test::ReadFile(strOut));
+    ASSERT_EQ(out.size(), 4000u);
+    EXPECT_EQ(out[0], 7500);
+    EXPECT_EQ(out[3675], 10000);
+}
+
+TEST_F(CliEffects, RefusedTextsPrintTheDialogsMessageAndWriteNothing) {
+    test::WriteFile(strIn, test::PcmWave(1, 8000, 16, test::PatternBytes(2000, 1)));
+    struct Case {
+        std::vector<std::string> args;
+        std::string strMessage;
+    };
+    const Case aCases[] = {
+        {{"echo", "--count", "abc"}, "整数を入力してください。"},
+        {{"echo", "--mix", "lots"}, "数値を入力してください。"},
+        {{"vibrato", "--amplitude", "1.5"}, "整数を入力してください。"},
+        {{"vibrato", "--frequency", "fast"}, "数値を入力してください。"},
+        {{"chorus", "--mix", ""}, "数値を入力してください。"},
+        {{"tremolo", "--frequency", "0"}, "1 から 100 迄の数値を入力してください。"},
+        {{"tremolo", "--level", "1.01"}, "0 から 1 迄の数値を入力してください。"},
+        {{"voice", "--ratio", "2.5"}, "0.5 から 2 迄の数値を入力してください。"},
+    };
+    for (const Case& c : aCases) {
+        std::vector<std::string> args = {c.args[0], strIn, "-o", strOut, c.args[1], c.args[2]};
+        auto r = Run(args);
+        EXPECT_EQ(r.nStatus, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.strErr, c.strMessage + "\n") << c.args[0] << " " << c.args[1];
+        EXPECT_FALSE(std::filesystem::exists(strOut)) << c.args[0];
+    }
+}
+
+TEST_F(CliEffects, ValuesBeyondTheSpinsAreAccepted) {
+    test::WriteFile(strIn, test::PcmWave(2, 8000, 16, test::PatternBytes(40000, 2)));
+    auto Output = [&](std::vector<std::string> args) {
+        args.insert(args.begin() + 1, {strIn, "-o", strOut});
+        auto r = Run(args);
+        EXPECT_EQ(r.nStatus, 0) << r.strErr;
+        return test::ReadFile(strOut);
+    };
+    // 50 echoes are 32; with the decay of 0.6 the gains of 32 and 5 echoes differ.
+    Bytes count50 = Output({"echo", "--count", "50"});
+    EXPECT_EQ(count50, Output({"echo", "--count", "32"}));
+    EXPECT_NE(count50, Output({"echo", "--count", "5"}));
+    Bytes ratio25 = Output({"chorus", "--ratio", "2.5"});
+    EXPECT_NE(ratio25, Output({"chorus"}));
+    EXPECT_NE(Output({"vibrato", "--amplitude", "300", "--frequency", "0.5"}),
+              test::ReadFile(strIn));
+}
+
+TEST_F(CliEffects, UsageErrors) {
+    test::WriteFile(strIn, test::PcmWave(1, 8000, 16, test::PatternBytes(2000, 1)));
+    const std::vector<std::vector<std::string>> aCases = {
+        {"echo", strIn},
+        {"echo", strIn, "-o", strOut, "--ratio", "1"},
+        {"voice", strIn, "-o", strOut, "--frames", "5000:1"},
+        {"tremolo", strIn, strIn, "-o", strOut},
+    };
+    for (const auto& args : aCases) {
+        EXPECT_EQ(Run(args).nStatus, 2) << args[0] << " " << args.back();
+    }
+    EXPECT_EQ(Run({"echo", dir.File("missing.wav"), "-o", strOut}).nStatus, 1);
+    EXPECT_FALSE(std::filesystem::exists(strOut));
+}
+
+TEST_F(CliEffects, FilesMadeBySox) {
+    // 16-bit mono at 44,100 Hz from sox; the results follow from its samples.
+    auto made = test::RunProgram("/usr/bin/sox", {"-n", "-r", "44100", "-b", "16", "-c", "1", strIn,
+                                                  "synth", "0.5", "sine", "440", "vol", "0.7"});
+    ASSERT_EQ(made.nStatus, 0) << made.strErr;
+    std::vector<int> in = Samples(test::ReadFile(strIn));
+    ASSERT_EQ(in.size(), 22050u);
+
+    ASSERT_EQ(Run({"reverse", strIn, "-o", strOut}).nStatus, 0);
+    std::vector<int> reversed = Samples(test::ReadFile(strOut));
+    EXPECT_TRUE(std::equal(in.rbegin(), in.rend(), reversed.begin()));
+
+    ASSERT_EQ(Run({"echo", strIn, "-o", strOut}).nStatus, 0);
+    std::vector<int> echo = Samples(test::ReadFile(strOut));
+    const int anGain[] = {204, 122, 73, 43, 25};
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        std::int64_t nSum = 256 * in[i];
+        for (int j = 0; j < 5; ++j) {
+            std::int64_t t = static_cast<std::int64_t>(i) - 4410 - j * 2205;
+            nSum += t >= 0 ? anGain[j] * in[static_cast<std::size_t>(t)] : 0;
+        }
+        ASSERT_EQ(echo[i], std::clamp<std::int64_t>(nSum >> 8, -32768, 32767)) << i;
+    }
+
+    ASSERT_EQ(Run({"tremolo", strIn, "-o", strOut}).nStatus, 0);
+    std::vector<int> tremolo = Samples(test::ReadFile(strOut));
+    EXPECT_EQ(tremolo[0], static_cast<int>(in[0] * 0.75));
+    EXPECT_EQ(tremolo[3675], in[3675]);
+
+    for (const char* pszEffect : {"vibrato", "chorus", "voice"}) {
+        auto r = Run({pszEffect, strIn, "-o", strOut});
+        ASSERT_EQ(r.nStatus, 0) << pszEffect << r.strErr;
+        EXPECT_EQ(Samples(test::ReadFile(strOut)).size(), in.size()) << pszEffect;
+        EXPECT_NE(Samples(test::ReadFile(strOut)), in) << pszEffect;
+    }
+}
+
+} // namespace
+} // namespace mirelo

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "support/Subprocess.h"
+#include "support/WavGen.h"
+
+namespace mirelo {
+namespace {
+
+using test::Bytes;
+
+struct Cli : ::testing::Test {
+    test::CTempDir dir;
+    std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
+
+    test::CRunResult Run(const std::vector<std::string>& args) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, {strState});
+    }
+};
+
+TEST_F(Cli, InfoPrintsTheFormatAndSize) {
+    test::WriteFile(dir.File("a.wav"), test::PcmWave(2, 44100, 16, Bytes(176400 * 3 / 2, 0)));
+    auto r = Run({"info", dir.File("a.wav")});
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(
+        r.strOut,
+        "channels: 2\nbits: 16\nrate: 44100\nframes: 66150\nbytes: 264600\nmilliseconds: 1500\n");
+}
+
+TEST_F(Cli, ReverseAndDeleteWriteTheResult) {
+    // 8-bit mono frames 0..9.
+    Bytes data = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, data));
+    struct Case {
+        std::vector<std::string> args;
+        Bytes expected;
+    } cases[] = {
+        {{"reverse", "IN", "-o", "OUT"}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {{"reverse", "IN", "-o", "OUT", "--frames", "2:3"}, {0, 1, 4, 3, 2, 5, 6, 7, 8, 9}},
+        {{"reverse", "IN", "-o", "OUT", "--frames", "4:0"}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {{"delete", "IN", "-o", "OUT", "--frames", "0:4"}, {4, 5, 6, 7, 8, 9}},
+        {{"delete", "IN", "-o", "OUT", "--frames", "9:1"}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (Case& c : cases) {
+        for (auto& a : c.args) {
+            a = a == "IN" ? dir.File("in.wav") : a == "OUT" ? dir.File("out.wav") : a;
+        }
+        auto r = Run(c.args);
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        EXPECT_EQ(test::ReadFile(dir.File("out.wav")), test::PcmWave(1, 8000, 8, c.expected))
+            << c.args[0];
+    }
+}
+
+TEST_F(Cli, OutMayBeIn) {
+    test::WriteFile(dir.File("same.wav"),
+                    test::PcmWave(2, 8000, 16, test::Samples16({1, 2, 3, 4})));
+    auto r = Run({"reverse", dir.File("same.wav"), "-o", dir.File("same.wav")});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(test::ReadFile(dir.File("same.wav")),
+              test::PcmWave(2, 8000, 16, test::Samples16({3, 4, 1, 2})));
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+    test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, Bytes(10, 1)));
+    std::string in = dir.File("in.wav"), out = dir.File("out.wav");
+    std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"info"},
+        {"info", in, in},
+        {"reverse", in},
+        {"reverse", in, "-o", out, "--frames", "x:1"},
+        {"reverse", in, "-o", out, "--frames", "8:3"},
+        {"reverse", in, "-o", out, "--bogus", "1"},
+        {"delete", in, "-o", out},
+        {"delete", in, "-o", out, "--frames", "3:0"},
+        {"delete", in, "-o", out, "--frames", "0:11"},
+    };
+    for (const auto& args : cases) {
+        auto r = Run(args);
+        EXPECT_EQ(r.nStatus, 2) << (args.empty() ? "" : args[0]) << " " << args.size();
+        EXPECT_NE(r.strErr.find("usage"), std::string::npos);
+    }
+    EXPECT_TRUE(test::ReadFile(out).empty()) << "nothing was written";
+    auto help = Run({"--help"});
+    EXPECT_EQ(help.nStatus, 0);
+    EXPECT_NE(help.strOut.find("mirelo-cli info FILE"), std::string::npos);
+}
+
+TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
+    test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, Bytes(10, 1)));
+    test::WriteFile(dir.File("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    struct Case {
+        std::vector<std::string> args;
+        std::string strMessage;
+    } cases[] = {
+        {{"info", dir.File("none.wav")}, dir.File("none.wav") + " が見つかりません。\n"},
+        {{"info", dir.File("text.wav")},
+         dir.File("text.wav") +
+             " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
+             "ファイルを選んでください。\n"},
+        {{"reverse", dir.File("in.wav"), "-o", dir.File("out.raw")},
+         "WAV ファイル (.wav) としてのみ保存できます。\n"},
+        {{"reverse", dir.File("in.wav"), "-o", dir.File("nodir/out.wav")},
+         dir.File("nodir/out.wav") + " に保存できませんでした。\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = Run(c.args);
+        EXPECT_EQ(r.nStatus, 1) << c.args[1];
+        EXPECT_EQ(r.strErr, c.strMessage);
+    }
+}
+
+TEST_F(Cli, ABlockThatCannotBeAllocatedIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator refuses blocks above 1 MiB here, as a full memory would.
+    test::WriteFile(dir.File("big.wav"), test::PcmWave(1, 8000, 8, Bytes(2 << 20, 128)));
+    auto r = test::RunProgram(
+        test::BuiltProgram("src/cli/mirelo-cli"), {"info", dir.File("big.wav")},
+        {strState, "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1"});
+    EXPECT_EQ(r.nStatus, 1);
+    // The sanitizer says so on its own line first.
+    std::string strMessage = dir.File("big.wav") + " を読み込むためのメモリが足りません。\n";
+    ASSERT_GE(r.strErr.size(), strMessage.size());
+    EXPECT_EQ(r.strErr.substr(r.strErr.size() - strMessage.size()), strMessage);
+#else
+    GTEST_SKIP() << "needs the sanitizer build's allocator limit";
+#endif
+}
+
+TEST_F(Cli, WorksOnAFileMadeBySox) {
+    if (system("command -v sox >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "sox is not installed";
+    }
+    std::string strIn = dir.File("sox.wav");
+    std::string strCmd = "sox -n -r 22050 -c 2 -b 16 " + strIn + " synth 0.5 sine 440 sine 660";
+    ASSERT_EQ(system(strCmd.c_str()), 0);
+    auto info = Run({"info", strIn});
+    ASSERT_EQ(info.nStatus, 0) << info.strErr;
+    EXPECT_EQ(
+        info.strOut,
+        "channels: 2\nbits: 16\nrate: 22050\nframes: 11025\nbytes: 44100\nmilliseconds: 500\n");
+    std::string strOut = dir.File("rev.wav");
+    ASSERT_EQ(Run({"reverse", strIn, "-o", strOut}).nStatus, 0);
+    ASSERT_EQ(Run({"reverse", strOut, "-o", strOut}).nStatus, 0);
+    // Reversed twice is the original's data; sox's own header is replaced by the plain one.
+    Bytes original = test::ReadFile(strIn);
+    Bytes twice = test::ReadFile(strOut);
+    ASSERT_GE(original.size(), 44100u);
+    ASSERT_EQ(twice.size(), 44u + 44100u);
+    EXPECT_TRUE(std::equal(twice.begin() + 44, twice.end(), original.end() - 44100));
+}
+
+} // namespace
+} // namespace mirelo

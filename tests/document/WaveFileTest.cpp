@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/DocFixture.h"
+#include "support/Subprocess.h"
+
+namespace mirelo {
+namespace {
+
+using test::Bytes;
+using test::Chunk;
+using test::FmtBody;
+
+std::uint32_t Le32At(const Bytes& b, std::size_t i) {
+    return b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (static_cast<std::uint32_t>(b[i + 3]) << 24);
+}
+
+TEST(WaveFile, RoundTripsEveryFormatExactly) {
+    struct Case {
+        std::uint16_t nChannels, nBits;
+        std::uint32_t nRate;
+        std::size_t nBytes;
+        const char *pszChannels, *pszBits, *pszRate, *pszMs;
+    } cases[] = {
+        {1, 8, 8000, 8000, "Mono", "8 Bits", "8000 Hz", "1000"},
+        {1, 16, 22050, 4410, "Mono", "16 Bits", "22050 Hz", "100"},
+        {2, 8, 11025, 2206, "Stereo", "8 Bits", "11025 Hz", "100"},
+        {2, 16, 44100, 1764, "Stereo", "16 Bits", "44100 Hz", "10"},
+        {2, 16, 96000, 3840, "Stereo", "16 Bits", "96000 Hz", "10"},
+        {1, 8, 8000, 3, "Mono", "8 Bits", "8000 Hz", "0"}, // odd size
+    };
+    for (const Case& c : cases) {
+        test::CDocFixture fx;
+        Bytes data = test::PatternBytes(c.nBytes, c.nBits + c.nChannels);
+        Bytes file = test::PcmWave(c.nChannels, c.nRate, c.nBits, data);
+        ASSERT_TRUE(fx.OpenBytes(file)) << c.pszRate;
+        EXPECT_EQ(fx.Data(), data);
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], c.pszChannels);
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], c.pszBits);
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], c.pszRate);
+        EXPECT_EQ(fx.display.m_fields[IDC_DATA_BYTES], std::to_string(c.nBytes));
+        EXPECT_EQ(fx.display.m_fields[IDC_DATA_MILLISECONDS], c.pszMs);
+        EXPECT_FALSE(fx.doc.IsModified());
+        EXPECT_EQ(fx.doc.GetTitle(), "in.wav");
+        EXPECT_EQ(fx.doc.GetPathName(), fx.dir.File("in.wav"));
+        EXPECT_TRUE(fx.box.m_shown.empty());
+
+        ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), file) << "saved exactly as written";
+        EXPECT_EQ(fx.doc.GetTitle(), "out.wav");
+    }
+}
+
+TEST(WaveFile, OddSizeIsSavedWithoutAPadByte) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{1, 2, 3})));
+    ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("odd.wav")));
+    Bytes out = test::ReadFile(fx.dir.File("odd.wav"));
+    ASSERT_EQ(out.size(), 47u);
+    EXPECT_EQ(Le32At(out, 4), 39u);
+    EXPECT_EQ(Le32At(out, 40), 3u);
+}
+
+TEST(WaveFile, EmptySoundSavesAFileThatDoesNotLoad) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{5, 6})));
+    fx.doc.DeleteRange(0, 2);
+    ASSERT_EQ(fx.doc.GetDataSize(), 0u);
+    ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("empty.wav")));
+    Bytes out = test::ReadFile(fx.dir.File("empty.wav"));
+    ASSERT_EQ(out.size(), 44u);
+    EXPECT_EQ(Le32At(out, 4), 36u);
+    EXPECT_EQ(Le32At(out, 40), 0u);
+    EXPECT_FALSE(fx.doc.ReadWave(fx.dir.File("empty.wav")));
+}
+
+TEST(WaveFile, AcceptsOtherLayoutsAndSavesTheCanonicalOne) {
+    Bytes data = test::PatternBytes(6, 7);
+    struct Case {
+        const char* pszName;
+        Bytes file;
+    } cases[] = {
+        {"18-byte fmt",
+         test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 22050, 16, 18)), Chunk("data", data)})},
+        {"LIST between fmt and data",
+         test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 22050, 16)),
+                         Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'x'}, true),
+                         Chunk("data", data)})},
+        {"chunk before fmt",
+         test::RiffWave({Chunk("bext", Bytes(10, 0)), Chunk("fmt ", FmtBody(1, 1, 22050, 16)),
+                         Chunk("data", data)})},
+        {"trailing chunk", test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 22050, 16)),
+                                           Chunk("data", data), Chunk("id3 ", Bytes(4, 1))})},
+    };
+    Bytes canonical = test::PcmWave(1, 22050, 16, data);
+    for (const Case& c : cases) {
+        test::CDocFixture fx;
+        ASSERT_TRUE(fx.OpenBytes(c.file)) << c.pszName;
+        EXPECT_EQ(fx.Data(), data) << c.pszName;
+        ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("out.wav")));
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), canonical) << c.pszName;
+    }
+}
+
+TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
+    Bytes data = test::PatternBytes(8, 3);
+    const std::string kUnreadable =
+        " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
+        "ファイルを選んでください。";
+    const std::string kTruncated =
+        " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。";
+    Bytes shortFmt = test::RiffWave({Chunk("fmt ", Bytes(12, 1)), Chunk("data", data)});
+    struct Case {
+        const char* pszName;
+        Bytes file;
+        std::string strMessageTail;
+    } cases[] = {
+        {"format tag 2",
+         test::RiffWave({Chunk("fmt ", FmtBody(2, 1, 8000, 8)), Chunk("data", data)}), kUnreadable},
+        {"data before fmt",
+         test::RiffWave({Chunk("data", data), Chunk("fmt ", FmtBody(1, 1, 8000, 8))}), kUnreadable},
+        {"no data", test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 8))}), kUnreadable},
+        {"empty data", test::PcmWave(1, 8000, 8, Bytes{}), kUnreadable},
+        {"no fmt", test::RiffWave({Chunk("data", data)}), kUnreadable},
+        {"fmt shorter than 16 bytes", shortFmt, kUnreadable},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, kUnreadable},
+        {"RIFF of another form", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '},
+         kUnreadable},
+        {"empty file", Bytes{}, kUnreadable},
+        {"24 bits", test::PcmWave(1, 8000, 24, Bytes(6, 0)), kUnreadable},
+        {"4 bits", test::PcmWave(1, 8000, 4, data), kUnreadable},
+        {"3 channels", test::PcmWave(3, 8000, 16, Bytes(6, 0)), kUnreadable},
+        {"0 channels", test::PcmWave(0, 8000, 16, data), kUnreadable},
+        {"rate 0", test::PcmWave(1, 0, 16, data), kUnreadable},
+        {"data longer than the file",
+         test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", data, false, 100)}),
+         kTruncated},
+        {"data claims 4 GiB",
+         test::RiffWave(
+             {Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", data, false, 0xFFFFFFF0)}),
+         kTruncated},
+    };
+    Bytes before = test::PatternBytes(40, 9);
+    for (const Case& c : cases) {
+        test::CDocFixture fx;
+        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, before), "before.wav"));
+        fx.doc.SetModifiedFlag(true);
+        auto fieldsBefore = fx.display.m_fields;
+        std::string strPath = fx.dir.File("bad.wav");
+        test::WriteFile(strPath, c.file);
+        EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath)) << c.pszName;
+        ASSERT_EQ(fx.box.m_shown.size(), 1u) << c.pszName;
+        EXPECT_EQ(fx.box.m_shown[0].strText, strPath + c.strMessageTail) << c.pszName;
+        EXPECT_EQ(fx.Data(), before) << c.pszName;
+        EXPECT_EQ(fx.display.m_fields, fieldsBefore) << c.pszName;
+        EXPECT_EQ(fx.frame.GetSamplesPerSec(), 44100u);
+        EXPECT_EQ(fx.frame.GetChannels(), 2u);
+        EXPECT_TRUE(fx.doc.IsModified()) << "the modified flag gets its value back";
+        EXPECT_EQ(fx.doc.GetTitle(), "before.wav");
+    }
+}
+
+TEST(WaveFile, FileType) {
+    struct Case {
+        const char* pszPath;
+        int nType;
+    } cases[] = {
+        {"a.WAV", 1},       {"a.wav", 1},       {"/x/y/a.Wav", 1}, {"a.wave", 0},
+        {"a.au", 0},        {"noextension", 0}, {"wav", 1},        {"/dir/wav", 1},
+        {"/d.wav/file", 0}, {"音声.wav", 1},    {"a.wav.txt", 0},
+    };
+    test::CDocFixture fx;
+    for (const Case& c : cases) {
+        EXPECT_EQ(fx.doc.GetFileType(c.pszPath), c.nType) << c.pszPath;
+    }
+}
+
+TEST(WaveFile, OpenFailuresOfTheFileItself) {
+    test::CDocFixture fx;
+    std::string strMissing = fx.dir.File("missing.wav");
+    EXPECT_FALSE(fx.doc.OpenDocumentFile(strMissing));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, strMissing + " が見つかりません。");
+
+    // A file the user may not read: as root only another user meets that.
+    std::string strLocked = fx.dir.File("locked.wav");
+    test::WriteFile(strLocked, test::PcmWave(1, 8000, 8, Bytes{1}));
+    chmod(strLocked.c_str(), 0);
+    chmod(fx.dir.Path().c_str(), 0755);
+    int nChild = test::RunInChild(
+        [&] {
+            test::CFakeFrameDisplay display;
+            CMainFrame frame(display);
+            test::CRecordingMessageBox box;
+            CSnapshotDir snap("/nonexistent/state");
+            CMireloDoc doc(frame, box, nullptr, snap);
+            bool bOk = doc.OpenDocumentFile(strLocked);
+            return (!bOk && box.m_shown.size() == 1 &&
+                    box.m_shown[0].strText == strLocked + " を開くことができません。")
+                       ? 0
+                       : 1;
+        },
+        true);
+    EXPECT_EQ(nChild, 0);
+}
+
+TEST(WaveFile, APathThatIsNotAWavFileMakesUndoUnavailable) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{1, 2, 3, 4})));
+    fx.doc.DeleteRange(0, 1);
+    ASSERT_TRUE(fx.doc.CanUndo());
+    test::WriteFile(fx.dir.File("notes.txt"), Bytes{'h', 'i'});
+    EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("notes.txt")));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText,
+              fx.dir.File("notes.txt") + " は WAV ファイルではありません。");
+    EXPECT_FALSE(fx.doc.CanUndo());
+    EXPECT_EQ(fx.Data(), (Bytes{2, 3, 4}));
+
+    // A refused WAV path leaves undo as it was.
+    fx.doc.DeleteRange(0, 1);
+    test::WriteFile(fx.dir.File("bad.wav"), Bytes{1, 2});
+    EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("bad.wav")));
+    EXPECT_TRUE(fx.doc.CanUndo());
+}
+
+TEST(WaveFile, SavingUnderAnotherExtensionIsRefused) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{1, 2})));
+    fx.doc.SetModifiedFlag(true);
+    EXPECT_FALSE(fx.doc.SaveDocumentFile(fx.dir.File("out.mp3")));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "WAV ファイル (.wav) としてのみ保存できます。");
+    EXPECT_EQ(fx.doc.GetTitle(), "in.wav");
+    EXPECT_TRUE(fx.doc.IsModified());
+    EXPECT_TRUE(test::ReadFile(fx.dir.File("out.mp3")).empty());
+}
+
+TEST(WaveFile, AFailedSaveKeepsThePreviousFileIntact) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{1, 2, 3})));
+    std::string strFolder = fx.dir.File("readonly");
+    ASSERT_EQ(mkdir(strFolder.c_str(), 0755), 0);
+    std::string strTarget = strFolder + "/old.wav";
+    Bytes old = test::PcmWave(2, 44100, 16, test::PatternBytes(16, 4));
+    test::WriteFile(strTarget, old);
+    chmod(strFolder.c_str(), 0555);
+    chmod(strTarget.c_str(), 0666);
+    chmod(fx.dir.Path().c_str(), 0755);
+    fx.doc.SetModifiedFlag(true);
+    int nChild = test::RunInChild(
+        [&] {
+            bool bSaved = fx.doc.SaveDocumentFile(strTarget);
+            bool bMessage = fx.box.m_shown.size() == 1 &&
+                            fx.box.m_shown[0].strText == strTarget + " に保存できませんでした。";
+            bool bKept = fx.doc.GetTitle() == "in.wav" && fx.doc.IsModified();
+            return (!bSaved && bMessage && bKept) ? 0 : 1;
+        },
+        true);
+    EXPECT_EQ(nChild, 0);
+    EXPECT_EQ(test::ReadFile(strTarget), old) << "the old file is byte-for-byte intact";
+}
+
+} // namespace
+} // namespace mirelo

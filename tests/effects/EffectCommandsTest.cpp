@@ -1,0 +1,126 @@
+// The document's effect commands: the dialog with its defaults, the snapshot, the range and
+// the routine with the fixed arguments.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "effects/EffectTestSupport.h"
+#include "effects/Effects.h"
+#include "res/EffectDialogs.h"
+#include "support/DocFixture.h"
+#include "support/ScriptedDialog.h"
+
+namespace mirelo::test {
+namespace {
+
+using A = CDialogAction;
+
+Bytes Wav(const CSound& s) {
+    return PcmWave(static_cast<std::uint16_t>(s.nChannels), static_cast<std::uint32_t>(s.nRate),
+                   static_cast<std::uint16_t>(s.nBits), s.data);
+}
+
+TEST(EffectCommandsTest, EchoWithTheDefaultsOnTheWholeSound) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Ok()});
+    CDocFixture fx(&host);
+    CSound in = MakeSound(1, 11025, 16, 4000);
+    in.SetSample(0, 0, 10000);
+    ASSERT_TRUE(fx.OpenBytes(Wav(in)));
+    fx.doc.DoEcho(0, 0);
+    CSound out = in;
+    out.data = fx.Data();
+    EXPECT_EQ(out.Sample(1102, 0), 7968);
+    EXPECT_EQ(out.Sample(3306, 0), 976);
+    EXPECT_TRUE(fx.doc.IsModified());
+    EXPECT_TRUE(fx.doc.CanUndo());
+    // The snapshot holds the sound as it was.
+    EXPECT_EQ(ReadFile(fx.UndoPath()), Wav(in));
+    fx.doc.OnEditUndo();
+    EXPECT_EQ(fx.Data(), in.data);
+}
+
+TEST(EffectCommandsTest, CancelChangesNothing) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Type(IDC_VOICE_RATIO, "2.5"), A::Ok()});
+    host.AddRun({A::Cancel()});
+    CDocFixture fx(&host);
+    CSound in = PatternSound(2, 8000, 16, 3000, 3);
+    ASSERT_TRUE(fx.OpenBytes(Wav(in)));
+    fx.doc.DoVoiceChanger(0, 0);
+    fx.doc.DoTremolo(0, 0);
+    EXPECT_EQ(host.Runs().size(), 2u);
+    EXPECT_EQ(fx.Data(), in.data);
+    EXPECT_FALSE(fx.doc.IsModified());
+    EXPECT_FALSE(fx.doc.CanUndo());
+    EXPECT_FALSE(std::filesystem::exists(fx.UndoPath()));
+}
+
+TEST(EffectCommandsTest, EveryRunStartsFromTheDefaults) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Type(IDC_ECHO_COUNT, "7"), A::Type(IDC_MIX_LEVEL, "0.3"), A::Ok()});
+    host.AddRun({A::Ok()});
+    CDocFixture fx(&host);
+    ASSERT_TRUE(fx.OpenBytes(Wav(PatternSound(1, 8000, 16, 2000, 4))));
+    fx.doc.DoEcho(0, 0);
+    fx.doc.DoEcho(0, 0);
+    ASSERT_EQ(host.Runs().size(), 2u);
+    for (const CScriptedControls& run : host.Runs()) {
+        EXPECT_EQ(run.m_textsAfterInit.at(IDC_ECHO_COUNT), "5");
+        EXPECT_EQ(run.m_textsAfterInit.at(IDC_MIX_LEVEL), "0.8");
+    }
+}
+
+// Each command, confirmed with its defaults, gives what its routine gives with the document's
+// arguments; on a selection only the selection changes.
+struct CommandCase {
+    const char* pszName;
+    void (CMireloDoc::*pfnCommand)(std::uint32_t, std::uint32_t);
+    CEffectRun run;
+};
+
+class Commands : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(Commands, PassTheDocumentsArguments) {
+    const CommandCase& c = GetParam();
+    CSound in = PatternSound(2, 22050, 16, 20000, 5);
+    for (auto [nStart, nFrames] : {std::pair<std::uint32_t, std::uint32_t>{0, 0}, {4000, 3000}}) {
+        CScriptedDialogHost host;
+        host.AddRun({A::Ok()});
+        CDocFixture fx(&host);
+        ASSERT_TRUE(fx.OpenBytes(Wav(in)));
+        (fx.doc.*c.pfnCommand)(nStart * 4, nFrames * 4);
+        CSound want =
+            nFrames == 0 ? RunEffect(in, c.run) : RunEffect(in, c.run, nStart * 4, nFrames);
+        EXPECT_EQ(fx.Data(), want.data) << c.pszName << " " << nStart;
+        EXPECT_NE(fx.Data(), in.data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FiveEffects, Commands,
+    ::testing::Values(
+        CommandCase{"echo", &CMireloDoc::DoEcho,
+                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                        return ApplyEcho(p, d, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, s, f);
+                    }},
+        CommandCase{"vibrato", &CMireloDoc::DoVibrato,
+                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                        return ApplyVibrato(p, d, 50, 3.0, 0, 0, s, f);
+                    }},
+        CommandCase{"chorus", &CMireloDoc::DoChorus,
+                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                        return ApplyChorus(p, d, 1.1, 100, 100, 1.0, 0.5, 0, s, f);
+                    }},
+        CommandCase{"tremolo", &CMireloDoc::DoTremolo,
+                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                        return ApplyTremolo(p, d, 3.0, 0.5, 0, s, f);
+                    }},
+        CommandCase{"voice", &CMireloDoc::DoVoiceChanger,
+                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                        return ApplyVoiceChanger(p, d, 1.1, 100, 100, 0, s, f);
+                    }}),
+    [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+} // namespace mirelo::test

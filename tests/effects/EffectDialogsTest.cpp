@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include "effects/ChorusDlg.h"
+#include "effects/EchoDlg.h"
+#include "effects/TremoloDlg.h"
+#include "effects/VibratoDlg.h"
+#include "effects/VoiceChangerDlg.h"
+#include "res/DialogTemplate.h"
+#include "res/EffectDialogs.h"
+#include "support/ScriptedDialog.h"
+
+namespace mirelo::test {
+namespace {
+
+using A = CDialogAction;
+
+const std::string kNotNumber = "数値を入力してください。";
+const std::string kNotInteger = "整数を入力してください。";
+
+TEST(EchoDlgTest, DefaultsShowInFieldsAndSpins) {
+    CScriptedDialogHost host;
+    host.AddRun({A::SpinUp(IDC_MIX_LEVEL_SPIN), A::SpinUp(IDC_ECHO_COUNT_SPIN), A::Ok()});
+    CEchoDlg dlg(&host);
+    EXPECT_EQ(dlg.m_nEchoCount, 0);
+    EXPECT_EQ(dlg.m_dMixLevel, 0.0);
+    dlg.m_nEchoCount = 5;
+    dlg.m_dMixLevel = 0.8;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const CScriptedControls& run = host.LastRun();
+    EXPECT_EQ(run.m_nTemplateID, 138);
+    EXPECT_EQ(run.m_textsAfterInit.at(IDC_ECHO_COUNT), "5");
+    EXPECT_EQ(run.m_textsAfterInit.at(IDC_MIX_LEVEL), "0.8");
+    EXPECT_EQ(run.m_spins.at(IDC_MIX_LEVEL_SPIN).nLower, 0);
+    EXPECT_EQ(run.m_spins.at(IDC_MIX_LEVEL_SPIN).nUpper, 100);
+    EXPECT_EQ(run.m_spins.at(IDC_ECHO_COUNT_SPIN).nLower, 1);
+    EXPECT_EQ(run.m_spins.at(IDC_ECHO_COUNT_SPIN).nUpper, 20);
+    // 80 and 5, then one click up each.
+    EXPECT_EQ(run.m_spins.at(IDC_MIX_LEVEL_SPIN).nPos, 81);
+    EXPECT_EQ(run.m_spins.at(IDC_ECHO_COUNT_SPIN).nPos, 6);
+    EXPECT_EQ(run.m_texts.at(IDC_MIX_LEVEL), "0.81");
+    EXPECT_EQ(run.m_texts.at(IDC_ECHO_COUNT), "6");
+    EXPECT_EQ(dlg.m_dMixLevel, 0.81);
+    EXPECT_EQ(dlg.m_nEchoCount, 6);
+}
+
+TEST(EchoDlgTest, SpinsStopAtTheirRanges) {
+    CScriptedDialogHost host;
+    host.AddRun({A::SpinUp(IDC_ECHO_COUNT_SPIN), A::SpinUp(IDC_MIX_LEVEL_SPIN), A::Ok()});
+    host.AddRun({A::SpinDown(IDC_ECHO_COUNT_SPIN), A::SpinDown(IDC_MIX_LEVEL_SPIN), A::Ok()});
+    CEchoDlg top(&host);
+    top.m_nEchoCount = 20;
+    top.m_dMixLevel = 1.0;
+    ASSERT_EQ(top.DoModal(), IDOK);
+    EXPECT_EQ(top.m_nEchoCount, 20);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_MIX_LEVEL), "1.00");
+    CEchoDlg bottom(&host);
+    bottom.m_nEchoCount = 1;
+    bottom.m_dMixLevel = 0.0;
+    ASSERT_EQ(bottom.DoModal(), IDOK);
+    EXPECT_EQ(bottom.m_nEchoCount, 1);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_MIX_LEVEL), "0.00");
+}
+
+TEST(EchoDlgTest, TypingDoesNotMoveTheSpin) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Type(IDC_MIX_LEVEL, "0.3"), A::SpinUp(IDC_MIX_LEVEL_SPIN), A::Ok()});
+    CEchoDlg dlg(&host);
+    dlg.m_nEchoCount = 5;
+    dlg.m_dMixLevel = 0.8;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_MIX_LEVEL), "0.81");
+}
+
+TEST(EchoDlgTest, CountBeyondTheSpinIsAccepted) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Type(IDC_ECHO_COUNT, "50"), A::Type(IDC_MIX_LEVEL, "3.5"), A::Ok()});
+    CEchoDlg dlg(&host);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nEchoCount, 50);
+    EXPECT_EQ(dlg.m_dMixLevel, 3.5);
+}
+
+TEST(EchoDlgTest, CancelEnds) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Cancel()});
+    CEchoDlg dlg(&host);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(CEchoDlg(nullptr).DoModal(), IDCANCEL);
+}
+
+TEST(OtherDlgTest, DefaultsAndClicks) {
+    CScriptedDialogHost host;
+    host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::SpinDown(IDC_AMPLITUDE_SPIN), A::Ok()});
+    CVibratoDlg vib(&host);
+    vib.m_nAmplitude = 50;
+    vib.m_dFrequency = 3.0;
+    ASSERT_EQ(vib.DoModal(), IDOK);
+    EXPECT_EQ(host.LastRun().m_nTemplateID, 136);
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_AMPLITUDE), "50");
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "3");
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_FREQUENCY_SPIN).nUpper, 100);
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_AMPLITUDE_SPIN).nLower, 0);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "4");
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_AMPLITUDE), "49");
+    EXPECT_EQ(vib.m_dFrequency, 4.0);
+    EXPECT_EQ(vib.m_nAmplitude, 49);
+
+    host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::Ok()});
+    CChorusDlg cho(&host);
+    cho.m_dFreqRatio = 1.1;
+    cho.m_dMixLevel = 0.5;
+    ASSERT_EQ(cho.DoModal(), IDOK);
+    EXPECT_EQ(host.LastRun().m_nTemplateID, 137);
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "1.1");
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_MIX_LEVEL), "0.5");
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_FREQUENCY_SPIN).nLower, 50);
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_FREQUENCY_SPIN).nUpper, 200);
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_MIX_LEVEL_SPIN).nPos, 50);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "1.11");
+    EXPECT_EQ(cho.m_dFreqRatio, 1.11);
+
+    host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::SpinDown(IDC_TREMOLO_LEVEL_SPIN), A::Ok()});
+    CTremoloDlg tre(&host);
+    tre.m_dFrequency = 3.0;
+    tre.m_dLevel = 0.5;
+    ASSERT_EQ(tre.DoModal(), IDOK);
+    EXPECT_EQ(host.LastRun().m_nTemplateID, 135);
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "3");
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_TREMOLO_LEVEL), "0.5");
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "4");
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_TREMOLO_LEVEL), "0.49");
+    EXPECT_EQ(tre.m_dFrequency, 4.0);
+    EXPECT_EQ(tre.m_dLevel, 0.49);
+
+    host.AddRun({A::SpinDown(IDC_VOICE_RATIO_SPIN), A::Ok()});
+    CVoiceChangerDlg voi(&host);
+    voi.m_dFreqRatio = 1.1;
+    ASSERT_EQ(voi.DoModal(), IDOK);
+    EXPECT_EQ(host.LastRun().m_nTemplateID, 134);
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_VOICE_RATIO), "1.1");
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_VOICE_RATIO_SPIN).nPos, 109);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_VOICE_RATIO), "1.09");
+    EXPECT_EQ(voi.m_dFreqRatio, 1.09);
+}
+
+// A typed text refused on OK: the message, the focus back on the field, the dialog open.
+struct RefusalCase {
+    const char* pszName;
+    int nDialog; // template number
+    int nField;
+    const char* pszText;
+    std::string strMessage;
+    bool bExclamation;
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+int RunWith(int nDialog, CDialogHost& host) {
+    switch (nDialog) {
+    case IDD_ECHO: {
+        CEchoDlg d(&host);
+        d.m_nEchoCount = 5;
+        d.m_dMixLevel = 0.8;
+        return d.DoModal();
+    }
+    case IDD_VIBRATO: {
+        CVibratoDlg d(&host);
+        d.m_nAmplitude = 50;
+        d.m_dFrequency = 3.0;
+        return d.DoModal();
+    }
+    case IDD_CHORUS: {
+        CChorusDlg d(&host);
+        d.m_dFreqRatio = 1.1;
+        d.m_dMixLevel = 0.5;
+        return d.DoModal();
+    }
+    case IDD_TREMOLO: {
+        CTremoloDlg d(&host);
+        d.m_dFrequency = 3.0;
+        d.m_dLevel = 0.5;
+        return d.DoModal();
+    }
+    default: {
+        CVoiceChangerDlg d(&host);
+        d.m_dFreqRatio = 1.1;
+        return d.DoModal();
+    }
+    }
+}
+
+TEST_P(Refusals, ShowTheMessageAndKeepTheDialogOpen) {
+    const RefusalCase& c = GetParam();
+    CScriptedDialogHost host;
+    // After the refusal a correct value is typed and OK ends the dialog.
+    host.AddRun({A::Type(c.nField, c.pszText), A::Ok(), A::Type(c.nField, "1"), A::Ok()});
+    EXPECT_EQ(RunWith(c.nDialog, host), IDOK);
+    const CScriptedControls& run = host.LastRun();
+    ASSERT_EQ(run.m_box.m_shown.size(), 1u);
+    EXPECT_EQ(run.m_box.m_shown[0].strText, c.strMessage);
+    EXPECT_EQ(run.m_box.m_shown[0].eIcon == CMessageBox::EIcon::Exclamation, c.bExclamation);
+    EXPECT_EQ(run.m_nFocus, c.nField);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryField, Refusals,
+    ::testing::Values(
+        RefusalCase{"echo_count_word", IDD_ECHO, IDC_ECHO_COUNT, "abc", kNotInteger, false},
+        RefusalCase{"echo_count_fraction", IDD_ECHO, IDC_ECHO_COUNT, "2.5", kNotInteger, false},
+        RefusalCase{"echo_mix_word", IDD_ECHO, IDC_MIX_LEVEL, "abc", kNotNumber, false},
+        RefusalCase{"vibrato_amplitude", IDD_VIBRATO, IDC_AMPLITUDE, "x1", kNotInteger, false},
+        RefusalCase{"vibrato_frequency", IDD_VIBRATO, IDC_FREQUENCY, "", kNotNumber, false},
+        RefusalCase{"chorus_ratio", IDD_CHORUS, IDC_FREQUENCY, "abc", kNotNumber, false},
+        RefusalCase{"chorus_mix", IDD_CHORUS, IDC_MIX_LEVEL, "1,5", kNotNumber, false},
+        RefusalCase{"tremolo_frequency_word", IDD_TREMOLO, IDC_FREQUENCY, "abc", kNotNumber, false},
+        RefusalCase{"tremolo_frequency_zero", IDD_TREMOLO, IDC_FREQUENCY, "0",
+                    "1 から 100 迄の数値を入力してください。", true},
+        RefusalCase{"tremolo_frequency_high", IDD_TREMOLO, IDC_FREQUENCY, "100.5",
+                    "1 から 100 迄の数値を入力してください。", true},
+        RefusalCase{"tremolo_level", IDD_TREMOLO, IDC_TREMOLO_LEVEL, "1.5",
+                    "0 から 1 迄の数値を入力してください。", true},
+        RefusalCase{"voice_word", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "abc", kNotNumber, false},
+        RefusalCase{"voice_high", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "2.5",
+                    "0.5 から 2 迄の数値を入力してください。", true},
+        RefusalCase{"voice_low", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "0.49",
+                    "0.5 から 2 迄の数値を入力してください。", true}),
+    [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(DataExchangeTest, FieldsAreReadInOrderAndStopAtTheFirstRefusal) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Type(IDC_ECHO_COUNT, "x"), A::Type(IDC_MIX_LEVEL, "y"), A::Ok()});
+    CEchoDlg echo(&host);
+    EXPECT_EQ(echo.DoModal(), IDCANCEL);
+    ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
+    EXPECT_EQ(host.LastRun().m_box.m_shown[0].strText, kNotInteger);
+    EXPECT_EQ(host.LastRun().m_nFocus, IDC_ECHO_COUNT);
+
+    host.AddRun({A::Type(IDC_FREQUENCY, "0"), A::Type(IDC_TREMOLO_LEVEL, "7"), A::Ok()});
+    CTremoloDlg tremolo(&host);
+    EXPECT_EQ(tremolo.DoModal(), IDCANCEL);
+    ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
+    EXPECT_EQ(host.LastRun().m_nFocus, IDC_FREQUENCY);
+
+    host.AddRun({A::Type(IDC_FREQUENCY, "2.5"), A::Ok()});
+    CChorusDlg chorus(&host);
+    EXPECT_EQ(chorus.DoModal(), IDOK);
+    EXPECT_EQ(chorus.m_dFreqRatio, 2.5);
+}
+
+TEST(EffectTemplatesTest, CaptionsSizesAndControls) {
+    struct Case {
+        int nID;
+        const char* pszCaption;
+        int cx, cy;
+        std::size_t nItems;
+        std::vector<std::pair<int, int>> editAndSpin;
+    };
+    const Case aCases[] = {
+        {IDD_ECHO, "ｴｺｰ", 175, 69, 9, {{1021, 1022}, {1027, 1028}}},
+        {IDD_VIBRATO, "ﾋﾞﾌﾞﾗｰﾄ", 163, 67, 10, {{1016, 1015}, {1011, 1012}}},
+        {IDD_CHORUS, "ｺｰﾗｽ", 171, 75, 9, {{1011, 1012}, {1021, 1022}}},
+        {IDD_TREMOLO, "ﾄﾚﾓﾛ", 187, 61, 10, {{1011, 1012}, {1013, 1014}}},
+        {IDD_VOICE_CHANGER, "ボイスチェンジャー", 154, 49, 5, {{1000, 1010}}},
+    };
+    for (const Case& c : aCases) {
+        const CDialogTemplate* p = FindDialogTemplate(c.nID);
+        ASSERT_NE(p, nullptr) << c.nID;
+        EXPECT_STREQ(p->pszCaption, c.pszCaption);
+        EXPECT_EQ(p->cx, c.cx);
+        EXPECT_EQ(p->cy, c.cy);
+        EXPECT_STREQ(p->pszFont, "ＭＳ Ｐゴシック");
+        EXPECT_EQ(p->nPointSize, 9);
+        ASSERT_EQ(p->items.size(), c.nItems) << c.pszCaption;
+        int nOk = 0;
+        int nCancel = 0;
+        for (std::size_t i = 0; i < p->items.size(); ++i) {
+            const CDialogItem& item = p->items[i];
+            if (item.nID == 1) {
+                ++nOk;
+                EXPECT_EQ(item.eKind, EControlKind::DefaultButton);
+                EXPECT_STREQ(item.pszText, "OK");
+                EXPECT_EQ(item.cx * 100 + item.cy, 5014);
+            }
+            if (item.nID == 2) {
+                ++nCancel;
+                EXPECT_STREQ(item.pszText, "ｷｬﾝｾﾙ");
+                EXPECT_EQ(item.cx * 100 + item.cy, 5014);
+            }
+            for (auto [nEdit, nSpin] : c.editAndSpin) {
+                if (item.nID == nSpin) {
+                    // The spin attaches to the edit field just before it.
+                    ASSERT_GT(i, 0u);
+                    EXPECT_EQ(item.eKind, EControlKind::Spin);
+                    EXPECT_EQ(p->items[i - 1].nID, nEdit);
+                    EXPECT_EQ(p->items[i - 1].eKind, EControlKind::Edit);
+                }
+            }
+        }
+        EXPECT_EQ(nOk, 1);
+        EXPECT_EQ(nCancel, 1);
+    }
+    const CDialogItem& echoCount = FindDialogTemplate(IDD_ECHO)->items[7];
+    EXPECT_EQ(echoCount.x, 62);
+    EXPECT_EQ(echoCount.y, 35);
+    EXPECT_STREQ(FindDialogTemplate(IDD_ECHO)->items[6].pszText, "ｴｺｰ回数(&T)");
+    EXPECT_STREQ(FindDialogTemplate(IDD_VOICE_CHANGER)->items[4].pszText, "周波数倍率");
+}
+
+} // namespace
+} // namespace mirelo::test

@@ -1,0 +1,129 @@
+// The range rule for every routine, and long sounds whose echo and tremolo are computed in
+// parts side by side, checked against the routines' arithmetic written out frame by frame.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "effects/EffectTestSupport.h"
+#include "effects/Effects.h"
+
+namespace mirelo::test {
+namespace {
+
+struct RangeCase {
+    const char* pszEffect;
+    CEffectRun run;
+};
+
+class RangeRule : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeRule, OnlyTheRangeChangesAndMatchesTheWholeSound) {
+    // 16-bit stereo: windows of 102,400 frames; the ranges start at 0, cross a window end
+    // and run to the sound's end.
+    CSound in = PatternSound(2, 44100, 16, 250000, 31);
+    CSound whole = RunEffect(in, GetParam().run);
+    ASSERT_NE(whole.data, in.data);
+    const std::pair<std::int64_t, std::int64_t> aRanges[] = {
+        {0, 1000}, {100000, 10000}, {240000, 10000}, {5, 1}};
+    for (auto [nFirst, nCount] : aRanges) {
+        CSound out = RunEffect(in, GetParam().run, nFirst * 4, nCount);
+        for (std::int64_t n = 0; n < in.Frames(); ++n) {
+            const CSound& want = n >= nFirst && n < nFirst + nCount ? whole : in;
+            ASSERT_EQ(out.Sample(n, 0), want.Sample(n, 0)) << nFirst << " frame " << n;
+            ASSERT_EQ(out.Sample(n, 1), want.Sample(n, 1)) << nFirst << " frame " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoutine, RangeRule,
+    ::testing::Values(
+        RangeCase{"echo",
+                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                      return ApplyEcho(p, d, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, s, f);
+                  }},
+        RangeCase{"vibrato",
+                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                      return ApplyVibrato(p, d, 50, 3.0, 0, 0, s, f);
+                  }},
+        RangeCase{"chorus",
+                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                      return ApplyChorus(p, d, 1.1, 100, 100, 1.0, 0.5, 0, s, f);
+                  }},
+        RangeCase{"tremolo", [](const std::string& p, std::uint8_t* d, std::int64_t s,
+                                std::int64_t f) { return ApplyTremolo(p, d, 3.0, 0.5, 0, s, f); }},
+        RangeCase{"voice",
+                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                      return ApplyVoiceChanger(p, d, 1.1, 100, 100, 0, s, f);
+                  }}),
+    [](const auto& info) { return std::string(info.param.pszEffect); });
+
+// Source frame t as the stream answers it while window c is current (16-bit stereo).
+int HeldSample(const CSound& in, std::int64_t t, std::int64_t c, int nChannel) {
+    const std::int64_t F = 102400;
+    if (c >= 1 && t < (c - 1) * F) {
+        t = (c - 1) * F;
+    }
+    return t < 0 || t >= in.Frames() ? 0 : in.Sample(t, nChannel);
+}
+
+void CheckEcho(double dFirstDelayMs, double dDecay, int nCount) {
+    const std::int64_t F = 102400;
+    CSound in = PatternSound(2, 44100, 16, 900000, 41);
+    CSound out =
+        RunEffect(in, [&](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+            return ApplyEcho(p, d, dFirstDelayMs, 50.0, 1.0, 0.8, dDecay, nCount, 0, 3, s, f);
+        });
+    const std::int64_t D1 = static_cast<std::int64_t>(dFirstDelayMs * 44100 * 0.001);
+    const std::int64_t D2 = 2205;
+    std::int64_t anGain[32];
+    anGain[0] = 204;
+    for (int k = 1; k < nCount; ++k) {
+        anGain[k] = static_cast<std::int64_t>(static_cast<double>(anGain[k - 1]) * dDecay);
+    }
+    for (std::int64_t i = 0; i < in.Frames(); ++i) {
+        // The taps are read while the window of the frame before is current.
+        std::int64_t c = i == 0 ? 0 : (i - 1) / F;
+        for (int ch = 0; ch < 2; ++ch) {
+            std::int64_t nSum = 256 * in.Sample(i, ch);
+            for (int j = 0; j < nCount; ++j) {
+                nSum += anGain[j] * HeldSample(in, i - D1 - j * D2, c, ch);
+            }
+            std::int64_t nWant = std::clamp<std::int64_t>(nSum >> 8, -32768, 32767);
+            ASSERT_EQ(out.Sample(i, ch), nWant) << "frame " << i;
+        }
+    }
+}
+
+TEST(LongSoundTest, EchoInPartsIsBitIdentical) {
+    CheckEcho(100.0, 0.9, 32);
+}
+
+TEST(LongSoundTest, EchoReachingBeforeThePreviousWindowInParts) {
+    // A first delay of 3 s (132,300 frames) reaches past the previous window.
+    CheckEcho(3000.0, 0.6, 3);
+}
+
+TEST(LongSoundTest, TremoloInPartsIsBitIdentical) {
+    CSound in = PatternSound(2, 44100, 16, 900000, 43);
+    CSound out =
+        RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+            return ApplyTremolo(p, d, 3.0, 0.5, 0, s, f);
+        });
+    const double dTwoPi = 6.283185307179586;
+    const double dStep = (3.0 / 44100) * dTwoPi;
+    double dPhase = 0.0;
+    for (std::int64_t n = 0; n < in.Frames(); ++n) {
+        double g = ((std::sin(dPhase) * 0.5) - 0.5) * 0.5 + 1.0;
+        dPhase += dStep;
+        if (dPhase > dTwoPi) {
+            dPhase -= dTwoPi;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            ASSERT_EQ(out.Sample(n, ch), static_cast<int>(in.Sample(n, ch) * g)) << n;
+        }
+    }
+}
+
+} // namespace
+} // namespace mirelo::test

@@ -1,0 +1,265 @@
+#include "effects/EffectStream.h"
+
+#include <gtest/gtest.h>
+
+#include "effects/EffectTestSupport.h"
+
+namespace mirelo::test {
+namespace {
+
+class EffectStreamTest : public ::testing::Test {
+protected:
+    std::string Write(const Bytes& bytes) {
+        std::string strPath = m_dir.File("src" + std::to_string(m_nFiles++) + ".wav");
+        WriteFile(strPath, bytes);
+        return strPath;
+    }
+    CTempDir m_dir;
+    int m_nFiles = 0;
+};
+
+Bytes Mono16(const std::vector<std::int16_t>& samples, std::uint32_t nRate = 44100) {
+    return PcmWave(1, nRate, 16, Samples16(samples));
+}
+
+TEST_F(EffectStreamTest, OpenReportsTheFormat) {
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(2, 22050, 8, Bytes(12, 0x80)))), kEffectOk);
+    EXPECT_EQ(s.GetRate(), 22050);
+    EXPECT_EQ(s.GetBits(), 8);
+    EXPECT_EQ(s.GetChannels(), 2);
+    EXPECT_EQ(s.GetDataBytes(), 12);
+    EXPECT_EQ(s.GetTotalFrames(), 6);
+}
+
+TEST_F(EffectStreamTest, OpenFailures) {
+    struct Case {
+        const char* pszName;
+        Bytes bytes;
+        int nExpected;
+    };
+    Bytes junk40 = RiffWave({Chunk("junk", Bytes(40)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
+                             Chunk("data", Bytes(100))});
+    std::vector<Bytes> manyChunks;
+    for (int i = 0; i < 140; ++i) {
+        manyChunks.push_back(Chunk("pad ", {}));
+    }
+    manyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    manyChunks.push_back(Chunk("data", Bytes(2000)));
+    Bytes notRiff = PcmWave(1, 8000, 16, Bytes(100));
+    notRiff[0] = 'X';
+    notRiff[8] = 'X';
+    const Case aCases[] = {
+        // The snapshot of an empty sound is 44 bytes: shorter than the first request.
+        {"empty sound", PcmWave(1, 8000, 16, {}), kEffectCannotRead},
+        {"55 bytes", Bytes(55, 0), kEffectCannotRead},
+        {"data before fmt",
+         RiffWave({Chunk("data", Bytes(100)), Chunk("fmt ", FmtBody(1, 1, 8000, 16))}),
+         kEffectNotWave},
+        {"neither RIFF nor WAVE", notRiff, kEffectNotWave},
+        {"24 bits", PcmWave(1, 8000, 24, Bytes(120)), kEffectNotWave},
+        {"3 channels", PcmWave(3, 8000, 16, Bytes(120)), kEffectNotWave},
+        {"0 channels", PcmWave(0, 8000, 16, Bytes(120)), kEffectNotWave},
+        {"short fmt", RiffWave({Chunk("fmt ", Bytes(14)), Chunk("data", Bytes(100))}),
+         kEffectNotWave},
+        // A chunk whose body runs past the bytes read, with no cut-off chunk header after it.
+        {"chunk past the first 56 bytes", junk40, kEffectNotWave},
+        // Still cut off after 1,064 bytes.
+        {"header beyond 1064 bytes", RiffWave(manyChunks), kEffectNotWave},
+    };
+    for (const Case& c : aCases) {
+        CEffectStream s;
+        EXPECT_EQ(s.OpenEffectSource(Write(c.bytes)), c.nExpected) << c.pszName;
+    }
+    CEffectStream s;
+    EXPECT_EQ(s.OpenEffectSource(m_dir.File("missing.wav")), kEffectCannotRead);
+    EXPECT_EQ(s.OpenEffectSource(m_dir.Path()), kEffectCannotRead);
+}
+
+TEST_F(EffectStreamTest, HeaderFoundInALaterRequest) {
+    // 12 + 40 bytes of a chunk, then the next header cut off at 56: found at 112, data at 84.
+    std::vector<std::int16_t> samples = {1234, -5678};
+    Bytes file = RiffWave({Chunk("junk", Bytes(32)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
+                           Chunk("data", Samples16(samples)), Chunk("tail", Bytes(60))});
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(file)), kEffectOk);
+    EXPECT_EQ(s.ReadSourceFrame(0).nLeft, 1234);
+    EXPECT_EQ(s.ReadSourceFrame(1).nRight, -5678);
+}
+
+TEST_F(EffectStreamTest, DecodesEveryFormatOnTheSixteenBitScale) {
+    struct Case {
+        int nChannels, nBits;
+        Bytes data;
+        CStereoFrame expected;
+    };
+    // Frame 0 as given, then silence up to the 12 bytes a file needs to pass the first request.
+    const Case aCases[] = {
+        {2, 16, {0x34, 0x12, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}, {0x1234, -32768}},
+        {1, 16, {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1}},
+        {2, 8, {0x00, 0xff, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128}, {-32768, 32512}},
+        {1, 8, {0x81, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128}, {256, 256}},
+    };
+    for (const Case& c : aCases) {
+        CEffectStream s;
+        ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(static_cast<std::uint16_t>(c.nChannels), 8000,
+                                                   static_cast<std::uint16_t>(c.nBits), c.data))),
+                  kEffectOk);
+        CStereoFrame f = s.ReadSourceFrame(0);
+        EXPECT_EQ(f.nLeft, c.expected.nLeft) << c.nBits << "/" << c.nChannels;
+        EXPECT_EQ(f.nRight, c.expected.nRight) << c.nBits << "/" << c.nChannels;
+        // Before the sound and past its end: silence on the 16-bit scale.
+        EXPECT_EQ(s.ReadSourceFrame(-1).nLeft, 0);
+        EXPECT_EQ(s.ReadSourceFrame(12).nRight, 0);
+    }
+}
+
+TEST_F(EffectStreamTest, DataShorterThanDeclaredReadsSilence) {
+    Bytes file = Mono16({100, 200, 300, 0, 0, 0});
+    // Declare 10 frames of data.
+    file[40] = 20;
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(file)), kEffectOk);
+    EXPECT_EQ(s.GetTotalFrames(), 10);
+    EXPECT_EQ(s.ReadSourceFrame(2).nLeft, 300);
+    EXPECT_EQ(s.ReadSourceFrame(6).nLeft, 0);
+    EXPECT_EQ(s.ReadSourceFrame(9).nLeft, 0);
+}
+
+TEST_F(EffectStreamTest, TwoWindowsAndTheClampedReadBehind) {
+    // 16-bit mono: 204,800 frames a window. Frame n holds n % 20000.
+    const std::int64_t F = 204800;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(3 * F + 10));
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        samples[n] = static_cast<std::int16_t>(n % 20000);
+    }
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(Mono16(samples))), kEffectOk);
+    EXPECT_EQ(s.GetWindowEnd(), F);
+    EXPECT_EQ(s.ReadSourceFrame(2 * F + 5).nLeft, (2 * F + 5) % 20000);
+    EXPECT_EQ(s.GetWindowEnd(), 3 * F);
+    // The previous window reads exactly, anything before it as the previous window's first frame.
+    EXPECT_EQ(s.ReadSourceFrame(F).nLeft, F % 20000);
+    EXPECT_EQ(s.ReadSourceFrame(2 * F - 1).nLeft, (2 * F - 1) % 20000);
+    EXPECT_EQ(s.ReadSourceFrame(F - 1).nLeft, F % 20000);
+    EXPECT_EQ(s.ReadSourceFrame(-1).nLeft, F % 20000);
+    // Past the end: silence, however far.
+    EXPECT_EQ(s.ReadSourceFrame(3 * F + 9).nLeft, (3 * F + 9) % 20000);
+    EXPECT_EQ(s.ReadSourceFrame(3 * F + 10).nLeft, 0);
+    EXPECT_EQ(s.ReadSourceFrame(std::int64_t{1} << 40).nLeft, 0);
+}
+
+TEST_F(EffectStreamTest, ALaterWindowCutInAWordReadsThatWordAsSilence) {
+    // 16-bit mono with one odd byte past the first window: that word becomes 0 when it is
+    // read by an advance; in the first window such a word keeps its byte.
+    Bytes data(static_cast<std::size_t>(kWindowBytes) + 3, 0);
+    data[0] = 0x11;
+    data[1] = 0x22;
+    data[kWindowBytes] = 0x01;
+    data[kWindowBytes + 1] = 0x02;
+    data[kWindowBytes + 2] = 0x7f;
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(1, 8000, 16, data))), kEffectOk);
+    EXPECT_EQ(s.ReadSourceFrame(204800).nLeft, 0x0201);
+    EXPECT_EQ(s.ReadSourceFrame(204801).nLeft, 0);
+
+    Bytes small = {0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7f};
+    CEffectStream t;
+    ASSERT_EQ(t.OpenEffectSource(Write(PcmWave(1, 8000, 16, small))), kEffectOk);
+    EXPECT_EQ(t.ReadSourceFrame(6).nLeft, 0x7f);
+}
+
+TEST_F(EffectStreamTest, ReadAtInterpolatesWithTruncation) {
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(Mono16({100, 200, 100, 200, 100, -100}))), kEffectOk);
+    EXPECT_EQ(s.ReadSourceFrameAt(2.25).nLeft, 125);
+    EXPECT_EQ(s.ReadSourceFrameAt(4.75).nLeft, -50);
+    EXPECT_EQ(s.ReadSourceFrameAt(4.5).nRight, 0);
+    // -0.5 truncates to 0: frames 0 and 1, frame 1 weighted by -0.5: -100 + 150.
+    EXPECT_EQ(s.ReadSourceFrameAt(-0.5).nLeft, 50);
+    EXPECT_EQ(s.ReadSourceFrameAt(0.5).nLeft, 150);
+}
+
+struct WriteCase {
+    int nChannels, nBits;
+    std::int64_t nLeft, nRight;
+    Bytes expected;
+};
+
+class WriteConversion : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteConversion, SaturatesAndConverts) {
+    const WriteCase& c = GetParam();
+    Bytes block(8, 0xee);
+    CEffectStream s;
+    s.BeginEffectOutput(block.data(), c.nBits, c.nChannels, 0, 1);
+    s.WriteEffectFrame(c.nLeft, c.nRight);
+    s.WriteEffectFrame(1, 1);
+    Bytes stored(block.begin(), block.begin() + static_cast<long>(c.expected.size()));
+    EXPECT_EQ(stored, c.expected);
+    // The second frame is outside the range of one frame.
+    EXPECT_EQ(block[c.expected.size()], 0xee);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndValues, WriteConversion,
+    ::testing::Values(WriteCase{2, 16, 3, -4, {0x03, 0x00, 0xfc, 0xff}},
+                      WriteCase{2, 16, 40000, -40000, {0xff, 0x7f, 0x00, 0x80}},
+                      WriteCase{1, 16, 3, -4, {0x00, 0x00}}, WriteCase{1, 16, -3, 4, {0x00, 0x00}},
+                      WriteCase{1, 16, -5, -6, {0xfb, 0xff}},
+                      WriteCase{1, 16, 40000, 50000, {0xff, 0x7f}},
+                      WriteCase{1, 16, -40000, -32768, {0x00, 0x80}},
+                      WriteCase{2, 8, -1, 0, {127, 128}}, WriteCase{2, 8, 256, -257, {129, 126}},
+                      WriteCase{2, 8, -40000, 40000, {0, 255}}, WriteCase{1, 8, -1, -1, {127}},
+                      WriteCase{1, 8, 0, -1, {128}}, WriteCase{1, 8, -3, -600, {126}},
+                      WriteCase{1, 8, -40000, -40000, {0}}, WriteCase{1, 8, -40000, -1, {64}},
+                      WriteCase{1, 8, 32767, 40000, {255}}));
+
+TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
+    for (int nChannels : {1, 2}) {
+        Bytes data(256 * static_cast<std::size_t>(nChannels));
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            data[i] = static_cast<std::uint8_t>(nChannels == 1 ? i : i / 2 + (i % 2) * 7);
+        }
+        CEffectStream s;
+        ASSERT_EQ(s.OpenEffectSource(
+                      Write(PcmWave(static_cast<std::uint16_t>(nChannels), 8000, 8, data))),
+                  kEffectOk);
+        Bytes block(data.size(), 0);
+        s.BeginEffectOutput(block.data(), 8, nChannels, 0, 256);
+        for (int n = 0; n < 256; ++n) {
+            CStereoFrame f = s.ReadSourceFrame(n);
+            s.WriteEffectFrame(f.nLeft, f.nRight);
+        }
+        EXPECT_EQ(block, data) << nChannels;
+    }
+}
+
+TEST_F(EffectStreamTest, OnlyTheRangeIsStored) {
+    struct Case {
+        std::int64_t nStart, nFrames;
+        std::vector<int> stored; // output frames that land in the block
+    };
+    // 16-bit stereo: 4 bytes a frame. A start inside a frame stores from the next whole one.
+    const Case aCases[] = {{0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                           {8, 3, {2, 3, 4}},
+                           {36, 5, {9, 10, 11}},
+                           {6, 2, {2, 3}},
+                           {12, 0, {}}};
+    for (const Case& c : aCases) {
+        Bytes block(48, 0xee);
+        CEffectStream s;
+        s.BeginEffectOutput(block.data(), 16, 2, c.nStart, c.nFrames);
+        for (int n = 0; n < 12; ++n) {
+            s.WriteEffectFrame(n + 1, -(n + 1));
+        }
+        for (int n = 0; n < 12; ++n) {
+            bool bStored = std::find(c.stored.begin(), c.stored.end(), n) != c.stored.end();
+            std::uint8_t byLow = bStored ? static_cast<std::uint8_t>(n + 1) : 0xee;
+            EXPECT_EQ(block[static_cast<std::size_t>(4 * n)], byLow) << c.nStart << " frame " << n;
+        }
+    }
+}
+
+} // namespace
+} // namespace mirelo::test

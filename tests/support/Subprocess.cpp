@@ -1,0 +1,109 @@
+#include "support/Subprocess.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace mirelo::test {
+
+int RunInChild(const std::function<int()>& fn, bool bDropRoot) {
+    pid_t pid = fork();
+    if (pid < 0) {
+        return -1;
+    }
+    if (pid == 0) {
+        if (bDropRoot && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) {
+                _exit(125);
+            }
+        }
+        _exit(fn());
+    }
+    int nStatus = 0;
+    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) {
+        return -1;
+    }
+    return WEXITSTATUS(nStatus);
+}
+
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string s;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        s.append(buffer, static_cast<std::size_t>(n));
+    }
+    return s;
+}
+
+} // namespace
+
+CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
+                      const std::vector<std::string>& extraEnv) {
+    char szOut[] = "/tmp/mirelo-out-XXXXXX";
+    char szErr[] = "/tmp/mirelo-err-XXXXXX";
+    int fdOut = mkstemp(szOut);
+    int fdErr = mkstemp(szErr);
+    unlink(szOut);
+    unlink(szErr);
+
+    std::vector<std::string> argStore = {strProgram};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e != nullptr; ++e) {
+        envStore.emplace_back(*e);
+    }
+    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& e : envStore) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fdOut, 1);
+    posix_spawn_file_actions_adddup2(&actions, fdErr, 2);
+    pid_t pid = 0;
+    CRunResult result;
+    if (posix_spawn(&pid, strProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int nStatus = 0;
+        if (waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus)) {
+            result.nStatus = WEXITSTATUS(nStatus);
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    lseek(fdOut, 0, SEEK_SET);
+    lseek(fdErr, 0, SEEK_SET);
+    result.strOut = ReadAll(fdOut);
+    result.strErr = ReadAll(fdErr);
+    close(fdOut);
+    close(fdErr);
+    return result;
+}
+
+std::string BuiltProgram(const std::string& strRelativePath) {
+    const char* pszDir = std::getenv("MIRELO_BUILD_DIR");
+    if (pszDir == nullptr) {
+        throw std::runtime_error("MIRELO_BUILD_DIR is not set; run the tests through ctest");
+    }
+    return std::string(pszDir) + "/" + strRelativePath;
+}
+
+} // namespace mirelo::test
