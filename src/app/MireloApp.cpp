@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/AboutDlg.h"
+#include "audio/WavDeviceDlg.h"
 #include "platform/AppShell.h"
 #include "platform/Format.h"
 #include "platform/FrameWindow.h"
@@ -30,11 +31,14 @@ bool IsUnavailableOption(const std::string& strArg) {
 
 CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
                        CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
-                       CSnapshotDir& snapshotDir)
+                       CSnapshotDir& snapshotDir, CWaveSystem& waveSystem)
     : m_shell(shell), m_frameWindow(frameWindow), m_viewWindow(viewWindow),
-      m_messageBox(messageBox), m_dialogHost(dialogHost), m_profile(profile), m_frame(frameWindow),
+      m_messageBox(messageBox), m_dialogHost(dialogHost), m_profile(profile),
+      m_waveSystem(waveSystem), m_frame(frameWindow),
       m_doc(m_frame, messageBox, &dialogHost, snapshotDir), m_view(m_doc, m_frame),
-      m_recentFiles(profile, kMaxRecentFiles) {}
+      m_recentFiles(profile, kMaxRecentFiles) {
+    m_doc.AttachDevices(&m_waveSystem, &m_profile);
+}
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
     nExitCode = 0;
@@ -102,6 +106,7 @@ void CMireloApp::RegisterCommands() {
         t.Add(nHelp, [this] { m_shell.ShowHelp(); });
     }
     t.Add(ID_CONTEXT_HELP, [this] { m_shell.EnterContextHelp(); });
+    RegisterDeviceCommand(t, m_waveSystem, m_profile, &m_dialogHost);
     m_view.RegisterCommands(t);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
+#include "support/FakeWaveSystem.h"
 #include "support/WavGen.h"
 
 namespace mirelo::test {
@@ -41,8 +42,9 @@ class CEditorFixture {
 public:
     CEditorFixture()
         : m_profile(m_dir.File("config/mirelo.ini")), m_snapshots(m_dir.File("state")),
-          m_host(&m_window), m_app(m_window, m_window, *m_window.GetViewWindow(),
-                                   m_window.GetMessageBox(), m_host, m_profile, m_snapshots) {
+          m_host(&m_window),
+          m_app(m_window, m_window, *m_window.GetViewWindow(), m_window.GetMessageBox(), m_host,
+                m_profile, m_snapshots, m_waves) {
         m_window.GetViewWindow()->SetView(&m_app.GetView());
         m_window.SetCommands(&m_app.GetCommands());
         m_window.SetOnClose([this] { return m_app.CanCloseFrame(); });
@@ -97,6 +99,7 @@ public:
     CSnapshotDir m_snapshots;
     CQtMainWindow m_window;
     CQtDialogHost m_host;
+    CFakeWaveSystem m_waves;
     CMireloApp m_app;
     int m_nExitCode = -1;
 };

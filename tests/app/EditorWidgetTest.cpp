@@ -45,8 +45,11 @@ TEST(Editor, StartsUntitledWithTheRecordPanelsDefaults) {
     EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(f.Enabled(ID_EFFECT_REVERSE));
     EXPECT_FALSE(f.Enabled(ID_EDIT_DELETE));
-    // Nothing serves record, play, stop and printing yet.
-    for (int nID : {ID_PCM_RECORD, ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT}) {
+    // Recording is possible at once; play and stop need a sound and a transport. Nothing
+    // serves printing yet.
+    EXPECT_TRUE(f.Enabled(ID_PCM_RECORD));
+    EXPECT_TRUE(f.Enabled(ID_PCM_DEVICE));
+    for (int nID : {ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
         EXPECT_FALSE(f.Enabled(nID)) << nID;
     }
     EXPECT_TRUE(f.Enabled(ID_FILE_OPEN));
