@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,30 @@ inline void WhenModal(std::function<void(QWidget*)> fn, QWidget* pExcept = nullp
             pTimer->stop();
             pTimer->deleteLater();
             fn(pModal);
+        }
+    });
+    pTimer->start();
+}
+
+// Runs the steps one after another, each on the next modal window shown (a step that leaves
+// its window up, as an OK that is refused does, waits for another window first).
+inline void ModalScript(std::vector<std::function<void(QWidget*)>> steps) {
+    auto* pTimer = new QTimer();
+    auto pSteps = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
+    auto pLast = std::make_shared<QWidget*>(nullptr);
+    pTimer->setInterval(10);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSteps, pLast] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (pModal == nullptr || !pModal->isVisible() || pModal == *pLast) {
+            return;
+        }
+        auto step = pSteps->front();
+        pSteps->erase(pSteps->begin());
+        *pLast = pModal;
+        step(pModal);
+        if (pSteps->empty()) {
+            pTimer->stop();
+            pTimer->deleteLater();
         }
     });
     pTimer->start();
