@@ -90,12 +90,7 @@ void CMireloApp::RegisterCommands() {
     t.Add(ID_APP_EXIT, [this] { OnAppExit(); });
     t.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     t.Add(
-        ID_EDIT_UNDO,
-        [this] {
-            m_doc.OnEditUndo();
-            // The restored sound may differ in length: start again at its beginning.
-            m_view.OnInitialUpdate();
-        },
+        ID_EDIT_UNDO, [this] { m_doc.OnEditUndo(); },
         [this](CCmdUI& ui) { ui.Enable(m_doc.CanUndo()); });
     for (int nBar : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
         t.Add(

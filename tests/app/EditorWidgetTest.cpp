@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWhatsThis>
 
 #include "app/MainFrame.h"
 #include "res/AppDialogs.h"
@@ -410,6 +411,17 @@ TEST(Editor, HelpOpensTheGuide) {
     QWidget* pHelp = f.m_window.findChild<QWidget*>("helpWindow");
     ASSERT_NE(pHelp, nullptr);
     EXPECT_TRUE(pHelp->isVisible());
+}
+
+TEST(Editor, ShiftF1EntersWhatsThisModeOnTheToolbarAndPanel) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    EXPECT_FALSE(f.m_window.GetAction(ID_FILE_OPEN)->whatsThis().isEmpty());
+    EXPECT_FALSE(f.m_window.GetPanelControl(IDC_RECORD_RATE)->whatsThis().isEmpty());
+    QTest::keyClick(&f.m_window, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 TEST(Editor, CommandLineWithATextFileEndsWithoutAWindow) {
