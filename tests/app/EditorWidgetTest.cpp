@@ -77,15 +77,20 @@ TEST(Editor, OpeningThroughTheFileDialogShowsTheFormatAndSize) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
     std::string strPath = f.MakeWav("tone.WAV", 2, 44100, 16, Bytes(44100 * 4, 0));
+    std::string strFilter;
     WhenModal([&](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDialog, nullptr);
         pDialog->setDirectory(QString::fromStdString(f.m_dir.Path()));
+        auto* pTypes = pDialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(pTypes, nullptr);
+        strFilter = pTypes->currentText().toStdString();
         pDialog->selectFile(QString::fromStdString(strPath));
         static_cast<QDialog*>(pDialog)->accept();
     });
     QTest::keyClick(&f.m_window, Qt::Key_O, Qt::ControlModifier);
     f.Idle();
+    EXPECT_EQ(strFilter, "Windows Files (*.wav)");
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - tone.WAV");
     EXPECT_EQ(f.Field(IDC_FORMAT_RATE), "44100 Hz");
     EXPECT_EQ(f.Field(IDC_FORMAT_CHANNELS), "Stereo");
