@@ -9,6 +9,7 @@
 #include "app/MireloApp.h"
 #include "platform/IniProfile.h"
 #include "platform/SnapshotDir.h"
+#include "platform/portaudio/PaWaveSystem.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
     CQtDialogHost dialogHost(&window);
     CIniProfile profile;
     CSnapshotDir snapshotDir;
+    CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
-                   profile, snapshotDir);
+                   profile, snapshotDir, waveSystem);
     window.GetViewWindow()->SetView(&app.GetView());
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });
