@@ -52,12 +52,12 @@ enum EStringID : unsigned {
 
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)
-    IDS_WAVE_INVALHANDLE = 30101,
-    IDS_WAVE_NODRIVER = 30102,
-    IDS_WAVE_NOMEM = 30103,
+    IDS_WAVE_INVALHANDLE = 30201,
+    IDS_WAVE_NODRIVER = 30202,
+    IDS_WAVE_NOMEM = 30203,
 
     // the device dialog
-    IDS_WAVE_MAPPER = 30104,
+    IDS_WAVE_MAPPER = 30204,
 };
 
 const std::string& LoadString(unsigned nID);

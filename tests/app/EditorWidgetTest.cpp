@@ -45,8 +45,9 @@ TEST(Editor, StartsUntitledWithTheRecordPanelsDefaults) {
     EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(f.Enabled(ID_EFFECT_REVERSE));
     EXPECT_FALSE(f.Enabled(ID_EDIT_DELETE));
-    // Nothing serves record, play, stop and printing yet.
-    for (int nID : {ID_PCM_RECORD, ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT}) {
+    // Idle with no sound: record only; nothing serves printing yet.
+    EXPECT_TRUE(f.Enabled(ID_PCM_RECORD));
+    for (int nID : {ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT}) {
         EXPECT_FALSE(f.Enabled(nID)) << nID;
     }
     EXPECT_TRUE(f.Enabled(ID_FILE_OPEN));
