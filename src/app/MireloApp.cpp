@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/AboutDlg.h"
+#include "audio/WavDeviceDlg.h"
 #include "platform/AppShell.h"
 #include "platform/Format.h"
 #include "platform/FrameWindow.h"
@@ -70,6 +71,11 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     UpdateCaption();
     m_shell.ShowFrame();
     return true;
+}
+
+void CMireloApp::AttachDevices(CWaveSystem& system) {
+    m_doc.AttachDevices(&system, &m_profile);
+    RegisterDeviceCommand(m_commands, system, m_profile, &m_dialogHost);
 }
 
 void CMireloApp::RegisterCommands() {

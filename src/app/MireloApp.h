@@ -24,6 +24,7 @@ class CFrameWindow;
 class CProfile;
 class CSnapshotDir;
 class CViewWindow;
+class CWaveSystem;
 
 class CMireloApp {
 public:
@@ -34,6 +35,8 @@ public:
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
     bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
+    // The wave devices the document records and plays with, and the device command.
+    void AttachDevices(CWaveSystem& system);
 
     void OnFileNew();
     void OnFileOpen();

@@ -9,6 +9,7 @@
 #include "app/MireloApp.h"
 #include "platform/IniProfile.h"
 #include "platform/SnapshotDir.h"
+#include "platform/portaudio/PaWaveSystem.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
@@ -29,9 +30,12 @@ int main(int argc, char** argv) {
     CQtDialogHost dialogHost(&window);
     CIniProfile profile;
     CSnapshotDir snapshotDir;
+    // Outlives the application object, whose document may still hold a device.
+    CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
                    profile, snapshotDir);
     window.GetViewWindow()->SetView(&app.GetView());
+    app.AttachDevices(waveSystem);
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });
     window.SetOnDropFiles(

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDialogHost.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,28 @@ public:
         }
     }
     CMessageBox& GetMessageBox() override { return m_messageBox; }
+    void AddListEntry(int nID, const std::string& strText) override {
+        if (auto* pCombo = qobject_cast<QComboBox*>(Find(nID))) {
+            pCombo->addItem(QString::fromStdString(strText));
+        }
+    }
+    void SetListChoice(int nID, int nPosition) override {
+        if (auto* pCombo = qobject_cast<QComboBox*>(Find(nID))) {
+            pCombo->setCurrentIndex(nPosition);
+        }
+    }
+    int GetListChoice(int nID) override {
+        auto* pCombo = qobject_cast<QComboBox*>(Find(nID));
+        if (pCombo == nullptr) {
+            return -1;
+        }
+        // A typed text that names no entry chooses none.
+        if (pCombo->isEditable() &&
+            pCombo->currentText() != pCombo->itemText(pCombo->currentIndex())) {
+            return pCombo->findText(pCombo->currentText());
+        }
+        return pCombo->currentIndex();
+    }
 
 private:
     QWidget* Find(int nID) {

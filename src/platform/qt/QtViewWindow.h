@@ -6,6 +6,9 @@
 // the widget only shows the surface. So consecutive XOR draws cancel exactly. A paint runs the
 // view's OnDraw only after an invalidation or a change of size; other exposures show the
 // surface as it is.
+//
+// The window also receives the wave devices' notifications: Post, called on a device thread,
+// queues the message to the window's own thread, where it reaches the view in order.
 #pragma once
 
 #include <QImage>
@@ -14,12 +17,13 @@
 #include <QWidget>
 
 #include "platform/ViewWindow.h"
+#include "platform/WaveDevice.h"
 
 namespace mirelo {
 
 class CMireloView;
 
-class CQtViewWindow : public QWidget, public CViewWindow {
+class CQtViewWindow : public QWidget, public CViewWindow, public CDeviceNotifier {
 public:
     explicit CQtViewWindow(QWidget* pParent = nullptr);
 
@@ -43,6 +47,7 @@ public:
     bool HasCapture() override { return m_bCapture; }
     void Invalidate() override;
     std::unique_ptr<CDC> GetDC() override;
+    void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
 
 private:
     class CClient;
