@@ -6,8 +6,14 @@
 #include <cstdlib>
 
 #include "app/EditorFixture.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "platform/portaudio/PaWaveSystem.h"
 #include "res/CommandIds.h"
+#include "support/FakeWaveSystem.h"
 
 // The sound libraries' plugins are unloaded before the process ends; see RealDeviceTest.
 extern "C" const char* __asan_default_options() {
@@ -64,6 +70,49 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
     EXPECT_EQ(view.m_nFirstFrame, 0);
     EXPECT_EQ(f.m_window.GetViewWindow()->GetScrollPos(), 0);
     EXPECT_EQ(view.m_nSelPane, 0);
+}
+
+TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
+    test::CFakeWaveSystem system;
+    system.Names(EWaveKind::Input) = {"mic"};
+    system.Names(EWaveKind::Output) = {"speakers", "headphones"};
+    test::CEditorFixture f;
+    f.m_app.AttachDevices(system);
+    ASSERT_TRUE(f.Start());
+    struct Case {
+        int nOutChoice; // -1: type a text that names no entry
+        int nExpectedOut;
+        int nShownBefore; // the output entry chosen when the dialog opens
+    };
+    f.m_profile.WriteProfileInt("WAV Config", "WavOutDevice", 0);
+    for (const Case& c : {Case{1, 1, 0}, Case{-1, 1, 1}, Case{2, -1, 1}}) {
+        SCOPED_TRACE(c.nOutChoice);
+        std::vector<std::string> inputs;
+        int nShownOut = -2;
+        test::WhenModal([&](QWidget* pModal) {
+            auto* pIn = pModal->findChild<QComboBox*>("467");
+            auto* pOut = pModal->findChild<QComboBox*>("468");
+            ASSERT_NE(pIn, nullptr);
+            ASSERT_NE(pOut, nullptr);
+            for (int i = 0; i < pIn->count(); ++i) {
+                inputs.push_back(pIn->itemText(i).toStdString());
+            }
+            nShownOut = pOut->currentIndex();
+            if (c.nOutChoice >= 0) {
+                pOut->setCurrentIndex(c.nOutChoice);
+            } else {
+                pOut->setEditText("typed");
+            }
+            pModal->findChild<QPushButton*>("1")->click();
+        });
+        f.m_window.GetAction(ID_PCM_DEVICE)->trigger();
+        f.Idle();
+        EXPECT_EQ(inputs, (std::vector<std::string>{"mic", "Wave Mapper"}));
+        EXPECT_EQ(nShownOut, c.nShownBefore);
+        EXPECT_EQ(f.m_profile.GetProfileInt("WAV Config", "WavOutDevice", -99), c.nExpectedOut);
+        EXPECT_EQ(f.m_profile.GetProfileInt("WAV Config", "WavInDevice", -99), -1);
+        f.Activate();
+    }
 }
 
 } // namespace
