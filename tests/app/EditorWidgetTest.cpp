@@ -45,7 +45,7 @@ TEST(Editor, StartsUntitledWithTheRecordPanelsDefaults) {
     EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(f.Enabled(ID_EFFECT_REVERSE));
     EXPECT_FALSE(f.Enabled(ID_EDIT_DELETE));
-    // Idle with no sound: record only; nothing serves printing yet.
+    // Idle with no sound: only record can start; nothing serves printing yet.
     EXPECT_TRUE(f.Enabled(ID_PCM_RECORD));
     for (int nID : {ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT}) {
         EXPECT_FALSE(f.Enabled(nID)) << nID;
