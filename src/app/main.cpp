@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     CQtDialogHost dialogHost(&window);
     CIniProfile profile;
     CSnapshotDir snapshotDir;
+    // Outlives the application object, whose document may still hold a device.
     CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
                    profile, snapshotDir, waveSystem);

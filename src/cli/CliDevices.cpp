@@ -22,7 +22,10 @@ int CRunProfile::GetProfileInt(const std::string& strSection, const std::string&
                                int nDefault) {
     int n = 0;
     auto it = m_values.find(strSection + '\n' + strKey);
-    return it != m_values.end() && ParseNumber(it->second, n) ? n : nDefault;
+    if (it == m_values.end()) {
+        return m_saved.GetProfileInt(strSection, strKey, nDefault);
+    }
+    return ParseNumber(it->second, n) ? n : nDefault;
 }
 
 void CRunProfile::WriteProfileInt(const std::string& strSection, const std::string& strKey,
@@ -33,7 +36,8 @@ void CRunProfile::WriteProfileInt(const std::string& strSection, const std::stri
 std::string CRunProfile::GetProfileString(const std::string& strSection, const std::string& strKey,
                                           const std::string& strDefault) {
     auto it = m_values.find(strSection + '\n' + strKey);
-    return it != m_values.end() ? it->second : strDefault;
+    return it != m_values.end() ? it->second
+                                : m_saved.GetProfileString(strSection, strKey, strDefault);
 }
 
 void CRunProfile::WriteProfileString(const std::string& strSection, const std::string& strKey,

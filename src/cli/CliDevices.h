@@ -1,6 +1,6 @@
 // The sound devices of a mirelo-cli run: PortAudio's devices, the device choice given by
-// --device (the default device otherwise) and the wait loop that takes the devices'
-// notifications on the main thread and completes a recording or a playback as the editor's
+// --device (otherwise the one saved by the editor's device dialog) and the wait loop that takes the
+// devices' notifications on the main thread and completes a recording or a playback as the editor's
 // view does.
 #pragma once
 
@@ -10,13 +10,15 @@
 #include <string>
 
 #include "cli/CliSession.h"
+#include "platform/IniProfile.h"
 #include "platform/Profile.h"
 #include "platform/WaveMessageQueue.h"
 #include "platform/portaudio/PaWaveSystem.h"
 
 namespace mirelo::cli {
 
-// Settings that live for one run only.
+// The editor's settings as read, with changes that live for this run only: the tool never
+// writes the settings file.
 class CRunProfile : public CProfile {
 public:
     int GetProfileInt(const std::string& strSection, const std::string& strKey,
@@ -29,6 +31,7 @@ public:
                             const std::string& strValue) override;
 
 private:
+    CIniProfile m_saved;
     std::map<std::string, std::string> m_values;
 };
 

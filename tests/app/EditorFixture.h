@@ -65,11 +65,17 @@ inline void ModalScript(std::vector<std::function<void(QWidget*)>> steps) {
 
 class CEditorFixture {
 public:
-    CEditorFixture()
+    // The editor on a fake wave system of its own.
+    CEditorFixture() : CEditorFixture(nullptr) {}
+    // The editor on the given wave system, which outlives the fixture.
+    explicit CEditorFixture(CWaveSystem& system) : CEditorFixture(&system) {}
+
+private:
+    explicit CEditorFixture(CWaveSystem* pSystem)
         : m_profile(m_dir.File("config/mirelo.ini")), m_snapshots(m_dir.File("state")),
           m_host(&m_window),
           m_app(m_window, m_window, *m_window.GetViewWindow(), m_window.GetMessageBox(), m_host,
-                m_profile, m_snapshots, m_waves) {
+                m_profile, m_snapshots, pSystem != nullptr ? *pSystem : m_waves) {
         m_window.GetViewWindow()->SetView(&m_app.GetView());
         m_window.SetCommands(&m_app.GetCommands());
         m_window.SetOnClose([this] { return m_app.CanCloseFrame(); });
@@ -77,6 +83,7 @@ public:
             [this](const std::vector<std::string>& paths) { m_app.OnDropFiles(paths); });
     }
 
+public:
     bool Start(const std::vector<std::string>& args = {}) {
         int nExit = 0;
         if (!m_app.InitInstance(args, nExit)) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "support/Background.h"
@@ -100,6 +101,22 @@ TEST_F(CliOnServer, PlayReturnsOnceTheSoundHasPlayed) {
     EXPECT_GE(dElapsed, 0.5);
     EXPECT_LT(dElapsed, 3.0);
     EXPECT_EQ(Run({"play", dir.File("a.wav"), "--device", "99"}).nStatus, 1);
+}
+
+TEST_F(CliOnServer, PlayUsesTheEditorsSavedDeviceUnlessOneIsGiven) {
+    test::WriteFile(dir.File("a.wav"), Tone(0.2));
+    std::string strIni = "[WAV Config]\nWavOutDevice=99\n";
+    std::filesystem::create_directories(dir.File("config/mirelo"));
+    test::WriteFile(dir.File("config/mirelo/mirelo.ini"), Bytes(strIni.begin(), strIni.end()));
+    std::string strConfig = "XDG_CONFIG_HOME=" + dir.Path() + "/config";
+    EXPECT_EQ(test::RunProgram(strCli, {"play", dir.File("a.wav")}, {strState, strConfig}).nStatus,
+              1);
+    EXPECT_EQ(test::RunProgram(strCli, {"play", dir.File("a.wav"), "--device", "-1"},
+                               {strState, strConfig})
+                  .nStatus,
+              0);
+    Bytes after = test::ReadFile(dir.File("config/mirelo/mirelo.ini"));
+    EXPECT_EQ(std::string(after.begin(), after.end()), strIni); // the tool writes no settings
 }
 
 TEST_F(CliOnServer, RecordStoppedByCtrlCKeepsWhatWasRecorded) {

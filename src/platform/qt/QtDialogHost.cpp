@@ -68,13 +68,13 @@ public:
     }
     int GetListChoice(int nID) override {
         auto* pCombo = qobject_cast<QComboBox*>(Find(nID));
-        if (pCombo == nullptr || pCombo->currentIndex() < 0) {
+        if (pCombo == nullptr) {
             return -1;
         }
-        // A list whose field was typed into has no entry chosen.
+        // A typed text that names no entry chooses none.
         if (pCombo->isEditable() &&
             pCombo->currentText() != pCombo->itemText(pCombo->currentIndex())) {
-            return -1;
+            return pCombo->findText(pCombo->currentText());
         }
         return pCombo->currentIndex();
     }

@@ -248,4 +248,16 @@ void CQtViewWindow::PaintClient() {
     widgetPainter.drawImage(0, 0, m_surface);
 }
 
+void CQtViewWindow::Post(EWaveMessage eMessage, WAVEHDR* pHdr) {
+    // Queued to this window's thread; dropped with the window if it is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, eMessage, pHdr] {
+            if (m_pView != nullptr) {
+                m_pView->OnDeviceMessage(eMessage, pHdr);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace mirelo

@@ -5,8 +5,10 @@
 // paints into, in a paint as outside one (the redraw after scrolling, the band during a drag);
 // the widget only shows the surface. So consecutive XOR draws cancel exactly. A paint runs the
 // view's OnDraw only after an invalidation or a change of size; other exposures show the
-// surface as it is. The window also receives the wave devices' notifications, from their
-// threads, and hands them to the view on the user-interface thread.
+// surface as it is.
+//
+// The window also receives the wave devices' notifications: Post, called on a device thread,
+// queues the message to the window's own thread, where it reaches the view in order.
 #pragma once
 
 #include <QImage>
