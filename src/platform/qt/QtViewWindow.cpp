@@ -214,18 +214,6 @@ std::unique_ptr<CDC> CQtViewWindow::GetDC() {
     return std::make_unique<CSurfaceDC>(m_surface, m_pClient, m_pOpenPainter);
 }
 
-void CQtViewWindow::Post(EWaveMessage eMessage, WAVEHDR* pHdr) {
-    // Queued: runs between other events on the thread that owns the window.
-    QMetaObject::invokeMethod(
-        this,
-        [this, eMessage, pHdr] {
-            if (m_pView != nullptr) {
-                m_pView->OnDeviceMessage(eMessage, pHdr);
-            }
-        },
-        Qt::QueuedConnection);
-}
-
 void CQtViewWindow::PaintClient() {
     if (m_pOpenPainter == nullptr) {
         EnsureSurface();
