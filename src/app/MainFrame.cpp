@@ -5,6 +5,8 @@
 
 #include "platform/Format.h"
 #include "platform/FrameDisplay.h"
+#include "platform/FrameWindow.h"
+#include "res/AppDialogs.h"
 #include "res/Strings.h"
 
 namespace mirelo {
@@ -22,6 +24,35 @@ template <typename T, std::size_t N> T Choose(const T (&table)[N], int nIndex) {
 } // namespace
 
 CMainFrame::CMainFrame(CFrameDisplay& display) : m_display(display) {}
+
+std::string CMainFrame::PreCreateWindow(const std::string& strDocTitle) {
+    return LoadString(AFX_IDS_APP_TITLE) + " - " + strDocTitle;
+}
+
+bool CMainFrame::OnCreate(CFrameWindow& window) {
+    if (!window.CreateToolBar() || !window.CreateStatusBar() || !window.CreateRecordPanel()) {
+        return false;
+    }
+    m_nRecordSeconds = 60;
+    m_wChannels = static_cast<std::uint16_t>(kRecordChannels[0]);
+    m_wBitsPerSample = static_cast<std::uint16_t>(kRecordBits[1]);
+    m_dwSamplesPerSec = kRecordRates[3];
+    window.SetFieldText(IDC_RECORD_SECONDS, FormatInt(m_nRecordSeconds));
+    window.SetFieldText(IDC_DATA_BYTES, "0");
+    window.SetFieldText(IDC_DATA_MILLISECONDS, "0");
+    window.SetFieldText(IDC_FORMAT_CHANNELS, "-----");
+    window.SetFieldText(IDC_FORMAT_BITS, "-----");
+    window.SetFieldText(IDC_FORMAT_RATE, "-----");
+    window.SetSpinRange(IDC_RECORD_SPIN, 1, 1000);
+    window.SetSpinPos(IDC_RECORD_SPIN, m_nRecordSeconds & 0xffff);
+    for (std::uint32_t dwRate : kRecordRates) {
+        window.AddListEntry(IDC_RECORD_RATE, FormatInt(dwRate) + "Hz");
+    }
+    window.SetListSelection(IDC_RECORD_RATE, 3);
+    window.SetListSelection(IDC_RECORD_CHANNELS, 0);
+    window.SetListSelection(IDC_RECORD_BITS, 1);
+    return true;
+}
 
 bool CMainFrame::GetRecordSettings() {
     int nSeconds = 0;

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/FrameReports.h"
 
 namespace mirelo {
 
 class CFrameDisplay;
+class CFrameWindow;
 
 // Controls of the record panel and panes of the status bar that the readouts use.
 enum : int {
@@ -35,6 +37,12 @@ inline constexpr unsigned kRecordChannels[] = {1, 2};
 class CMainFrame : public CFrameReports {
 public:
     explicit CMainFrame(CFrameDisplay& display);
+
+    // The main window's caption for a document title: the program's title, " - ", the title.
+    static std::string PreCreateWindow(const std::string& strDocTitle);
+    // Builds the bars and the record panel and sets the starting format and readouts; false,
+    // and no window, when a bar cannot be made.
+    bool OnCreate(CFrameWindow& window);
 
     bool GetRecordSettings() override;
     void ShowDataSize(std::uint32_t dwBytes) override;

@@ -30,16 +30,29 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
     unsigned nBits = m_frame.GetBitsPerSample();
     unsigned nChannels = m_frame.GetChannels();
     auto nSeconds = static_cast<std::uint32_t>(m_frame.GetRecordSeconds());
-    m_wave.Free();
+    // The current sound is set aside, not released, until the recording has started: a
+    // device that cannot be opened or started must not cost the user the sound.
+    CWaveBuffer kept;
+    kept.AdoptSound(m_wave);
     m_wave.Allocate(nSeconds * nBits * nChannels * nRate / 8);
-    if (!m_wave.IsValid()) {
-        return 1;
+    int nResult = 1;
+    if (m_wave.IsValid()) {
+        nResult = m_wave.OpenInput(pWindow, nRate, nBits, nChannels);
+        if (nResult == 0) {
+            nResult = m_wave.StartRecording(static_cast<double>(nSeconds), nRate, nBits, nChannels);
+        }
     }
-    int nResult = m_wave.OpenInput(pWindow, nRate, nBits, nChannels);
     if (nResult != 0) {
-        return nResult;
+        m_wave.CloseInput();
+        m_wave.AdoptSound(kept);
+        if (m_wave.GetDataSize() != 0) {
+            // The frame took the panel's format when it read the settings; the sound kept
+            // plays and shows with its own.
+            m_frame.ShowFormat(m_wave.GetFormat().nSamplesPerSec, m_wave.GetChannels(),
+                               m_wave.GetBitsPerSample());
+        }
     }
-    return m_wave.StartRecording(static_cast<double>(nSeconds), nRate, nBits, nChannels);
+    return nResult;
 }
 
 int CMireloDoc::StopRecord() {

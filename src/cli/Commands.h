@@ -13,5 +13,8 @@ extern const CCliCommand g_cmdVibrato;
 extern const CCliCommand g_cmdChorus;
 extern const CCliCommand g_cmdTremolo;
 extern const CCliCommand g_cmdVoice;
+extern const CCliCommand g_cmdDevices;
+extern const CCliCommand g_cmdPlay;
+extern const CCliCommand g_cmdRecord;
 
 } // namespace mirelo::cli

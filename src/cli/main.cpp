@@ -13,14 +13,8 @@ namespace mirelo::cli {
 namespace {
 
 const CCliCommand* const kCommands[] = {
-    &g_cmdInfo,
-    &g_cmdReverse,
-    &g_cmdDelete,
-    &g_cmdEcho,
-    &g_cmdVibrato,
-    &g_cmdChorus,
-    &g_cmdTremolo,
-    &g_cmdVoice,
+    &g_cmdInfo,    &g_cmdReverse, &g_cmdDelete,  &g_cmdEcho, &g_cmdVibrato, &g_cmdChorus,
+    &g_cmdTremolo, &g_cmdVoice,   &g_cmdDevices, &g_cmdPlay, &g_cmdRecord,
 };
 
 void PrintUsage(std::FILE* pOut) {

@@ -31,6 +31,11 @@ public:
     virtual void SetSpinPos(int nID, int nPos) = 0;
     virtual void SetFocusItem(int nID) = 0;
     virtual CMessageBox& GetMessageBox() = 0;
+    // Drop-down lists: entries are added at the end; the chosen position is -1 when none is
+    // chosen (a list whose field was typed into). A host without lists has none to fill.
+    virtual void AddListEntry(int nID, const std::string& strText) { (void)nID, (void)strText; }
+    virtual void SetListChoice(int nID, int nPosition) { (void)nID, (void)nPosition; }
+    virtual int GetListChoice(int nID) { return (void)nID, -1; }
 };
 
 // Whoever shows dialogs: runs one modally and returns how it ended (IDOK or IDCANCEL).

@@ -44,18 +44,28 @@ std::string Trimmed(const std::string& strText) {
     return strText.substr(b, e - b);
 }
 
-} // namespace
-
-bool ParseInt(const std::string& strText, int& nValue) {
-    std::string s = Trimmed(strText);
-    const char* p = s.data();
-    const char* pEnd = p + s.size();
-    if (p != pEnd && *p == '+') {
-        ++p;
-        if (p != pEnd && (*p == '-' || *p == '+')) {
+// The number's text without blanks around it and without a leading "+", which from_chars
+// does not take; false for a sign that follows a "+".
+bool NumberText(const std::string& strText, std::string& strNumber) {
+    strNumber = Trimmed(strText);
+    if (!strNumber.empty() && strNumber[0] == '+') {
+        strNumber.erase(0, 1);
+        if (!strNumber.empty() && (strNumber[0] == '-' || strNumber[0] == '+')) {
             return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool ParseInt(const std::string& strText, int& nValue) {
+    std::string s;
+    if (!NumberText(strText, s)) {
+        return false;
+    }
+    const char* p = s.data();
+    const char* pEnd = p + s.size();
     long long n = 0;
     auto result = std::from_chars(p, pEnd, n);
     if (result.ec != std::errc() || result.ptr != pEnd || n < INT_MIN || n > INT_MAX) {
@@ -66,15 +76,12 @@ bool ParseInt(const std::string& strText, int& nValue) {
 }
 
 bool ParseDouble(const std::string& strText, double& dValue) {
-    std::string s = Trimmed(strText);
+    std::string s;
+    if (!NumberText(strText, s)) {
+        return false;
+    }
     const char* p = s.data();
     const char* pEnd = p + s.size();
-    if (p != pEnd && *p == '+') {
-        ++p;
-        if (p != pEnd && (*p == '-' || *p == '+')) {
-            return false;
-        }
-    }
     // Only plain decimal notation: no "inf", "nan" or hexadecimal forms.
     for (const char* q = p; q != pEnd; ++q) {
         char c = *q;

@@ -17,11 +17,15 @@ enum class EControlKind {
     DropDownList, // a list that can only be chosen from
     DropDownEdit, // a list whose field can also be typed into
     Icon,
+    CentredText, // a static text, centred
+    RightText,   // a static text, right-aligned
+    NumberEdit,  // a bordered edit field that takes digits only
 };
 
 struct CDialogItem {
     int nID; // -1 for static texts and group boxes
     EControlKind eKind;
+    // A list's initial entries are its text's lines; an icon's text names the icon.
     const char* pszText;
     int x, y, cx, cy;
 };

@@ -1,43 +1,110 @@
 #include "res/Strings.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <utility>
 
 namespace mirelo {
 
 namespace {
 
+struct CEntry {
+    unsigned nID;
+    const char* pszText;
+};
+
+constexpr CEntry kEntries[] = {
+    {IDR_MAINFRAME,
+     "Mirelo\n\nMirelo\nWindows Files (*.wav)\n.WAV\nMirelo.Document\nMirelo Document"},
+    {AFX_IDS_APP_TITLE, "Mirelo"},
+    {IDS_RECORD_ZERO, "０は無効です。"},
+    {IDS_RECORD_NOT_NUMBER, "録音時間を数値で入力してください。"},
+    {AFX_IDP_PARSE_INT, "整数を入力してください。"},
+    {AFX_IDP_PARSE_REAL, "数値を入力してください。"},
+    {AFX_IDP_PARSE_REAL_RANGE, "%1 から %2 迄の数値を入力してください。"},
+    {AFX_IDS_UNTITLED, "無題のﾌｧｲﾙ"},
+    {AFX_IDP_FILE_NOT_FOUND, "%1 が見つかりません。"},
+    {AFX_IDP_FAILED_TO_OPEN_DOC, "%1 を開くことができません。"},
+    {AFX_IDP_ASK_TO_SAVE, "%1 への変更を保存しますか？"},
+    {IDS_RECORD_TOO_LONG, "録音時間が長すぎます。"},
+    {IDS_UNDO_WRITE_FAILED, "元に戻すためのファイル %1 を書き込めません。操作を中止しました。"},
+    {IDS_EFFECT_FAILED, "効果を適用できませんでした。"},
+    {IDS_NOT_WAV_FILE, "%1 は WAV ファイルではありません。"},
+    {IDS_UNREADABLE_FORMAT,
+     "%1 は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
+     "ファイルを選んでください。"},
+    {IDS_TRUNCATED_DATA,
+     "%1 のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
+    {IDS_NO_MEMORY_TO_READ, "%1 を読み込むためのメモリが足りません。"},
+    {IDS_SAVE_FAILED, "%1 に保存できませんでした。"},
+    {IDS_SAVE_WAV_ONLY, "WAV ファイル (.wav) としてのみ保存できます。"},
+    {AFX_IDS_IDLEMESSAGE, "ﾍﾙﾌﾟを表示するには [F1] を押してください。"},
+    {ID_INDICATOR_TIME_TEXT, "999.999mS"},
+    {ID_INDICATOR_FREQUENCY_TEXT, "9999999Hz"},
+    {ID_INDICATOR_CAPS_TEXT, "CAP"},
+    {ID_INDICATOR_NUM_TEXT, "NUM"},
+    {ID_INDICATOR_SCRL_TEXT, "SCRL"},
+    {IDS_ABOUT_VERSION, "Mirelo Version 1.2"},
+    {IDS_HELP_TITLE, "Mirelo ﾍﾙﾌﾟ"},
+    {IDS_OPTION_NOT_AVAILABLE, "mirelo: %1 is not available yet"},
+    {IDS_WHATS_THIS_PANEL, "録音の長さ、ｻﾝﾌﾟﾘﾝｸﾞ周波数、ﾁｬﾝﾈﾙ数、ﾋﾞｯﾄ数を選びます。"
+                           "下には開いているｻｳﾝﾄﾞの形式と大きさが表示されます。"},
+    // command prompts and tooltips
+    {57600, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
+    {57601, "既存のﾌｧｲﾙを開く\n開く"},
+    {57603, "作業中のﾌｧｲﾙを上書きして保存\n保存"},
+    {57604, "作業中のﾌｧｲﾙを新しい名前で保存\n名前を付けて保存"},
+    {57607, "作業中のﾌｧｲﾙを印刷\n印刷"},
+    {57609, "印刷ｲﾒｰｼﾞを表示\n印刷ﾌﾟﾚﾋﾞｭｰ"},
+    {32895, "印刷のﾍﾟｰｼﾞﾚｱｳﾄを設定\nﾍﾟｰｼﾞﾚｱｳﾄ"},
+    {57616, "指定のﾌｧｲﾙを開く"},
+    {57617, "指定のﾌｧｲﾙを開く"},
+    {57618, "指定のﾌｧｲﾙを開く"},
+    {57619, "指定のﾌｧｲﾙを開く"},
+    {57620, "指定のﾌｧｲﾙを開く"},
+    {57621, "指定のﾌｧｲﾙを開く"},
+    {57622, "指定のﾌｧｲﾙを開く"},
+    {57623, "指定のﾌｧｲﾙを開く"},
+    {57665, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
+    {57643, "直前に行った操作を元に戻す\n元に戻す"},
+    {32785, "指定した範囲を削除\n削除"},
+    {59392, "ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾂｰﾙ ﾊﾞｰの表示切り替え"},
+    {59393, "ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示切り替え"},
+    {32780, "逆転する\n逆転"},
+    {32779, "エコーをかける\nエコー"},
+    {32784, "録音と再生に使うﾃﾞﾊﾞｲｽを選ぶ\nPCMﾃﾞﾊﾞｲｽ"},
+    {32771, "録音を開始\n録音"},
+    {32772, "ｻｳﾝﾄﾞを再生\n再生"},
+    {32773, "録音または再生を停止\n停止"},
+    {57667, "ﾍﾙﾌﾟのﾄﾋﾟｯｸを表示\nﾄﾋﾟｯｸの検索"},
+    {57664, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
+    {57669, "ﾎﾞﾀﾝやﾒﾆｭｰの説明を表示\nﾍﾙﾌﾟ"},
+    {IDS_UNDO_READ_FAILED, "元に戻せませんでした。"},
+    {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
+    {IDS_WAVE_NODRIVER, "No device driver is present."},
+    {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
+    {IDS_WAVE_MAPPER, "Wave Mapper"},
+};
+
+constexpr bool HasUniqueIds() {
+    std::array<unsigned, std::size(kEntries)> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ids[i] = kEntries[i].nID;
+    }
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+static_assert(HasUniqueIds(), "two strings share an identifier");
+
 const std::map<unsigned, std::string>& Table() {
-    static const std::map<unsigned, std::string> table = {
-        {IDR_MAINFRAME,
-         "Mirelo\n\nMirelo\nWindows Files (*.wav)\n.WAV\nMirelo.Document\nMirelo Document"},
-        {AFX_IDS_APP_TITLE, "Mirelo"},
-        {IDS_RECORD_ZERO, "０は無効です。"},
-        {IDS_RECORD_NOT_NUMBER, "録音時間を数値で入力してください。"},
-        {AFX_IDP_PARSE_INT, "整数を入力してください。"},
-        {AFX_IDP_PARSE_REAL, "数値を入力してください。"},
-        {AFX_IDP_PARSE_REAL_RANGE, "%1 から %2 迄の数値を入力してください。"},
-        {AFX_IDS_UNTITLED, "無題のﾌｧｲﾙ"},
-        {AFX_IDP_FILE_NOT_FOUND, "%1 が見つかりません。"},
-        {AFX_IDP_FAILED_TO_OPEN_DOC, "%1 を開くことができません。"},
-        {AFX_IDP_ASK_TO_SAVE, "%1 への変更を保存しますか？"},
-        {IDS_RECORD_TOO_LONG, "録音時間が長すぎます。"},
-        {IDS_UNDO_WRITE_FAILED, "元に戻すためのファイル %1 を書き込めません。操作を中止しました。"},
-        {IDS_EFFECT_FAILED, "効果を適用できませんでした。"},
-        {IDS_NOT_WAV_FILE, "%1 は WAV ファイルではありません。"},
-        {IDS_UNREADABLE_FORMAT,
-         "%1 は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
-         "ファイルを選んでください。"},
-        {IDS_TRUNCATED_DATA,
-         "%1 のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
-        {IDS_NO_MEMORY_TO_READ, "%1 を読み込むためのメモリが足りません。"},
-        {IDS_SAVE_FAILED, "%1 に保存できませんでした。"},
-        {IDS_SAVE_WAV_ONLY, "WAV ファイル (.wav) としてのみ保存できます。"},
-        {IDS_UNDO_READ_FAILED, "元に戻せませんでした。"},
-        {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
-        {IDS_WAVE_NODRIVER, "No device driver is present."},
-        {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
-        {IDS_WAVE_MAPPER, "Wave Mapper"},
-    };
+    static const std::map<unsigned, std::string> table = [] {
+        std::map<unsigned, std::string> m;
+        for (const CEntry& e : kEntries) {
+            m.emplace(e.nID, e.pszText);
+        }
+        return m;
+    }();
     return table;
 }
 
@@ -47,6 +114,21 @@ const std::string& LoadString(unsigned nID) {
     static const std::string empty;
     auto it = Table().find(nID);
     return it == Table().end() ? empty : it->second;
+}
+
+} // namespace mirelo
+
+namespace mirelo {
+
+std::string LoadPrompt(unsigned nCommandID) {
+    const std::string& str = LoadString(nCommandID);
+    return str.substr(0, str.find('\n'));
+}
+
+std::string LoadTooltip(unsigned nCommandID) {
+    const std::string& str = LoadString(nCommandID);
+    std::size_t n = str.find('\n');
+    return n == std::string::npos ? std::string() : str.substr(n + 1);
 }
 
 } // namespace mirelo

@@ -26,6 +26,18 @@ enum EStringID : unsigned {
     AFX_IDP_FAILED_TO_OPEN_DOC = 61698,
     AFX_IDP_ASK_TO_SAVE = 61699,
 
+    // the main window: idle prompt, readout panes, lock indicators, About text
+    AFX_IDS_IDLEMESSAGE = 57345,
+    ID_INDICATOR_TIME_TEXT = 61448,
+    ID_INDICATOR_FREQUENCY_TEXT = 61449,
+    ID_INDICATOR_CAPS_TEXT = 59137,
+    ID_INDICATOR_NUM_TEXT = 59138,
+    ID_INDICATOR_SCRL_TEXT = 59139,
+    IDS_ABOUT_VERSION = 30300,
+    IDS_HELP_TITLE = 30301,
+    IDS_OPTION_NOT_AVAILABLE = 30302,
+    IDS_WHATS_THIS_PANEL = 30303,
+
     // the program's own failure messages
     IDS_RECORD_TOO_LONG = 30001,
     IDS_UNDO_WRITE_FAILED = 30002,
@@ -40,14 +52,19 @@ enum EStringID : unsigned {
 
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)
-    IDS_WAVE_INVALHANDLE = 30101,
-    IDS_WAVE_NODRIVER = 30102,
-    IDS_WAVE_NOMEM = 30103,
+    IDS_WAVE_INVALHANDLE = 30201,
+    IDS_WAVE_NODRIVER = 30202,
+    IDS_WAVE_NOMEM = 30203,
 
     // the device dialog
-    IDS_WAVE_MAPPER = 30104,
+    IDS_WAVE_MAPPER = 30204,
 };
 
 const std::string& LoadString(unsigned nID);
+
+// A command's status-bar prompt and tooltip: the text before and after the line break of the
+// string with the command's identifier (empty when there is none).
+std::string LoadPrompt(unsigned nCommandID);
+std::string LoadTooltip(unsigned nCommandID);
 
 } // namespace mirelo

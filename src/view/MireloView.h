@@ -18,6 +18,7 @@
 #include "platform/Document.h"
 #include "platform/DrawContext.h"
 #include "platform/ViewWindow.h"
+#include "platform/WaveDevice.h"
 
 namespace mirelo {
 
@@ -70,10 +71,24 @@ public:
     void OnEffectTremolo();
     void OnEffectVoiceChanger();
     bool CanApplyEffect();
-    // Adds the view's commands (delete and the effects) to the routing table.
+    // Adds the view's commands (delete, the effects, record, play, stop) to the routing table.
     void RegisterCommands(CCommandTable& table);
     // The five effects that ask for their parameters in a dialog.
     void RegisterEffectDialogCommands(CCommandTable& table);
+
+    // Record, play and stop with their enabling rules, and the two device notifications.
+    // Devices report to the view's window, which must also be a CDeviceNotifier and hand
+    // each message back to OnDeviceMessage on the user-interface thread.
+    void OnPcmRecord();
+    void OnUpdatePcmRecord(CCmdUI& ui);
+    void OnPcmPlay();
+    void OnUpdatePcmPlay(CCmdUI& ui);
+    void OnPcmStop();
+    void OnUpdatePcmStop(CCmdUI& ui);
+    void OnWimData(WAVEHDR* pHdr);
+    void OnWomDone();
+    void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr);
+    void RegisterTransportCommands(CCommandTable& table);
 
     CMireloDoc& GetDocument() { return m_doc; }
     CFrameReports& GetFrame() { return m_frame; }

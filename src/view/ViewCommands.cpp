@@ -49,6 +49,7 @@ void CMireloView::RegisterCommands(CCommandTable& table) {
     table.Add(
         ID_EFFECT_REVERSE, [this] { OnEffectReverse(); }, effect);
     RegisterEffectDialogCommands(table);
+    RegisterTransportCommands(table);
 }
 
 } // namespace mirelo

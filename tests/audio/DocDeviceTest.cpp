@@ -23,9 +23,10 @@ struct DocDevice : ::testing::Test {
     }
     CMemoryBlock* Handle() { return const_cast<CWaveBuffer&>(fx.doc.GetWave()).GetHandle(); }
 
-    test::CDocFixture fx;
+    // Declared before the document, whose devices they outlive.
     test::CFakeWaveSystem system;
     test::CMemoryProfile profile;
+    test::CDocFixture fx;
     CWaveMessageQueue window;
 };
 
@@ -62,8 +63,32 @@ TEST_F(DocDevice, AnInputThatCannotBeOpenedGivesTheDeviceResult) {
     system.FailWith("Open", MMSYSERR_ALLOCATED);
     EXPECT_EQ(fx.doc.StartRecord(&window), MMSYSERR_ALLOCATED);
     fx.doc.CloseRecord();
-    EXPECT_EQ(Handle()->GetPinCount(), 0);
+    EXPECT_EQ(Handle(), nullptr); // there was no sound before, and there is none now
     EXPECT_TRUE(fx.box.m_shown.empty());
+}
+
+TEST_F(DocDevice, ARecordingThatCannotStartKeepsTheSoundAndItsFormat) {
+    struct Case {
+        const char* pszOperation;
+        int nExpected;
+    };
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, Bytes(40, 0x33))));
+    SetPanel("1", 0, 0, 0); // 8000 Hz, mono, 8 bits
+    for (const Case& c : {Case{"Open", MMSYSERR_ALLOCATED}, Case{"PrepareHeader", 1},
+                          Case{"AddBuffer", 2}, Case{"Start", 3}}) {
+        SCOPED_TRACE(c.pszOperation);
+        system.FailWith(c.pszOperation, c.nExpected == MMSYSERR_ALLOCATED ? c.nExpected : 1);
+        EXPECT_EQ(fx.doc.StartRecord(&window), c.nExpected);
+        fx.doc.CloseRecord();
+        system.FailWith(c.pszOperation, 0);
+        EXPECT_EQ(fx.Data(), Bytes(40, 0x33));
+        EXPECT_EQ(fx.doc.GetWave().GetFormat().nSamplesPerSec, 44100u);
+        EXPECT_EQ(fx.doc.GetWave().GetChannels(), 2u);
+        EXPECT_EQ(fx.frame.GetSamplesPerSec(), 44100u);
+        EXPECT_EQ(fx.frame.GetBitsPerSample(), 16u);
+        EXPECT_EQ(Handle()->GetPinCount(), 0);
+        EXPECT_FALSE(fx.doc.IsDeviceOpen());
+    }
 }
 
 TEST_F(DocDevice, RecordDoneAdoptsTheRecordedBytes) {

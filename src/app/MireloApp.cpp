@@ -1,0 +1,248 @@
+#include "app/MireloApp.h"
+
+#include <cstdio>
+
+#include "app/AboutDlg.h"
+#include "audio/WavDeviceDlg.h"
+#include "platform/AppShell.h"
+#include "platform/Format.h"
+#include "platform/FrameWindow.h"
+#include "platform/ViewWindow.h"
+#include "res/CommandIds.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+namespace {
+
+// The command-line forms that belong to printing and to the shell, not offered yet.
+bool IsUnavailableOption(const std::string& strArg) {
+    if (strArg.size() < 2 || (strArg[0] != '/' && strArg[0] != '-')) {
+        return false;
+    }
+    std::string strFlag;
+    for (char c : strArg.substr(1)) {
+        strFlag += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return strFlag == "p" || strFlag == "pt" || strFlag == "dde" || strFlag == "unregister";
+}
+
+} // namespace
+
+CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
+                       CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
+                       CSnapshotDir& snapshotDir, CWaveSystem& waveSystem)
+    : m_shell(shell), m_frameWindow(frameWindow), m_viewWindow(viewWindow),
+      m_messageBox(messageBox), m_dialogHost(dialogHost), m_profile(profile),
+      m_waveSystem(waveSystem), m_frame(frameWindow),
+      m_doc(m_frame, messageBox, &dialogHost, snapshotDir), m_view(m_doc, m_frame),
+      m_recentFiles(profile, kMaxRecentFiles) {
+    m_doc.AttachDevices(&m_waveSystem, &m_profile);
+}
+
+bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
+    nExitCode = 0;
+    for (const std::string& strArg : args) {
+        if (IsUnavailableOption(strArg)) {
+            std::fprintf(stderr, "%s\n",
+                         FormatMessage(LoadString(IDS_OPTION_NOT_AVAILABLE), {strArg}).c_str());
+            nExitCode = 2;
+            return false;
+        }
+    }
+    if (args.size() > 1) {
+        std::fprintf(stderr, "usage: mirelo [FILE.wav]\n");
+        nExitCode = 2;
+        return false;
+    }
+    m_recentFiles.ReadList();
+    if (!m_frame.OnCreate(m_frameWindow) || !m_view.Create(&m_viewWindow)) {
+        nExitCode = 1;
+        return false;
+    }
+    RegisterCommands();
+    UpdateRecentMenu();
+    if (args.empty()) {
+        m_doc.OnNewDocument();
+    } else if (!m_doc.OpenDocumentFile(args[0])) {
+        nExitCode = 1;
+        return false;
+    } else {
+        AddToRecentFiles(m_doc.GetPathName());
+    }
+    m_view.OnInitialUpdate();
+    UpdateCaption();
+    m_shell.ShowFrame();
+    return true;
+}
+
+void CMireloApp::RegisterCommands() {
+    CCommandTable& t = m_commands;
+    t.Add(ID_FILE_NEW, [this] { OnFileNew(); });
+    t.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    t.Add(ID_FILE_SAVE, [this] { OnFileSave(); });
+    t.Add(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    for (int i = 0; i < kMaxRecentFiles; ++i) {
+        t.Add(
+            ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecentFile(i); },
+            [this, i](CCmdUI& ui) { ui.Enable(i < m_recentFiles.GetSize()); });
+    }
+    t.Add(ID_APP_EXIT, [this] { OnAppExit(); });
+    t.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    t.Add(
+        ID_EDIT_UNDO, [this] { m_doc.OnEditUndo(); },
+        [this](CCmdUI& ui) { ui.Enable(m_doc.CanUndo()); });
+    for (int nBar : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        t.Add(
+            nBar, [this, nBar] { m_shell.ShowBar(nBar, !m_shell.IsBarVisible(nBar)); },
+            [this, nBar](CCmdUI& ui) { ui.SetCheck(m_shell.IsBarVisible(nBar)); });
+    }
+    for (int nHelp : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP}) {
+        t.Add(nHelp, [this] { m_shell.ShowHelp(); });
+    }
+    t.Add(ID_CONTEXT_HELP, [this] { m_shell.EnterContextHelp(); });
+    RegisterDeviceCommand(t, m_waveSystem, m_profile, &m_dialogHost);
+    m_view.RegisterCommands(t);
+}
+
+void CMireloApp::UpdateCaption() {
+    m_shell.SetCaption(CMainFrame::PreCreateWindow(m_doc.GetTitle()));
+}
+
+void CMireloApp::UpdateRecentMenu() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < m_recentFiles.GetSize(); ++i) {
+        texts.push_back(m_recentFiles.GetMenuText(i));
+    }
+    m_shell.SetRecentFiles(texts);
+}
+
+void CMireloApp::AddToRecentFiles(const std::string& strPath) {
+    m_recentFiles.Add(strPath);
+    m_recentFiles.WriteList();
+    UpdateRecentMenu();
+}
+
+bool CMireloApp::SaveModified() {
+    if (!m_doc.IsModified()) {
+        return true;
+    }
+    std::string strText = FormatMessage(LoadString(AFX_IDP_ASK_TO_SAVE), {m_doc.GetTitle()});
+    switch (m_messageBox.AskYesNoCancel(strText)) {
+    case CMessageBox::EAnswer::Yes:
+        return OnFileSave();
+    case CMessageBox::EAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMireloApp::OnFileNew() {
+    if (!SaveModified()) {
+        return;
+    }
+    if (m_doc.OnNewDocument()) {
+        m_view.OnInitialUpdate();
+    }
+    UpdateCaption();
+}
+
+void CMireloApp::OnFileOpen() {
+    std::string strPath;
+    if (!m_shell.AskOpenPath(strPath)) {
+        return;
+    }
+    OpenDocumentFile(strPath);
+}
+
+bool CMireloApp::OpenDocumentFile(const std::string& strPath) {
+    if (!SaveModified()) {
+        return false;
+    }
+    bool bOpened = m_doc.OpenDocumentFile(strPath);
+    if (bOpened) {
+        AddToRecentFiles(m_doc.GetPathName());
+    }
+    // A failed open may have emptied the document: the view starts again either way.
+    m_view.OnInitialUpdate();
+    UpdateCaption();
+    return bOpened;
+}
+
+bool CMireloApp::DoSave(const std::string& strPath) {
+    if (!m_doc.SaveDocumentFile(strPath)) {
+        return false;
+    }
+    AddToRecentFiles(m_doc.GetPathName());
+    UpdateCaption();
+    return true;
+}
+
+bool CMireloApp::OnFileSave() {
+    if (m_doc.GetPathName().empty()) {
+        return OnFileSaveAs();
+    }
+    return DoSave(m_doc.GetPathName());
+}
+
+std::string CMireloApp::AddDefaultExtension(const std::string& strPath) {
+    std::size_t nSlash = strPath.find_last_of('/');
+    std::size_t nDot = strPath.find_last_of('.');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash)) {
+        return strPath + ".WAV";
+    }
+    return strPath;
+}
+
+bool CMireloApp::OnFileSaveAs() {
+    std::string strInitial = m_doc.GetPathName().empty() ? m_doc.GetTitle() : m_doc.GetPathName();
+    std::string strPath;
+    if (!m_shell.AskSavePath(strInitial, strPath)) {
+        return false;
+    }
+    return DoSave(AddDefaultExtension(strPath));
+}
+
+void CMireloApp::OnOpenRecentFile(int nIndex) {
+    if (nIndex < 0 || nIndex >= m_recentFiles.GetSize()) {
+        return;
+    }
+    std::string strPath = m_recentFiles[nIndex];
+    if (!SaveModified()) {
+        return;
+    }
+    if (!m_doc.OpenDocumentFile(strPath)) {
+        // A file that no longer opens leaves the list.
+        m_recentFiles.Remove(nIndex);
+        m_recentFiles.WriteList();
+        UpdateRecentMenu();
+    } else {
+        AddToRecentFiles(m_doc.GetPathName());
+    }
+    m_view.OnInitialUpdate();
+    UpdateCaption();
+}
+
+bool CMireloApp::CanCloseFrame() {
+    return SaveModified();
+}
+
+void CMireloApp::OnAppExit() {
+    if (CanCloseFrame()) {
+        m_shell.Quit();
+    }
+}
+
+void CMireloApp::OnAppAbout() {
+    CAboutDlg dlg(&m_dialogHost);
+    dlg.DoModal();
+}
+
+void CMireloApp::OnDropFiles(const std::vector<std::string>& paths) {
+    for (const std::string& strPath : paths) {
+        OpenDocumentFile(strPath);
+    }
+}
+
+} // namespace mirelo

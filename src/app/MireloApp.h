@@ -1,0 +1,85 @@
+// CMireloApp: the one application object. It ties the document, the main frame and the view
+// together on the windows the desktop provides, processes the command line, and serves the
+// application's commands: New, Open, Save, Save As, the recent files, Exit with the save
+// prompt, Undo, About, the bars, help and the device dialog. Dropped files are opened in turn as by
+// Open.
+//
+// Construction only builds the objects; InitInstance creates the main window and the first
+// document as the command line asks, and says whether the event loop is to run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "document/MireloDoc.h"
+#include "platform/CommandTable.h"
+#include "platform/RecentFileList.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+class CAppShell;
+class CDialogHost;
+class CFrameWindow;
+class CProfile;
+class CSnapshotDir;
+class CViewWindow;
+class CWaveSystem;
+
+class CMireloApp {
+public:
+    CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
+               CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
+               CSnapshotDir& snapshotDir, CWaveSystem& waveSystem);
+
+    // args: the command line after the program's name. True when the main window is up and
+    // the event loop is to run; otherwise nExitCode is the program's exit status.
+    bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
+
+    void OnFileNew();
+    void OnFileOpen();
+    // Opens a file as File Open does, after the save prompt; false when it was not opened.
+    bool OpenDocumentFile(const std::string& strPath);
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    void OnOpenRecentFile(int nIndex);
+    void OnAppExit();
+    void OnAppAbout();
+    void OnDropFiles(const std::vector<std::string>& paths);
+    // Asks to save a modified document; false when the user cancelled (or the save failed).
+    bool SaveModified();
+    // The main window is being closed by the desktop: true when it may close.
+    bool CanCloseFrame();
+
+    CCommandTable& GetCommands() { return m_commands; }
+    CMireloDoc& GetDocument() { return m_doc; }
+    CMainFrame& GetFrame() { return m_frame; }
+    CMireloView& GetView() { return m_view; }
+    CRecentFileList& GetRecentFiles() { return m_recentFiles; }
+
+    // The extension added to a name typed without one in Save As.
+    static std::string AddDefaultExtension(const std::string& strPath);
+
+private:
+    void RegisterCommands();
+    void UpdateCaption();
+    void UpdateRecentMenu();
+    void AddToRecentFiles(const std::string& strPath);
+    bool DoSave(const std::string& strPath);
+
+    CAppShell& m_shell;
+    CFrameWindow& m_frameWindow;
+    CViewWindow& m_viewWindow;
+    CMessageBox& m_messageBox;
+    CDialogHost& m_dialogHost;
+    CProfile& m_profile;
+    CWaveSystem& m_waveSystem;
+    CMainFrame m_frame;
+    CMireloDoc m_doc;
+    CMireloView m_view;
+    CRecentFileList m_recentFiles;
+    CCommandTable m_commands;
+};
+
+} // namespace mirelo

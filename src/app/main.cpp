@@ -1,0 +1,48 @@
+// mirelo: the editor. Builds the desktop's windows, hands them to the application object and
+// runs the event loop.
+
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "app/MireloApp.h"
+#include "platform/IniProfile.h"
+#include "platform/SnapshotDir.h"
+#include "platform/portaudio/PaWaveSystem.h"
+#include "platform/qt/QtDialogHost.h"
+#include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtViewWindow.h"
+#include "res/Strings.h"
+
+int main(int argc, char** argv) {
+    using namespace mirelo;
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)));
+
+    std::vector<std::string> args;
+    QStringList qargs = QApplication::arguments();
+    for (qsizetype i = 1; i < qargs.size(); ++i) {
+        args.push_back(qargs[i].toStdString());
+    }
+
+    CQtMainWindow window;
+    CQtDialogHost dialogHost(&window);
+    CIniProfile profile;
+    CSnapshotDir snapshotDir;
+    // Outlives the application object, whose document may still hold a device.
+    CPaWaveSystem waveSystem;
+    CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
+                   profile, snapshotDir, waveSystem);
+    window.GetViewWindow()->SetView(&app.GetView());
+    window.SetCommands(&app.GetCommands());
+    window.SetOnClose([&app] { return app.CanCloseFrame(); });
+    window.SetOnDropFiles(
+        [&app](const std::vector<std::string>& paths) { app.OnDropFiles(paths); });
+
+    int nExitCode = 0;
+    if (!app.InitInstance(args, nExitCode)) {
+        return nExitCode;
+    }
+    return QApplication::exec();
+}

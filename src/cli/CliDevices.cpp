@@ -1,0 +1,103 @@
+#include "cli/CliDevices.h"
+
+#include <atomic>
+#include <charconv>
+#include <csignal>
+
+#include "audio/DeviceSettings.h"
+
+namespace mirelo::cli {
+
+namespace {
+
+std::atomic<bool> g_bInterrupted{false};
+
+void OnInterrupt(int) {
+    g_bInterrupted.store(true);
+}
+
+} // namespace
+
+int CRunProfile::GetProfileInt(const std::string& strSection, const std::string& strKey,
+                               int nDefault) {
+    int n = 0;
+    auto it = m_values.find(strSection + '\n' + strKey);
+    if (it == m_values.end()) {
+        return m_saved.GetProfileInt(strSection, strKey, nDefault);
+    }
+    return ParseNumber(it->second, n) ? n : nDefault;
+}
+
+void CRunProfile::WriteProfileInt(const std::string& strSection, const std::string& strKey,
+                                  int nValue) {
+    m_values[strSection + '\n' + strKey] = std::to_string(nValue);
+}
+
+std::string CRunProfile::GetProfileString(const std::string& strSection, const std::string& strKey,
+                                          const std::string& strDefault) {
+    auto it = m_values.find(strSection + '\n' + strKey);
+    return it != m_values.end() ? it->second
+                                : m_saved.GetProfileString(strSection, strKey, strDefault);
+}
+
+void CRunProfile::WriteProfileString(const std::string& strSection, const std::string& strKey,
+                                     const std::string& strValue) {
+    m_values[strSection + '\n' + strKey] = strValue;
+}
+
+bool ParseNumber(const std::string& strText, int& n) {
+    const char* pEnd = strText.data() + strText.size();
+    auto [p, ec] = std::from_chars(strText.data(), pEnd, n);
+    return ec == std::errc() && p == pEnd && !strText.empty();
+}
+
+CCliDevices::CCliDevices(CCliSession& session, std::optional<int> nDevice) : m_session(session) {
+    if (nDevice) {
+        WriteDeviceChoice(m_profile, EWaveKind::Input, *nDevice, "");
+        WriteDeviceChoice(m_profile, EWaveKind::Output, *nDevice, "");
+    }
+    session.Doc().AttachDevices(&m_system, &m_profile);
+}
+
+bool CCliDevices::WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeout) {
+    using namespace std::chrono;
+    g_bInterrupted.store(false);
+    auto pfnPrevious = std::signal(SIGINT, OnInterrupt);
+    CMireloDoc& doc = m_session.Doc();
+    auto deadline = steady_clock::now() + timeout;
+    bool bStopped = false;
+    CWaveMessageQueue::CMessage message{};
+    bool bDone = false;
+    while (!bDone) {
+        if (m_queue.Wait(milliseconds(50), message)) {
+            bDone = true;
+            break;
+        }
+        bool bLate = steady_clock::now() > deadline;
+        if ((g_bInterrupted.load() || bLate) && !bStopped) {
+            bStopped = true;
+            eKind == EWaveKind::Input ? doc.StopRecord() : doc.StopPlay();
+            deadline = steady_clock::now() + seconds(5);
+            continue;
+        }
+        if (bLate) {
+            break;
+        }
+    }
+    std::signal(SIGINT, pfnPrevious);
+    if (!bDone) {
+        eKind == EWaveKind::Input ? doc.CloseRecord() : doc.ClosePlay();
+        return false;
+    }
+    if (message.eMessage == EWaveMessage::InputData) {
+        std::uint32_t dwBytes = message.pHdr->dwBytesRecorded;
+        doc.CloseRecord();
+        doc.RecordDone(dwBytes);
+        m_session.Frame().ShowDataSize(dwBytes);
+    } else {
+        doc.ClosePlay();
+    }
+    return true;
+}
+
+} // namespace mirelo::cli

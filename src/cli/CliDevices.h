@@ -1,0 +1,61 @@
+// The sound devices of a mirelo-cli run: PortAudio's devices, the device choice given by
+// --device (otherwise the one saved by the editor's device dialog) and the wait loop that takes the
+// devices' notifications on the main thread and completes a recording or a playback as the editor's
+// view does.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "cli/CliSession.h"
+#include "platform/IniProfile.h"
+#include "platform/Profile.h"
+#include "platform/WaveMessageQueue.h"
+#include "platform/portaudio/PaWaveSystem.h"
+
+namespace mirelo::cli {
+
+// The editor's settings as read, with changes that live for this run only: the tool never
+// writes the settings file.
+class CRunProfile : public CProfile {
+public:
+    int GetProfileInt(const std::string& strSection, const std::string& strKey,
+                      int nDefault) override;
+    void WriteProfileInt(const std::string& strSection, const std::string& strKey,
+                         int nValue) override;
+    std::string GetProfileString(const std::string& strSection, const std::string& strKey,
+                                 const std::string& strDefault) override;
+    void WriteProfileString(const std::string& strSection, const std::string& strKey,
+                            const std::string& strValue) override;
+
+private:
+    CIniProfile m_saved;
+    std::map<std::string, std::string> m_values;
+};
+
+class CCliDevices {
+public:
+    // Attaches the devices to the session's document; nDevice chooses both kinds.
+    CCliDevices(CCliSession& session, std::optional<int> nDevice);
+
+    // Waits for the running device's notification and completes its work: a recording
+    // becomes the sound, a playback's device is closed. Ctrl+C stops the device early. False
+    // when no notification came within the timeout (the device is then stopped and closed).
+    bool WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeout);
+
+    CDeviceNotifier* Window() { return &m_queue; }
+    CPaWaveSystem& System() { return m_system; }
+
+private:
+    CCliSession& m_session;
+    CPaWaveSystem m_system;
+    CRunProfile m_profile;
+    CWaveMessageQueue m_queue;
+};
+
+// Parses a whole signed number.
+bool ParseNumber(const std::string& strText, int& n);
+
+} // namespace mirelo::cli

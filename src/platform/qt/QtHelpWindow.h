@@ -1,0 +1,13 @@
+// The help window: the user guide shipped with the program, in a window of its own.
+#pragma once
+
+#include <QDialog>
+
+namespace mirelo {
+
+class CQtHelpWindow : public QDialog {
+public:
+    explicit CQtHelpWindow(QWidget* pParent);
+};
+
+} // namespace mirelo

@@ -1,0 +1,23 @@
+#include "platform/qt/QtIcons.h"
+
+#include <QPixmap>
+
+#include "res/AppIcon.h"
+#include "res/ToolbarIcons.h"
+
+namespace mirelo {
+
+QIcon ToolbarIcon(const char* pszThemeName) {
+    QString strName = QString::fromUtf8(pszThemeName);
+    if (QIcon::hasThemeIcon(strName)) {
+        return QIcon::fromTheme(strName);
+    }
+    const char* const* ppXpm = FindToolbarXpm(pszThemeName);
+    return ppXpm != nullptr ? QIcon(QPixmap(ppXpm)) : QIcon();
+}
+
+QIcon ProgramIcon() {
+    return QIcon(QPixmap(GetProgramIconXpm()));
+}
+
+} // namespace mirelo

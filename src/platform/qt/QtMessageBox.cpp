@@ -1,0 +1,34 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "res/Strings.h"
+
+namespace mirelo {
+
+void CQtMessageBox::Show(const std::string& strText, EIcon eIcon) {
+    QMessageBox box(eIcon == EIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)),
+                    QString::fromStdString(strText), QMessageBox::Ok, m_pParent);
+    box.setObjectName("messageBox");
+    box.exec();
+}
+
+CMessageBox::EAnswer CQtMessageBox::AskYesNoCancel(const std::string& strText) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)),
+                    QString::fromStdString(strText),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_pParent);
+    box.setObjectName("savePrompt");
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return EAnswer::Yes;
+    case QMessageBox::No:
+        return EAnswer::No;
+    default:
+        return EAnswer::Cancel;
+    }
+}
+
+} // namespace mirelo

@@ -1,0 +1,73 @@
+#include "platform/qt/QtSpin.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace mirelo {
+
+CQtSpin::CQtSpin(QWidget* pParent, QLineEdit* pBuddy, bool bSetBuddyText)
+    : QWidget(pParent), m_pBuddy(pBuddy), m_bSetBuddyText(bSetBuddyText) {
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    auto* pUp = new QToolButton(this);
+    auto* pDown = new QToolButton(this);
+    pUp->setObjectName("up");
+    pDown->setObjectName("down");
+    pUp->setArrowType(Qt::UpArrow);
+    pDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* pButton : {pUp, pDown}) {
+        pButton->setAutoRepeat(true);
+        pButton->setFocusPolicy(Qt::NoFocus);
+        pButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pLayout->addWidget(pButton);
+    }
+    connect(pUp, &QToolButton::clicked, this, [this] { Step(+1); });
+    connect(pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    if (m_pBuddy != nullptr) {
+        m_pBuddy->installEventFilter(this);
+        // Sits on the field's right edge; the field gives up that width.
+        QRect rc = m_pBuddy->geometry();
+        int nWidth = std::max(rc.height() * 2 / 3, 12);
+        setGeometry(rc.right() - nWidth + 1, rc.top(), nWidth, rc.height());
+        m_pBuddy->setGeometry(rc.left(), rc.top(), rc.width() - nWidth, rc.height());
+    }
+}
+
+void CQtSpin::SetRange(int nLower, int nUpper) {
+    m_nLower = nLower;
+    m_nUpper = nUpper;
+}
+
+void CQtSpin::SetPos(int nPos) {
+    m_nPos = std::clamp(nPos, std::min(m_nLower, m_nUpper), std::max(m_nLower, m_nUpper));
+    if (m_bSetBuddyText && m_pBuddy != nullptr) {
+        m_pBuddy->setText(QString::number(m_nPos));
+    }
+}
+
+void CQtSpin::Step(int nDelta) {
+    int nNew =
+        std::clamp(m_nPos + nDelta, std::min(m_nLower, m_nUpper), std::max(m_nLower, m_nUpper));
+    if (nNew == m_nPos) {
+        return;
+    }
+    SetPos(nNew);
+    if (m_onChange) {
+        m_onChange(m_nPos);
+    }
+}
+
+bool CQtSpin::eventFilter(QObject* pObject, QEvent* pEvent) {
+    if (pObject == m_pBuddy && pEvent->type() == QEvent::KeyPress) {
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pKey->key() == Qt::Key_Up || pKey->key() == Qt::Key_Down) {
+            Step(pKey->key() == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(pObject, pEvent);
+}
+
+} // namespace mirelo

@@ -1,0 +1,37 @@
+// A small up-down control: two arrow buttons at the right edge of the edit field before it.
+// It keeps its own position within its range (typing into the field does not move it), steps
+// it by one per click or per arrow key in the field, stops at both ends, and reports each new
+// position. When told to, it also writes the position into the field.
+#pragma once
+
+#include <functional>
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace mirelo {
+
+class CQtSpin : public QWidget {
+public:
+    CQtSpin(QWidget* pParent, QLineEdit* pBuddy, bool bSetBuddyText);
+
+    void SetRange(int nLower, int nUpper);
+    void SetPos(int nPos);
+    int GetPos() const { return m_nPos; }
+    // +1 for the upper arrow, -1 for the lower one.
+    void Step(int nDelta);
+    void SetOnChange(std::function<void(int)> onChange) { m_onChange = std::move(onChange); }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+private:
+    QLineEdit* m_pBuddy;
+    bool m_bSetBuddyText;
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nPos = 0;
+    std::function<void(int)> m_onChange;
+};
+
+} // namespace mirelo

@@ -1,0 +1,251 @@
+#include "platform/qt/QtViewWindow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "platform/qt/QtDrawContext.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+class CQtViewWindow::CClient : public QWidget {
+public:
+    CClient(CQtViewWindow& owner) : QWidget(&owner), m_owner(owner) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMinimumSize(1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { m_owner.PaintClient(); }
+    void resizeEvent(QResizeEvent*) override { m_owner.m_bDirty = true; }
+    void mousePressEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() == Qt::LeftButton && m_owner.m_pView != nullptr) {
+            QPoint pt = pEvent->position().toPoint();
+            m_owner.m_pView->OnLButtonDown(pt.x(), pt.y());
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* pEvent) override {
+        if (m_owner.m_pView != nullptr) {
+            QPoint pt = pEvent->position().toPoint();
+            m_owner.m_pView->OnMouseMove(pt.x(), pt.y());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() == Qt::LeftButton && m_owner.m_pView != nullptr) {
+            QPoint pt = pEvent->position().toPoint();
+            m_owner.m_pView->OnLButtonUp(pt.x(), pt.y());
+        }
+    }
+
+private:
+    CQtViewWindow& m_owner;
+};
+
+namespace {
+
+// A context on the window's surface; the widget shows what it drew once it is gone.
+class CSurfaceDC : public CDC {
+public:
+    CSurfaceDC(QImage& surface, QWidget* pWidget, QPainter*& pActive)
+        : m_painter(&surface), m_dc(m_painter), m_pWidget(pWidget), m_pActive(pActive) {
+        m_pActive = &m_painter;
+    }
+    ~CSurfaceDC() override {
+        m_pActive = nullptr;
+        m_painter.end();
+        m_pWidget->update();
+    }
+    CPen SelectPen(const CPen& pen) override { return m_dc.SelectPen(pen); }
+    void MoveTo(int x, int y) override { m_dc.MoveTo(x, y); }
+    void LineTo(int x, int y) override { m_dc.LineTo(x, y); }
+    void FillSolidRect(const CRect& rc, COLORREF cr) override { m_dc.FillSolidRect(rc, cr); }
+    void XorRectangle(const CRect& rc) override { m_dc.XorRectangle(rc); }
+
+private:
+    QPainter m_painter;
+    CQtDC m_dc;
+    QWidget* m_pWidget;
+    QPainter*& m_pActive;
+};
+
+// A context on a painter that someone else owns.
+class CQtDCOwner : public CDC {
+public:
+    explicit CQtDCOwner(QPainter& painter) : m_dc(painter) {}
+    CPen SelectPen(const CPen& pen) override { return m_dc.SelectPen(pen); }
+    void MoveTo(int x, int y) override { m_dc.MoveTo(x, y); }
+    void LineTo(int x, int y) override { m_dc.LineTo(x, y); }
+    void FillSolidRect(const CRect& rc, COLORREF cr) override { m_dc.FillSolidRect(rc, cr); }
+    void XorRectangle(const CRect& rc) override { m_dc.XorRectangle(rc); }
+
+private:
+    CQtDC m_dc;
+};
+
+COLORREF FromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+} // namespace
+
+CQtViewWindow::CQtViewWindow(QWidget* pParent) : QWidget(pParent) {
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    m_pClient = new CClient(*this);
+    m_pScrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_pScrollBar->setSingleStep(1);
+    m_pScrollBar->setPageStep(10);
+    pLayout->addWidget(m_pClient, 1);
+    pLayout->addWidget(m_pScrollBar);
+    connect(m_pScrollBar, &QScrollBar::actionTriggered, this,
+            [this](int nAction) { OnScrollAction(nAction); });
+    connect(m_pScrollBar, &QScrollBar::sliderReleased, this, [this] {
+        if (m_pView != nullptr) {
+            m_pView->OnHScroll(SB_THUMBPOSITION, m_pScrollBar->sliderPosition());
+        }
+    });
+}
+
+void CQtViewWindow::OnScrollAction(int nAction) {
+    if (m_pView == nullptr || m_bSettingScroll) {
+        return;
+    }
+    int nCode = SB_ENDSCROLL;
+    switch (nAction) {
+    case QAbstractSlider::SliderSingleStepSub:
+        nCode = SB_LINELEFT;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        nCode = SB_LINERIGHT;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        nCode = SB_PAGELEFT;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        nCode = SB_PAGERIGHT;
+        break;
+    case QAbstractSlider::SliderMove:
+        nCode = SB_THUMBTRACK;
+        break;
+    default:
+        return;
+    }
+    m_pView->OnHScroll(nCode, m_pScrollBar->sliderPosition());
+}
+
+QWidget* CQtViewWindow::GetClientWidget() {
+    return m_pClient;
+}
+
+CRect CQtViewWindow::GetClientRect() {
+    return CRect{0, 0, m_pClient->width(), m_pClient->height()};
+}
+
+COLORREF CQtViewWindow::GetSysColor(ESysColor eColor) {
+    const QPalette& pal = palette();
+    switch (eColor) {
+    case ESysColor::Menu:
+        return FromQColor(pal.color(QPalette::Window));
+    case ESysColor::ButtonHighlight:
+        return FromQColor(pal.color(QPalette::Light));
+    default:
+        return FromQColor(pal.color(QPalette::Mid));
+    }
+}
+
+void CQtViewWindow::SetScrollRange(int nMin, int nMax, bool) {
+    m_bSettingScroll = true;
+    m_pScrollBar->setRange(nMin, nMax);
+    m_bSettingScroll = false;
+}
+
+void CQtViewWindow::GetScrollRange(int& nMin, int& nMax) {
+    nMin = m_pScrollBar->minimum();
+    nMax = m_pScrollBar->maximum();
+}
+
+void CQtViewWindow::SetScrollPos(int nPos, bool) {
+    // The slider applies its own position after an action's notification: set both.
+    m_bSettingScroll = true;
+    m_pScrollBar->setSliderPosition(nPos);
+    m_pScrollBar->setValue(nPos);
+    m_bSettingScroll = false;
+}
+
+int CQtViewWindow::GetScrollPos() {
+    return m_pScrollBar->value();
+}
+
+void CQtViewWindow::ShowScrollBar(bool bShow) {
+    m_pScrollBar->setVisible(bShow);
+}
+
+// While the left button is held the toolkit sends every move and the release to the widget
+// that was pressed, inside the window or not; that is the capture.
+void CQtViewWindow::SetCapture() {
+    m_bCapture = true;
+}
+
+void CQtViewWindow::ReleaseCapture() {
+    m_bCapture = false;
+}
+
+void CQtViewWindow::Invalidate() {
+    m_bDirty = true;
+    m_pClient->update();
+}
+
+void CQtViewWindow::EnsureSurface() {
+    if (m_surface.size() != m_pClient->size()) {
+        m_surface = QImage(m_pClient->size(), QImage::Format_RGB32);
+        m_surface.fill(Qt::white);
+        m_bDirty = true;
+    }
+}
+
+std::unique_ptr<CDC> CQtViewWindow::GetDC() {
+    if (m_pOpenPainter != nullptr) {
+        // One context at a time paints the surface; a second one shares its painter.
+        return std::make_unique<CQtDCOwner>(*m_pOpenPainter);
+    }
+    EnsureSurface();
+    return std::make_unique<CSurfaceDC>(m_surface, m_pClient, m_pOpenPainter);
+}
+
+void CQtViewWindow::PaintClient() {
+    if (m_pOpenPainter == nullptr) {
+        EnsureSurface();
+    }
+    if (m_bDirty && m_pView != nullptr) {
+        m_bDirty = false;
+        // A paint that falls inside drawing outside a paint (a readout redrawn at once during
+        // a drag) uses the context already open on the surface.
+        if (m_pOpenPainter != nullptr) {
+            CQtDC dc(*m_pOpenPainter);
+            m_pView->OnDraw(dc);
+        } else {
+            QPainter painter(&m_surface);
+            CQtDC dc(painter);
+            m_pView->OnDraw(dc);
+        }
+        ++m_nDraws;
+    }
+    QPainter widgetPainter(m_pClient);
+    widgetPainter.drawImage(0, 0, m_surface);
+}
+
+void CQtViewWindow::Post(EWaveMessage eMessage, WAVEHDR* pHdr) {
+    // Queued to this window's thread; dropped with the window if it is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, eMessage, pHdr] {
+            if (m_pView != nullptr) {
+                m_pView->OnDeviceMessage(eMessage, pHdr);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace mirelo

@@ -1,0 +1,71 @@
+// The view's window: a drawing area above a horizontal scroll bar. Paint, mouse, scroll and
+// size events go to CMireloView; the window realises the view's window services.
+//
+// The window keeps its own surface, an image of the drawing area, that every drawing context
+// paints into, in a paint as outside one (the redraw after scrolling, the band during a drag);
+// the widget only shows the surface. So consecutive XOR draws cancel exactly. A paint runs the
+// view's OnDraw only after an invalidation or a change of size; other exposures show the
+// surface as it is.
+//
+// The window also receives the wave devices' notifications: Post, called on a device thread,
+// queues the message to the window's own thread, where it reaches the view in order.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "platform/ViewWindow.h"
+#include "platform/WaveDevice.h"
+
+namespace mirelo {
+
+class CMireloView;
+
+class CQtViewWindow : public QWidget, public CViewWindow, public CDeviceNotifier {
+public:
+    explicit CQtViewWindow(QWidget* pParent = nullptr);
+
+    void SetView(CMireloView* pView) { m_pView = pView; }
+    QWidget* GetClientWidget();
+    QScrollBar* GetScrollBar() { return m_pScrollBar; }
+    const QImage& GetSurface() const { return m_surface; }
+    // How many times a paint has run the view's OnDraw.
+    int GetDrawCount() const { return m_nDraws; }
+
+    CRect GetClientRect() override;
+    int GetFrameWidth() override { return 4; }
+    COLORREF GetSysColor(ESysColor eColor) override;
+    void SetScrollRange(int nMin, int nMax, bool bRedraw) override;
+    void GetScrollRange(int& nMin, int& nMax) override;
+    void SetScrollPos(int nPos, bool bRedraw) override;
+    int GetScrollPos() override;
+    void ShowScrollBar(bool bShow) override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    bool HasCapture() override { return m_bCapture; }
+    void Invalidate() override;
+    std::unique_ptr<CDC> GetDC() override;
+    void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
+
+private:
+    class CClient;
+    friend class CClient;
+    void PaintClient();
+    void EnsureSurface();
+    void OnScrollAction(int nAction);
+
+    CMireloView* m_pView = nullptr;
+    CClient* m_pClient = nullptr;
+    QScrollBar* m_pScrollBar = nullptr;
+    QImage m_surface;
+    // The painter of the context open on the surface outside a paint, if any.
+    QPainter* m_pOpenPainter = nullptr;
+    bool m_bDirty = true;
+    bool m_bCapture = false;
+    bool m_bSettingScroll = false;
+    int m_nDraws = 0;
+};
+
+} // namespace mirelo

@@ -1,0 +1,234 @@
+// Recording and playing through the real device layer against the private sound server that
+// ./test starts (scripts/sound-server): the null sink's monitor is what the recorder hears, and
+// its remapped source is the default input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/WaveMessageQueue.h"
+#include "platform/portaudio/PaWaveSystem.h"
+#include "support/Background.h"
+#include "support/DocFixture.h"
+#include "support/MemoryProfile.h"
+#include "support/Subprocess.h"
+#include "support/ToneFinder.h"
+
+// PortAudio's ALSA plugins are unloaded before the process ends, so the leak checker cannot
+// attribute what they keep; their leaks are not ours to chase.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace mirelo {
+namespace {
+
+using test::Bytes;
+using namespace std::chrono_literals;
+
+struct CFormat {
+    std::uint32_t nRate;
+    unsigned nBits;
+    unsigned nChannels;
+    int nRateIndex, nChannelIndex, nBitsIndex; // positions in the record panel's lists
+};
+
+const CFormat kFormats[] = {{8000, 8, 1, 0, 0, 0}, {44100, 16, 2, 5, 1, 1}};
+
+void PrintTo(const CFormat& f, std::ostream* pOut) {
+    *pOut << f.nBits << "-bit " << f.nChannels << " channel(s) " << f.nRate << " Hz";
+}
+
+std::string Describe(const ::testing::TestParamInfo<CFormat>& info) {
+    return std::to_string(info.param.nBits) + "bit" + std::to_string(info.param.nChannels) + "ch" +
+           std::to_string(info.param.nRate);
+}
+
+// A sine of dHertz at half scale, every channel alike.
+Bytes Sine(const CFormat& f, double dHertz, double dSeconds) {
+    Bytes out;
+    auto nFrames = static_cast<std::size_t>(f.nRate * dSeconds);
+    for (std::size_t i = 0; i < nFrames; ++i) {
+        double d = 0.5 * std::sin(2 * M_PI * dHertz * static_cast<double>(i) / f.nRate);
+        for (unsigned c = 0; c < f.nChannels; ++c) {
+            if (f.nBits == 8) {
+                out.push_back(static_cast<std::uint8_t>(std::lround(128 + 127 * d)));
+            } else {
+                auto s = static_cast<std::int16_t>(std::lround(32767 * d));
+                out.push_back(static_cast<std::uint8_t>(s));
+                out.push_back(static_cast<std::uint8_t>(s >> 8));
+            }
+        }
+    }
+    return out;
+}
+
+class RealDevice : public ::testing::TestWithParam<CFormat> {
+protected:
+    void SetUp() override {
+        if (std::getenv("MIRELO_SOUND_DIR") == nullptr) {
+            GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
+        }
+        if (test::RunProgram("/usr/bin/pactl", {"info"}).nStatus != 0) {
+            GTEST_SKIP() << "the private sound server does not answer (pactl info failed)";
+        }
+        fx.doc.AttachDevices(&system, &profile);
+    }
+
+    CWaveMessageQueue::CMessage WaitForMessage() {
+        CWaveMessageQueue::CMessage message{};
+        EXPECT_TRUE(window.Wait(10s, message)) << "the device never returned its buffer";
+        return message;
+    }
+
+    // Declared before the document, whose devices they outlive.
+    CPaWaveSystem system;
+    test::CMemoryProfile profile;
+    CWaveMessageQueue window;
+    test::CDocFixture fx;
+};
+
+TEST_P(RealDevice, PlayWholeIsHeardOnTheSinksMonitor) {
+    const CFormat& f = GetParam();
+    ASSERT_TRUE(
+        fx.OpenBytes(test::PcmWave(static_cast<std::uint16_t>(f.nChannels), f.nRate,
+                                   static_cast<std::uint16_t>(f.nBits), Sine(f, 440, 1.0))));
+    std::string strRaw = fx.dir.File("monitor.raw");
+    test::CBackground recorder("parecord", {"--raw", "--format=s16le", "--rate=44100",
+                                            "--channels=1", "-d", "test_sink.monitor", strRaw});
+    ASSERT_TRUE(recorder.IsRunning());
+    std::this_thread::sleep_for(300ms);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fx.doc.PlayWhole(&window));
+    CWaveMessageQueue::CMessage message = WaitForMessage();
+    double dElapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
+    fx.doc.ClosePlay();
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+    std::this_thread::sleep_for(200ms);
+    recorder.Stop(SIGTERM);
+
+    Bytes heard = test::ReadFile(strRaw);
+    test::CTone tone = test::FindTone(test::Channel(heard.data(), heard.size(), 16, 1, 0), 44100);
+    EXPECT_NEAR(tone.dHertz, 440, 3);
+    EXPECT_NEAR(tone.dSeconds, 1.0, 0.05);
+    EXPECT_NEAR(tone.dPeak, 0.5, 0.05);
+    // The notification comes once the sound has been played, not when it was handed over.
+    EXPECT_GE(dElapsed, 1.0);
+}
+
+TEST_P(RealDevice, StartRecordStoppedEarlyKeepsTheToneHeardSoFar) {
+    const CFormat& f = GetParam();
+    fx.display.m_fields[IDC_RECORD_SECONDS] = "5";
+    fx.display.m_lists[IDC_RECORD_RATE] = f.nRateIndex;
+    fx.display.m_lists[IDC_RECORD_CHANNELS] = f.nChannelIndex;
+    fx.display.m_lists[IDC_RECORD_BITS] = f.nBitsIndex;
+    CFormat played{44100, 16, 2, 0, 0, 0};
+    std::string strTone = fx.dir.File("tone.wav");
+    test::WriteFile(strTone, test::PcmWave(2, 44100, 16, Sine(played, 440, 4.0)));
+    test::CBackground player("paplay", {strTone});
+    ASSERT_TRUE(player.IsRunning());
+    std::this_thread::sleep_for(300ms);
+
+    ASSERT_EQ(fx.doc.StartRecord(&window), 0);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(fx.doc.StopRecord(), 0);
+    CWaveMessageQueue::CMessage message = WaitForMessage();
+    ASSERT_EQ(message.eMessage, EWaveMessage::InputData);
+    std::uint32_t dwBytes = message.pHdr->dwBytesRecorded;
+    fx.doc.CloseRecord();
+    fx.doc.RecordDone(dwBytes);
+    player.Stop(SIGTERM);
+
+    unsigned nFrameBytes = f.nBits / 8 * f.nChannels;
+    double dSeconds = static_cast<double>(dwBytes) / (f.nRate * nFrameBytes);
+    EXPECT_EQ(dwBytes % nFrameBytes, 0u);
+    EXPECT_NEAR(dSeconds, 1.5, 0.3);
+    EXPECT_EQ(fx.doc.GetDataSize(), dwBytes);
+    const PCMWAVEFORMAT& format = fx.doc.GetWave().GetFormat();
+    EXPECT_EQ(format.nSamplesPerSec, f.nRate);
+    EXPECT_EQ(format.wBitsPerSample, f.nBits);
+    EXPECT_EQ(format.nChannels, f.nChannels);
+    Bytes data = fx.Data();
+    for (unsigned c = 0; c < f.nChannels; ++c) {
+        SCOPED_TRACE(c);
+        test::CTone tone = test::FindTone(
+            test::Channel(data.data(), data.size(), f.nBits, f.nChannels, c), f.nRate);
+        EXPECT_NEAR(tone.dHertz, 440, 3);
+        EXPECT_GT(tone.dSeconds, dSeconds - 0.2);
+        EXPECT_NEAR(tone.dPeak, 0.5, 0.05);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RealDevice, ::testing::ValuesIn(kFormats), Describe);
+
+} // namespace
+} // namespace mirelo
+
+namespace mirelo {
+namespace {
+
+class RealDeviceEngine : public RealDevice {};
+
+TEST_F(RealDeviceEngine, ARecordingNotStoppedEndsByItselfWithTheFullBuffer) {
+    fx.display.m_fields[IDC_RECORD_SECONDS] = "1";
+    fx.display.m_lists[IDC_RECORD_RATE] = 1; // 11025 Hz, mono, 8 bits
+    ASSERT_EQ(fx.doc.StartRecord(&window), 0);
+    CWaveMessageQueue::CMessage message = WaitForMessage();
+    ASSERT_EQ(message.eMessage, EWaveMessage::InputData);
+    EXPECT_EQ(message.pHdr->dwBytesRecorded, 11025u);
+    fx.doc.CloseRecord();
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+}
+
+TEST_F(RealDeviceEngine, ResetDuringPlaybackReturnsTheBufferAtOnce) {
+    CFormat f{22050, 16, 1, 0, 0, 0};
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 22050, 16, Sine(f, 440, 10.0))));
+    ASSERT_TRUE(fx.doc.PlayWhole(&window));
+    std::this_thread::sleep_for(200ms);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fx.doc.StopPlay(), 0);
+    CWaveMessageQueue::CMessage message{};
+    ASSERT_TRUE(window.Wait(1s, message));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
+    fx.doc.ClosePlay();
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+    EXPECT_EQ(window.GetPendingCount(), 0u); // exactly one notification per buffer
+}
+
+TEST_F(RealDeviceEngine, TheBackendTellsItsFailures) {
+    PCMWAVEFORMAT format{1, 1, 8000, 8000, 1, 8, 0};
+    std::unique_ptr<CWaveDevice> pDevice;
+    EXPECT_EQ(system.Open(EWaveKind::Output, system.GetNumDevs(EWaveKind::Output), format, &window,
+                          pDevice),
+              MMSYSERR_BADDEVICEID);
+    PCMWAVEFORMAT bad = format;
+    bad.wBitsPerSample = 24;
+    EXPECT_EQ(system.Open(EWaveKind::Output, WAVE_MAPPER, bad, &window, pDevice), WAVERR_BADFORMAT);
+    ASSERT_EQ(system.Open(EWaveKind::Input, WAVE_MAPPER, format, &window, pDevice), 0);
+    std::vector<std::uint8_t> buffer(8000);
+    WAVEHDR hdr{};
+    hdr.lpData = buffer.data();
+    hdr.dwBufferLength = 8000;
+    EXPECT_EQ(pDevice->AddBuffer(&hdr), WAVERR_UNPREPARED);
+    ASSERT_EQ(pDevice->PrepareHeader(&hdr), 0);
+    ASSERT_EQ(pDevice->AddBuffer(&hdr), 0);
+    EXPECT_EQ(pDevice->Close(), WAVERR_STILLPLAYING);
+    EXPECT_EQ(pDevice->UnprepareHeader(&hdr), WAVERR_STILLPLAYING);
+    EXPECT_EQ(pDevice->Reset(), 0); // returns the buffer that never started
+    CWaveMessageQueue::CMessage message{};
+    ASSERT_TRUE(window.Wait(0ms, message));
+    EXPECT_EQ(message.pHdr, &hdr);
+    EXPECT_EQ(hdr.dwBytesRecorded, 0u);
+    EXPECT_NE(hdr.dwFlags & WHDR_DONE, 0u);
+    EXPECT_EQ(pDevice->UnprepareHeader(&hdr), 0);
+    EXPECT_EQ(pDevice->Close(), 0);
+}
+
+} // namespace
+} // namespace mirelo

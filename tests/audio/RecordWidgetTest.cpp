@@ -1,0 +1,127 @@
+// The editor on the offscreen platform records through the private sound server of ./test:
+// record, wait, stop, and the panel shows what was recorded.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/EditorFixture.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/portaudio/PaWaveSystem.h"
+#include "res/CommandIds.h"
+#include "support/FakeWaveSystem.h"
+
+// The sound libraries' plugins are unloaded before the process ends; see RealDeviceTest.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace mirelo {
+namespace {
+
+TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
+    if (std::getenv("MIRELO_SOUND_DIR") == nullptr) {
+        GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
+    }
+    CPaWaveSystem system; // outlives the editor, whose document holds the device
+    test::CEditorFixture f(system);
+    ASSERT_TRUE(f.Start());
+    // A sound with an undoable edit first, so that the recording visibly ends both.
+    ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("a.wav", 1, 8000, 8, test::Bytes(8000, 0x80))));
+    f.m_app.GetDocument().DeleteRange(0, 100);
+    f.Idle();
+    ASSERT_TRUE(f.Enabled(ID_EDIT_UNDO));
+    CMireloView& view = f.m_app.GetView();
+    view.m_nFirstFrame = 40;
+
+    // The panel's defaults: 60 seconds, 22050 Hz, mono, 16 bits.
+    f.m_window.GetAction(ID_PCM_RECORD)->trigger();
+    EXPECT_EQ(view.m_nTransport, 1);
+    f.Idle();
+    EXPECT_TRUE(f.m_window.GetAction(ID_PCM_RECORD)->isChecked());
+    EXPECT_FALSE(f.Enabled(ID_PCM_PLAY));
+    EXPECT_TRUE(f.Enabled(ID_PCM_STOP));
+    QTest::qWait(1000);
+    f.m_window.GetAction(ID_PCM_STOP)->trigger();
+    EXPECT_EQ(view.m_nTransport, 0);
+    CMireloDoc& doc = f.m_app.GetDocument();
+    // The stopped recording completes when its notification reaches the view.
+    for (int i = 0; i < 100 && doc.IsDeviceOpen(); ++i) {
+        QTest::qWait(50);
+    }
+    ASSERT_FALSE(doc.IsDeviceOpen());
+    std::uint32_t dwBytes = doc.GetDataSize();
+    EXPECT_GT(dwBytes, 22050u * 2 / 2);
+    EXPECT_LT(dwBytes, 22050u * 2 * 3);
+    EXPECT_EQ(dwBytes % 2, 0u);
+    EXPECT_EQ(f.Field(IDC_DATA_BYTES), std::to_string(dwBytes));
+    EXPECT_EQ(f.Field(IDC_DATA_MILLISECONDS), std::to_string(dwBytes * 1000ull / 44100));
+    EXPECT_EQ(f.Field(IDC_FORMAT_CHANNELS), "Mono");
+    EXPECT_EQ(f.Field(IDC_FORMAT_BITS), "16 Bits");
+    EXPECT_EQ(f.Field(IDC_FORMAT_RATE), "22050 Hz");
+    EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(f.Enabled(ID_PCM_PLAY));
+    EXPECT_FALSE(f.Enabled(ID_PCM_STOP));
+    EXPECT_EQ(view.m_nFirstFrame, 0);
+    EXPECT_EQ(f.m_window.GetViewWindow()->GetScrollPos(), 0);
+    EXPECT_EQ(view.m_nSelPane, 0);
+}
+
+TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
+    test::CFakeWaveSystem system;
+    system.Names(EWaveKind::Input) = {"mic"};
+    system.Names(EWaveKind::Output) = {"speakers", "headphones"};
+    test::CEditorFixture f(system);
+    ASSERT_TRUE(f.Start());
+    struct Case {
+        int nOutChoice; // -1: type a text that names no entry
+        int nExpectedOut;
+        int nShownBefore; // the output entry chosen when the dialog opens
+    };
+    f.m_profile.WriteProfileInt("WAV Config", "WavOutDevice", 0);
+    for (const Case& c : {Case{1, 1, 0}, Case{-1, 1, 1}, Case{2, -1, 1}}) {
+        SCOPED_TRACE(c.nOutChoice);
+        std::vector<std::string> inputs;
+        int nShownOut = -2;
+        test::WhenModal([&](QWidget* pModal) {
+            auto* pIn = pModal->findChild<QComboBox*>("467");
+            auto* pOut = pModal->findChild<QComboBox*>("468");
+            ASSERT_NE(pIn, nullptr);
+            ASSERT_NE(pOut, nullptr);
+            for (int i = 0; i < pIn->count(); ++i) {
+                inputs.push_back(pIn->itemText(i).toStdString());
+            }
+            nShownOut = pOut->currentIndex();
+            if (c.nOutChoice >= 0) {
+                pOut->setCurrentIndex(c.nOutChoice);
+            } else {
+                pOut->setEditText("typed");
+            }
+            pModal->findChild<QPushButton*>("1")->click();
+        });
+        f.m_window.GetAction(ID_PCM_DEVICE)->trigger();
+        f.Idle();
+        EXPECT_EQ(inputs, (std::vector<std::string>{"mic", "Wave Mapper"}));
+        EXPECT_EQ(nShownOut, c.nShownBefore);
+        EXPECT_EQ(f.m_profile.GetProfileInt("WAV Config", "WavOutDevice", -99), c.nExpectedOut);
+        EXPECT_EQ(f.m_profile.GetProfileInt("WAV Config", "WavInDevice", -99), -1);
+        f.Activate();
+    }
+}
+
+} // namespace
+} // namespace mirelo
+
+int main(int argc, char** argv) {
+    // Listing the tests runs without the test's environment: never look for a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

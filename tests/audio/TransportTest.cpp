@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "platform/WaveMessageQueue.h"
+#include "res/CommandIds.h"
+#include "support/DocFixture.h"
+#include "support/FakeWaveSystem.h"
+#include "support/MemoryProfile.h"
+#include "view/MireloView.h"
+#include "view/ViewFakes.h"
+
+namespace mirelo {
+namespace {
+
+using test::Bytes;
+using namespace std::chrono_literals;
+
+// The view's window: its scroll bar and invalidations, and the queue the devices post to.
+class CDeviceViewWindow : public test::CFakeViewWindow, public CWaveMessageQueue {};
+
+struct CState {
+    bool bRecordEnabled, bRecordChecked, bPlayEnabled, bPlayChecked, bStopEnabled, bStopChecked;
+    bool operator==(const CState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CState& s) {
+    return out << "record " << s.bRecordEnabled << s.bRecordChecked << " play " << s.bPlayEnabled
+               << s.bPlayChecked << " stop " << s.bStopEnabled << s.bStopChecked;
+}
+
+struct Transport : ::testing::Test {
+    Transport() : view(fx.doc, fx.frame) {
+        fx.doc.AttachDevices(&system, &profile);
+        view.Create(&window);
+        view.RegisterCommands(table);
+        SetPanel("1", 0, 0, 0); // 1 second, 8000 Hz, mono, 8 bits
+    }
+
+    void SetPanel(const std::string& strSeconds, int nRate, int nChannels, int nBits) {
+        fx.display.m_fields[IDC_RECORD_SECONDS] = strSeconds;
+        fx.display.m_lists[IDC_RECORD_RATE] = nRate;
+        fx.display.m_lists[IDC_RECORD_CHANNELS] = nChannels;
+        fx.display.m_lists[IDC_RECORD_BITS] = nBits;
+    }
+    CState State() {
+        CCmdUI r = table.Query(ID_PCM_RECORD);
+        CCmdUI p = table.Query(ID_PCM_PLAY);
+        CCmdUI s = table.Query(ID_PCM_STOP);
+        return {r.IsEnabled(), r.IsChecked(), p.IsEnabled(),
+                p.IsChecked(), s.IsEnabled(), s.IsChecked()};
+    }
+    // Hands the oldest device message to the view, as the window does on the interface thread.
+    void Deliver() {
+        CWaveMessageQueue::CMessage message{};
+        ASSERT_TRUE(window.Wait(0ms, message)) << "no device message";
+        view.OnDeviceMessage(message.eMessage, message.pHdr);
+    }
+    int Pins() {
+        CMemoryBlock* p = const_cast<CWaveBuffer&>(fx.doc.GetWave()).GetHandle();
+        return p == nullptr ? 0 : p->GetPinCount();
+    }
+    void LoadSound() { ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(800, 0x40)))); }
+
+    // Declared before the document, whose devices they outlive.
+    test::CFakeWaveSystem system;
+    test::CMemoryProfile profile;
+    test::CDocFixture fx;
+    CDeviceViewWindow window;
+    CMireloView view;
+    CCommandTable table;
+};
+
+TEST_F(Transport, TheEnablingTableFollowsTheTransportState) {
+    const CState kIdleEmpty{true, false, false, false, false, false};
+    const CState kIdle{true, false, true, false, false, false};
+    const CState kRecording{true, true, false, false, true, false};
+    const CState kPlaying{false, false, true, true, true, false};
+    EXPECT_EQ(State(), kIdleEmpty);
+    LoadSound();
+    EXPECT_EQ(State(), kIdle);
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    EXPECT_EQ(view.m_nTransport, 2);
+    EXPECT_EQ(State(), kPlaying);
+    ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+    EXPECT_EQ(State(), kIdle);
+    Deliver();
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    EXPECT_EQ(view.m_nTransport, 1);
+    EXPECT_EQ(State(), kRecording);
+}
+
+TEST_F(Transport, ARecordingThatFillsItsBufferBecomesTheSound) {
+    LoadSound();
+    fx.doc.DeleteRange(0, 100);
+    ASSERT_TRUE(fx.doc.CanUndo());
+    view.m_nFirstFrame = 50;
+    view.m_nSelPane = 1;
+    view.m_nAnchorX = 10;
+    view.m_nCurrentX = 30;
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    EXPECT_EQ(fx.doc.GetDataSize(), 0u); // empty until the buffer is back
+    system.m_pDevice->Finish(8000);
+    int nInvalidated = window.m_nInvalidations;
+    Deliver();
+    EXPECT_EQ(fx.doc.GetDataSize(), 8000u);
+    EXPECT_EQ(fx.display.m_fields[IDC_DATA_BYTES], "8000");
+    EXPECT_EQ(fx.display.m_fields[IDC_DATA_MILLISECONDS], "1000");
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Mono");
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], "8 Bits");
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "8000 Hz");
+    EXPECT_TRUE(fx.doc.IsModified());
+    EXPECT_FALSE(fx.doc.CanUndo());
+    EXPECT_EQ(view.m_nTransport, 0);
+    EXPECT_EQ(window.m_nScrollPos, 0);
+    EXPECT_EQ(view.m_nFirstFrame, 0);
+    EXPECT_EQ(view.m_nSelPane, 0);
+    EXPECT_EQ(view.m_nAnchorX, view.m_nCurrentX);
+    EXPECT_GT(window.m_nInvalidations, nInvalidated);
+    EXPECT_EQ(Pins(), 0);
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+}
+
+TEST_F(Transport, StopWhileRecordingKeepsWhatTheNotificationBrings) {
+    SetPanel("60", 0, 0, 0);
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    system.m_nBytesSoFar = 16000;
+    ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+    EXPECT_EQ(view.m_nTransport, 0);
+    EXPECT_EQ(system.m_log.back(), "Stop");
+    EXPECT_EQ(fx.doc.GetDataSize(), 0u); // complete only once the notification is handled
+    Deliver();
+    EXPECT_EQ(fx.doc.GetDataSize(), 16000u);
+    EXPECT_EQ(fx.display.m_fields[IDC_DATA_MILLISECONDS], "2000");
+    EXPECT_EQ(Pins(), 0);
+}
+
+TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWas) {
+    LoadSound();
+    CState before = State();
+    system.FailWith("Open", MMSYSERR_ALLOCATED);
+    for (int nCommand : {ID_PCM_RECORD, ID_PCM_PLAY}) {
+        SCOPED_TRACE(nCommand);
+        ASSERT_TRUE(table.Execute(nCommand));
+        EXPECT_EQ(view.m_nTransport, 0);
+        EXPECT_EQ(State(), before);
+        EXPECT_FALSE(fx.doc.IsDeviceOpen());
+        EXPECT_TRUE(fx.box.m_shown.empty());
+    }
+}
+
+TEST_F(Transport, APreparationWithoutDriverShowsItsMessageAndLeavesNoPin) {
+    system.FailWith("PrepareHeader", MMSYSERR_NODRIVER);
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "No device driver is present.");
+    EXPECT_EQ(view.m_nTransport, 0);
+    EXPECT_EQ(Pins(), 0);
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+}
+
+TEST_F(Transport, ARefusedRecordLengthStartsNothing) {
+    LoadSound();
+    SetPanel("0", 0, 0, 0);
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    EXPECT_EQ(fx.display.m_messageBox.m_shown.size(), 1u);
+    EXPECT_TRUE(system.m_log.empty());
+    EXPECT_EQ(fx.doc.GetDataSize(), 800u);
+    EXPECT_EQ(view.m_nTransport, 0);
+}
+
+TEST_F(Transport, ASecondRecordOrPlayWhileADeviceHoldsTheBlockDoesNothing) {
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    const WAVEHDR hdr = fx.doc.GetWave().GetWaveHdr();
+    std::size_t nCalls = system.m_log.size();
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    EXPECT_EQ(system.m_log.size(), nCalls);
+    EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().lpData, hdr.lpData);
+    EXPECT_EQ(Pins(), 1);
+    EXPECT_EQ(view.m_nTransport, 1);
+    // After the stop and before its notification the device still holds the block.
+    ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+    nCalls = system.m_log.size();
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    EXPECT_EQ(system.m_log.size(), nCalls);
+    EXPECT_EQ(view.m_nTransport, 0);
+    Deliver();
+    EXPECT_EQ(Pins(), 0);
+}
+
+TEST_F(Transport, PlayingToTheEndReturnsToIdleAndLeavesTheView) {
+    LoadSound();
+    view.m_nFirstFrame = 7;
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().dwBufferLength, 800u); // no selection: everything
+    system.m_pDevice->Finish(800);
+    int nInvalidated = window.m_nInvalidations;
+    Deliver();
+    EXPECT_EQ(view.m_nTransport, 0);
+    EXPECT_EQ(view.m_nFirstFrame, 7);
+    EXPECT_EQ(window.m_nInvalidations, nInvalidated);
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+    EXPECT_EQ(Pins(), 0);
+}
+
+TEST_F(Transport, StopWhilePlayingResetsAndTheNotificationCloses) {
+    LoadSound();
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+    EXPECT_EQ(view.m_nTransport, 0);
+    EXPECT_EQ(system.m_log.back(), "Reset");
+    EXPECT_TRUE(fx.doc.IsDeviceOpen());
+    Deliver();
+    EXPECT_FALSE(fx.doc.IsDeviceOpen());
+    EXPECT_EQ(Pins(), 0);
+}
+
+TEST_F(Transport, OpeningAFileDuringARecordingLeavesTheViewIdleOnceTheNotificationComes) {
+    SetPanel("60", 0, 0, 0);
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    system.m_nBytesSoFar = 300;
+    LoadSound();
+    EXPECT_EQ(fx.doc.GetDataSize(), 800u);
+    Deliver();
+    EXPECT_EQ(fx.doc.GetDataSize(), 800u); // the opened sound stays
+    EXPECT_EQ(view.m_nTransport, 0);
+    EXPECT_EQ(Pins(), 0);
+}
+
+} // namespace
+} // namespace mirelo
