@@ -11,7 +11,8 @@
 
 namespace mirelo {
 
-constexpr int kMaxFrameParts = 4;
+// Each part holds a window buffer of its own; three keep a run within a few MiB of the sound.
+constexpr int kMaxFrameParts = 3;
 
 struct CFrameParts {
     int nParts = 0;
