@@ -1,7 +1,11 @@
 #include "effects/EffectStream.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mirelo {
 
@@ -138,6 +142,10 @@ int CEffectStream::OpenEffectSource(const std::string& strPath) {
         return kEffectNotWave;
     }
     m_nWindowFrames = kWindowBytes / (m_nBits / 8 * m_nChannels);
+    struct stat st = {};
+    m_nFileFrames = fstat(fileno(m_pFile), &st) == 0 && st.st_size > m_nDataOffset
+                        ? (st.st_size - m_nDataOffset) / (m_nBits / 8 * m_nChannels)
+                        : 0;
     m_nWindow = 0;
     m_nWindowEnd = m_nWindowFrames;
     return kEffectOk;
@@ -161,6 +169,7 @@ int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) 
     m_nDataBytes = other.m_nDataBytes;
     m_nDataOffset = other.m_nDataOffset;
     m_nWindowFrames = other.m_nWindowFrames;
+    m_nFileFrames = other.m_nFileFrames;
     m_pDest = other.m_pDest;
     m_nOutBits = other.m_nOutBits;
     m_nOutChannels = other.m_nOutChannels;
@@ -231,6 +240,26 @@ void CEffectStream::Advance(std::int64_t nIndex) {
         LoadHalf(static_cast<int>(m_nWindow & 1), m_nWindow);
         m_nWindowEnd += m_nWindowFrames;
     }
+}
+
+bool CEffectStream::CopySourceFrames(std::int64_t nFirst, std::int64_t nEnd) const {
+    const std::int64_t nFrameBytes = m_nBits / 8 * m_nChannels;
+    std::uint8_t* p = m_pDest + nFirst * nFrameBytes;
+    std::int64_t nLeft = (nEnd - nFirst) * nFrameBytes;
+    off_t nOffset = static_cast<off_t>(m_nDataOffset + nFirst * nFrameBytes);
+    while (nLeft > 0) {
+        ssize_t nRead = pread(fileno(m_pFile), p, static_cast<std::size_t>(nLeft), nOffset);
+        if (nRead < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nRead <= 0) {
+            return false;
+        }
+        p += nRead;
+        nLeft -= nRead;
+        nOffset += nRead;
+    }
+    return true;
 }
 
 std::int64_t CEffectStream::GetTotalFrames() const {

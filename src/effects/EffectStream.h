@@ -55,6 +55,8 @@ public:
     std::int64_t GetDataBytes() const { return m_nDataBytes; }
     // Data bytes / frame bytes.
     std::int64_t GetTotalFrames() const;
+    // The frames whose bytes the file holds in full, from the data's start.
+    std::int64_t GetFileFrames() const { return m_nFileFrames; }
 
     CStereoFrame ReadSourceFrame(std::int64_t nIndex);
     CStereoFrame ReadSourceFrameAt(double dPosition);
@@ -62,6 +64,12 @@ public:
     void BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels, std::int64_t nRangeStart,
                            std::int64_t nRangeFrames);
     void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
+
+    // Copies the source bytes of frames [nFirst, nEnd), which the file must hold, to the same
+    // frames of the destination: for an effect that works on each frame in place. Safe from
+    // several threads at once; false when the file cannot be read.
+    bool CopySourceFrames(std::int64_t nFirst, std::int64_t nEnd) const;
+    std::uint8_t* GetDest() const { return m_pDest; }
 
     // The output frames that are stored: [GetRangeFirst(), GetRangeEnd()).
     std::int64_t GetRangeFirst() const { return m_nRangeFirst; }
@@ -129,6 +137,7 @@ private:
     int m_nChannels = 0;
     std::int64_t m_nDataBytes = 0;
     std::int64_t m_nDataOffset = 0;
+    std::int64_t m_nFileFrames = 0;
     std::int64_t m_nWindowFrames = 0;
     std::int64_t m_nWindow = 0;
     std::int64_t m_nWindowEnd = 0;

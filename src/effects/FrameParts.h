@@ -1,7 +1,7 @@
 // Side-by-side work on an effect whose output frames depend only on the source (and on state
 // that can be recomputed cheaply at any frame): the frames are split into a few parts, each
-// part gets its own stream opened at its first frame and runs on its own core. Each part
-// stream holds one window buffer, so the memory stays bounded by the number of parts.
+// running on its own core. A part that reads through a stream of its own holds one window
+// buffer, so those parts are few; a part that works on the destination in place holds none.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +11,44 @@
 
 namespace mirelo {
 
-// Each part holds a window buffer of its own; three keep a run within a few MiB of the sound.
-constexpr int kMaxFrameParts = 3;
+constexpr int kMaxFrameParts = 8;
+// Each stream part holds a window buffer of its own; three keep a run within a few MiB of the
+// sound.
+constexpr int kMaxStreamParts = 3;
 
 struct CFrameParts {
     int nParts = 0;
     std::int64_t anBounds[kMaxFrameParts + 1] = {};
 };
 
-// [nFirst, nEnd) in at most as many parts as there are cores (and kMaxFrameParts), none
-// shorter than nMinPart frames; no part for an empty span.
-CFrameParts SplitFrames(std::int64_t nFirst, std::int64_t nEnd, std::int64_t nMinPart);
+// [nFirst, nEnd) in at most as many parts as there are cores (and nMaxParts, at most
+// kMaxFrameParts), none shorter than nMinPart frames; no part for an empty span.
+CFrameParts SplitFrames(std::int64_t nFirst, std::int64_t nEnd, std::int64_t nMinPart,
+                        int nMaxParts = kMaxStreamParts);
+
+// Runs fn(nPart, first, end) for every part, the first on the calling thread, the others on
+// threads of their own (or after it, on the calling thread, when no thread can be started).
+template <class TFn> void RunPartsSideBySide(const CFrameParts& parts, TFn&& fn) {
+    std::thread aThreads[kMaxFrameParts];
+    bool abInline[kMaxFrameParts] = {};
+    for (int i = 1; i < parts.nParts; ++i) {
+        try {
+            aThreads[i] = std::thread([&, i] { fn(i, parts.anBounds[i], parts.anBounds[i + 1]); });
+        } catch (...) {
+            abInline[i] = true;
+        }
+    }
+    if (parts.nParts > 0) {
+        fn(0, parts.anBounds[0], parts.anBounds[1]);
+    }
+    for (int i = 1; i < parts.nParts; ++i) {
+        if (abInline[i]) {
+            fn(i, parts.anBounds[i], parts.anBounds[i + 1]);
+        } else {
+            aThreads[i].join();
+        }
+    }
+}
 
 // Runs fn(stream, nPart, first, end) for every part, each on a stream in the state of
 // OpenAtFrame(source, first - nOpenBehind) (not before frame 0): the first part on source
@@ -50,26 +77,9 @@ bool RunFrameParts(CEffectStream& source, const CFrameParts& parts, std::int64_t
         source.MoveToFrame(0);
         return false;
     }
-    std::thread aThreads[kMaxFrameParts];
-    bool abInline[kMaxFrameParts] = {};
-    for (int i = 1; i < parts.nParts; ++i) {
-        try {
-            aThreads[i] = std::thread(
-                [&, i] { fn(aStreams[i], i, parts.anBounds[i], parts.anBounds[i + 1]); });
-        } catch (...) {
-            abInline[i] = true;
-        }
-    }
-    if (parts.nParts > 0) {
-        fn(source, 0, parts.anBounds[0], parts.anBounds[1]);
-    }
-    for (int i = 1; i < parts.nParts; ++i) {
-        if (abInline[i]) {
-            fn(aStreams[i], i, parts.anBounds[i], parts.anBounds[i + 1]);
-        } else {
-            aThreads[i].join();
-        }
-    }
+    RunPartsSideBySide(parts, [&](int i, std::int64_t a, std::int64_t b) {
+        fn(i == 0 ? source : aStreams[i], i, a, b);
+    });
     return true;
 }
 

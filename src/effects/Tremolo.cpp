@@ -1,7 +1,9 @@
 // The tremolo: every frame times a gain that follows a sine. A frame depends only on its own
 // source frame and on the oscillator phase, which is a plain running sum; the phase is run
 // ahead to each part's first frame once, and the parts of the range, the sines included, are
-// then computed side by side. Frames outside the range are not computed.
+// then computed side by side. Frames outside the range are not computed. While the file holds
+// every frame of the range, its bytes are read straight into the destination and each frame
+// is changed in place, so the parts need no window buffers and can be as many as the cores.
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,20 @@ struct CTremoloSetup {
     double dLevel = 0.0;
 };
 
+template <int Mode> inline CStereoFrame Tremble(CStereoFrame f, double dGain) {
+    if constexpr (Mode == 0 || Mode == 1) {
+        f.nLeft = TruncToInt(f.nLeft * dGain);
+    }
+    if constexpr (Mode == 0 || Mode == 2) {
+        f.nRight = TruncToInt(f.nRight * dGain);
+    }
+    return f;
+}
+
+inline double TremoloGain(double dPhase, double dLevel) {
+    return ((std::sin(dPhase) * 0.5) - 0.5) * dLevel + 1.0;
+}
+
 // Frames [nFirst, nEnd), all in the range, from the phase at nFirst.
 template <class TFormat, int Mode>
 void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
@@ -33,27 +49,38 @@ void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
             continue;
         }
         for (; n < nHeldEnd; ++n) {
-            double dGain = ((std::sin(dPhase) * 0.5) - 0.5) * t.dLevel + 1.0;
+            double dGain = TremoloGain(dPhase, t.dLevel);
             dPhase = WrapPhase(dPhase + t.dStep);
-            CStereoFrame f = stream.ReadHeld<TFormat>(n);
-            std::int64_t nLeft = f.nLeft;
-            std::int64_t nRight = f.nRight;
-            if constexpr (Mode == 0 || Mode == 1) {
-                nLeft = TruncToInt(f.nLeft * dGain);
-            }
-            if constexpr (Mode == 0 || Mode == 2) {
-                nRight = TruncToInt(f.nRight * dGain);
-            }
-            stream.StoreInRange<TFormat>(n, nLeft, nRight);
+            CStereoFrame f = Tremble<Mode>(stream.ReadHeld<TFormat>(n), dGain);
+            stream.StoreInRange<TFormat>(n, f.nLeft, f.nRight);
         }
     }
 }
 
+// Frames [nFirst, nEnd) of the destination, which holds their source bytes, changed in place;
+// returns the phase after them.
+template <class TFormat, int Mode>
+double TremoloInPlace(std::uint8_t* pDest, const CTremoloSetup& t, double dPhase,
+                      std::int64_t nFirst, std::int64_t nEnd) {
+    for (std::uint8_t* p = pDest + nFirst * TFormat::kFrameBytes;
+         p < pDest + nEnd * TFormat::kFrameBytes; p += TFormat::kFrameBytes) {
+        double dGain = TremoloGain(dPhase, t.dLevel);
+        dPhase = WrapPhase(dPhase + t.dStep);
+        CStereoFrame f = Tremble<Mode>(TFormat::Decode(p), dGain);
+        TFormat::Encode(p, Saturate16(f.nLeft), Saturate16(f.nRight));
+    }
+    return dPhase;
+}
+
 template <class TFormat, int Mode>
 void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFrames) {
+    // Frames read into the destination at a time: small enough to stay in the cache.
+    constexpr std::int64_t kChunk = 65536;
     std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
     std::int64_t nEnd = std::min(nFrames, stream.GetRangeEnd());
-    CFrameParts parts = SplitFrames(nFirst, nEnd, 2 * TFormat::kWindowFrames);
+    const bool bInPlace = nEnd <= stream.GetFileFrames();
+    CFrameParts parts = bInPlace ? SplitFrames(nFirst, nEnd, kChunk, kMaxFrameParts)
+                                 : SplitFrames(nFirst, nEnd, 2 * TFormat::kWindowFrames);
     double adPhase[kMaxFrameParts] = {};
     double dPhase = 0.0;
     std::int64_t n = 0;
@@ -62,6 +89,28 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
             dPhase = WrapPhase(dPhase + t.dStep);
         }
         adPhase[i] = dPhase;
+    }
+    if (bInPlace) {
+        bool abFailed[kMaxFrameParts] = {};
+        RunPartsSideBySide(parts, [&](int i, std::int64_t a, std::int64_t b) {
+            double dRun = adPhase[i];
+            for (std::int64_t c = a; c < b; c += kChunk) {
+                std::int64_t e = std::min(b, c + kChunk);
+                if (!stream.CopySourceFrames(c, e)) {
+                    abFailed[i] = true;
+                    return;
+                }
+                dRun = TremoloInPlace<TFormat, Mode>(stream.GetDest(), t, dRun, c, e);
+            }
+        });
+        // A part whose file read failed is done again through the stream, in order.
+        for (int i = 0; i < parts.nParts; ++i) {
+            if (abFailed[i]) {
+                TremoloFrames<TFormat, Mode>(stream, t, adPhase[i], parts.anBounds[i],
+                                             parts.anBounds[i + 1]);
+            }
+        }
+        return;
     }
     auto Part = [&](CEffectStream& part, int i, std::int64_t a, std::int64_t b) {
         TremoloFrames<TFormat, Mode>(part, t, adPhase[i], a, b);

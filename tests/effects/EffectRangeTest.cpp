@@ -125,6 +125,37 @@ TEST(LongSoundTest, TremoloInPartsIsBitIdentical) {
     }
 }
 
+TEST(LongSoundTest, TremoloOfASourceCutShortReadsSilencePastItsEnd) {
+    // The data chunk claims 10 frames more than the file holds: those read as silence, and the
+    // frames are computed through the stream rather than in place.
+    CSound in = PatternSound(2, 44100, 16, 900000, 44);
+    Bytes file = PcmWave(2, 44100, 16, in.data);
+    std::uint32_t nDeclared = static_cast<std::uint32_t>(in.data.size() + 40);
+    for (int i = 0; i < 4; ++i) {
+        file[40 + i] = static_cast<std::uint8_t>(nDeclared >> (8 * i));
+    }
+    CTempDir dir;
+    WriteFile(dir.File("cut.wav"), file);
+    CSound out = in;
+    out.data.resize(nDeclared, 0x55);
+    ASSERT_EQ(ApplyTremolo(dir.File("cut.wav"), out.data.data(), 3.0, 0.5, 0, 0, in.Frames() + 10),
+              0);
+    const double dTwoPi = 6.283185307179586;
+    const double dStep = (3.0 / 44100) * dTwoPi;
+    double dPhase = 0.0;
+    for (std::int64_t n = 0; n < in.Frames() + 10; ++n) {
+        double g = ((std::sin(dPhase) * 0.5) - 0.5) * 0.5 + 1.0;
+        dPhase += dStep;
+        if (dPhase > dTwoPi) {
+            dPhase -= dTwoPi;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            int nSource = n < in.Frames() ? in.Sample(n, ch) : 0;
+            ASSERT_EQ(out.Sample(n, ch), static_cast<int>(nSource * g)) << n;
+        }
+    }
+}
+
 // Source frame t read exactly, as every read of an effect whose reads stay within a window's
 // span is: silence before the sound and past its end.
 int Exact(const CSound& in, std::int64_t t, int nChannel) {
