@@ -87,8 +87,10 @@ void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
         }
     }
     // Taps ahead of the frame (negative delays) move the window themselves: every frame from
-    // the first, in order, on the one stream.
-    for (std::int64_t i = 0; i < nFrames; ++i) {
+    // the first, in order, on the one stream, up to the range's end (later frames cannot change
+    // a stored one).
+    const std::int64_t nEnd = std::min(nFrames, stream.GetRangeEnd());
+    for (std::int64_t i = 0; i < nEnd; ++i) {
         EchoFrame<TFormat, Mode, true>(stream, e, i);
     }
 }
