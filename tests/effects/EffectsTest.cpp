@@ -154,6 +154,23 @@ TEST(EchoTest, TheTailIsNeverStoredPastTheRange) {
     }
 }
 
+TEST(EchoTest, ANegativeDelayEchoesAhead) {
+    // A first delay of -100 ms at 8000 Hz is D1 = -800: frame i hears frame i + 800 first.
+    CSound in = MakeSound(1, 8000, 16, 3000);
+    in.SetSample(1000, 0, 10000);
+    CEffectRun run = [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+        return ApplyEcho(p, d, -100.0, 50.0, 1.0, 0.8, 0.6, 1, 0, 0, s, f);
+    };
+    CSound out = RunEffect(in, run);
+    EXPECT_EQ(out.Sample(200, 0), 7968);
+    EXPECT_EQ(out.Sample(1000, 0), 10000);
+    EXPECT_EQ(out.Sample(201, 0), 0);
+    // Only the range is stored.
+    CSound part = RunEffect(in, run, 2 * 150, 100);
+    EXPECT_EQ(part.Sample(200, 0), 7968);
+    EXPECT_EQ(part.Sample(1000, 0), 10000);
+}
+
 TEST(EchoTest, LargeTypedGainsSaturateInsteadOfWrapping) {
     // A gain of 100000 makes a sum far beyond 32 bits: the output saturates at the top.
     CSound in = MakeSound(1, 8000, 16, 2000);
