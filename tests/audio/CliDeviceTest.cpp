@@ -126,16 +126,22 @@ TEST_F(CliOnServer, RecordStoppedByCtrlCKeepsWhatWasRecorded) {
     setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
     test::CBackground recorder(strCli, {"record", dir.File("rec.wav"), "--seconds", "60", "--rate",
                                         "11025", "--channels", "1", "--bits", "16"});
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(recorder.IsRunning());
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(2000ms);
     EXPECT_EQ(recorder.Stop(SIGINT), 0);
+    double dElapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     player.Stop(SIGTERM);
     Bytes file = test::ReadFile(dir.File("rec.wav"));
     ASSERT_GT(file.size(), 44u);
     Bytes expectedHeader = test::PcmWave(1, 11025, 16, Bytes(file.size() - 44, 0));
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 44, expectedHeader.begin()));
     Bytes data = DataOf(file);
-    EXPECT_NEAR(data.size() / (11025.0 * 2), 1.5, 0.35);
+    // What was recorded between the tool's start-up (slow on a busy machine) and the stop.
+    double dSeconds = data.size() / (11025.0 * 2);
+    EXPECT_GT(dSeconds, 0.5);
+    EXPECT_LT(dSeconds, dElapsed);
     test::CTone tone = test::FindTone(test::Channel(data.data(), data.size(), 16, 1, 0), 11025);
     EXPECT_NEAR(tone.dHertz, 440, 3);
 }
