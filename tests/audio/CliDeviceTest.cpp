@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -46,6 +47,32 @@ struct CliDevices : ::testing::Test {
     std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
     std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
 };
+
+TEST_F(CliDevices, AMissingSoundServerNeitherHangsNorFillsTheConsole) {
+    test::WriteFile(dir.File("a.wav"), Tone(0.2));
+    const std::vector<std::string> commands[] = {
+        {"devices"},
+        {"play", dir.File("a.wav")},
+        {"record", dir.File("o.wav"), "--seconds", "1"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                         strCli};
+        args.insert(args.end(), command.begin(), command.end());
+        auto start = std::chrono::steady_clock::now();
+        auto r = test::RunProgram("/usr/bin/env", args);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        if (command[0] == "devices") {
+            EXPECT_EQ(r.nStatus, 0);
+            EXPECT_EQ(r.strErr, "");
+        } else {
+            // Only the tool's own line says why; nothing from the sound libraries.
+            EXPECT_EQ(r.nStatus, 1);
+            EXPECT_EQ(std::count(r.strErr.begin(), r.strErr.end(), '\n'), 1) << r.strErr;
+        }
+    }
+}
 
 struct CliOnServer : CliDevices {
     void SetUp() override {
