@@ -31,11 +31,14 @@ bool IsUnavailableOption(const std::string& strArg) {
 
 CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
                        CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
-                       CSnapshotDir& snapshotDir)
+                       CSnapshotDir& snapshotDir, CWaveSystem& waveSystem)
     : m_shell(shell), m_frameWindow(frameWindow), m_viewWindow(viewWindow),
-      m_messageBox(messageBox), m_dialogHost(dialogHost), m_profile(profile), m_frame(frameWindow),
+      m_messageBox(messageBox), m_dialogHost(dialogHost), m_profile(profile),
+      m_waveSystem(waveSystem), m_frame(frameWindow),
       m_doc(m_frame, messageBox, &dialogHost, snapshotDir), m_view(m_doc, m_frame),
-      m_recentFiles(profile, kMaxRecentFiles) {}
+      m_recentFiles(profile, kMaxRecentFiles) {
+    m_doc.AttachDevices(&m_waveSystem, &m_profile);
+}
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
     nExitCode = 0;
@@ -73,11 +76,6 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     return true;
 }
 
-void CMireloApp::AttachDevices(CWaveSystem& system) {
-    m_doc.AttachDevices(&system, &m_profile);
-    RegisterDeviceCommand(m_commands, system, m_profile, &m_dialogHost);
-}
-
 void CMireloApp::RegisterCommands() {
     CCommandTable& t = m_commands;
     t.Add(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -92,12 +90,7 @@ void CMireloApp::RegisterCommands() {
     t.Add(ID_APP_EXIT, [this] { OnAppExit(); });
     t.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     t.Add(
-        ID_EDIT_UNDO,
-        [this] {
-            m_doc.OnEditUndo();
-            // The restored sound may differ in length: start again at its beginning.
-            m_view.OnInitialUpdate();
-        },
+        ID_EDIT_UNDO, [this] { m_doc.OnEditUndo(); },
         [this](CCmdUI& ui) { ui.Enable(m_doc.CanUndo()); });
     for (int nBar : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
         t.Add(
@@ -108,6 +101,7 @@ void CMireloApp::RegisterCommands() {
         t.Add(nHelp, [this] { m_shell.ShowHelp(); });
     }
     t.Add(ID_CONTEXT_HELP, [this] { m_shell.EnterContextHelp(); });
+    RegisterDeviceCommand(t, m_waveSystem, m_profile, &m_dialogHost);
     m_view.RegisterCommands(t);
 }
 

@@ -1,7 +1,8 @@
 // CMireloApp: the one application object. It ties the document, the main frame and the view
 // together on the windows the desktop provides, processes the command line, and serves the
 // application's commands: New, Open, Save, Save As, the recent files, Exit with the save
-// prompt, Undo, About, the bars and help. Dropped files are opened in turn as by Open.
+// prompt, Undo, About, the bars, help and the device dialog. Dropped files are opened in turn as by
+// Open.
 //
 // Construction only builds the objects; InitInstance creates the main window and the first
 // document as the command line asks, and says whether the event loop is to run.
@@ -30,13 +31,11 @@ class CMireloApp {
 public:
     CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
                CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
-               CSnapshotDir& snapshotDir);
+               CSnapshotDir& snapshotDir, CWaveSystem& waveSystem);
 
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
     bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
-    // The wave devices the document records and plays with, and the device command.
-    void AttachDevices(CWaveSystem& system);
 
     void OnFileNew();
     void OnFileOpen();
@@ -75,6 +74,7 @@ private:
     CMessageBox& m_messageBox;
     CDialogHost& m_dialogHost;
     CProfile& m_profile;
+    CWaveSystem& m_waveSystem;
     CMainFrame m_frame;
     CMireloDoc m_doc;
     CMireloView m_view;

@@ -33,9 +33,8 @@ int main(int argc, char** argv) {
     // Outlives the application object, whose document may still hold a device.
     CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
-                   profile, snapshotDir);
+                   profile, snapshotDir, waveSystem);
     window.GetViewWindow()->SetView(&app.GetView());
-    app.AttachDevices(waveSystem);
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });
     window.SetOnDropFiles(

@@ -12,22 +12,21 @@ namespace {
 template <class TFormat, int Mode>
 void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
                double dDryGain, double dMixGain, std::int64_t nFrames) {
-    RunSpliceShifter<TFormat>(stream, dRatio, nSegmentMs, nCrossfadeMs, nFrames,
-                              [&](std::int64_t n, CStereoFrame x, CStereoFrame dry) {
-                                  std::int64_t nLeft =
-                                      TruncToInt(dry.nLeft * dDryGain + x.nLeft * dMixGain);
-                                  std::int64_t nRight =
-                                      TruncToInt(x.nRight * dMixGain + dry.nRight * dDryGain);
-                                  if constexpr (Mode == 0) {
-                                      stream.Store<TFormat>(n, nLeft, nRight);
-                                  } else if constexpr (Mode == 1) {
-                                      stream.Store<TFormat>(n, nLeft, dry.nRight);
-                                  } else if constexpr (Mode == 2) {
-                                      stream.Store<TFormat>(n, dry.nLeft, nRight);
-                                  } else {
-                                      stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
-                                  }
-                              });
+    RunSpliceShifter<TFormat>(
+        stream, MakeSpliceSetup(stream.GetRate(), dRatio, nSegmentMs, nCrossfadeMs), nFrames,
+        [&](CEffectStream& out, std::int64_t n, CStereoFrame x, CStereoFrame dry) {
+            std::int64_t nLeft = TruncToInt(dry.nLeft * dDryGain + x.nLeft * dMixGain);
+            std::int64_t nRight = TruncToInt(x.nRight * dMixGain + dry.nRight * dDryGain);
+            if constexpr (Mode == 0) {
+                out.Store<TFormat>(n, nLeft, nRight);
+            } else if constexpr (Mode == 1) {
+                out.Store<TFormat>(n, nLeft, dry.nRight);
+            } else if constexpr (Mode == 2) {
+                out.Store<TFormat>(n, dry.nLeft, nRight);
+            } else {
+                out.Store<TFormat>(n, dry.nLeft, dry.nRight);
+            }
+        });
 }
 
 } // namespace

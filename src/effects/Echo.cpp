@@ -79,7 +79,7 @@ void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
         std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
         std::int64_t nEnd = std::min(nFrames, stream.GetRangeEnd());
         CFrameParts parts = SplitFrames(nFirst, nEnd, 2 * TFormat::kWindowFrames);
-        if (RunFrameParts(stream, parts,
+        if (RunFrameParts(stream, parts, 0,
                           [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
                               EchoFramesBehind<TFormat, Mode>(part, e, a, b);
                           })) {

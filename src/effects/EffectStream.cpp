@@ -166,27 +166,33 @@ int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) 
     m_nOutChannels = other.m_nOutChannels;
     m_nRangeFirst = other.m_nRangeFirst;
     m_nRangeEnd = other.m_nRangeEnd;
-    m_nOutputCounter = nFrame;
+    if (!MoveToFrame(nFrame)) {
+        Release();
+        return kEffectCannotRead;
+    }
+    return kEffectOk;
+}
+
+bool CEffectStream::MoveToFrame(std::int64_t nFrame) {
     // The reader's window is the one of the last frame produced; frame 0 finds window 0.
     m_nWindow = nFrame <= 0 ? 0 : (nFrame - 1) / m_nWindowFrames;
     m_nWindowEnd = (m_nWindow + 1) * m_nWindowFrames;
+    m_nOutputCounter = nFrame;
     const std::uint8_t bySilence = m_nBits == 16 ? 0x00 : 0x80;
     int nHalf = static_cast<int>(m_nWindow & 1);
     if (m_nWindow == 0) {
         std::memset(m_pBuffer.get() + kWindowBytes, bySilence, kWindowBytes);
         m_anHalfRead[1] = 0;
     } else if (!SeekToWindow(m_nWindow - 1)) {
-        Release();
-        return kEffectCannotRead;
+        return false;
     } else {
         LoadHalf(1 - nHalf, m_nWindow - 1);
     }
     if (!SeekToWindow(m_nWindow)) {
-        Release();
-        return kEffectCannotRead;
+        return false;
     }
     LoadHalf(nHalf, m_nWindow);
-    return kEffectOk;
+    return true;
 }
 
 bool CEffectStream::SeekToWindow(std::int64_t nWindow) {

@@ -44,6 +44,9 @@ public:
     // frame being produced, writing where other writes from output frame nFrame on. Lets parts
     // of such an effect run side by side, bit-identically.
     int OpenAtFrame(const CEffectStream& other, std::int64_t nFrame);
+    // Puts an open stream into the state OpenAtFrame gives; frame 0 is the state of the
+    // opening. False when the file cannot be positioned.
+    bool MoveToFrame(std::int64_t nFrame);
     void CloseEffectSource();
 
     int GetRate() const { return m_nRate; }

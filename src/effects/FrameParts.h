@@ -22,16 +22,32 @@ struct CFrameParts {
 // shorter than nMinPart frames; no part for an empty span.
 CFrameParts SplitFrames(std::int64_t nFirst, std::int64_t nEnd, std::int64_t nMinPart);
 
-// Runs fn(stream, nPart, first, end) for every part, each on a stream opened with
-// OpenAtFrame(source, first); the first part on the calling thread. Returns false, having run
-// nothing, when a part's stream cannot be opened.
+// Runs fn(stream, nPart, first, end) for every part, each on a stream in the state of
+// OpenAtFrame(source, first - nOpenBehind) (not before frame 0): the first part on source
+// itself, moved there, on the calling thread, the others on streams of their own. Returns false,
+// having run nothing and with source back in its opening state, when a part's stream cannot be
+// opened.
+//
+// With nOpenBehind 0 each part's stream is in the very state the one stream would have, which
+// is exact for an effect that never reads ahead of the frame it produces. An effect whose reads
+// all lie within a window's span around the frame produced reads every frame exactly whatever
+// the stream's state, and opens each part far enough behind for its first reads.
 template <class TFn>
-bool RunFrameParts(const CEffectStream& source, const CFrameParts& parts, TFn&& fn) {
+bool RunFrameParts(CEffectStream& source, const CFrameParts& parts, std::int64_t nOpenBehind,
+                   TFn&& fn) {
+    auto OpenFrame = [&](int i) {
+        std::int64_t nOpen = parts.anBounds[i] - nOpenBehind;
+        return nOpen < 0 ? 0 : nOpen;
+    };
     CEffectStream aStreams[kMaxFrameParts];
-    for (int i = 0; i < parts.nParts; ++i) {
-        if (aStreams[i].OpenAtFrame(source, parts.anBounds[i]) != kEffectOk) {
+    for (int i = 1; i < parts.nParts; ++i) {
+        if (aStreams[i].OpenAtFrame(source, OpenFrame(i)) != kEffectOk) {
             return false;
         }
+    }
+    if (parts.nParts > 0 && !source.MoveToFrame(OpenFrame(0))) {
+        source.MoveToFrame(0);
+        return false;
     }
     std::thread aThreads[kMaxFrameParts];
     bool abInline[kMaxFrameParts] = {};
@@ -44,7 +60,7 @@ bool RunFrameParts(const CEffectStream& source, const CFrameParts& parts, TFn&& 
         }
     }
     if (parts.nParts > 0) {
-        fn(aStreams[0], 0, parts.anBounds[0], parts.anBounds[1]);
+        fn(source, 0, parts.anBounds[0], parts.anBounds[1]);
     }
     for (int i = 1; i < parts.nParts; ++i) {
         if (abInline[i]) {

@@ -2,62 +2,126 @@
 // the source at a fixed speed ratio; at the start of every segment the old head carries on as
 // head A and a new head B restarts at the frame being produced, and the shifted frame fades
 // from A to B along a raised cosine over the crossfade.
+//
+// Every segment has the same length and head B restarts at a whole frame, so the heads' state
+// at any frame follows from at most two segments of running sums, and the heads never stray
+// further than two segments' drift from the frame produced. While that span fits in a window
+// every read is exact, and the frames of the range are computed in parts side by side.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "effects/EffectMath.h"
 #include "effects/EffectStream.h"
+#include "effects/FrameParts.h"
 
 namespace mirelo {
 
-// Calls emit(n, shifted, dry) for every output frame n from 0 while n < nFrames.
-template <class TFormat, class TEmit>
-void RunSpliceShifter(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
-                      std::int64_t nFrames, TEmit&& emit) {
-    const std::int64_t nRate = stream.GetRate();
-    std::int64_t nSegment = (static_cast<std::int64_t>(nSegmentMs) * nRate) / 1000;
-    std::int64_t nCrossfade = (nRate * nCrossfadeMs) / 1000;
-    if (nSegment <= 0) {
-        nSegment = 1;
-    }
-    if (nCrossfade > nSegment) {
-        nCrossfade = nSegment;
-    }
-    const double dCrossfade = static_cast<double>(nCrossfade);
+struct CSpliceSetup {
+    double dRatio = 0.0;
+    std::int64_t nSegment = 1;
+    std::int64_t nCrossfade = 0;
+};
+
+struct CSpliceState {
     double dHeadA = 0.0;
     double dHeadB = 0.0;
-    std::int64_t n = 0;
-    while (n < nFrames) {
-        std::int64_t nInSegment = 0;
-        for (std::int64_t k = 0; k < nCrossfade; ++k) {
-            CStereoFrame a = stream.ReadAt<TFormat>(dHeadA);
-            CStereoFrame b = stream.ReadAt<TFormat>(dHeadB);
-            double w = (std::cos((static_cast<double>(k) / dCrossfade) * kPi) + 1.0) * 0.5;
-            CStereoFrame shifted{TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
-                                 TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
-            emit(n, shifted, stream.Read<TFormat>(n));
-            dHeadA += dRatio;
-            dHeadB += dRatio;
-            ++n;
-            ++nInSegment;
-            if (n >= nFrames) {
-                return;
-            }
-        }
-        for (; nInSegment < nSegment; ++nInSegment) {
-            CStereoFrame b = stream.ReadAt<TFormat>(dHeadB);
-            emit(n, b, stream.Read<TFormat>(n));
-            dHeadB += dRatio;
-            ++n;
-            if (n >= nFrames) {
-                return;
-            }
-        }
-        dHeadA = dHeadB;
-        dHeadB = static_cast<double>(n);
+    std::int64_t nInSegment = 0;
+};
+
+inline CSpliceSetup MakeSpliceSetup(int nRate, double dRatio, int nSegmentMs, int nCrossfadeMs) {
+    CSpliceSetup setup;
+    setup.dRatio = dRatio;
+    setup.nSegment = (static_cast<std::int64_t>(nSegmentMs) * nRate) / 1000;
+    setup.nCrossfade = (static_cast<std::int64_t>(nRate) * nCrossfadeMs) / 1000;
+    if (setup.nSegment <= 0) {
+        setup.nSegment = 1;
     }
+    if (setup.nCrossfade > setup.nSegment) {
+        setup.nCrossfade = setup.nSegment;
+    }
+    return setup;
+}
+
+// The state after frame n has been produced.
+inline void StepSplice(const CSpliceSetup& setup, CSpliceState& state, std::int64_t n) {
+    if (state.nInSegment < setup.nCrossfade) {
+        state.dHeadA += setup.dRatio;
+    }
+    state.dHeadB += setup.dRatio;
+    if (++state.nInSegment == setup.nSegment) {
+        state.dHeadA = state.dHeadB;
+        state.dHeadB = static_cast<double>(n + 1);
+        state.nInSegment = 0;
+    }
+}
+
+// The state before frame n is produced: head B of the segment before n's has run a whole
+// segment from its start and becomes head A.
+inline CSpliceState SpliceStateAt(const CSpliceSetup& setup, std::int64_t n) {
+    CSpliceState state;
+    std::int64_t nSegmentStart = n / setup.nSegment * setup.nSegment;
+    if (nSegmentStart > 0) {
+        double dHead = static_cast<double>(nSegmentStart - setup.nSegment);
+        for (std::int64_t i = 0; i < setup.nSegment; ++i) {
+            dHead += setup.dRatio;
+        }
+        state.dHeadA = dHead;
+        state.dHeadB = static_cast<double>(nSegmentStart);
+    }
+    for (std::int64_t m = nSegmentStart; m < n; ++m) {
+        StepSplice(setup, state, m);
+    }
+    return state;
+}
+
+// Produces frames [nFirst, nEnd) from the state at nFirst: emit(stream, n, shifted, dry).
+template <class TFormat, class TEmit>
+void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState state,
+                  std::int64_t nFirst, std::int64_t nEnd, TEmit& emit) {
+    const double dCrossfade = static_cast<double>(setup.nCrossfade);
+    for (std::int64_t n = nFirst; n < nEnd; ++n) {
+        CStereoFrame shifted;
+        if (state.nInSegment < setup.nCrossfade) {
+            CStereoFrame a = stream.ReadAt<TFormat>(state.dHeadA);
+            CStereoFrame b = stream.ReadAt<TFormat>(state.dHeadB);
+            double w =
+                (std::cos((static_cast<double>(state.nInSegment) / dCrossfade) * kPi) + 1.0) * 0.5;
+            shifted = {TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
+                       TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
+        } else {
+            shifted = stream.ReadAt<TFormat>(state.dHeadB);
+        }
+        emit(stream, n, shifted, stream.Read<TFormat>(n));
+        StepSplice(setup, state, n);
+    }
+}
+
+// Every output frame n from 0 while n < nFrames; only those from the range's first are
+// computed when the heads stay within reach.
+template <class TFormat, class TEmit>
+void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int64_t nFrames,
+                      TEmit emit) {
+    constexpr std::int64_t F = TFormat::kWindowFrames;
+    const std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+    // Within a segment the heads drift by (ratio - 1) a frame, head A for at most two segments;
+    // the margin covers the rounding of the running sums over two segments of a window or less.
+    const double dDrift = 2.0 * static_cast<double>(setup.nSegment) * std::fabs(setup.dRatio - 1.0);
+    if (setup.nSegment <= F && dDrift + 16.0 <= static_cast<double>(F / 2)) {
+        const std::int64_t nReach = static_cast<std::int64_t>(dDrift) + 16;
+        CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * F);
+        if (RunFrameParts(stream, parts, nReach,
+                          [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
+                              SpliceFrames<TFormat>(part, setup, SpliceStateAt(setup, a), a, b,
+                                                    emit);
+                          })) {
+            return;
+        }
+    }
+    // Heads beyond a window's reach: every frame from the first, in order, on the one stream.
+    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, 0, nFrames, emit);
 }
 
 } // namespace mirelo

@@ -65,7 +65,7 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
     auto Part = [&](CEffectStream& part, int i, std::int64_t a, std::int64_t b) {
         TremoloFrames<TFormat, Mode>(part, t, adPhase[i], a, b);
     };
-    if (!RunFrameParts(stream, parts, Part)) {
+    if (!RunFrameParts(stream, parts, 0, Part)) {
         // No second stream: the frames from the first, in order, on the one stream.
         TremoloFrames<TFormat, Mode>(stream, t, 0.0, 0, nEnd);
     }

@@ -1,11 +1,14 @@
 // The vibrato: each output frame reads the source at a position that swings along a sine
-// around the frame, with linear interpolation.
+// around the frame, with linear interpolation. Its reads stay within the depth around the
+// frame; while that span fits in a window every read is exact, so the frames of the range are
+// computed in parts side by side, the phase run ahead to each part's first frame.
 #include <algorithm>
 #include <cmath>
 
 #include "effects/EffectMath.h"
 #include "effects/EffectStream.h"
 #include "effects/Effects.h"
+#include "effects/FrameParts.h"
 
 namespace mirelo {
 
@@ -16,9 +19,9 @@ constexpr double kThreeHalvesPi = 4.71238898038469;
 constexpr double kSemitone = 0.05946;
 
 template <class TFormat, int Mode>
-void RunVibrato(CEffectStream& stream, double dPhase, double dStep, double dDepth,
-                std::int64_t nFrames) {
-    for (std::int64_t n = 0; n < nFrames; ++n) {
+void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, double dDepth,
+                   std::int64_t nFirst, std::int64_t nEnd) {
+    for (std::int64_t n = nFirst; n < nEnd; ++n) {
         double dPosition = std::sin(dPhase) * dDepth + static_cast<double>(n);
         dPhase = WrapPhase(dPhase + dStep);
         CStereoFrame dry = stream.Read<TFormat>(n);
@@ -33,6 +36,35 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, double dDept
             stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
         }
     }
+}
+
+template <class TFormat, int Mode>
+void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
+                std::int64_t nFrames) {
+    const double dDepth = static_cast<double>(nDepth);
+    // The reads of frame n lie within |depth| + 1 of n.
+    const std::int64_t nReach = (nDepth < 0 ? -nDepth : nDepth) + 2;
+    if (2 * nReach <= TFormat::kWindowFrames) {
+        std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+        CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * TFormat::kWindowFrames);
+        double adPhase[kMaxFrameParts] = {};
+        double dRun = dPhase;
+        std::int64_t n = 0;
+        for (int i = 0; i < parts.nParts; ++i) {
+            for (; n < parts.anBounds[i]; ++n) {
+                dRun = WrapPhase(dRun + dStep);
+            }
+            adPhase[i] = dRun;
+        }
+        if (RunFrameParts(stream, parts, nReach,
+                          [&](CEffectStream& part, int i, std::int64_t a, std::int64_t b) {
+                              VibratoFrames<TFormat, Mode>(part, adPhase[i], dStep, dDepth, a, b);
+                          })) {
+            return;
+        }
+    }
+    // A depth beyond a window: every frame from the first, in order, on the one stream.
+    VibratoFrames<TFormat, Mode>(stream, dPhase, dStep, dDepth, 0, nFrames);
 }
 
 } // namespace
@@ -63,20 +95,19 @@ int ApplyVibrato(const std::string& strSource, std::uint8_t* pDest, int nAmplitu
     // Only the frames up to the range's end can be stored; later ones are not computed.
     std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        const double dDepth = static_cast<double>(nDepth);
         switch (nChannelMode) {
         case 0:
         case 3:
-            RunVibrato<TFormat, 0>(stream, dPhase, dStep, dDepth, nFrames);
+            RunVibrato<TFormat, 0>(stream, dPhase, dStep, nDepth, nFrames);
             break;
         case 1:
-            RunVibrato<TFormat, 1>(stream, dPhase, dStep, dDepth, nFrames);
+            RunVibrato<TFormat, 1>(stream, dPhase, dStep, nDepth, nFrames);
             break;
         case 2:
-            RunVibrato<TFormat, 2>(stream, dPhase, dStep, dDepth, nFrames);
+            RunVibrato<TFormat, 2>(stream, dPhase, dStep, nDepth, nFrames);
             break;
         default:
-            RunVibrato<TFormat, 4>(stream, dPhase, dStep, dDepth, nFrames);
+            RunVibrato<TFormat, 4>(stream, dPhase, dStep, nDepth, nFrames);
             break;
         }
     });

@@ -13,18 +13,19 @@ namespace {
 template <class TFormat, int Mode>
 void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
                      std::int64_t nFrames) {
-    RunSpliceShifter<TFormat>(stream, dRatio, nSegmentMs, nCrossfadeMs, nFrames,
-                              [&](std::int64_t n, CStereoFrame x, CStereoFrame dry) {
-                                  if constexpr (Mode == 0) {
-                                      stream.Store<TFormat>(n, x.nLeft, x.nRight);
-                                  } else if constexpr (Mode == 1) {
-                                      stream.Store<TFormat>(n, x.nLeft, dry.nRight);
-                                  } else if constexpr (Mode == 2) {
-                                      stream.Store<TFormat>(n, dry.nLeft, x.nRight);
-                                  } else {
-                                      stream.Store<TFormat>(n, dry.nLeft, dry.nRight);
-                                  }
-                              });
+    RunSpliceShifter<TFormat>(
+        stream, MakeSpliceSetup(stream.GetRate(), dRatio, nSegmentMs, nCrossfadeMs), nFrames,
+        [&](CEffectStream& out, std::int64_t n, CStereoFrame x, CStereoFrame dry) {
+            if constexpr (Mode == 0) {
+                out.Store<TFormat>(n, x.nLeft, x.nRight);
+            } else if constexpr (Mode == 1) {
+                out.Store<TFormat>(n, x.nLeft, dry.nRight);
+            } else if constexpr (Mode == 2) {
+                out.Store<TFormat>(n, dry.nLeft, x.nRight);
+            } else {
+                out.Store<TFormat>(n, dry.nLeft, dry.nRight);
+            }
+        });
 }
 
 } // namespace

@@ -67,7 +67,9 @@ void CRecentFileList::Remove(int nIndex) {
 }
 
 std::string CRecentFileList::GetMenuText(int nIndex) const {
-    return "&" + std::to_string(nIndex + 1) + " " + Abbreviate(m_paths[nIndex], 30);
+    std::string strText = "&";
+    strText.append(std::to_string(nIndex + 1)).append(" ").append(Abbreviate(m_paths[nIndex], 30));
+    return strText;
 }
 
 std::string CRecentFileList::Abbreviate(const std::string& strPath, std::size_t nMax) {
@@ -80,7 +82,8 @@ std::string CRecentFileList::Abbreviate(const std::string& strPath, std::size_t 
         return FirstChars(strName, nMax);
     }
     // Keep as many trailing folders as fit after ".../".
-    std::string strTail = "/" + strName;
+    std::string strTail = "/";
+    strTail.append(strName);
     std::size_t nPos = nSlash;
     while (nPos != std::string::npos && nPos > 0) {
         std::size_t nPrev = strPath.find_last_of('/', nPos - 1);
@@ -92,7 +95,9 @@ std::string CRecentFileList::Abbreviate(const std::string& strPath, std::size_t 
         strTail = strLonger;
         nPos = nPrev;
     }
-    return "..." + strTail;
+    std::string strShort = "...";
+    strShort.append(strTail);
+    return strShort;
 }
 
 } // namespace mirelo

@@ -1,12 +1,8 @@
-// The five effect commands that ask for their parameters in a dialog. They are served once the
-// document offers those effects; until then nothing serves them and their entries stay disabled.
-
-#include "view/MireloView.h"
-
-#if __has_include("effects/EchoDlg.h")
+// The five effect commands that ask for their parameters in a dialog.
 
 #include "document/MireloDoc.h"
 #include "res/CommandIds.h"
+#include "view/MireloView.h"
 
 namespace mirelo {
 
@@ -60,13 +56,3 @@ void CMireloView::RegisterEffectDialogCommands(CCommandTable& table) {
 }
 
 } // namespace mirelo
-
-#else
-
-namespace mirelo {
-
-void CMireloView::RegisterEffectDialogCommands(CCommandTable&) {}
-
-} // namespace mirelo
-
-#endif

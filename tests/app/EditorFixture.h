@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
+#include "support/FakeWaveSystem.h"
 #include "support/WavGen.h"
 
 namespace mirelo::test {
@@ -37,12 +39,43 @@ inline void WhenModal(std::function<void(QWidget*)> fn, QWidget* pExcept = nullp
     pTimer->start();
 }
 
+// Runs the steps one after another, each on the next modal window shown (a step that leaves
+// its window up, as an OK that is refused does, waits for another window first).
+inline void ModalScript(std::vector<std::function<void(QWidget*)>> steps) {
+    auto* pTimer = new QTimer();
+    auto pSteps = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
+    auto pLast = std::make_shared<QWidget*>(nullptr);
+    pTimer->setInterval(10);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSteps, pLast] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (pModal == nullptr || !pModal->isVisible() || pModal == *pLast) {
+            return;
+        }
+        auto step = pSteps->front();
+        pSteps->erase(pSteps->begin());
+        *pLast = pModal;
+        step(pModal);
+        if (pSteps->empty()) {
+            pTimer->stop();
+            pTimer->deleteLater();
+        }
+    });
+    pTimer->start();
+}
+
 class CEditorFixture {
 public:
-    CEditorFixture()
+    // The editor on a fake wave system of its own.
+    CEditorFixture() : CEditorFixture(nullptr) {}
+    // The editor on the given wave system, which outlives the fixture.
+    explicit CEditorFixture(CWaveSystem& system) : CEditorFixture(&system) {}
+
+private:
+    explicit CEditorFixture(CWaveSystem* pSystem)
         : m_profile(m_dir.File("config/mirelo.ini")), m_snapshots(m_dir.File("state")),
-          m_host(&m_window), m_app(m_window, m_window, *m_window.GetViewWindow(),
-                                   m_window.GetMessageBox(), m_host, m_profile, m_snapshots) {
+          m_host(&m_window),
+          m_app(m_window, m_window, *m_window.GetViewWindow(), m_window.GetMessageBox(), m_host,
+                m_profile, m_snapshots, pSystem != nullptr ? *pSystem : m_waves) {
         m_window.GetViewWindow()->SetView(&m_app.GetView());
         m_window.SetCommands(&m_app.GetCommands());
         m_window.SetOnClose([this] { return m_app.CanCloseFrame(); });
@@ -50,6 +83,7 @@ public:
             [this](const std::vector<std::string>& paths) { m_app.OnDropFiles(paths); });
     }
 
+public:
     bool Start(const std::vector<std::string>& args = {}) {
         int nExit = 0;
         if (!m_app.InitInstance(args, nExit)) {
@@ -97,6 +131,7 @@ public:
     CSnapshotDir m_snapshots;
     CQtMainWindow m_window;
     CQtDialogHost m_host;
+    CFakeWaveSystem m_waves;
     CMireloApp m_app;
     int m_nExitCode = -1;
 };

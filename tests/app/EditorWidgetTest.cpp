@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWhatsThis>
 
 #include "app/MainFrame.h"
 #include "res/AppDialogs.h"
@@ -45,9 +46,11 @@ TEST(Editor, StartsUntitledWithTheRecordPanelsDefaults) {
     EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(f.Enabled(ID_EFFECT_REVERSE));
     EXPECT_FALSE(f.Enabled(ID_EDIT_DELETE));
-    // Idle with no sound: only record can start; nothing serves printing yet.
+    // Recording is possible at once; play and stop need a sound and a transport. Nothing
+    // serves printing yet.
     EXPECT_TRUE(f.Enabled(ID_PCM_RECORD));
-    for (int nID : {ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT}) {
+    EXPECT_TRUE(f.Enabled(ID_PCM_DEVICE));
+    for (int nID : {ID_PCM_PLAY, ID_PCM_STOP, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
         EXPECT_FALSE(f.Enabled(nID)) << nID;
     }
     EXPECT_TRUE(f.Enabled(ID_FILE_OPEN));
@@ -74,15 +77,20 @@ TEST(Editor, OpeningThroughTheFileDialogShowsTheFormatAndSize) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
     std::string strPath = f.MakeWav("tone.WAV", 2, 44100, 16, Bytes(44100 * 4, 0));
+    std::string strFilter;
     WhenModal([&](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDialog, nullptr);
         pDialog->setDirectory(QString::fromStdString(f.m_dir.Path()));
+        auto* pTypes = pDialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(pTypes, nullptr);
+        strFilter = pTypes->currentText().toStdString();
         pDialog->selectFile(QString::fromStdString(strPath));
         static_cast<QDialog*>(pDialog)->accept();
     });
     QTest::keyClick(&f.m_window, Qt::Key_O, Qt::ControlModifier);
     f.Idle();
+    EXPECT_EQ(strFilter, "Windows Files (*.wav)");
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - tone.WAV");
     EXPECT_EQ(f.Field(IDC_FORMAT_RATE), "44100 Hz");
     EXPECT_EQ(f.Field(IDC_FORMAT_CHANNELS), "Stereo");
@@ -148,6 +156,138 @@ TEST(Editor, DeleteShortensTheSoundAndUndoRestoresIt) {
     EXPECT_EQ(f.Field(IDC_DATA_BYTES), std::to_string(dragged.dwSize));
     EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), dragged.dwSize);
     EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
+}
+
+std::string FieldText(QWidget* pDialog, int nID) {
+    auto* pEdit = pDialog->findChild<QLineEdit*>(QString::number(nID));
+    return pEdit != nullptr ? pEdit->text().toStdString() : "(none)";
+}
+
+void ClickSpin(QWidget* pDialog, int nSpinID, const char* pszArrow) {
+    QWidget* pSpin = pDialog->findChild<QWidget*>(QString::number(nSpinID));
+    ASSERT_NE(pSpin, nullptr);
+    QTest::mouseClick(pSpin->findChild<QToolButton*>(pszArrow), Qt::LeftButton);
+}
+
+void ClickButton(QWidget* pDialog, int nID) {
+    QTest::mouseClick(pDialog->findChild<QPushButton*>(QString::number(nID)), Qt::LeftButton);
+}
+
+QAction* EffectMenuEntry(CEditorFixture& f, int nID) {
+    QMenu* pEffects = f.m_window.menuBar()->actions()[3]->menu();
+    for (QAction* pAction : pEffects->actions()) {
+        if (pAction->objectName().toInt() == nID) {
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+TEST(Editor, EchoDialogFromTheMenuShowsItsDefaultsStepsAndApplies) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    CDragged dragged = OpenAndDrag(f);
+    Bytes before = ReadFile(dragged.strPath);
+    std::string strCaption, strCount, strMix, strMixUp, strCountUp;
+    ModalScript({[&](QWidget* p) {
+        strCaption = p->windowTitle().toStdString();
+        strCount = FieldText(p, 1027);
+        strMix = FieldText(p, 1021);
+        ClickSpin(p, 1022, "up");
+        strMixUp = FieldText(p, 1021);
+        ClickSpin(p, 1028, "up");
+        strCountUp = FieldText(p, 1027);
+        ClickButton(p, IDOK);
+    }});
+    QAction* pEcho = EffectMenuEntry(f, ID_EFFECT_ECHO);
+    ASSERT_NE(pEcho, nullptr);
+    f.Idle();
+    ASSERT_TRUE(pEcho->isEnabled());
+    pEcho->trigger();
+    f.Idle();
+    EXPECT_EQ(strCaption, "ｴｺｰ");
+    EXPECT_EQ(strCount, "5");
+    EXPECT_EQ(strMix, "0.8");
+    EXPECT_EQ(strMixUp, "0.81");
+    EXPECT_EQ(strCountUp, "6");
+    // The effect ran on the selection: the sound changed there, undo is offered.
+    const std::uint8_t* p = f.m_app.GetDocument().LockData();
+    Bytes after(p, p + dragged.dwSize);
+    f.m_app.GetDocument().UnlockData();
+    EXPECT_NE(after, Bytes(before.begin() + 44, before.end()));
+    EXPECT_TRUE(f.Enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(f.m_app.GetDocument().IsModified());
+    // The selection and its readout stay.
+    EXPECT_EQ(f.Pane(ID_INDICATOR_TIME), "45.351mS");
+}
+
+TEST(Editor, VoiceChangerRefusesAnOutOfRangeValueAndStaysOpen) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    CDragged dragged = OpenAndDrag(f);
+    QWidget* pDialog = nullptr;
+    std::string strShown, strMessage;
+    bool bStillOpen = false;
+    ModalScript({[&](QWidget* p) {
+                     pDialog = p;
+                     strShown = FieldText(p, 1000);
+                     p->findChild<QLineEdit*>("1000")->setText("2.5");
+                     QTimer::singleShot(0, [p] { ClickButton(p, IDOK); });
+                 },
+                 [&](QWidget* p) {
+                     auto* pBox = qobject_cast<QMessageBox*>(p);
+                     ASSERT_NE(pBox, nullptr);
+                     strMessage = pBox->text().toStdString();
+                     pBox->button(QMessageBox::Ok)->click();
+                 },
+                 [&](QWidget* p) {
+                     bStillOpen = p == pDialog;
+                     ClickButton(p, IDCANCEL);
+                 }});
+    EffectMenuEntry(f, ID_EFFECT_VOICE_CHANGER)->trigger();
+    f.Idle();
+    EXPECT_EQ(strShown, "1.1");
+    EXPECT_EQ(strMessage, "0.5 から 2 迄の数値を入力してください。");
+    EXPECT_TRUE(bStillOpen);
+    // Cancelled: nothing changed.
+    EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
+    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), dragged.dwSize);
+}
+
+TEST(Editor, TremoloFrequencyStepsWithoutDecimals) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    OpenAndDrag(f);
+    std::string strFrequency, strLevel, strUp;
+    ModalScript({[&](QWidget* p) {
+        strFrequency = FieldText(p, 1011);
+        strLevel = FieldText(p, 1013);
+        ClickSpin(p, 1012, "up");
+        strUp = FieldText(p, 1011);
+        ClickButton(p, IDCANCEL);
+    }});
+    EffectMenuEntry(f, ID_EFFECT_TREMOLO)->trigger();
+    EXPECT_EQ(strFrequency, "3");
+    EXPECT_EQ(strLevel, "0.5");
+    EXPECT_EQ(strUp, "4");
+}
+
+TEST(Editor, PlayRunsThroughTheDeviceAndReturnsToIdle) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    OpenAndDrag(f);
+    ASSERT_TRUE(f.Enabled(ID_PCM_PLAY));
+    f.m_window.GetAction(ID_PCM_PLAY)->trigger();
+    EXPECT_EQ(f.m_app.GetView().m_nTransport, 2);
+    EXPECT_TRUE(f.Enabled(ID_PCM_STOP));
+    f.m_window.GetAction(ID_PCM_STOP)->trigger();
+    // The device's return arrives as a queued notification on the interface thread.
+    for (int i = 0; i < 50 && f.m_app.GetDocument().IsDeviceOpen(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(f.m_app.GetDocument().IsDeviceOpen());
+    EXPECT_EQ(f.m_app.GetView().m_nTransport, 0);
+    EXPECT_FALSE(f.Enabled(ID_PCM_STOP));
 }
 
 TEST(Editor, SavePromptAppearsForAModifiedDocument) {
@@ -276,6 +416,17 @@ TEST(Editor, HelpOpensTheGuide) {
     QWidget* pHelp = f.m_window.findChild<QWidget*>("helpWindow");
     ASSERT_NE(pHelp, nullptr);
     EXPECT_TRUE(pHelp->isVisible());
+}
+
+TEST(Editor, ShiftF1EntersWhatsThisModeOnTheToolbarAndPanel) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    EXPECT_FALSE(f.m_window.GetAction(ID_FILE_OPEN)->whatsThis().isEmpty());
+    EXPECT_FALSE(f.m_window.GetPanelControl(IDC_RECORD_RATE)->whatsThis().isEmpty());
+    QTest::keyClick(&f.m_window, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 TEST(Editor, CommandLineWithATextFileEndsWithoutAWindow) {

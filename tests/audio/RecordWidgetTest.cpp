@@ -29,8 +29,7 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
         GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
     }
     CPaWaveSystem system; // outlives the editor, whose document holds the device
-    test::CEditorFixture f;
-    f.m_app.AttachDevices(system);
+    test::CEditorFixture f(system);
     ASSERT_TRUE(f.Start());
     // A sound with an undoable edit first, so that the recording visibly ends both.
     ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("a.wav", 1, 8000, 8, test::Bytes(8000, 0x80))));
@@ -102,8 +101,7 @@ TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
     test::CFakeWaveSystem system;
     system.Names(EWaveKind::Input) = {"mic"};
     system.Names(EWaveKind::Output) = {"speakers", "headphones"};
-    test::CEditorFixture f;
-    f.m_app.AttachDevices(system);
+    test::CEditorFixture f(system);
     ASSERT_TRUE(f.Start());
     struct Case {
         int nOutChoice; // -1: type a text that names no entry

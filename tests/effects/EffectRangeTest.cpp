@@ -125,5 +125,81 @@ TEST(LongSoundTest, TremoloInPartsIsBitIdentical) {
     }
 }
 
+// Source frame t read exactly, as every read of an effect whose reads stay within a window's
+// span is: silence before the sound and past its end.
+int Exact(const CSound& in, std::int64_t t, int nChannel) {
+    return t < 0 || t >= in.Frames() ? 0 : in.Sample(t, nChannel);
+}
+
+int ExactAt(const CSound& in, double dPosition, int nChannel) {
+    auto k = static_cast<std::int64_t>(dPosition);
+    double f = dPosition - static_cast<double>(k);
+    return static_cast<int>(Exact(in, k + 1, nChannel) * f + Exact(in, k, nChannel) * (1.0 - f));
+}
+
+TEST(LongSoundTest, VibratoInPartsIsBitIdentical) {
+    CSound in = PatternSound(2, 44100, 16, 900000, 45);
+    CSound out =
+        RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+            return ApplyVibrato(p, d, 80, 7.0, 30, 0, s, f);
+        });
+    const double dTwoPi = 6.283185307179586;
+    const double dStep = (7.0 / 44100) * dTwoPi;
+    // D = ((44100 * 80 * 0.05946) / (7 * 2 pi)) * 0.01 = 47.7, so 47.
+    const double dDepth = 47.0;
+    double dPhase = 30 * 0.017453292519943295 + 4.71238898038469;
+    for (std::int64_t n = 0; n < in.Frames(); ++n) {
+        double dPosition = std::sin(dPhase) * dDepth + static_cast<double>(n);
+        dPhase += dStep;
+        if (dPhase > dTwoPi) {
+            dPhase -= dTwoPi;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            ASSERT_EQ(out.Sample(n, ch), std::clamp(ExactAt(in, dPosition, ch), -32768, 32767))
+                << n;
+        }
+    }
+}
+
+TEST(LongSoundTest, ChorusInPartsIsBitIdentical) {
+    // Segments of 50 ms (2,205 frames) with crossfades of 20 ms (882 frames), ratio 1.3.
+    CSound in = PatternSound(2, 44100, 16, 900000, 47);
+    CSound out =
+        RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+            return ApplyChorus(p, d, 1.3, 50, 20, 1.0, 0.5, 0, s, f);
+        });
+    const std::int64_t SEG = 2205;
+    const std::int64_t XF = 882;
+    double A = 0.0;
+    double B = 0.0;
+    std::int64_t n = 0;
+    auto Check = [&](const int aX[2]) {
+        int nLeft = static_cast<int>(in.Sample(n, 0) * 1.0 + aX[0] * 0.5);
+        int nRight = static_cast<int>(aX[1] * 0.5 + in.Sample(n, 1) * 1.0);
+        ASSERT_EQ(out.Sample(n, 0), std::clamp(nLeft, -32768, 32767)) << n;
+        ASSERT_EQ(out.Sample(n, 1), std::clamp(nRight, -32768, 32767)) << n;
+    };
+    while (n < in.Frames()) {
+        std::int64_t nInSegment = 0;
+        for (std::int64_t k = 0; k < XF && n < in.Frames(); ++k, ++n, ++nInSegment) {
+            double w = (std::cos((static_cast<double>(k) / XF) * 3.141592653589793) + 1) * 0.5;
+            int aX[2];
+            for (int ch = 0; ch < 2; ++ch) {
+                aX[ch] = static_cast<int>(ExactAt(in, A, ch) * w + ExactAt(in, B, ch) * (1 - w));
+            }
+            Check(aX);
+            A += 1.3;
+            B += 1.3;
+        }
+        for (; nInSegment < SEG && n < in.Frames(); ++nInSegment, ++n) {
+            int aX[2] = {ExactAt(in, B, 0), ExactAt(in, B, 1)};
+            Check(aX);
+            B += 1.3;
+        }
+        A = B;
+        B = static_cast<double>(n);
+    }
+}
+
 } // namespace
 } // namespace mirelo::test

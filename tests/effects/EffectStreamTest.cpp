@@ -64,6 +64,11 @@ TEST_F(EffectStreamTest, OpenFailures) {
          kEffectNotWave},
         // A chunk whose body runs past the bytes read, with no cut-off chunk header after it.
         {"chunk past the first 56 bytes", junk40, kEffectNotWave},
+        // A size that would wrap a 32-bit position back into the bytes read.
+        {"chunk size near 4 GiB",
+         RiffWave({Chunk("junk", Bytes(8), false, 0xfffffffc),
+                   Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("data", Bytes(100))}),
+         kEffectNotWave},
         // Still cut off after 1,064 bytes.
         {"header beyond 1064 bytes", RiffWave(manyChunks), kEffectNotWave},
     };

@@ -163,6 +163,23 @@ TEST(EchoTest, LargeTypedGainsSaturateInsteadOfWrapping) {
     EXPECT_EQ(out.Sample(1200, 0), 32767);
 }
 
+TEST(ChorusTest, HugeTypedMixSaturatesWithTheSamplesSign) {
+    CSound in = MakeSound(2, 8000, 16, 3000);
+    for (std::int64_t n = 0; n < 3000; ++n) {
+        in.SetSample(n, 0, 1000);
+        in.SetSample(n, 1, -1000);
+    }
+    CSound out = RunEffect(in, Chorus(1.1, 1.0, 1.0e12));
+    EXPECT_EQ(out.Sample(2000, 0), 32767);
+    EXPECT_EQ(out.Sample(2000, 1), -32768);
+}
+
+TEST(VibratoTest, AFrequencyFarAboveTheRateEnds) {
+    // The phase grows by many turns a frame; the depth is 0, so the sound stays as it was.
+    CSound in = PatternSound(1, 8000, 16, 3000, 14);
+    EXPECT_EQ(RunEffect(in, Vibrato(50, 1.0e300)).data, in.data);
+}
+
 TEST(TremoloTest, ConstantAt44100Hz) {
     CSound in = MakeSound(1, 44100, 16, 4000, 10000);
     CSound out = RunEffect(in, Tremolo());

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include "res/AppIcon.h"
 #include "res/ToolbarIcons.h"
 
 namespace mirelo {
@@ -13,6 +14,10 @@ QIcon ToolbarIcon(const char* pszThemeName) {
     }
     const char* const* ppXpm = FindToolbarXpm(pszThemeName);
     return ppXpm != nullptr ? QIcon(QPixmap(ppXpm)) : QIcon();
+}
+
+QIcon ProgramIcon() {
+    return QIcon(QPixmap(GetProgramIconXpm()));
 }
 
 } // namespace mirelo

@@ -1,4 +1,5 @@
-// Toolbar pictures: the desktop icon theme's, or the program's own where the theme has none.
+// Toolbar pictures: the desktop icon theme's, or the program's own where the theme has none;
+// and the program's icon.
 #pragma once
 
 #include <QIcon>
@@ -6,5 +7,7 @@
 namespace mirelo {
 
 QIcon ToolbarIcon(const char* pszThemeName);
+// The program's own icon.
+QIcon ProgramIcon();
 
 } // namespace mirelo

@@ -75,6 +75,7 @@ QKeySequence KeyOf(const CAccelerator& accel) {
 
 CQtMainWindow::CQtMainWindow() : m_messageBox(this) {
     setObjectName("mainWindow");
+    QApplication::setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     m_pViewWindow = new CQtViewWindow(this);
     m_pViewWindow->setObjectName("view");

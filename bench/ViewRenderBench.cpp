@@ -1,0 +1,150 @@
+// The waveform view on a one-hour 44,100 Hz 16-bit stereo sound, drawn by the Qt drawing
+// context into the view window's surface at 1920 pixels wide: a full paint (every frame of the
+// sound is visited by the overview), a scroll step and a drag step (neither repaints the
+// overview).
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include <QApplication>
+#include <QPainter>
+
+#include "app/MainFrame.h"
+#include "document/MireloDoc.h"
+#include "platform/FrameDisplay.h"
+#include "platform/SnapshotDir.h"
+#include "platform/qt/QtDrawContext.h"
+#include "platform/qt/QtViewWindow.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+namespace {
+
+constexpr std::uint32_t kRate = 44100;
+constexpr std::uint32_t kBytes = kRate * 3600 * 4;
+
+class CNullBox : public CMessageBox {
+public:
+    void Show(const std::string&, EIcon) override {}
+    EAnswer AskYesNoCancel(const std::string&) override { return EAnswer::No; }
+};
+
+class CNullDisplay : public CFrameDisplay {
+public:
+    std::string GetFieldText(int) override { return "60"; }
+    int GetListSelection(int) override { return 0; }
+    void SetFieldText(int, const std::string&) override {}
+    void SetPaneText(int, const std::string&) override {}
+    CMessageBox& GetMessageBox() override { return m_box; }
+    CNullBox m_box;
+};
+
+// A document whose sound is a block in memory, so that the bench needs no 635 MB file.
+class CMemoryDoc : public CMireloDoc {
+public:
+    CMemoryDoc(CFrameReports& frame, CMessageBox& box, CSnapshotDir& dir)
+        : CMireloDoc(frame, box, nullptr, dir), m_samples(kBytes) {
+        for (std::uint32_t i = 0; i < kBytes / 2; ++i) {
+            std::int16_t s = static_cast<std::int16_t>((i * 7919u) % 65536u - 32768);
+            std::memcpy(&m_samples[2 * static_cast<std::size_t>(i)], &s, 2);
+        }
+    }
+    std::uint32_t GetDataSize() const override { return kBytes; }
+    std::uint8_t* LockData() override { return m_samples.data(); }
+    void UnlockData() override {}
+    bool HasData() const override { return true; }
+
+private:
+    std::vector<std::uint8_t> m_samples;
+};
+
+struct CSetup {
+    CSetup()
+        : frame(display), snapshots(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/mirelo-bench"),
+          doc(frame, box, snapshots), view(doc, frame) {
+        frame.ShowFormat(kRate, 2, 16);
+        window.resize(1920, 1000);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        QCoreApplication::processEvents();
+        view.Create(&window);
+        window.SetView(&view);
+        view.OnInitialUpdate();
+        Paint();
+    }
+    void Paint() {
+        QImage image(window.GetClientWidget()->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        CQtDC dc(painter);
+        view.OnDraw(dc);
+    }
+    CNullDisplay display;
+    CMainFrame frame;
+    CNullBox box;
+    CSnapshotDir snapshots;
+    CMemoryDoc doc;
+    CQtViewWindow window;
+    CMireloView view;
+};
+
+CSetup& Setup() {
+    static CSetup setup;
+    return setup;
+}
+
+void BM_FullPaint(benchmark::State& state) {
+    CSetup& s = Setup();
+    for (auto _ : state) {
+        s.Paint();
+    }
+    state.counters["frames"] = static_cast<double>(kBytes / 4);
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_ScrollStep(benchmark::State& state) {
+    CSetup& s = Setup();
+    int nCode = SB_LINERIGHT;
+    for (auto _ : state) {
+        s.view.OnHScroll(nCode, 0);
+        nCode = nCode == SB_LINERIGHT ? SB_LINELEFT : SB_LINERIGHT;
+    }
+}
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
+
+void BM_ThumbTrackStep(benchmark::State& state) {
+    CSetup& s = Setup();
+    int nPos = 0;
+    for (auto _ : state) {
+        s.view.OnHScroll(SB_THUMBTRACK, nPos);
+        nPos = (nPos + 37) % 1000;
+    }
+}
+BENCHMARK(BM_ThumbTrackStep)->Unit(benchmark::kMicrosecond);
+
+void BM_DragStep(benchmark::State& state) {
+    CSetup& s = Setup();
+    s.view.OnLButtonDown(500, 100);
+    int x = 500;
+    for (auto _ : state) {
+        x = x == 900 ? 500 : x + 4;
+        s.view.OnMouseMove(x, 100);
+    }
+    s.view.OnLButtonUp(x, 100);
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace mirelo
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
