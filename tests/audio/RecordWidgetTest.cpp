@@ -74,8 +74,7 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
 
 TEST(RecordWidget, NewDuringARecordingEndsItAndAsksToSaveIt) {
     test::CFakeWaveSystem system;
-    test::CEditorFixture f;
-    f.m_app.AttachDevices(system);
+    test::CEditorFixture f(system);
     ASSERT_TRUE(f.Start());
     f.m_window.GetAction(ID_PCM_RECORD)->trigger();
     ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
