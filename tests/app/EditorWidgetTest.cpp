@@ -353,8 +353,9 @@ TEST(Editor, RecentFileListKeepsEightEntries) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
     for (int i = 1; i <= 9; ++i) {
-        std::string strPath =
-            f.MakeWav("f" + std::to_string(i) + ".wav", 1, 8000, 8, Bytes(100, 128));
+        std::string strName = "f";
+        strName.append(std::to_string(i)).append(".wav");
+        std::string strPath = f.MakeWav(strName, 1, 8000, 8, Bytes(100, 128));
         ASSERT_TRUE(f.m_app.OpenDocumentFile(strPath));
     }
     f.Idle();
