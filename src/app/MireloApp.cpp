@@ -124,6 +124,8 @@ void CMireloApp::AddToRecentFiles(const std::string& strPath) {
 }
 
 bool CMireloApp::SaveModified() {
+    // A recording still running is ended first and becomes the sound, so that it can be saved.
+    m_doc.StopDevices();
     if (!m_doc.IsModified()) {
         return true;
     }

@@ -24,10 +24,10 @@ const CDialogItem kRecordPanelItems[] = {
     {1038, EControlKind::CentredText, "-----", 7, 96, 47, 8},
     {1037, EControlKind::CentredText, "-----", 7, 108, 47, 8},
     {1036, EControlKind::CentredText, "-----", 7, 120, 47, 8},
-    {1008, EControlKind::RightText, "0", 3, 134, 38, 8},
-    {-1, EControlKind::StaticText, "Bytes", 42, 134, 18, 8},
-    {1009, EControlKind::RightText, "0", 3, 148, 38, 8},
-    {-1, EControlKind::StaticText, "mS", 42, 148, 18, 8},
+    {1008, EControlKind::RightText, "0", 3, 134, 35, 8},
+    {-1, EControlKind::StaticText, "Bytes", 39, 134, 19, 8},
+    {1009, EControlKind::RightText, "0", 3, 148, 35, 8},
+    {-1, EControlKind::StaticText, "mS", 39, 148, 19, 8},
 };
 
 } // namespace

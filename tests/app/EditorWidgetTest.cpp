@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QWhatsThis>
 
@@ -78,6 +80,7 @@ TEST(Editor, OpeningThroughTheFileDialogShowsTheFormatAndSize) {
     ASSERT_TRUE(f.Start());
     std::string strPath = f.MakeWav("tone.WAV", 2, 44100, 16, Bytes(44100 * 4, 0));
     std::string strFilter;
+    int nMatched = 0;
     WhenModal([&](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDialog, nullptr);
@@ -85,12 +88,23 @@ TEST(Editor, OpeningThroughTheFileDialogShowsTheFormatAndSize) {
         auto* pTypes = pDialog->findChild<QComboBox*>("fileTypeCombo");
         ASSERT_NE(pTypes, nullptr);
         strFilter = pTypes->currentText().toStdString();
+        // The patterns are the last parenthesised part of the filter, as the dialog reads it.
+        QRegularExpressionMatch m =
+            QRegularExpression("\\(([^()]*)\\)$").match(pDialog->nameFilters().value(0));
+        for (const QString& strPattern : m.captured(1).split(' ', Qt::SkipEmptyParts)) {
+            QRegularExpression re(QRegularExpression::wildcardToRegularExpression(strPattern));
+            for (const char* pszName : {"a.wav", "b.WAV", "c.Wav", "d.wAv"}) {
+                nMatched += re.match(pszName).hasMatch();
+            }
+            nMatched -= re.match("e.txt").hasMatch() + re.match("f.wave").hasMatch();
+        }
         pDialog->selectFile(QString::fromStdString(strPath));
         static_cast<QDialog*>(pDialog)->accept();
     });
     QTest::keyClick(&f.m_window, Qt::Key_O, Qt::ControlModifier);
     f.Idle();
     EXPECT_EQ(strFilter, "Windows Files (*.wav)");
+    EXPECT_EQ(nMatched, 4); // .wav in any letter case, nothing else
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - tone.WAV");
     EXPECT_EQ(f.Field(IDC_FORMAT_RATE), "44100 Hz");
     EXPECT_EQ(f.Field(IDC_FORMAT_CHANNELS), "Stereo");
@@ -339,8 +353,9 @@ TEST(Editor, RecentFileListKeepsEightEntries) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
     for (int i = 1; i <= 9; ++i) {
-        std::string strPath =
-            f.MakeWav("f" + std::to_string(i) + ".wav", 1, 8000, 8, Bytes(100, 128));
+        std::string strName = "f";
+        strName.append(std::to_string(i)).append(".wav");
+        std::string strPath = f.MakeWav(strName, 1, 8000, 8, Bytes(100, 128));
         ASSERT_TRUE(f.m_app.OpenDocumentFile(strPath));
     }
     f.Idle();
@@ -374,6 +389,23 @@ TEST(Editor, DroppedFilesOpenInTurnAndTheLastStays) {
     f.m_app.OnDropFiles({a, b});
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - b.wav");
     EXPECT_EQ(f.m_app.GetRecentFiles()[1], a);
+}
+
+TEST(Editor, FilesDroppedOnTheWindowOpen) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    std::string a = f.MakeWav("one.wav", 1, 8000, 8, Bytes(100, 128));
+    std::string b = f.MakeWav("two.wav", 2, 8000, 8, Bytes(100, 128));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)),
+                  QUrl::fromLocalFile(QString::fromStdString(b))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&f.m_window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&f.m_window, &drop);
+    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - two.wav");
+    EXPECT_EQ(f.Field(IDC_FORMAT_CHANNELS), "Stereo");
 }
 
 TEST(Editor, RecordPanelSpinWritesTheFieldAndStopsAtItsEnds) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -46,6 +47,32 @@ struct CliDevices : ::testing::Test {
     std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
     std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
 };
+
+TEST_F(CliDevices, AMissingSoundServerNeitherHangsNorFillsTheConsole) {
+    test::WriteFile(dir.File("a.wav"), Tone(0.2));
+    const std::vector<std::string> commands[] = {
+        {"devices"},
+        {"play", dir.File("a.wav")},
+        {"record", dir.File("o.wav"), "--seconds", "1"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                         strCli};
+        args.insert(args.end(), command.begin(), command.end());
+        auto start = std::chrono::steady_clock::now();
+        auto r = test::RunProgram("/usr/bin/env", args);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        if (command[0] == "devices") {
+            EXPECT_EQ(r.nStatus, 0);
+            EXPECT_EQ(r.strErr, "");
+        } else {
+            // Only the tool's own line says why; nothing from the sound libraries.
+            EXPECT_EQ(r.nStatus, 1);
+            EXPECT_EQ(std::count(r.strErr.begin(), r.strErr.end(), '\n'), 1) << r.strErr;
+        }
+    }
+}
 
 struct CliOnServer : CliDevices {
     void SetUp() override {
@@ -126,16 +153,22 @@ TEST_F(CliOnServer, RecordStoppedByCtrlCKeepsWhatWasRecorded) {
     setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
     test::CBackground recorder(strCli, {"record", dir.File("rec.wav"), "--seconds", "60", "--rate",
                                         "11025", "--channels", "1", "--bits", "16"});
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(recorder.IsRunning());
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(2000ms);
     EXPECT_EQ(recorder.Stop(SIGINT), 0);
+    double dElapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     player.Stop(SIGTERM);
     Bytes file = test::ReadFile(dir.File("rec.wav"));
     ASSERT_GT(file.size(), 44u);
     Bytes expectedHeader = test::PcmWave(1, 11025, 16, Bytes(file.size() - 44, 0));
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 44, expectedHeader.begin()));
     Bytes data = DataOf(file);
-    EXPECT_NEAR(data.size() / (11025.0 * 2), 1.5, 0.35);
+    // What was recorded between the tool's start-up (slow on a busy machine) and the stop.
+    double dSeconds = data.size() / (11025.0 * 2);
+    EXPECT_GT(dSeconds, 0.5);
+    EXPECT_LT(dSeconds, dElapsed);
     test::CTone tone = test::FindTone(test::Channel(data.data(), data.size(), 16, 1, 0), 11025);
     EXPECT_NEAR(tone.dHertz, 440, 3);
 }

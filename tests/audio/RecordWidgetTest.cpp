@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/portaudio/PaWaveSystem.h"
@@ -69,6 +70,30 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
     EXPECT_EQ(view.m_nFirstFrame, 0);
     EXPECT_EQ(f.m_window.GetViewWindow()->GetScrollPos(), 0);
     EXPECT_EQ(view.m_nSelPane, 0);
+}
+
+TEST(RecordWidget, NewDuringARecordingEndsItAndAsksToSaveIt) {
+    test::CFakeWaveSystem system;
+    test::CEditorFixture f(system);
+    ASSERT_TRUE(f.Start());
+    f.m_window.GetAction(ID_PCM_RECORD)->trigger();
+    ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
+    system.m_nBytesSoFar = 4410;
+    std::string strAsked;
+    test::WhenModal([&](QWidget* pModal) {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        ASSERT_NE(pBox, nullptr);
+        strAsked = pBox->text().toStdString();
+        pBox->button(QMessageBox::No)->click();
+    });
+    f.m_window.GetAction(ID_FILE_NEW)->trigger();
+    f.Idle();
+    EXPECT_EQ(strAsked, "無題のﾌｧｲﾙ への変更を保存しますか？");
+    EXPECT_FALSE(f.m_app.GetDocument().IsDeviceOpen());
+    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), 4410u); // New keeps the sound
+    EXPECT_EQ(f.Field(IDC_DATA_BYTES), "4410");
+    EXPECT_EQ(f.m_app.GetView().m_nTransport, 0); // once the notification has come
+    EXPECT_FALSE(f.m_app.GetDocument().IsModified());
 }
 
 TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
