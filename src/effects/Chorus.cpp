@@ -35,15 +35,10 @@ int ApplyChorus(const std::string& strSource, std::uint8_t* pDest, double dSpeed
                 int nSegmentMs, int nCrossfadeMs, double dDryGain, double dMixGain,
                 int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenEffectSource(strSource);
+    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }
-    if (stream.GetChannels() == 1) {
-        nChannelMode = 0;
-    }
-    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
-                             nRangeFrames);
     // Frames past the range's end are dropped, so they are not computed.
     std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {

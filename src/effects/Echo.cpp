@@ -101,15 +101,10 @@ int ApplyEcho(const std::string& strSource, std::uint8_t* pDest, double dFirstDe
               double dIntervalMs, double dDryGain, double dFirstGain, double dDecay, int nEchoCount,
               int nTailMs, int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenEffectSource(strSource);
+    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }
-    if (stream.GetChannels() == 1) {
-        nChannelMode = 0;
-    }
-    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
-                             nRangeFrames);
     const int nRate = stream.GetRate();
     const std::int64_t nFrames =
         stream.GetTotalFrames() + static_cast<std::int64_t>(nRate) * nTailMs / 1000;

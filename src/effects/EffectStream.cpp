@@ -280,6 +280,19 @@ CStereoFrame CEffectStream::ReadSourceFrameAt(double dPosition) {
     return frame;
 }
 
+int CEffectStream::OpenForEffect(const std::string& strPath, std::uint8_t* pDest, int& nChannelMode,
+                                 std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    int nResult = OpenEffectSource(strPath);
+    if (nResult != kEffectOk) {
+        return nResult;
+    }
+    if (GetChannels() == 1) {
+        nChannelMode = 0;
+    }
+    BeginEffectOutput(pDest, GetBits(), GetChannels(), nRangeStart, nRangeFrames);
+    return kEffectOk;
+}
+
 void CEffectStream::BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels,
                                       std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     m_pDest = pDest;

@@ -63,6 +63,11 @@ public:
 
     void BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels, std::int64_t nRangeStart,
                            std::int64_t nRangeFrames);
+    // The opening every routine shares: opens the source, gives a mono source channel mode 0
+    // and begins output in the source's format into the range. The result of
+    // OpenEffectSource; output has begun only on 0.
+    int OpenForEffect(const std::string& strPath, std::uint8_t* pDest, int& nChannelMode,
+                      std::int64_t nRangeStart, std::int64_t nRangeFrames);
     void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
 
     // Copies the source bytes of frames [nFirst, nEnd), which the file must hold, to the same

@@ -127,15 +127,10 @@ int ApplyTremolo(const std::string& strSource, std::uint8_t* pDest, double dFreq
                  double dLevel, int nChannelMode, std::int64_t nRangeStart,
                  std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenEffectSource(strSource);
+    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }
-    if (stream.GetChannels() == 1) {
-        nChannelMode = 0;
-    }
-    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
-                             nRangeFrames);
     CTremoloSetup t;
     t.dLevel = dLevel;
     t.dStep = stream.GetRate() == 0 ? 0.0 : (dFrequency / stream.GetRate()) * kTwoPi;

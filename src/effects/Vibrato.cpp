@@ -94,15 +94,10 @@ int ApplyVibrato(const std::string& strSource, std::uint8_t* pDest, int nAmplitu
                  double dFrequency, int nStartPhase, int nChannelMode, std::int64_t nRangeStart,
                  std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenEffectSource(strSource);
+    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }
-    if (stream.GetChannels() == 1) {
-        nChannelMode = 0;
-    }
-    stream.BeginEffectOutput(pDest, stream.GetBits(), stream.GetChannels(), nRangeStart,
-                             nRangeFrames);
     const int nRate = stream.GetRate();
     double dPhase = nStartPhase * kDegreesToRadians + kThreeHalvesPi;
     double dStep = 0.0;
