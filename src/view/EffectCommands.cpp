@@ -7,38 +7,23 @@
 namespace mirelo {
 
 void CMireloView::OnEffectEcho() {
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    GetSelectedRange(dwStart, dwLength);
-    m_doc.DoEcho(dwStart, dwLength);
+    ApplyToSelection(&CMireloDoc::DoEcho);
 }
 
 void CMireloView::OnEffectVibrato() {
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    GetSelectedRange(dwStart, dwLength);
-    m_doc.DoVibrato(dwStart, dwLength);
+    ApplyToSelection(&CMireloDoc::DoVibrato);
 }
 
 void CMireloView::OnEffectChorus() {
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    GetSelectedRange(dwStart, dwLength);
-    m_doc.DoChorus(dwStart, dwLength);
+    ApplyToSelection(&CMireloDoc::DoChorus);
 }
 
 void CMireloView::OnEffectTremolo() {
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    GetSelectedRange(dwStart, dwLength);
-    m_doc.DoTremolo(dwStart, dwLength);
+    ApplyToSelection(&CMireloDoc::DoTremolo);
 }
 
 void CMireloView::OnEffectVoiceChanger() {
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    GetSelectedRange(dwStart, dwLength);
-    m_doc.DoVoiceChanger(dwStart, dwLength);
+    ApplyToSelection(&CMireloDoc::DoVoiceChanger);
 }
 
 void CMireloView::RegisterEffectDialogCommands(CCommandTable& table) {

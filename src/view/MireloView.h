@@ -132,6 +132,8 @@ private:
     int GetBandRects(CRect (&rc)[2]);
     // The selection as a byte range kept inside the sound.
     void GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength);
+    // Runs one of the document's range operations (an effect, reverse) on the selection.
+    void ApplyToSelection(void (CMireloDoc::*pfnOperation)(std::uint32_t, std::uint32_t));
     unsigned GetBytesPerFrame();
 
     CMireloDoc& m_doc;

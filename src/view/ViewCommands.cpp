@@ -35,10 +35,7 @@ bool CMireloView::CanApplyEffect() {
 }
 
 void CMireloView::OnEffectReverse() {
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    GetSelectedRange(dwStart, dwLength);
-    m_doc.DoReverse(dwStart, dwLength);
+    ApplyToSelection(&CMireloDoc::DoReverse);
 }
 
 void CMireloView::RegisterCommands(CCommandTable& table) {

@@ -171,6 +171,13 @@ std::uint32_t CMireloView::GetSelectionStart() {
     return 0;
 }
 
+void CMireloView::ApplyToSelection(void (CMireloDoc::*pfnOperation)(std::uint32_t, std::uint32_t)) {
+    std::uint32_t dwStart = 0;
+    std::uint32_t dwLength = 0;
+    GetSelectedRange(dwStart, dwLength);
+    (m_doc.*pfnOperation)(dwStart, dwLength);
+}
+
 void CMireloView::GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength) {
     dwLength = GetSelectionLength();
     dwStart = GetSelectionStart();
