@@ -20,6 +20,7 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
 #include "support/FakeWaveSystem.h"
+#include "support/ModalScript.h"
 #include "support/WavGen.h"
 
 namespace mirelo::test {
@@ -34,30 +35,6 @@ inline void WhenModal(std::function<void(QWidget*)> fn, QWidget* pExcept = nullp
             pTimer->stop();
             pTimer->deleteLater();
             fn(pModal);
-        }
-    });
-    pTimer->start();
-}
-
-// Runs the steps one after another, each on the next modal window shown (a step that leaves
-// its window up, as an OK that is refused does, waits for another window first).
-inline void ModalScript(std::vector<std::function<void(QWidget*)>> steps) {
-    auto* pTimer = new QTimer();
-    auto pSteps = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-    auto pLast = std::make_shared<QWidget*>(nullptr);
-    pTimer->setInterval(10);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSteps, pLast] {
-        QWidget* pModal = QApplication::activeModalWidget();
-        if (pModal == nullptr || !pModal->isVisible() || pModal == *pLast) {
-            return;
-        }
-        auto step = pSteps->front();
-        pSteps->erase(pSteps->begin());
-        *pLast = pModal;
-        step(pModal);
-        if (pSteps->empty()) {
-            pTimer->stop();
-            pTimer->deleteLater();
         }
     });
     pTimer->start();

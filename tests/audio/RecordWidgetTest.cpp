@@ -140,13 +140,3 @@ TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
 
 } // namespace
 } // namespace mirelo
-
-int main(int argc, char** argv) {
-    // Listing the tests runs without the test's environment: never look for a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -16,6 +16,7 @@
 #include "platform/Format.h"
 #include "platform/qt/QtDialogBuilder.h"
 #include "platform/qt/QtDialogHost.h"
+#include "support/ModalScript.h"
 
 namespace mirelo {
 namespace {
@@ -56,31 +57,6 @@ protected:
     }
 };
 
-// Runs the steps one after another while the dialog is shown, each on the modal window of the
-// moment, then lets the dialog end.
-void Script(std::vector<std::function<void(QWidget*)>> steps) {
-    auto* pTimer = new QTimer();
-    auto pSteps = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-    auto pLast = std::make_shared<QWidget*>(nullptr);
-    pTimer->setInterval(10);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSteps, pLast] {
-        QWidget* pModal = QApplication::activeModalWidget();
-        if (pModal == nullptr || !pModal->isVisible() || pModal == *pLast) {
-            return;
-        }
-        auto step = pSteps->front();
-        pSteps->erase(pSteps->begin());
-        // A step that leaves its window up (an OK refused) waits for the next window.
-        *pLast = pModal;
-        step(pModal);
-        if (pSteps->empty()) {
-            pTimer->stop();
-            pTimer->deleteLater();
-        }
-    });
-    pTimer->start();
-}
-
 QLineEdit* Field(QWidget* pDialog) {
     return pDialog->findChild<QLineEdit*>("1000");
 }
@@ -99,7 +75,7 @@ TEST(QtDialogHost, ShowsTheMembersAndSpinClicksReplaceTheField) {
     std::string strShown;
     std::string strAfterClick;
     std::string strAfterTyping;
-    Script({[&](QWidget* p) {
+    test::ModalScript({[&](QWidget* p) {
         strCaption = p->windowTitle().toStdString();
         strShown = Field(p)->text().toStdString();
         ClickSpin(p, "down");
@@ -124,7 +100,7 @@ TEST(QtDialogHost, SpinStopsAtItsRange) {
     CRatioDlg dlg(&host);
     dlg.m_dRatio = 1.99;
     std::string strTop;
-    Script({[&](QWidget* p) {
+    test::ModalScript({[&](QWidget* p) {
         for (int i = 0; i < 3; ++i) {
             ClickSpin(p, "up");
         }
@@ -144,24 +120,24 @@ TEST(QtDialogHost, OutOfRangeValueShowsTheMessageAndKeepsTheDialogOpen) {
     bool bStillOpen = false;
     bool bFocusBack = false;
     QWidget* pDialog = nullptr;
-    Script({[&](QWidget* p) {
-                pDialog = p;
-                Field(p)->setText("2.5");
-                QTimer::singleShot(0, [p] { Ok(p); });
-            },
-            [&](QWidget* p) {
-                auto* pBox = qobject_cast<QMessageBox*>(p);
-                ASSERT_NE(pBox, nullptr);
-                strMessage = pBox->text().toStdString();
-                eIcon = pBox->icon();
-                pBox->button(QMessageBox::Ok)->click();
-            },
-            [&](QWidget* p) {
-                bStillOpen = p == pDialog;
-                bFocusBack = p->focusWidget() == Field(p);
-                Field(p)->setText("1.5");
-                Ok(p);
-            }});
+    test::ModalScript({[&](QWidget* p) {
+                           pDialog = p;
+                           Field(p)->setText("2.5");
+                           QTimer::singleShot(0, [p] { Ok(p); });
+                       },
+                       [&](QWidget* p) {
+                           auto* pBox = qobject_cast<QMessageBox*>(p);
+                           ASSERT_NE(pBox, nullptr);
+                           strMessage = pBox->text().toStdString();
+                           eIcon = pBox->icon();
+                           pBox->button(QMessageBox::Ok)->click();
+                       },
+                       [&](QWidget* p) {
+                           bStillOpen = p == pDialog;
+                           bFocusBack = p->focusWidget() == Field(p);
+                           Field(p)->setText("1.5");
+                           Ok(p);
+                       }});
     EXPECT_EQ(host.RunModal(dlg, kTemplate), IDOK);
     EXPECT_EQ(strMessage, "0.5 から 2 迄の数値を入力してください。");
     EXPECT_EQ(eIcon, QMessageBox::Warning);
@@ -174,7 +150,7 @@ TEST(QtDialogHost, WordInTheFieldAsksForANumber) {
     CQtDialogHost host;
     CRatioDlg dlg(&host);
     std::string strMessage;
-    Script(
+    test::ModalScript(
         {[&](QWidget* p) {
              Field(p)->setText("abc");
              QTimer::singleShot(0, [p] { Ok(p); });
@@ -192,7 +168,7 @@ TEST(QtDialogHost, WordInTheFieldAsksForANumber) {
 TEST(QtDialogHost, EscapeCancels) {
     CQtDialogHost host;
     CRatioDlg dlg(&host);
-    Script({[&](QWidget* p) { QTest::keyClick(p, Qt::Key_Escape); }});
+    test::ModalScript({[&](QWidget* p) { QTest::keyClick(p, Qt::Key_Escape); }});
     EXPECT_EQ(host.RunModal(dlg, kTemplate), IDCANCEL);
 }
 
@@ -210,12 +186,3 @@ TEST(QtDialogHost, DialogFontFallsBackToTheInstalledJapaneseGothic) {
 
 } // namespace
 } // namespace mirelo
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

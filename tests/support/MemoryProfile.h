@@ -14,12 +14,14 @@ namespace mirelo::test {
 
 class CMemoryProfile : public CProfile {
 public:
-    int GetProfileInt(const std::string& strSection, const std::string& strKey, int nDefault) override {
+    int GetProfileInt(const std::string& strSection, const std::string& strKey,
+                      int nDefault) override {
         auto it = m_values.find(Key(strSection, strKey));
         int n = 0;
         return (it != m_values.end() && ParseInt(it->second, n)) ? n : nDefault;
     }
-    void WriteProfileInt(const std::string& strSection, const std::string& strKey, int nValue) override {
+    void WriteProfileInt(const std::string& strSection, const std::string& strKey,
+                         int nValue) override {
         m_values[Key(strSection, strKey)] = std::to_string(nValue);
     }
     std::string GetProfileString(const std::string& strSection, const std::string& strKey,
@@ -35,7 +37,8 @@ public:
 private:
     static std::string Key(const std::string& strSection, const std::string& strKey) {
         std::string s = strSection + '\n' + strKey;
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         return s;
     }
 

@@ -1,0 +1,16 @@
+// The main of every test program that needs the toolkit: an application object on the
+// offscreen platform unless another is asked for. Listing the tests also runs this, without
+// the test's environment, so it must never look for a display of its own accord.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
