@@ -4,22 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "MemoryFile.h"
 
 #include "effects/EffectStream.h"
 #include "effects/Effects.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
-    int fd = memfd_create("wav", 0);
-    if (fd < 0) {
+    mirelo::fuzz::CMemoryFile file(pData, nSize);
+    if (!file.IsOpen()) {
         return 0;
     }
-    if (write(fd, pData, nSize) != static_cast<ssize_t>(nSize)) {
-        close(fd);
-        return 0;
-    }
-    std::string strPath = "/proc/self/fd/" + std::to_string(fd);
+    std::string strPath = file.GetPath();
 
     mirelo::CEffectStream stream;
     int nResult = stream.OpenEffectSource(strPath);
@@ -27,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (nResult != mirelo::kEffectCannotRead && nResult != mirelo::kEffectNotWave) {
             __builtin_trap();
         }
-        close(fd);
         return 0;
     }
     int nBits = stream.GetBits();
@@ -51,6 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     mirelo::ApplyChorus(strPath, aBlock, 1.1, 100, 100, 1.0, 0.5, 0, 0, kFrames);
     mirelo::ApplyTremolo(strPath, aBlock, 3.0, 0.5, 0, 0, kFrames);
     mirelo::ApplyVoiceChanger(strPath, aBlock, 1.1, 100, 100, 0, 0, kFrames);
-    close(fd);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "MemoryFile.h"
 
 #include "app/MainFrame.h"
 #include "document/MireloDoc.h"
@@ -12,15 +12,11 @@
 #include "support/FakeFrame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
-    int fd = memfd_create("wav", 0);
-    if (fd < 0) {
+    mirelo::fuzz::CMemoryFile file(pData, nSize);
+    if (!file.IsOpen()) {
         return 0;
     }
-    if (write(fd, pData, nSize) != static_cast<ssize_t>(nSize)) {
-        close(fd);
-        return 0;
-    }
-    std::string strPath = "/proc/self/fd/" + std::to_string(fd);
+    std::string strPath = file.GetPath();
 
     mirelo::test::CFakeFrameDisplay display;
     mirelo::CMainFrame frame(display);
@@ -39,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             __builtin_trap();
         }
     }
-    close(fd);
     return 0;
 }
