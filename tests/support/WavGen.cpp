@@ -21,7 +21,9 @@ void PutLe32(Bytes& out, std::uint32_t v) {
 }
 
 void PutId(Bytes& out, const char (&id)[5]) {
-    out.insert(out.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(id[i]));
+    }
 }
 
 Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
