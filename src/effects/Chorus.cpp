@@ -42,25 +42,10 @@ int ApplyChorus(const std::string& strSource, std::uint8_t* pDest, double dSpeed
     // Frames past the range's end are dropped, so they are not computed.
     std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        switch (nChannelMode) {
-        case 0:
-        case 3:
-            RunChorus<TFormat, 0>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
-                                  nFrames);
-            break;
-        case 1:
-            RunChorus<TFormat, 1>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
-                                  nFrames);
-            break;
-        case 2:
-            RunChorus<TFormat, 2>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
-                                  nFrames);
-            break;
-        default:
-            RunChorus<TFormat, 4>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain, dMixGain,
-                                  nFrames);
-            break;
-        }
+        WithChannelMode<true>(nChannelMode, [&]<int nMode>() {
+            RunChorus<TFormat, nMode>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain,
+                                      dMixGain, nFrames);
+        });
     });
     stream.CloseEffectSource();
     return kEffectOk;

@@ -120,23 +120,8 @@ int ApplyEcho(const std::string& strSource, std::uint8_t* pDest, double dFirstDe
     }
 
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        switch (nChannelMode) {
-        case 0:
-            RunEcho<TFormat, 0>(stream, e, nFrames);
-            break;
-        case 1:
-            RunEcho<TFormat, 1>(stream, e, nFrames);
-            break;
-        case 2:
-            RunEcho<TFormat, 2>(stream, e, nFrames);
-            break;
-        case 3:
-            RunEcho<TFormat, 3>(stream, e, nFrames);
-            break;
-        default:
-            RunEcho<TFormat, 4>(stream, e, nFrames);
-            break;
-        }
+        WithChannelMode<false>(nChannelMode,
+                               [&]<int nMode>() { RunEcho<TFormat, nMode>(stream, e, nFrames); });
     });
     stream.CloseEffectSource();
     return kEffectOk;

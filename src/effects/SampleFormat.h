@@ -90,6 +90,30 @@ template <class TFn> bool WithSampleFormat(int nBits, int nChannels, TFn&& fn) {
     return true;
 }
 
+// Calls fn.template operator()<nMode>() with the channel mode as a constant: 0 and 3 both
+// channels, 1 the left only, 2 the right only, 4 for any other value (the sound passes
+// unchanged). Where an effect gives 0 and 3 the same meaning, bThreeIsZero compiles one loop
+// for both.
+template <bool bThreeIsZero, class TFn> void WithChannelMode(int nMode, TFn&& fn) {
+    switch (nMode) {
+    case 0:
+        fn.template operator()<0>();
+        break;
+    case 1:
+        fn.template operator()<1>();
+        break;
+    case 2:
+        fn.template operator()<2>();
+        break;
+    case 3:
+        fn.template operator()<bThreeIsZero ? 0 : 3>();
+        break;
+    default:
+        fn.template operator()<4>();
+        break;
+    }
+}
+
 inline int Saturate16(std::int64_t nValue) {
     return nValue < -32768 ? -32768 : (nValue > 32767 ? 32767 : static_cast<int>(nValue));
 }

@@ -136,21 +136,8 @@ int ApplyTremolo(const std::string& strSource, std::uint8_t* pDest, double dFreq
     t.dStep = stream.GetRate() == 0 ? 0.0 : (dFrequency / stream.GetRate()) * kTwoPi;
     const std::int64_t nFrames = stream.GetTotalFrames();
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        switch (nChannelMode) {
-        case 0:
-        case 3:
-            RunTremolo<TFormat, 0>(stream, t, nFrames);
-            break;
-        case 1:
-            RunTremolo<TFormat, 1>(stream, t, nFrames);
-            break;
-        case 2:
-            RunTremolo<TFormat, 2>(stream, t, nFrames);
-            break;
-        default:
-            RunTremolo<TFormat, 4>(stream, t, nFrames);
-            break;
-        }
+        WithChannelMode<true>(nChannelMode,
+                              [&]<int nMode>() { RunTremolo<TFormat, nMode>(stream, t, nFrames); });
     });
     stream.CloseEffectSource();
     return kEffectOk;

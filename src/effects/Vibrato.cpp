@@ -111,21 +111,9 @@ int ApplyVibrato(const std::string& strSource, std::uint8_t* pDest, int nAmplitu
     // Only the frames up to the range's end can be stored; later ones are not computed.
     std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        switch (nChannelMode) {
-        case 0:
-        case 3:
-            RunVibrato<TFormat, 0>(stream, dPhase, dStep, nDepth, nFrames);
-            break;
-        case 1:
-            RunVibrato<TFormat, 1>(stream, dPhase, dStep, nDepth, nFrames);
-            break;
-        case 2:
-            RunVibrato<TFormat, 2>(stream, dPhase, dStep, nDepth, nFrames);
-            break;
-        default:
-            RunVibrato<TFormat, 4>(stream, dPhase, dStep, nDepth, nFrames);
-            break;
-        }
+        WithChannelMode<true>(nChannelMode, [&]<int nMode>() {
+            RunVibrato<TFormat, nMode>(stream, dPhase, dStep, nDepth, nFrames);
+        });
     });
     stream.CloseEffectSource();
     return kEffectOk;

@@ -41,21 +41,9 @@ int ApplyVoiceChanger(const std::string& strSource, std::uint8_t* pDest, double 
     // Frames past the range's end are dropped, so they are not computed.
     std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        switch (nChannelMode) {
-        case 0:
-        case 3:
-            RunVoiceChanger<TFormat, 0>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
-            break;
-        case 1:
-            RunVoiceChanger<TFormat, 1>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
-            break;
-        case 2:
-            RunVoiceChanger<TFormat, 2>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
-            break;
-        default:
-            RunVoiceChanger<TFormat, 4>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
-            break;
-        }
+        WithChannelMode<true>(nChannelMode, [&]<int nMode>() {
+            RunVoiceChanger<TFormat, nMode>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
+        });
     });
     stream.CloseEffectSource();
     return kEffectOk;
