@@ -12,6 +12,8 @@ int CCliDialogHost::RunModal(CDialog& dialog) {
     dialog.OnOK();
     m_bRefused = !dialog.IsEnded();
     if (m_bRefused) {
+        m_nRefusedField = controls.GetFocusItem();
+        m_strRefusal = controls.GetMessage();
         dialog.OnCancel();
     }
     return dialog.GetResult();

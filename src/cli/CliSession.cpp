@@ -6,14 +6,15 @@
 
 namespace mirelo::cli {
 
+// Named like the usage messages, so that a script's log says which program spoke.
 void CStderrMessageBox::Show(const std::string& strText, EIcon) {
     ++m_nShown;
-    std::fprintf(stderr, "%s\n", strText.c_str());
+    std::fprintf(stderr, "mirelo-cli: %s\n", strText.c_str());
 }
 
 CMessageBox::EAnswer CStderrMessageBox::AskYesNoCancel(const std::string& strText) {
     // Nobody can answer on the command line; the tool never discards work on its own.
-    std::fprintf(stderr, "%s\n", strText.c_str());
+    std::fprintf(stderr, "mirelo-cli: %s\n", strText.c_str());
     return EAnswer::Cancel;
 }
 
@@ -57,6 +58,11 @@ bool CCliSession::ByteRange(const std::optional<std::string>& frames, std::uint3
     std::uint32_t nCount = 0;
     if (!ParseFrames(*frames, nStart, nCount)) {
         strWhy = "--frames takes START:COUNT, two whole numbers";
+        return false;
+    }
+    // A count of 0 would stand for the whole sound, the opposite of what was typed.
+    if (nCount == 0) {
+        strWhy = "--frames " + *frames + " selects no frame: COUNT must be 1 or more";
         return false;
     }
     const PCMWAVEFORMAT& format = m_doc.GetWave().GetFormat();

@@ -54,9 +54,9 @@ public:
     // Saves as the editor's Save As does; false after the message was printed.
     bool Save(const std::string& strPath);
 
-    // Turns --frames START:COUNT into the document's byte range; an empty text selects
-    // nothing (dwLength 0). False, with strWhy, for a malformed text or a range outside the
-    // sound.
+    // Turns --frames START:COUNT into the document's byte range; no text selects nothing
+    // (dwLength 0: the whole sound). False, with strWhy, for a malformed text, a COUNT of 0 or
+    // a range outside the sound.
     bool ByteRange(const std::optional<std::string>& frames, std::uint32_t& dwStart,
                    std::uint32_t& dwLength, std::string& strWhy) const;
 

@@ -34,9 +34,6 @@ int RunEdit(const CCliCommand& command, EEdit eEdit, const std::vector<std::stri
         return UsageError(command, strWhy);
     }
     if (eEdit == EEdit::Delete) {
-        if (dwLength == 0) {
-            return UsageError(command, "delete needs a COUNT above 0");
-        }
         session.Doc().DeleteRange(dwStart, dwLength);
     } else {
         session.Doc().DoReverse(dwStart, dwLength);

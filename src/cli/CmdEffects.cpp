@@ -1,7 +1,8 @@
 // mirelo-cli echo, vibrato, chorus, tremolo and voice: the editor's effect commands on a file.
 // Each option's text is typed into its field of the effect's dialog and the dialog is
-// confirmed, so a value is checked exactly as the dialog checks it; an option left out keeps
-// the dialog's default. The result is written to OUT (which may be IN) through the safe save.
+// confirmed, so a value is checked exactly as the dialog checks it (a refused value is a usage
+// error naming the option, then the dialog's message); an option left out keeps the dialog's
+// default. The result is written to OUT (which may be IN) through the safe save.
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
@@ -54,8 +55,18 @@ int RunEffect(const CEffectCommand& effect, const std::vector<std::string>& args
         return UsageError(effect.command, strWhy);
     }
     (session.Doc().*effect.pfnApply)(dwStart, dwLength);
-    // A refused value, or an effect the document could not run, has said why.
-    if (host.WasRefused() || !session.Doc().IsModified()) {
+    if (host.WasRefused()) {
+        // Only a typed text can be refused: the dialog's defaults pass its own checks.
+        std::string strOption;
+        for (const CEffectOption& option : effect.options) {
+            if (option.nField == host.GetRefusedField()) {
+                strOption = option.pszName;
+            }
+        }
+        return UsageError(effect.command, strOption + ": " + host.GetRefusal());
+    }
+    // An effect the document could not run has said why.
+    if (!session.Doc().IsModified()) {
         return kExitFailed;
     }
     return session.Save(*parsed.GetOption("-o")) ? kExitOk : kExitFailed;

@@ -78,28 +78,38 @@ TEST_F(CliEffects, TremoloAt44100Hz) {
     EXPECT_EQ(out[3675], 10000);
 }
 
-TEST_F(CliEffects, RefusedTextsPrintTheDialogsMessageAndWriteNothing) {
+TEST_F(CliEffects, RefusedTextsAreUsageErrorsNamingTheOptionAndWriteNothing) {
     test::WriteFile(strIn, test::PcmWave(1, 8000, 16, test::PatternBytes(2000, 1)));
     struct Case {
-        std::vector<std::string> args;
-        std::string strMessage;
+        std::vector<std::string> options;
+        std::string strFirstLine; // after "mirelo-cli "
     };
     const Case aCases[] = {
-        {{"echo", "--count", "abc"}, "整数を入力してください。"},
-        {{"echo", "--mix", "lots"}, "数値を入力してください。"},
-        {{"vibrato", "--amplitude", "1.5"}, "整数を入力してください。"},
-        {{"vibrato", "--frequency", "fast"}, "数値を入力してください。"},
-        {{"chorus", "--mix", ""}, "数値を入力してください。"},
-        {{"tremolo", "--frequency", "0"}, "1 から 100 迄の数値を入力してください。"},
-        {{"tremolo", "--level", "1.01"}, "0 から 1 迄の数値を入力してください。"},
-        {{"voice", "--ratio", "2.5"}, "0.5 から 2 迄の数値を入力してください。"},
+        {{"echo", "--count", "abc"}, "echo: --count: 整数を入力してください。"},
+        {{"echo", "--mix", "lots"}, "echo: --mix: 数値を入力してください。"},
+        {{"vibrato", "--amplitude", "1.5"}, "vibrato: --amplitude: 整数を入力してください。"},
+        {{"vibrato", "--frequency", "fast"}, "vibrato: --frequency: 数値を入力してください。"},
+        {{"chorus", "--mix", ""}, "chorus: --mix: 数値を入力してください。"},
+        {{"chorus", "--ratio", "x", "--mix", "0.5"}, "chorus: --ratio: 数値を入力してください。"},
+        {{"tremolo", "--frequency", "0"},
+         "tremolo: --frequency: 1 から 100 迄の数値を入力してください。"},
+        {{"tremolo", "--level", "1.01"}, "tremolo: --level: 0 から 1 迄の数値を入力してください。"},
+        // Both are wrong; the dialog checks the frequency first.
+        {{"tremolo", "--level", "2", "--frequency", "-1"},
+         "tremolo: --frequency: 1 から 100 迄の数値を入力してください。"},
+        {{"voice", "--ratio", "2.5"}, "voice: --ratio: 0.5 から 2 迄の数値を入力してください。"},
     };
     for (const Case& c : aCases) {
-        std::vector<std::string> args = {c.args[0], strIn, "-o", strOut, c.args[1], c.args[2]};
+        std::vector<std::string> args = {c.options[0], strIn, "-o", strOut};
+        args.insert(args.end(), c.options.begin() + 1, c.options.end());
         auto r = Run(args);
-        EXPECT_EQ(r.nStatus, 1) << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(r.strErr, c.strMessage + "\n") << c.args[0] << " " << c.args[1];
-        EXPECT_FALSE(std::filesystem::exists(strOut)) << c.args[0];
+        EXPECT_EQ(r.nStatus, 2) << c.strFirstLine;
+        EXPECT_EQ(r.strErr.substr(0, r.strErr.find('\n')), "mirelo-cli " + c.strFirstLine);
+        EXPECT_EQ(r.strErr.substr(r.strErr.find('\n') + 1)
+                      .rfind("usage: mirelo-cli " + c.options[0] + " ", 0),
+                  0u)
+            << r.strErr;
+        EXPECT_FALSE(std::filesystem::exists(strOut)) << c.strFirstLine;
     }
 }
 
@@ -128,6 +138,10 @@ TEST_F(CliEffects, UsageErrors) {
         {"echo", strIn, "-o", strOut, "--ratio", "1"},
         {"voice", strIn, "-o", strOut, "--frames", "5000:1"},
         {"tremolo", strIn, strIn, "-o", strOut},
+        {"echo", strIn, "-o", strOut, "--frames", "10:0"},
+        {"vibrato", strIn, "-o", strOut, "--frames", "0:0"},
+        {"chorus", strIn, "-o", strOut, "--frames", "999:0"},
+        {"tremolo", strIn, "-o", strOut, "--frames", "1:0"},
     };
     for (const auto& args : aCases) {
         EXPECT_EQ(Run(args).nStatus, 2) << args[0] << " " << args.back();

@@ -36,7 +36,6 @@ TEST_F(Cli, ReverseAndDeleteWriteTheResult) {
     } cases[] = {
         {{"reverse", "IN", "-o", "OUT"}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {{"reverse", "IN", "-o", "OUT", "--frames", "2:3"}, {0, 1, 4, 3, 2, 5, 6, 7, 8, 9}},
-        {{"reverse", "IN", "-o", "OUT", "--frames", "4:0"}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {{"delete", "IN", "-o", "OUT", "--frames", "0:4"}, {4, 5, 6, 7, 8, 9}},
         {{"delete", "IN", "-o", "OUT", "--frames", "9:1"}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
     };
@@ -75,6 +74,12 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         {"delete", in, "-o", out},
         {"delete", in, "-o", out, "--frames", "3:0"},
         {"delete", in, "-o", out, "--frames", "0:11"},
+        // A count of 0 selects nothing, whatever the command; it never means the whole sound.
+        {"reverse", in, "-o", out, "--frames", "4:0"},
+        {"reverse", in, "-o", out, "--frames", "0:0"},
+        {"echo", in, "-o", out, "--frames", "4:0"},
+        {"voice", in, "-o", out, "--frames", "10:0"},
+        {"play", in, "--frames", "0:0"},
     };
     for (const auto& args : cases) {
         auto r = Run(args);
@@ -82,6 +87,9 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         EXPECT_NE(r.strErr.find("usage"), std::string::npos);
     }
     EXPECT_TRUE(test::ReadFile(out).empty()) << "nothing was written";
+    EXPECT_EQ(Run({"reverse", in, "-o", out, "--frames", "4:0"}).strErr,
+              "mirelo-cli reverse: --frames 4:0 selects no frame: COUNT must be 1 or more\n"
+              "usage: mirelo-cli reverse IN -o OUT [--frames START:COUNT]\n");
     auto help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("mirelo-cli info FILE"), std::string::npos);
@@ -94,15 +102,16 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
         std::vector<std::string> args;
         std::string strMessage;
     } cases[] = {
-        {{"info", dir.File("none.wav")}, dir.File("none.wav") + " が見つかりません。\n"},
+        {{"info", dir.File("none.wav")},
+         "mirelo-cli: " + dir.File("none.wav") + " が見つかりません。\n"},
         {{"info", dir.File("text.wav")},
-         dir.File("text.wav") +
+         "mirelo-cli: " + dir.File("text.wav") +
              " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
              "ファイルを選んでください。\n"},
         {{"reverse", dir.File("in.wav"), "-o", dir.File("out.raw")},
-         "WAV ファイル (.wav) としてのみ保存できます。\n"},
+         "mirelo-cli: WAV ファイル (.wav) としてのみ保存できます。\n"},
         {{"reverse", dir.File("in.wav"), "-o", dir.File("nodir/out.wav")},
-         dir.File("nodir/out.wav") + " に保存できませんでした。\n"},
+         "mirelo-cli: " + dir.File("nodir/out.wav") + " に保存できませんでした。\n"},
     };
     for (const Case& c : cases) {
         auto r = Run(c.args);
@@ -120,7 +129,8 @@ TEST_F(Cli, ABlockThatCannotBeAllocatedIsReported) {
         {strState, "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1"});
     EXPECT_EQ(r.nStatus, 1);
     // The sanitizer says so on its own line first.
-    std::string strMessage = dir.File("big.wav") + " を読み込むためのメモリが足りません。\n";
+    std::string strMessage =
+        "mirelo-cli: " + dir.File("big.wav") + " を読み込むためのメモリが足りません。\n";
     ASSERT_GE(r.strErr.size(), strMessage.size());
     EXPECT_EQ(r.strErr.substr(r.strErr.size() - strMessage.size()), strMessage);
 #else
