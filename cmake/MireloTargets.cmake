@@ -71,6 +71,8 @@ function(mirelo_check_core_targets)
 endfunction()
 
 # A GoogleTest program run by ctest; its cases are listed when the tests run, not when building.
+# A parameterised case is named by its suite's name generator alone: the printed parameter
+# (raw bytes, pointers) would make the name differ from build to build.
 function(mirelo_gtest name)
     cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -79,6 +81,6 @@ function(mirelo_gtest name)
     if(T_CORE)
         mirelo_core_check(${name})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "MIRELO_BUILD_DIR=${PROJECT_BINARY_DIR}" ${T_PROPERTIES})
 endfunction()

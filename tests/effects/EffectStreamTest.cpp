@@ -218,7 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{2, 8, -40000, 40000, {0, 255}}, WriteCase{1, 8, -1, -1, {127}},
                       WriteCase{1, 8, 0, -1, {128}}, WriteCase{1, 8, -3, -600, {126}},
                       WriteCase{1, 8, -40000, -40000, {0}}, WriteCase{1, 8, -40000, -1, {64}},
-                      WriteCase{1, 8, 32767, 40000, {255}}));
+                      WriteCase{1, 8, 32767, 40000, {255}}),
+    [](const auto& info) {
+        auto Value = [](std::int64_t n) {
+            return (n < 0 ? "m" : "") + std::to_string(n < 0 ? -n : n);
+        };
+        return std::to_string(info.param.nBits) + "bit" + std::to_string(info.param.nChannels) +
+               "ch_" + Value(info.param.nLeft) + "_" + Value(info.param.nRight);
+    });
 
 TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
     for (int nChannels : {1, 2}) {
