@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -62,7 +63,9 @@ private:
 
 struct CSetup {
     CSetup()
-        : frame(display), snapshots(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/mirelo-bench"),
+        : frame(display),
+          snapshots(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                    "/mirelo-bench"),
           doc(frame, box, snapshots), view(doc, frame) {
         frame.ShowFormat(kRate, 2, 16);
         window.resize(1920, 1000);
@@ -89,9 +92,15 @@ struct CSetup {
     CMireloView view;
 };
 
+// Made by the first benchmark that needs it and destroyed by main while the application
+// object still exists: a window outliving it crashes at exit.
+std::unique_ptr<CSetup> g_pSetup;
+
 CSetup& Setup() {
-    static CSetup setup;
-    return setup;
+    if (!g_pSetup) {
+        g_pSetup = std::make_unique<CSetup>();
+    }
+    return *g_pSetup;
 }
 
 void BM_FullPaint(benchmark::State& state) {
@@ -146,5 +155,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    mirelo::g_pSetup.reset();
     return 0;
 }

@@ -23,7 +23,9 @@ void PrintUsage(std::FILE* pOut) {
         std::fprintf(pOut, "  mirelo-cli %s\n", pCommand->pszUsage);
     }
     std::fprintf(pOut, "  mirelo-cli --help\n"
-                       "Exit status: 0 success, 1 an operation or a file failed, 2 bad usage.\n");
+                       "Exit status: 0 success, 1 an operation or a file failed, 2 bad usage (an\n"
+                       "unknown command or option, a missing argument, a malformed or refused "
+                       "value).\n");
 }
 
 } // namespace
