@@ -102,7 +102,8 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
         {{"reverse", dir.File("in.wav"), "-o", dir.File("out.raw")},
          "WAV ファイル (.wav) としてのみ保存できます。\n"},
         {{"reverse", dir.File("in.wav"), "-o", dir.File("nodir/out.wav")},
-         dir.File("nodir/out.wav") + " に保存できませんでした。\n"},
+         dir.File("nodir/out.wav") +
+             " に保存できませんでした。\n保存先のフォルダーがありません。\n"},
     };
     for (const Case& c : cases) {
         auto r = Run(c.args);
