@@ -69,7 +69,8 @@ public:
 
     // Reading: closes. Creating: flushes, syncs and renames over the path; false when any write
     // or that final step failed (GetError() tells why), in which case the previous file is
-    // untouched, unless it was overwritten in place.
+    // untouched, unless it was being overwritten in place. A folder that cannot be synced
+    // after the rename is reported as a failure too, with the new file in place.
     bool Close();
 
 private:
