@@ -125,6 +125,7 @@ private:
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
     EWaveRead m_eLastRead = EWaveRead::Ok;
+    int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
     int m_nAbandonedInput = 0;
     int m_nAbandonedOutput = 0;
 };

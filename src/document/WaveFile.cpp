@@ -2,6 +2,9 @@
 
 #include "document/MireloDoc.h"
 
+#include <cerrno>
+
+#include "document/SaveFailure.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/RiffFile.h"
@@ -61,12 +64,18 @@ bool CMireloDoc::WriteWave(const std::string& strPath) {
 }
 
 bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
+    std::uint32_t dwSize = m_wave.GetDataSize();
+    // The RIFF size would wrap and make the file invalid: nothing is written.
+    if (!FitsWaveFile(dwSize)) {
+        m_nLastWriteError = EFBIG;
+        return false;
+    }
     CRiffFile file;
     if (!file.Open(strPath,
                    bDurable ? CRiffFile::EMode::Create : CRiffFile::EMode::CreateScratch)) {
+        m_nLastWriteError = file.GetError();
         return false;
     }
-    std::uint32_t dwSize = m_wave.GetDataSize();
     std::uint8_t header[44];
     PutId(header, "RIFF");
     Put32(header + 4, dwSize + 36);
@@ -78,8 +87,11 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     Put32(header + 40, dwSize);
     bool bOk = file.Write(header, sizeof header) == sizeof header;
     bOk = m_wave.WriteData(file) && bOk;
-    // Close renames the finished file over the path; until then the old file is untouched.
-    return file.Close() && bOk;
+    // Close puts the finished file in place; a file left unclosed is discarded, and until then
+    // the old file is untouched.
+    bOk = bOk && file.Close();
+    m_nLastWriteError = bOk ? 0 : file.GetError();
+    return bOk;
 }
 
 EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
@@ -167,8 +179,15 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
         GetMessageBox().Show(LoadString(IDS_SAVE_WAV_ONLY), CMessageBox::EIcon::Exclamation);
         return false;
     }
+    std::string strFailed = FormatMessage(LoadString(IDS_SAVE_FAILED), {strPath});
+    if (!FitsWaveFile(m_wave.GetDataSize())) {
+        GetMessageBox().Show(strFailed + "\n" + LoadString(IDS_SAVE_REASON_TOO_LARGE),
+                             CMessageBox::EIcon::Exclamation);
+        return false;
+    }
     if (!WriteWave(strPath)) {
-        GetMessageBox().Show(FormatMessage(LoadString(IDS_SAVE_FAILED), {strPath}),
+        std::string strReason = DescribeSaveError(m_nLastWriteError);
+        GetMessageBox().Show(strReason.empty() ? strFailed : strFailed + "\n" + strReason,
                              CMessageBox::EIcon::Exclamation);
         return false;
     }

@@ -1,10 +1,13 @@
 #include "platform/RiffFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mirelo {
 
@@ -22,6 +25,49 @@ mode_t CurrentUmask() {
     mode_t m = umask(0);
     umask(m);
     return m;
+}
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& strPath) {
+    std::size_t n = strPath.find_last_of('/');
+    if (n == std::string::npos) {
+        return ".";
+    }
+    return n == 0 ? std::string("/") : strPath.substr(0, n);
+}
+
+// Follows the symbolic links that the last part of the path names, to the name of a file that
+// is not a link or does not exist yet. False, with the errno, when a link cannot be read or
+// the links go round in a circle.
+bool FollowLinks(std::string& strPath, int& nError) {
+    for (int nHops = 0; nHops < 40; ++nHops) {
+        struct stat st {};
+        if (lstat(strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        std::string strTarget(PATH_MAX, '\0');
+        ssize_t n = readlink(strPath.c_str(), strTarget.data(), strTarget.size());
+        if (n <= 0 || static_cast<std::size_t>(n) == strTarget.size()) {
+            nError = (n < 0) ? errno : ENAMETOOLONG;
+            return false;
+        }
+        strTarget.resize(static_cast<std::size_t>(n));
+        strPath = (strTarget[0] == '/') ? strTarget : FolderOf(strPath) + "/" + strTarget;
+    }
+    nError = ELOOP;
+    return false;
+}
+
+// The folder holds the renamed name: until it is synced too, the new name may not survive a
+// power failure. A file system that cannot sync a folder says EINVAL; nothing more can be done.
+int SyncFolder(const std::string& strFolder) {
+    int fd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int nError = (fsync(fd) == 0 || errno == EINVAL) ? 0 : errno;
+    close(fd);
+    return nError;
 }
 
 } // namespace
@@ -50,22 +96,52 @@ bool CRiffFile::Open(const std::string& strPath, EMode eMode) {
         }
         return true;
     }
-    std::string strTemplate = strPath + ".XXXXXX";
-    int fd = mkstemp(strTemplate.data());
+    return OpenForWriting();
+}
+
+bool CRiffFile::OpenForWriting() {
+    bool bScratch = m_eMode == EMode::CreateScratch;
+    if (!bScratch && !FollowLinks(m_strPath, m_nError)) {
+        return false;
+    }
+    struct stat st {};
+    bool bExists = lstat(m_strPath.c_str(), &st) == 0;
+    if (!bExists && errno != ENOENT) {
+        m_nError = errno;
+        return false;
+    }
+    if (bExists && !bScratch && !S_ISREG(st.st_mode)) {
+        m_nError = EISDIR;
+        return false;
+    }
+    // A short name of its own, so that the longest names the system allows can be saved.
+    std::string strTemplate = FolderOf(m_strPath) + "/.mirelo-XXXXXX.tmp";
+    int fd = mkostemps(strTemplate.data(), 4, O_CLOEXEC);
     if (fd < 0) {
         m_nError = errno;
         return false;
     }
-    // The new file takes the mode of the one it replaces, or the usual mode of a new file.
-    struct stat st {};
-    mode_t mode =
-        (stat(strPath.c_str(), &st) == 0) ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    fchmod(fd, mode);
-    m_pFile = fdopen(fd, "wb");
+    bool bOk = true;
+    if (!bScratch && !bExists) {
+        bOk = fchmod(fd, 0666 & ~CurrentUmask()) == 0;
+    } else if (!bScratch) {
+        // Giving the file its owner and group back needs the right to (root, or the owner within
+        // their own groups); fchown goes first, as it clears the set-id bits.
+        bool bKept = fchown(fd, st.st_uid, st.st_gid) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
+        if (!bKept || st.st_nlink > 1) {
+            m_nTargetFd = open(m_strPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+            bOk = m_nTargetFd >= 0;
+        }
+    }
+    m_pFile = bOk ? fdopen(fd, "wb") : nullptr;
     if (m_pFile == nullptr) {
         m_nError = errno;
         close(fd);
         unlink(strTemplate.c_str());
+        if (m_nTargetFd >= 0) {
+            close(m_nTargetFd);
+            m_nTargetFd = -1;
+        }
         return false;
     }
     m_strTempPath = strTemplate;
@@ -144,6 +220,9 @@ std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
     std::size_t n = std::fwrite(pBuffer, 1, nBytes, m_pFile);
     if (n != nBytes) {
         m_bWriteFailed = true;
+        if (m_nError == 0) {
+            m_nError = (errno != 0) ? errno : EIO;
+        }
     }
     return n;
 }
@@ -163,8 +242,57 @@ std::uint64_t CRiffFile::GetRemaining() {
 void CRiffFile::Discard() {
     std::fclose(m_pFile);
     m_pFile = nullptr;
+    if (m_nTargetFd >= 0) {
+        close(m_nTargetFd);
+        m_nTargetFd = -1;
+    }
     unlink(m_strTempPath.c_str());
     m_strTempPath.clear();
+}
+
+// Overwriting in place keeps every hard link, and the owner where it cannot be given back, at a
+// price: it is not atomic. A crash or a failing disk while the bytes are copied leaves the file
+// partly new, which a rename never does. The finished, synced temporary makes the copy short
+// and sure of its source, and reserving the space first turns the common failure, a full disk,
+// into one that changes nothing.
+bool CRiffFile::CopyOverTarget() {
+    int fdSource = fileno(m_pFile);
+    struct stat st {};
+    if (fstat(fdSource, &st) != 0) {
+        m_nError = errno;
+        return false;
+    }
+    off_t nSize = st.st_size;
+    if (nSize > 0 && fallocate(m_nTargetFd, FALLOC_FL_KEEP_SIZE, 0, nSize) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        m_nError = errno;
+        return false;
+    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t nPos = 0; nPos < nSize;) {
+        std::size_t nChunk = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(buffer.size()), nSize - nPos));
+        ssize_t nRead = pread(fdSource, buffer.data(), nChunk, nPos);
+        if (nRead <= 0) {
+            m_nError = (nRead < 0) ? errno : EIO;
+            return false;
+        }
+        for (ssize_t nDone = 0; nDone < nRead;) {
+            ssize_t n = pwrite(m_nTargetFd, buffer.data() + nDone,
+                               static_cast<std::size_t>(nRead - nDone), nPos + nDone);
+            if (n < 0) {
+                m_nError = errno;
+                return false;
+            }
+            nDone += n;
+        }
+        nPos += nRead;
+    }
+    if (ftruncate(m_nTargetFd, nSize) != 0 || fsync(m_nTargetFd) != 0) {
+        m_nError = errno;
+        return false;
+    }
+    return true;
 }
 
 bool CRiffFile::Close() {
@@ -176,12 +304,20 @@ bool CRiffFile::Close() {
         m_pFile = nullptr;
         return true;
     }
-    bool bOk = !m_bWriteFailed && std::fflush(m_pFile) == 0 &&
-               (m_eMode == EMode::CreateScratch || fsync(fileno(m_pFile)) == 0);
+    bool bDurable = m_eMode == EMode::Create;
+    bool bOk =
+        !m_bWriteFailed && std::fflush(m_pFile) == 0 && (!bDurable || fsync(fileno(m_pFile)) == 0);
     if (!bOk) {
-        m_nError = errno;
+        if (m_nError == 0) {
+            m_nError = errno;
+        }
         Discard();
         return false;
+    }
+    if (m_nTargetFd >= 0) {
+        bool bCopied = CopyOverTarget();
+        Discard();
+        return bCopied;
     }
     if (std::fclose(m_pFile) != 0) {
         m_nError = errno;
@@ -196,7 +332,10 @@ bool CRiffFile::Close() {
         return false;
     }
     m_strTempPath.clear();
-    return true;
+    // The file is in place; a folder that cannot be synced is still reported, so that the
+    // user does not take the save for safe.
+    m_nError = bDurable ? SyncFolder(FolderOf(m_strPath)) : 0;
+    return m_nError == 0;
 }
 
 } // namespace mirelo

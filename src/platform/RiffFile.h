@@ -5,11 +5,17 @@
 // identifier inside it, Read, Ascend out of a chunk, Close. A chunk's body is followed by a pad
 // byte when its size is odd, as RIFF writers do; Descend and Ascend step over it.
 //
-// Writing: Open(path, Create) writes into a new temporary file beside path; Close flushes it to
-// the disk and renames it over path, so a failure at any point leaves the previous file as it
-// was. A file that is destroyed without Close, or whose Close fails, leaves nothing behind.
-// CreateScratch does the same without waiting for the disk, for files that only matter while
-// the program runs.
+// Writing: Open(path, Create) follows symbolic links to the file they name (at that moment) and
+// writes into a new temporary file beside it, named ".mirelo-XXXXXX.tmp" so that a killed
+// save's leftover can be told apart. Close syncs it, renames it over the file and syncs the
+// folder, so a failure at any point leaves the previous file as it was. The file replaced keeps
+// its owner, group and mode; a new file gets the mode the umask gives. A file with more than
+// one hard link, or whose owner cannot be kept, is overwritten in place from the finished
+// temporary instead (see Close). A file that is destroyed without Close, or whose Close fails,
+// leaves no temporary behind.
+// CreateScratch writes a private file (mode 0600) for use while the program runs: no link is
+// followed (a link at the path is replaced), nothing is kept of the file replaced, and nothing
+// waits for the disk.
 // Read and Write report the number of bytes transferred.
 #pragma once
 
@@ -43,7 +49,8 @@ public:
     CRiffFile(const CRiffFile&) = delete;
     CRiffFile& operator=(const CRiffFile&) = delete;
 
-    // False when the file cannot be opened or created; GetError() then tells why (an errno).
+    // False when the file cannot be opened or created; GetError() then tells why (an errno;
+    // EISDIR when the file to replace is not a regular file, a folder or a device say).
     bool Open(const std::string& strPath, EMode eMode);
     int GetError() const { return m_nError; }
 
@@ -61,17 +68,22 @@ public:
     std::uint64_t GetRemaining();
 
     // Reading: closes. Creating: flushes, syncs and renames over the path; false when any write
-    // or that final step failed, in which case the previous file is untouched.
+    // or that final step failed (GetError() tells why), in which case the previous file is
+    // untouched, unless it was being overwritten in place. A folder that cannot be synced
+    // after the rename is reported as a failure too, with the new file in place.
     bool Close();
 
 private:
     bool SeekTo(std::uint64_t nOffset);
+    bool OpenForWriting();
+    bool CopyOverTarget();
     void Discard();
 
     std::FILE* m_pFile = nullptr;
     EMode m_eMode = EMode::Read;
     std::string m_strPath;
     std::string m_strTempPath;
+    int m_nTargetFd = -1; // the file to overwrite in place, or -1 to rename over it
     bool m_bWriteFailed = false;
     int m_nError = 0;
 };

@@ -85,6 +85,14 @@ constexpr CEntry kEntries[] = {
     {IDS_WAVE_NODRIVER, "No device driver is present."},
     {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
     {IDS_WAVE_MAPPER, "Wave Mapper"},
+    {IDS_SAVE_REASON_NO_SPACE, "ディスクの空き容量が足りません。"},
+    {IDS_SAVE_REASON_NO_PERMISSION, "書き込む権限がありません。"},
+    {IDS_SAVE_REASON_READ_ONLY, "読み取り専用のファイルシステムです。"},
+    {IDS_SAVE_REASON_NO_FOLDER, "保存先のフォルダーがありません。"},
+    {IDS_SAVE_REASON_NAME_TOO_LONG, "ファイル名が長すぎます。"},
+    {IDS_SAVE_REASON_NOT_A_FILE, "保存先が通常のファイルではありません。"},
+    {IDS_SAVE_REASON_TOO_LARGE,
+     "サウンドが大きすぎて WAV ファイルに収まりません (データは 4294967259 バイトまで)。"},
 };
 
 constexpr bool HasUniqueIds() {

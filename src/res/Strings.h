@@ -58,6 +58,15 @@ enum EStringID : unsigned {
 
     // the device dialog
     IDS_WAVE_MAPPER = 30204,
+
+    // why a save failed: the second line of the save message
+    IDS_SAVE_REASON_NO_SPACE = 30401,
+    IDS_SAVE_REASON_NO_PERMISSION = 30402,
+    IDS_SAVE_REASON_READ_ONLY = 30403,
+    IDS_SAVE_REASON_NO_FOLDER = 30404,
+    IDS_SAVE_REASON_NAME_TOO_LONG = 30405,
+    IDS_SAVE_REASON_NOT_A_FILE = 30406,
+    IDS_SAVE_REASON_TOO_LARGE = 30407,
 };
 
 const std::string& LoadString(unsigned nID);

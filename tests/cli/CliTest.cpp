@@ -111,7 +111,8 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
         {{"reverse", dir.File("in.wav"), "-o", dir.File("out.raw")},
          "mirelo-cli: WAV ファイル (.wav) としてのみ保存できます。\n"},
         {{"reverse", dir.File("in.wav"), "-o", dir.File("nodir/out.wav")},
-         "mirelo-cli: " + dir.File("nodir/out.wav") + " に保存できませんでした。\n"},
+         "mirelo-cli: " + dir.File("nodir/out.wav") +
+             " に保存できませんでした。\n保存先のフォルダーがありません。\n"},
     };
     for (const Case& c : cases) {
         auto r = Run(c.args);

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "document/SaveFailure.h"
 #include "support/DocFixture.h"
 #include "support/Subprocess.h"
 
@@ -253,13 +262,179 @@ TEST(WaveFile, AFailedSaveKeepsThePreviousFileIntact) {
         [&] {
             bool bSaved = fx.doc.SaveDocumentFile(strTarget);
             bool bMessage = fx.box.m_shown.size() == 1 &&
-                            fx.box.m_shown[0].strText == strTarget + " に保存できませんでした。";
+                            fx.box.m_shown[0].strText ==
+                                strTarget + " に保存できませんでした。\n書き込む権限がありません。";
             bool bKept = fx.doc.GetTitle() == "in.wav" && fx.doc.IsModified();
             return (!bSaved && bMessage && bKept) ? 0 : 1;
         },
         true);
     EXPECT_EQ(nChild, 0);
     EXPECT_EQ(test::ReadFile(strTarget), old) << "the old file is byte-for-byte intact";
+}
+
+TEST(WaveFile, ASaveThroughASymbolicLinkReplacesItsTargetAndKeepsItsOwner) {
+    test::CDocFixture fx;
+    Bytes data = test::PatternBytes(6, 2);
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, data)));
+    std::string strTarget = fx.dir.File("target.wav");
+    test::WriteFile(strTarget, test::PcmWave(2, 44100, 16, Bytes(8, 1)));
+    chmod(strTarget.c_str(), 0640);
+    bool bRoot = geteuid() == 0;
+    if (bRoot) {
+        ASSERT_EQ(chown(strTarget.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(symlink("target.wav", fx.dir.File("link.wav").c_str()), 0);
+    ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("link.wav")));
+    EXPECT_EQ(test::ReadFile(strTarget), test::PcmWave(1, 8000, 8, data));
+    EXPECT_TRUE(std::filesystem::is_symlink(fx.dir.File("link.wav"))) << "the link stays a link";
+    EXPECT_EQ(fx.doc.GetTitle(), "link.wav") << "the document keeps the name the user chose";
+    struct stat st {};
+    ASSERT_EQ(stat(strTarget.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (bRoot) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+}
+
+// The save temporaries anywhere below a folder.
+int Temporaries(const std::string& strFolder) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(strFolder)) {
+        n += entry.path().filename().string().starts_with(".mirelo-") ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(WaveFile, AFailedSaveSaysWhy) {
+    const std::string kNoFolder = "保存先のフォルダーがありません。";
+    struct Case {
+        const char* pszName;
+        std::string strFile; // below the test's folder
+        std::function<void(const std::string& strFolder)> prepare;
+        rlim_t nFileLimit; // the largest file the save may write, 0 for no limit
+        std::string strReason;
+    } cases[] = {
+        {"missing folder", "missing/out.wav", [](const std::string&) {}, 0, kNoFolder},
+        {"folder is a file", "plain/out.wav",
+         [](const std::string& d) { test::WriteFile(d + "/plain", Bytes{1}); }, 0, kNoFolder},
+        {"name too long", std::string(252, 'n') + ".wav", [](const std::string&) {}, 0,
+         "ファイル名が長すぎます。"},
+        {"target is a folder", "folder.wav",
+         [](const std::string& d) { mkdir((d + "/folder.wav").c_str(), 0755); }, 0,
+         "保存先が通常のファイルではありません。"},
+        {"links in a circle", "one.wav",
+         [](const std::string& d) {
+             symlink("two.wav", (d + "/one.wav").c_str());
+             symlink("one.wav", (d + "/two.wav").c_str());
+         },
+         0, std::strerror(ELOOP)},
+        {"file size limit", "big.wav", [](const std::string&) {}, 100, std::strerror(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        test::CDocFixture fx;
+        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, test::PatternBytes(4000, 1))));
+        fx.doc.SetModifiedFlag(true);
+        c.prepare(fx.dir.Path());
+        std::string strPath = fx.dir.File(c.strFile);
+        std::string strExpected = strPath + " に保存できませんでした。\n" + c.strReason;
+        int nChild = test::RunInChild(
+            [&] {
+                if (c.nFileLimit != 0) {
+                    // Beyond the limit a write fails with EFBIG instead of raising the signal.
+                    signal(SIGXFSZ, SIG_IGN);
+                    rlimit limit{c.nFileLimit, c.nFileLimit};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                if (fx.doc.SaveDocumentFile(strPath)) {
+                    return 1;
+                }
+                if (fx.box.m_shown.size() != 1 || fx.box.m_shown[0].strText != strExpected) {
+                    std::fprintf(stderr, "shown: %s\n",
+                                 fx.box.m_shown.empty() ? "" : fx.box.m_shown[0].strText.c_str());
+                    return 2;
+                }
+                return (fx.doc.IsModified() && fx.doc.GetTitle() == "in.wav") ? 0 : 3;
+            },
+            false);
+        EXPECT_EQ(nChild, 0) << c.pszName;
+        EXPECT_EQ(Temporaries(fx.dir.Path()), 0) << c.pszName << ": no temporary is left";
+    }
+}
+
+TEST(WaveFile, SaveReasonsForTheCommonCauses) {
+    const std::string kNoSpace = "ディスクの空き容量が足りません。";
+    const std::string kNoPermission = "書き込む権限がありません。";
+    const std::string kNoFolder = "保存先のフォルダーがありません。";
+    struct Case {
+        int nError;
+        std::string strReason;
+    } cases[] = {
+        {ENOSPC, kNoSpace},
+        {EDQUOT, kNoSpace},
+        {EACCES, kNoPermission},
+        {EPERM, kNoPermission},
+        {EROFS, "読み取り専用のファイルシステムです。"},
+        {ENOENT, kNoFolder},
+        {ENOTDIR, kNoFolder},
+        {ENAMETOOLONG, "ファイル名が長すぎます。"},
+        {EISDIR, "保存先が通常のファイルではありません。"},
+        {EIO, std::strerror(EIO)},
+        {EFBIG, std::strerror(EFBIG)},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribeSaveError(c.nError), c.strReason) << "errno " << c.nError;
+    }
+}
+
+// A document whose data size can be set without the bytes behind it, to reach the sizes a WAV
+// file cannot hold without allocating 4 GiB.
+class CClaimingDoc : public CMireloDoc {
+public:
+    using CMireloDoc::CMireloDoc;
+    void ClaimDataSize(std::uint32_t dwSize) { m_wave.SetDataSize(dwSize); }
+};
+
+TEST(WaveFile, ASoundTooLargeForAWavFileIsRefusedBeforeAnythingIsWritten) {
+    // 36 + data must fit the 32-bit RIFF size: 36 + 4294967259 = 4294967295.
+    EXPECT_TRUE(FitsWaveFile(4294967259u));
+    EXPECT_FALSE(FitsWaveFile(4294967260u));
+    EXPECT_FALSE(FitsWaveFile(0xFFFFFFFFu));
+
+    test::CDocFixture fx;
+    CClaimingDoc doc(fx.frame, fx.box, nullptr, fx.snapshot);
+    doc.OnNewDocument();
+    test::WriteFile(fx.dir.File("in.wav"), test::PcmWave(1, 8000, 8, Bytes{1, 2, 3}));
+    ASSERT_TRUE(doc.OpenDocumentFile(fx.dir.File("in.wav")));
+    std::string strOld = fx.dir.File("old.wav");
+    Bytes old = test::PcmWave(1, 8000, 8, Bytes{4, 5});
+    test::WriteFile(strOld, old);
+    doc.SetModifiedFlag(true);
+    for (std::uint32_t dwSize : {4294967260u, 0xFFFFFFFFu}) {
+        doc.ClaimDataSize(dwSize);
+        fx.box.m_shown.clear();
+        for (const std::string& strPath : {fx.dir.File("new.wav"), strOld}) {
+            EXPECT_FALSE(doc.SaveDocumentFile(strPath)) << dwSize;
+            ASSERT_EQ(fx.box.m_shown.size(), 1u);
+            EXPECT_EQ(fx.box.m_shown[0].strText,
+                      strPath + " に保存できませんでした。\nサウンドが大きすぎて WAV "
+                                "ファイルに収まりません (データは 4294967259 バイトまで)。");
+            fx.box.m_shown.clear();
+        }
+        EXPECT_FALSE(doc.WriteWave(fx.dir.File("direct.wav"))) << "the writer refuses it too";
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(test::ReadFile(strOld), old);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(fx.dir.Path())) {
+            if (entry.path().filename() != "state") {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "old.wav"})) << "nothing was written";
+    }
+    doc.ClaimDataSize(3);
 }
 
 } // namespace

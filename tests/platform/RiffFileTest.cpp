@@ -1,10 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
+#include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/RiffFile.h"
+#include "support/Subprocess.h"
 #include "support/WavGen.h"
+
+// Every fsync of this program passes here on its way to the system's, so that a test can see
+// what was synced and when: whether the folder was synced after the new name was in place.
+namespace mirelo::test {
+struct CSyncEvent {
+    bool bFolder;
+    ino_t nInode;
+    off_t nWatchedSize; // the size of the watched path at that moment, -1 when it is missing
+};
+std::vector<CSyncEvent> g_syncs;
+std::string g_strWatched;
+} // namespace mirelo::test
+
+extern "C" int fsync(int fd) {
+    using namespace mirelo::test;
+    struct stat st {};
+    struct stat watched {};
+    if (fstat(fd, &st) == 0) {
+        bool bWatched = !g_strWatched.empty() && stat(g_strWatched.c_str(), &watched) == 0;
+        g_syncs.push_back({S_ISDIR(st.st_mode), st.st_ino, bWatched ? watched.st_size : -1});
+    }
+    static auto pReal = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return pReal(fd);
+}
 
 namespace mirelo {
 namespace {
@@ -83,6 +113,223 @@ TEST(RiffFile, CannotCreateInAMissingFolder) {
     CRiffFile f;
     EXPECT_FALSE(f.Open("/nonexistent-folder/x.wav", CRiffFile::EMode::Create));
     EXPECT_EQ(f.GetError(), ENOENT);
+}
+
+// Every entry of a folder but the given ones.
+std::vector<std::string> OtherEntries(const std::string& strFolder,
+                                      const std::vector<std::string>& known) {
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+        std::string strName = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), strName) == known.end()) {
+            others.push_back(strName);
+        }
+    }
+    return others;
+}
+
+bool SaveBytes(const std::string& strPath, const Bytes& bytes,
+               CRiffFile::EMode eMode = CRiffFile::EMode::Create) {
+    CRiffFile f;
+    return f.Open(strPath, eMode) && f.Write(bytes.data(), bytes.size()) == bytes.size() &&
+           f.Close();
+}
+
+std::string LinkText(const std::string& strLink) {
+    std::error_code ec;
+    return std::filesystem::read_symlink(strLink, ec).string();
+}
+
+TEST(RiffFile, CreateSavesThroughSymbolicLinksToTheirTarget) {
+    test::CTempDir dir;
+    ASSERT_EQ(mkdir(dir.File("a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.File("b").c_str(), 0755), 0);
+    test::WriteFile(dir.File("a/real.wav"), Bytes{1, 2, 3});
+    ASSERT_EQ(symlink("../a/real.wav", dir.File("b/link.wav").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("b/link.wav").c_str(), dir.File("chain.wav").c_str()), 0);
+    ASSERT_EQ(symlink("a/new.wav", dir.File("dangling.wav").c_str()), 0);
+
+    ASSERT_TRUE(SaveBytes(dir.File("chain.wav"), Bytes{7, 8}));
+    EXPECT_EQ(test::ReadFile(dir.File("a/real.wav")), (Bytes{7, 8}));
+    EXPECT_EQ(LinkText(dir.File("chain.wav")), dir.File("b/link.wav")) << "links stay links";
+    EXPECT_EQ(LinkText(dir.File("b/link.wav")), "../a/real.wav");
+
+    ASSERT_TRUE(SaveBytes(dir.File("b/link.wav"), Bytes{9}));
+    EXPECT_EQ(test::ReadFile(dir.File("a/real.wav")), (Bytes{9}));
+    EXPECT_EQ(LinkText(dir.File("b/link.wav")), "../a/real.wav");
+
+    ASSERT_TRUE(SaveBytes(dir.File("dangling.wav"), Bytes{4, 5}));
+    EXPECT_EQ(test::ReadFile(dir.File("a/new.wav")), (Bytes{4, 5})) << "the target is created";
+    EXPECT_EQ(LinkText(dir.File("dangling.wav")), "a/new.wav");
+
+    EXPECT_TRUE(OtherEntries(dir.Path(), {"a", "b", "chain.wav", "dangling.wav"}).empty());
+    EXPECT_TRUE(OtherEntries(dir.File("a"), {"real.wav", "new.wav"}).empty());
+    EXPECT_TRUE(OtherEntries(dir.File("b"), {"link.wav"}).empty());
+}
+
+TEST(RiffFile, LinksInACircleAreRefused) {
+    test::CTempDir dir;
+    ASSERT_EQ(symlink("two.wav", dir.File("one.wav").c_str()), 0);
+    ASSERT_EQ(symlink("one.wav", dir.File("two.wav").c_str()), 0);
+    CRiffFile f;
+    EXPECT_FALSE(f.Open(dir.File("one.wav"), CRiffFile::EMode::Create));
+    EXPECT_EQ(f.GetError(), ELOOP);
+    EXPECT_TRUE(OtherEntries(dir.Path(), {"one.wav", "two.wav"}).empty());
+}
+
+TEST(RiffFile, CreateKeepsEveryHardLinkOfTheFileReplaced) {
+    test::CTempDir dir;
+    std::string strPath = dir.File("a.wav");
+    test::WriteFile(strPath, Bytes(10, 1));
+    ASSERT_EQ(link(strPath.c_str(), dir.File("b.wav").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(strPath.c_str(), &before), 0);
+
+    // Shorter than before, then longer: the old bytes never show through.
+    for (const Bytes& bytes : {Bytes{7, 8, 9}, Bytes(5000, 6)}) {
+        ASSERT_TRUE(SaveBytes(strPath, bytes));
+        EXPECT_EQ(test::ReadFile(strPath), bytes);
+        EXPECT_EQ(test::ReadFile(dir.File("b.wav")), bytes) << "the other name sees the save";
+        struct stat after {};
+        ASSERT_EQ(stat(strPath.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_TRUE(OtherEntries(dir.Path(), {"a.wav", "b.wav"}).empty());
+    }
+}
+
+TEST(RiffFile, CreateKeepsTheOwnerGroupAndModeOfTheFileReplaced) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    test::CTempDir dir;
+    std::string strPath = dir.File("theirs.wav");
+    test::WriteFile(strPath, Bytes{1, 2, 3});
+    ASSERT_EQ(chown(strPath.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(strPath.c_str(), 0640), 0);
+    ASSERT_TRUE(SaveBytes(strPath, Bytes{4, 5}));
+    struct stat st {};
+    ASSERT_EQ(stat(strPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(test::ReadFile(strPath), (Bytes{4, 5}));
+}
+
+TEST(RiffFile, AFileWhoseOwnerCannotBeKeptIsOverwrittenInPlace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs a file of another user";
+    }
+    // Root's file, writable by all, in a folder where everyone may create files: another user
+    // may save it, and it stays root's.
+    test::CTempDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+    std::string strPath = dir.File("shared.wav");
+    test::WriteFile(strPath, Bytes(20, 1));
+    ASSERT_EQ(chmod(strPath.c_str(), 0666), 0);
+    int nChild = test::RunInChild([&] { return SaveBytes(strPath, Bytes{4, 5, 6}) ? 0 : 1; }, true);
+    EXPECT_EQ(nChild, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(strPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(test::ReadFile(strPath), (Bytes{4, 5, 6}));
+    EXPECT_TRUE(OtherEntries(dir.Path(), {"shared.wav"}).empty());
+}
+
+TEST(RiffFile, NewFilesGetTheModeTheUmaskGives) {
+    struct Case {
+        mode_t nUmask, nMode;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};
+    test::CTempDir dir;
+    for (const Case& c : cases) {
+        std::string strPath = dir.File("new" + std::to_string(c.nUmask) + ".wav");
+        mode_t nOld = umask(c.nUmask);
+        bool bSaved = SaveBytes(strPath, Bytes{1});
+        umask(nOld);
+        ASSERT_TRUE(bSaved);
+        struct stat st {};
+        ASSERT_EQ(stat(strPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.nMode) << "umask " << c.nUmask;
+    }
+}
+
+TEST(RiffFile, TemporariesHaveShortNamesThatSayTheyAreMirelos) {
+    test::CTempDir dir;
+    std::string strLongest = std::string(251, 'n') + ".wav"; // 255 bytes, the most a name holds
+    std::string strPath = dir.File(strLongest);
+    test::WriteFile(strPath, Bytes{1});
+    CRiffFile f;
+    ASSERT_TRUE(f.Open(strPath, CRiffFile::EMode::Create));
+    std::vector<std::string> temporaries = OtherEntries(dir.Path(), {strLongest});
+    ASSERT_EQ(temporaries.size(), 1u);
+    EXPECT_TRUE(std::regex_match(temporaries[0], std::regex(R"(\.mirelo-[A-Za-z0-9]{6}\.tmp)")))
+        << temporaries[0];
+    EXPECT_EQ(f.Write("ab", 2), 2u);
+    ASSERT_TRUE(f.Close());
+    EXPECT_EQ(test::ReadFile(strPath), (Bytes{'a', 'b'}));
+    EXPECT_TRUE(OtherEntries(dir.Path(), {strLongest}).empty());
+
+    CRiffFile g;
+    EXPECT_FALSE(g.Open(dir.File(std::string(252, 'n') + ".wav"), CRiffFile::EMode::Create));
+    EXPECT_EQ(g.GetError(), ENAMETOOLONG);
+}
+
+TEST(RiffFile, CreateSyncsTheFolderOnceTheNewNameIsInPlace) {
+    test::CTempDir dir;
+    std::string strPath = dir.File("s.wav");
+    test::WriteFile(strPath, Bytes{1});
+    struct stat folder {};
+    ASSERT_EQ(stat(dir.Path().c_str(), &folder), 0);
+    test::g_syncs.clear();
+    test::g_strWatched = strPath;
+    bool bSaved = SaveBytes(strPath, Bytes(300, 2));
+    std::vector<test::CSyncEvent> syncs = test::g_syncs;
+    test::g_strWatched.clear();
+    ASSERT_TRUE(bSaved);
+    ASSERT_EQ(syncs.size(), 2u);
+    EXPECT_FALSE(syncs[0].bFolder) << "the file's bytes first";
+    EXPECT_EQ(syncs[0].nWatchedSize, 1) << "while the old file is still in place";
+    EXPECT_TRUE(syncs[1].bFolder);
+    EXPECT_EQ(syncs[1].nInode, folder.st_ino);
+    EXPECT_EQ(syncs[1].nWatchedSize, 300) << "the folder after the rename";
+}
+
+TEST(RiffFile, ScratchFilesArePrivateAndNeverFollowALink) {
+    test::CTempDir dir;
+    std::string strVictim = dir.File("victim.wav");
+    test::WriteFile(strVictim, Bytes{1, 2, 3});
+    ASSERT_EQ(chmod(strVictim.c_str(), 0644), 0);
+    std::string strPath = dir.File("undo.wav");
+    ASSERT_EQ(symlink(strVictim.c_str(), strPath.c_str()), 0);
+    mode_t nOld = umask(022);
+    test::g_syncs.clear();
+    bool bSaved = SaveBytes(strPath, Bytes{9, 9}, CRiffFile::EMode::CreateScratch);
+    umask(nOld);
+    ASSERT_TRUE(bSaved);
+    EXPECT_TRUE(test::g_syncs.empty()) << "nothing waits for the disk";
+    struct stat st {};
+    ASSERT_EQ(lstat(strPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is replaced, not written through";
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(test::ReadFile(strPath), (Bytes{9, 9}));
+    EXPECT_EQ(test::ReadFile(strVictim), (Bytes{1, 2, 3}));
+}
+
+TEST(RiffFile, CreateRefusesToReplaceWhatIsNotAFile) {
+    test::CTempDir dir;
+    ASSERT_EQ(mkdir(dir.File("folder.wav").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.File("pipe.wav").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("pipe.wav", dir.File("to-pipe.wav").c_str()), 0);
+    for (const char* pszName : {"folder.wav", "pipe.wav", "to-pipe.wav"}) {
+        CRiffFile f;
+        EXPECT_FALSE(f.Open(dir.File(pszName), CRiffFile::EMode::Create)) << pszName;
+        EXPECT_EQ(f.GetError(), EISDIR) << pszName;
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.File("pipe.wav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(OtherEntries(dir.Path(), {"folder.wav", "pipe.wav", "to-pipe.wav"}).empty());
 }
 
 } // namespace

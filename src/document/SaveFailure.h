@@ -1,0 +1,23 @@
+// Why a save failed, in words for the user, and the largest sound a WAV file can hold.
+//
+// The common causes of a failed write (no space, no permission, a read-only file system, a
+// missing folder, a name too long, something that is not a file) have texts of the program's
+// own; any other error is told in the system's own words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mirelo {
+
+// The RIFF size field holds 36 + the data size in 32 bits.
+constexpr std::uint64_t kMaxWaveDataBytes = 0xFFFFFFFFu - 36u;
+
+constexpr bool FitsWaveFile(std::uint64_t nDataBytes) {
+    return nDataBytes <= kMaxWaveDataBytes;
+}
+
+// The reason for an errno, one line; empty for 0.
+std::string DescribeSaveError(int nError);
+
+} // namespace mirelo
