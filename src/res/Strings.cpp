@@ -85,6 +85,7 @@ constexpr CEntry kEntries[] = {
     {IDS_WAVE_NODRIVER, "No device driver is present."},
     {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
     {IDS_WAVE_MAPPER, "Wave Mapper"},
+    {IDS_NO_SOUND_IN_FILE, "%1 にはサウンドが入っていません。"},
 };
 
 constexpr bool HasUniqueIds() {

@@ -58,6 +58,9 @@ enum EStringID : unsigned {
 
     // the device dialog
     IDS_WAVE_MAPPER = 30204,
+
+    // a WAV file whose data chunk is empty
+    IDS_NO_SOUND_IN_FILE = 30020,
 };
 
 const std::string& LoadString(unsigned nID);
