@@ -23,7 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     mirelo::test::CRecordingMessageBox box;
     mirelo::CSnapshotDir snapshot("/nonexistent/mirelo-fuzz");
     mirelo::CMireloDoc doc(frame, box, nullptr, snapshot);
-    if (doc.ReadWave(strPath)) {
+    bool bRead = doc.ReadWave(strPath);
+    // The input is a regular file, only in memory: were it refused as a file, no input would
+    // reach the chunk walk.
+    mirelo::EWaveRead eResult = doc.GetLastReadResult();
+    if (eResult == mirelo::EWaveRead::CannotOpen || eResult == mirelo::EWaveRead::NotFile) {
+        __builtin_trap();
+    }
+    if (bRead) {
         // A sound that was accepted is whole: every byte of it can be read.
         const std::uint8_t* p = doc.LockData();
         volatile std::uint8_t sum = 0;

@@ -1,5 +1,6 @@
 // mirelo-cli info FILE: the format and size of a WAV file, as the editor's readouts show them.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/CliArgs.h"
@@ -17,13 +18,19 @@ int RunInfo(const std::vector<std::string>& args) {
         return UsageError(g_cmdInfo, parsed.IsValid() ? "info takes one FILE" : parsed.GetError());
     }
     CCliSession session;
-    if (!session.Open(parsed.GetPositional()[0])) {
+    // The header says all that is printed; the sound itself, however long, is not read.
+    PCMWAVEFORMAT format;
+    std::uint32_t dwBytes = 0;
+    if (!session.Doc().ReadWaveHeader(parsed.GetPositional()[0], format, dwBytes)) {
         return kExitFailed;
     }
-    const CWaveBuffer& wave = session.Doc().GetWave();
+    session.Frame().ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
+    session.Frame().ShowDataSize(dwBytes);
+    // The header read accepts 8 or 16 bits and 1 or 2 channels only, so no divisor is 0.
+    std::uint32_t dwFrames = dwBytes / (format.wBitsPerSample / 8u) / format.nChannels;
     std::printf("channels: %u\nbits: %u\nrate: %u\nframes: %u\nbytes: %u\nmilliseconds: %s\n",
-                wave.GetChannels(), wave.GetBitsPerSample(), session.Frame().GetSamplesPerSec(),
-                wave.GetFrameCount(), wave.GetDataSize(),
+                unsigned{format.nChannels}, unsigned{format.wBitsPerSample},
+                session.Frame().GetSamplesPerSec(), dwFrames, dwBytes,
                 session.Display().GetFieldText(IDC_DATA_MILLISECONDS).c_str());
     return kExitOk;
 }

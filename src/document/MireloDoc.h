@@ -27,10 +27,12 @@ class CSnapshotDir;
 enum class EWaveRead {
     Ok,
     CannotOpen,
-    NotWave,     // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data, empty data
-    Unsupported, // not 8 or 16 bits, or not 1 or 2 channels
+    NotWave,     // no RIFF WAVE, no fmt, a short fmt, a tag other than PCM, no data
+    Unsupported, // not 8 or 16 bits, not 1 or 2 channels, or a rate of 0 or above 384000 Hz
     Truncated,   // the data chunk claims more bytes than the file holds
     NoMemory,
+    NotFile, // a folder, a FIFO, a device: anything but a regular file
+    Empty,   // a data chunk of 0 bytes: the file holds no sound
 };
 
 class CMireloDoc : public CDocument {
@@ -105,6 +107,11 @@ public:
 
     // Why the last ReadWave failed (Ok after a success).
     EWaveRead GetLastReadResult() const { return m_eLastRead; }
+    // The format and data size of a WAV file, checked as an open checks them, without reading
+    // the sound; the document is untouched. When an open would refuse the file, shows the
+    // open's message and returns false.
+    bool ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& format,
+                        std::uint32_t& dwDataSize);
     const CWaveBuffer& GetWave() const { return m_wave; }
 
 protected:

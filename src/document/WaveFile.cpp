@@ -2,7 +2,9 @@
 
 #include "document/MireloDoc.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "document/SaveFailure.h"
 #include "platform/Format.h"
@@ -38,12 +40,112 @@ unsigned MessageFor(EWaveRead eResult) {
         return IDS_TRUNCATED_DATA;
     case EWaveRead::NoMemory:
         return IDS_NO_MEMORY_TO_READ;
+    case EWaveRead::NotFile:
+        return IDS_NOT_WAV_FILE;
+    case EWaveRead::Empty:
+        return IDS_NO_SOUND_IN_FILE;
     case EWaveRead::NotWave:
     case EWaveRead::Unsupported:
     case EWaveRead::Ok:
         break;
     }
     return IDS_UNREADABLE_FORMAT;
+}
+
+// The devices and the tools that read what is saved handle rates up to this.
+constexpr std::uint32_t kMaxSamplesPerSec = 384000;
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+// The extensible record: the plain 16 bytes, the extension's size (22), the valid bits per
+// sample, the channel mask and the sub-format's identifier.
+constexpr std::size_t kExtensibleBytes = 40;
+constexpr std::uint16_t kExtensionBytes = 22;
+// KSDATAFORMAT_SUBTYPE_PCM, 00000001-0000-0010-8000-00aa00389b71, as a file stores it.
+constexpr std::uint8_t kSubtypePcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                          0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::uint16_t Le16At(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The extension of an extensible record describes plain PCM samples when its sub-format is PCM
+// and its valid bits fill at most the container, the unused low bits of each sample being 0.
+bool IsPlainPcmExtension(const std::uint8_t* pRecord, const PCMWAVEFORMAT& format) {
+    std::uint16_t wValidBits = Le16At(pRecord + 18);
+    return Le16At(pRecord + 16) >= kExtensionBytes && wValidBits != 0 &&
+           wValidBits <= format.wBitsPerSample &&
+           std::equal(std::begin(kSubtypePcm), std::end(kSubtypePcm), pRecord + 24);
+}
+
+// Reads the body of the format chunk. An extensible record of PCM samples holds the same sound
+// as the plain record, so it is taken as that and saved as that.
+EWaveRead ReadFormat(CRiffFile& file, const CRiffChunk& fmt, PCMWAVEFORMAT& format) {
+    std::uint8_t record[kExtensibleBytes];
+    if (fmt.cksize < PCMWAVEFORMAT::kFileBytes ||
+        file.Read(record, PCMWAVEFORMAT::kFileBytes) < PCMWAVEFORMAT::kFileBytes) {
+        return EWaveRead::NotWave;
+    }
+    format = PCMWAVEFORMAT::FromBytes(record);
+    if (format.wFormatTag == kFormatExtensible) {
+        std::size_t nRest = kExtensibleBytes - PCMWAVEFORMAT::kFileBytes;
+        if (fmt.cksize < kExtensibleBytes ||
+            file.Read(record + PCMWAVEFORMAT::kFileBytes, nRest) < nRest ||
+            !IsPlainPcmExtension(record, format)) {
+            return EWaveRead::NotWave;
+        }
+        format.wFormatTag = kFormatPcm;
+    }
+    if (format.wFormatTag != kFormatPcm) {
+        return EWaveRead::NotWave;
+    }
+    // The editor, the effects and the devices handle exactly these; a rate of 0 has no time.
+    if ((format.wBitsPerSample != 8 && format.wBitsPerSample != 16) ||
+        (format.nChannels != 1 && format.nChannels != 2) || format.nSamplesPerSec == 0 ||
+        format.nSamplesPerSec > kMaxSamplesPerSec) {
+        return EWaveRead::Unsupported;
+    }
+    return EWaveRead::Ok;
+}
+
+EWaveRead OpenForReading(CRiffFile& file, const std::string& strPath) {
+    if (!file.Open(strPath, CRiffFile::EMode::Read)) {
+        return file.IsNotRegularFile() ? EWaveRead::NotFile : EWaveRead::CannotOpen;
+    }
+    return EWaveRead::Ok;
+}
+
+// Reads the header of an open WAV file, leaving the file at the start of the sound.
+EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDataSize) {
+    CRiffChunk riff;
+    riff.fccType = kWave;
+    if (!file.Descend(riff, nullptr, CRiffFile::EFind::Riff)) {
+        return EWaveRead::NotWave;
+    }
+    // The RIFF size field is not trusted (streaming writers leave it wrong), so the chunks
+    // inside are searched up to the end of the file.
+    CRiffChunk fmt;
+    fmt.ckid = kFmt;
+    if (!file.Descend(fmt, nullptr, CRiffFile::EFind::Chunk)) {
+        return EWaveRead::NotWave;
+    }
+    EWaveRead eFormat = ReadFormat(file, fmt, format);
+    if (eFormat != EWaveRead::Ok) {
+        return eFormat;
+    }
+    CRiffChunk data;
+    data.ckid = kData;
+    if (!file.Ascend(fmt) || !file.Descend(data, nullptr, CRiffFile::EFind::Chunk)) {
+        return EWaveRead::NotWave;
+    }
+    if (data.cksize == 0) {
+        return EWaveRead::Empty;
+    }
+    if (data.cksize > file.GetRemaining()) {
+        return EWaveRead::Truncated;
+    }
+    dwDataSize = data.cksize;
+    return EWaveRead::Ok;
 }
 
 } // namespace
@@ -96,56 +198,27 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
 
 EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     CRiffFile file;
-    if (!file.Open(strPath, CRiffFile::EMode::Read)) {
-        return EWaveRead::CannotOpen;
+    PCMWAVEFORMAT format;
+    std::uint32_t dwSize = 0;
+    EWaveRead eHeader = OpenForReading(file, strPath);
+    if (eHeader == EWaveRead::Ok) {
+        eHeader = ReadHeader(file, format, dwSize);
     }
-    CRiffChunk riff;
-    riff.fccType = kWave;
-    if (!file.Descend(riff, nullptr, CRiffFile::EFind::Riff)) {
-        return EWaveRead::NotWave;
-    }
-    // The RIFF size field is not trusted (streaming writers leave it wrong), so the chunks
-    // inside are searched up to the end of the file.
-    CRiffChunk fmt;
-    fmt.ckid = kFmt;
-    if (!file.Descend(fmt, nullptr, CRiffFile::EFind::Chunk) ||
-        fmt.cksize < PCMWAVEFORMAT::kFileBytes) {
-        return EWaveRead::NotWave;
-    }
-    std::uint8_t fmtBytes[PCMWAVEFORMAT::kFileBytes];
-    if (file.Read(fmtBytes, sizeof fmtBytes) < sizeof fmtBytes) {
-        return EWaveRead::NotWave;
-    }
-    PCMWAVEFORMAT format = PCMWAVEFORMAT::FromBytes(fmtBytes);
-    if (format.wFormatTag != 1) {
-        return EWaveRead::NotWave;
-    }
-    // The editor, the effects and the devices handle exactly these; a rate of 0 has no time.
-    if ((format.wBitsPerSample != 8 && format.wBitsPerSample != 16) ||
-        (format.nChannels != 1 && format.nChannels != 2) || format.nSamplesPerSec == 0) {
-        return EWaveRead::Unsupported;
-    }
-    CRiffChunk data;
-    data.ckid = kData;
-    if (!file.Ascend(fmt) || !file.Descend(data, nullptr, CRiffFile::EFind::Chunk) ||
-        data.cksize == 0) {
-        return EWaveRead::NotWave;
-    }
-    if (data.cksize > file.GetRemaining()) {
-        return EWaveRead::Truncated;
+    if (eHeader != EWaveRead::Ok) {
+        return eHeader;
     }
     // Read into a buffer of its own, so that a failure leaves the current sound as it is.
     CWaveBuffer incoming;
-    if (incoming.Allocate(data.cksize) == nullptr || !incoming.IsValid()) {
+    if (incoming.Allocate(dwSize) == nullptr || !incoming.IsValid()) {
         return EWaveRead::NoMemory;
     }
-    if (!incoming.ReadData(file, data.cksize)) {
+    if (!incoming.ReadData(file, dwSize)) {
         return EWaveRead::Truncated;
     }
     incoming.SetFormat(format);
     m_wave.AdoptSound(incoming);
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
-    m_frame.ShowDataSize(data.cksize);
+    m_frame.ShowDataSize(dwSize);
     file.Close();
     return EWaveRead::Ok;
 }
@@ -153,6 +226,28 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
 bool CMireloDoc::ReadWave(const std::string& strPath) {
     m_eLastRead = ReadWaveFile(strPath);
     return m_eLastRead == EWaveRead::Ok;
+}
+
+bool CMireloDoc::ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& format,
+                                std::uint32_t& dwDataSize) {
+    // The checks in the order of an open: the file itself, its name, its content.
+    CRiffFile file;
+    EWaveRead eResult = OpenForReading(file, strPath);
+    if (eResult == EWaveRead::Ok && GetFileType(strPath) != 1) {
+        eResult = EWaveRead::NotFile;
+    }
+    if (eResult == EWaveRead::Ok) {
+        eResult = ReadHeader(file, format, dwDataSize);
+    }
+    if (eResult == EWaveRead::Ok) {
+        return true;
+    }
+    unsigned nID = (eResult == EWaveRead::CannotOpen && file.GetError() == ENOENT)
+                       ? AFX_IDP_FILE_NOT_FOUND
+                       : MessageFor(eResult);
+    GetMessageBox().Show(FormatMessage(LoadString(nID), {strPath}),
+                         CMessageBox::EIcon::Exclamation);
+    return false;
 }
 
 bool CMireloDoc::OnOpenDocument(const std::string& strPath) {

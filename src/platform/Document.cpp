@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/Format.h"
 #include "res/Strings.h"
@@ -17,15 +18,16 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const std::string& strPath) {
-    // Only checks that the file can be opened for reading; the document reads it.
-    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
-    if (pFile == nullptr) {
+    // Only checks that the file can be opened for reading; the document reads it. Without
+    // blocking, so that a FIFO does not hold the open until someone writes into it.
+    int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         unsigned nID = (errno == ENOENT) ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FAILED_TO_OPEN_DOC;
         m_messageBox.Show(FormatMessage(LoadString(nID), {strPath}),
                           CMessageBox::EIcon::Exclamation);
         return false;
     }
-    std::fclose(pFile);
+    close(fd);
     SetModifiedFlag(false);
     return true;
 }

@@ -89,12 +89,7 @@ bool CRiffFile::Open(const std::string& strPath, EMode eMode) {
     m_bWriteFailed = false;
     m_nError = 0;
     if (eMode == EMode::Read) {
-        m_pFile = std::fopen(strPath.c_str(), "rb");
-        if (m_pFile == nullptr) {
-            m_nError = errno;
-            return false;
-        }
-        return true;
+        return OpenForReading(strPath);
     }
     return OpenForWriting();
 }
@@ -148,6 +143,40 @@ bool CRiffFile::OpenForWriting() {
     return true;
 }
 
+bool CRiffFile::OpenForReading(const std::string& strPath) {
+    m_bNotRegularFile = false;
+    m_nReadSize = 0;
+    // Opening a FIFO for reading would wait for a writer that may never come; without blocking
+    // it opens at once and is then refused as what it is.
+    int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        m_nError = errno;
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        m_nError = errno;
+        close(fd);
+        return false;
+    }
+    // A device such as /dev/zero never ends, and a folder has no bytes to read.
+    if (!S_ISREG(st.st_mode)) {
+        m_nError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        m_bNotRegularFile = true;
+        close(fd);
+        return false;
+    }
+    int nFlags = fcntl(fd, F_GETFL);
+    if (nFlags < 0 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0 ||
+        (m_pFile = fdopen(fd, "rb")) == nullptr) {
+        m_nError = errno;
+        close(fd);
+        return false;
+    }
+    m_nReadSize = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 bool CRiffFile::SeekTo(std::uint64_t nOffset) {
     return fseeko(m_pFile, static_cast<off_t>(nOffset), SEEK_SET) == 0;
 }
@@ -156,12 +185,15 @@ bool CRiffFile::Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind) 
     if (m_pFile == nullptr) {
         return false;
     }
-    std::uint64_t nEnd = UINT64_MAX;
+    // Nothing is searched past the end of the file, so a walk over chunks ends however they
+    // are sized.
+    std::uint64_t nEnd = m_nReadSize;
     if (pParent != nullptr) {
-        nEnd = pParent->dwDataOffset + pParent->cksize;
+        std::uint64_t nParentEnd = pParent->dwDataOffset + pParent->cksize;
         if (pParent->ckid == kRiff || pParent->ckid == kList) {
-            nEnd -= 4; // the body counted in cksize starts at the form type
+            nParentEnd -= 4; // the body counted in cksize starts at the form type
         }
+        nEnd = std::min(nEnd, nParentEnd);
     }
     for (;;) {
         off_t nPos = ftello(m_pFile);

@@ -3,7 +3,9 @@
 //
 // Reading: Open(path, Read), then Descend to the RIFF chunk of a form type and to chunks by
 // identifier inside it, Read, Ascend out of a chunk, Close. A chunk's body is followed by a pad
-// byte when its size is odd, as RIFF writers do; Descend and Ascend step over it.
+// byte when its size is odd, as RIFF writers do; Descend and Ascend step over it. Only regular
+// files are read: a FIFO, a device or a folder is refused at Open without waiting on it, and
+// every search for a chunk ends at the end of the file, whatever the sizes in it claim.
 //
 // Writing: Open(path, Create) follows symbolic links to the file they name (at that moment) and
 // writes into a new temporary file beside it, named ".mirelo-XXXXXX.tmp" so that a killed
@@ -53,6 +55,8 @@ public:
     // EISDIR when the file to replace is not a regular file, a folder or a device say).
     bool Open(const std::string& strPath, EMode eMode);
     int GetError() const { return m_nError; }
+    // After a failed Open for reading: the path names something other than a regular file.
+    bool IsNotRegularFile() const { return m_bNotRegularFile; }
 
     // Finds, from the current position onward, the next chunk with ck.ckid (EFind::Chunk) or the
     // next RIFF chunk whose form type is ck.fccType (EFind::Riff), within pParent's body when
@@ -74,6 +78,7 @@ public:
     bool Close();
 
 private:
+    bool OpenForReading(const std::string& strPath);
     bool SeekTo(std::uint64_t nOffset);
     bool OpenForWriting();
     bool CopyOverTarget();
@@ -86,6 +91,8 @@ private:
     int m_nTargetFd = -1; // the file to overwrite in place, or -1 to rename over it
     bool m_bWriteFailed = false;
     int m_nError = 0;
+    bool m_bNotRegularFile = false;
+    std::uint64_t m_nReadSize = 0; // the size of the file read, taken when it was opened
 };
 
 } // namespace mirelo

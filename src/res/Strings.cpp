@@ -93,6 +93,7 @@ constexpr CEntry kEntries[] = {
     {IDS_SAVE_REASON_NOT_A_FILE, "保存先が通常のファイルではありません。"},
     {IDS_SAVE_REASON_TOO_LARGE,
      "サウンドが大きすぎて WAV ファイルに収まりません (データは 4294967259 バイトまで)。"},
+    {IDS_NO_SOUND_IN_FILE, "%1 にはサウンドが入っていません。"},
 };
 
 constexpr bool HasUniqueIds() {

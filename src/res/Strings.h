@@ -67,6 +67,8 @@ enum EStringID : unsigned {
     IDS_SAVE_REASON_NAME_TOO_LONG = 30405,
     IDS_SAVE_REASON_NOT_A_FILE = 30406,
     IDS_SAVE_REASON_TOO_LARGE = 30407,
+    // a WAV file whose data chunk is empty
+    IDS_NO_SOUND_IN_FILE = 30020,
 };
 
 const std::string& LoadString(unsigned nID);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
 
@@ -126,7 +128,8 @@ TEST_F(Cli, ABlockThatCannotBeAllocatedIsReported) {
     // The sanitizer's allocator refuses blocks above 1 MiB here, as a full memory would.
     test::WriteFile(dir.File("big.wav"), test::PcmWave(1, 8000, 8, Bytes(2 << 20, 128)));
     auto r = test::RunProgram(
-        test::BuiltProgram("src/cli/mirelo-cli"), {"info", dir.File("big.wav")},
+        test::BuiltProgram("src/cli/mirelo-cli"),
+        {"reverse", dir.File("big.wav"), "-o", dir.File("out.wav")},
         {strState, "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1"});
     EXPECT_EQ(r.nStatus, 1);
     // The sanitizer says so on its own line first.
@@ -160,6 +163,43 @@ TEST_F(Cli, WorksOnAFileMadeBySox) {
     ASSERT_GE(original.size(), 44100u);
     ASSERT_EQ(twice.size(), 44u + 44100u);
     EXPECT_TRUE(std::equal(twice.begin() + 44, twice.end(), original.end() - 44100));
+}
+
+TEST_F(Cli, InfoReadsTheHeaderOnly) {
+    // A data chunk of 3 GiB in a sparse file, which takes no room on the disk. The sound is
+    // never read, so no block for it is needed: the allocator's limit makes an attempt fail
+    // at once rather than take 3 GiB of memory.
+    const std::uint32_t dwBytes = 0xC0000000;
+    std::string strPath = dir.File("long.wav");
+    Bytes header = test::PcmWave(2, 44100, 16, Bytes{});
+    header[40] = 0x00;
+    header[41] = 0x00;
+    header[42] = 0x00;
+    header[43] = 0xC0;
+    test::WriteFile(strPath, header);
+    ASSERT_EQ(truncate(strPath.c_str(), static_cast<off_t>(header.size()) + dwBytes), 0);
+    auto r = test::RunProgram(
+        test::BuiltProgram("src/cli/mirelo-cli"), {"info", strPath},
+        {strState, "ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=64"});
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    // 3221225472 bytes / 4 per frame; 3221225472 * 1000 / 176400 bytes per second.
+    EXPECT_EQ(r.strOut, "channels: 2\nbits: 16\nrate: 44100\nframes: 805306368\n"
+                        "bytes: 3221225472\nmilliseconds: 18260915\n");
+}
+
+TEST_F(Cli, AFileWithoutSoundIsReportedAsSuch) {
+    test::WriteFile(dir.File("empty.wav"), test::PcmWave(1, 8000, 8, Bytes{}));
+    std::string strMessage = dir.File("empty.wav") + " にはサウンドが入っていません。\n";
+    for (const char* pszCommand : {"info", "reverse"}) {
+        std::vector<std::string> args = {pszCommand, dir.File("empty.wav")};
+        if (args[0] == "reverse") {
+            args.insert(args.end(), {"-o", dir.File("out.wav")});
+        }
+        auto r = Run(args);
+        EXPECT_EQ(r.nStatus, 1) << pszCommand;
+        ASSERT_GE(r.strErr.size(), strMessage.size()) << pszCommand;
+        EXPECT_EQ(r.strErr.substr(r.strErr.size() - strMessage.size()), strMessage) << pszCommand;
+    }
 }
 
 } // namespace

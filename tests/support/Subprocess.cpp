@@ -31,6 +31,15 @@ int RunInChild(const std::function<int()>& fn, bool bDropRoot) {
     return WEXITSTATUS(nStatus);
 }
 
+int RunInChildWithin(const std::function<int()>& fn, unsigned nSeconds) {
+    return RunInChild(
+        [&] {
+            alarm(nSeconds);
+            return fn();
+        },
+        false);
+}
+
 namespace {
 
 std::string ReadAll(int fd) {

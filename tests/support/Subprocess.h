@@ -11,6 +11,9 @@ namespace mirelo::test {
 // Runs fn in a forked child, as the unprivileged user 65534 when bDropRoot and the tests run as
 // root; returns the child's exit status (fn's result), or -1 when it did not exit normally.
 int RunInChild(const std::function<int()>& fn, bool bDropRoot);
+// Runs fn in a forked child that is killed when it has not ended after nSeconds (-1 then), so
+// that a call that hangs fails its test instead of holding it.
+int RunInChildWithin(const std::function<int()>& fn, unsigned nSeconds);
 
 struct CRunResult {
     int nStatus = -1;

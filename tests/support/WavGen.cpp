@@ -39,6 +39,28 @@ Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, 
     return b;
 }
 
+Bytes SubFormat(std::uint32_t dwData1) {
+    Bytes b;
+    PutLe32(b, dwData1);
+    PutLe16(b, 0x0000);
+    PutLe16(b, 0x0010);
+    for (std::uint8_t v : {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+        b.push_back(v);
+    }
+    return b;
+}
+
+Bytes FmtExtensibleBody(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                        std::uint16_t nValidBits, std::uint32_t dwChannelMask,
+                        const Bytes& subFormat, std::uint16_t cbSize) {
+    Bytes b = FmtBody(0xFFFE, nChannels, nRate, nBits);
+    PutLe16(b, cbSize);
+    PutLe16(b, nValidBits);
+    PutLe32(b, dwChannelMask);
+    b.insert(b.end(), subFormat.begin(), subFormat.end());
+    return b;
+}
+
 Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad, std::int64_t nDeclaredSize) {
     Bytes c;
     PutId(c, id);

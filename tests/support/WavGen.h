@@ -20,6 +20,16 @@ void PutId(Bytes& out, const char (&id)[5]);
 Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
               std::size_t nBodySize = 16);
 
+// The 16 bytes of the sub-format identifier {dwData1-0000-0010-8000-00aa00389b71}, in the order
+// a file stores them: 1 is KSDATAFORMAT_SUBTYPE_PCM, 3 KSDATAFORMAT_SUBTYPE_IEEE_FLOAT.
+Bytes SubFormat(std::uint32_t dwData1);
+
+// A WAVE_FORMAT_EXTENSIBLE "fmt " body of 40 bytes: FmtBody's fields with the tag 0xFFFE, then
+// the extension's size, the valid bits per sample, the channel mask and the sub-format.
+Bytes FmtExtensibleBody(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                        std::uint16_t nValidBits, std::uint32_t dwChannelMask,
+                        const Bytes& subFormat, std::uint16_t cbSize = 22);
+
 // One chunk: identifier, size (the body's, unless nDeclaredSize is given) and body, with a pad
 // byte after an odd body when bPad is set.
 Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad = false,
