@@ -436,173 +436,173 @@ TEST(WaveFile, ASoundTooLargeForAWavFileIsRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "old.wav"})) << "nothing was written";
     }
     doc.ClaimDataSize(3);
-    const char* const kUnreadableTail =
-        " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
-        "ファイルを選んでください。";
+}
 
-    TEST(WaveFile, OnlyRegularFilesAreOpenedAndNothingHangs) {
+const char* const kUnreadableTail =
+    " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
+    "ファイルを選んでください。";
+
+TEST(WaveFile, OnlyRegularFilesAreOpenedAndNothingHangs) {
+    test::CDocFixture fx;
+    Bytes before = test::PatternBytes(8, 2);
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));
+    std::string strFifo = fx.dir.File("fifo.wav");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
+    std::string strZero = fx.dir.File("zero.wav");
+    ASSERT_EQ(symlink("/dev/zero", strZero.c_str()), 0);
+    std::string strFolder = fx.dir.File("x.wav");
+    ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
+    for (const std::string& strPath : {strFifo, strZero, strFolder}) {
+        int nResult = test::RunInChildWithin(
+            [&] {
+                if (fx.doc.OpenDocumentFile(strPath)) {
+                    return 1;
+                }
+                if (fx.box.m_shown.size() != 1 ||
+                    fx.box.m_shown[0].strText != strPath + " は WAV ファイルではありません。") {
+                    return 2;
+                }
+                return fx.Data() == before && fx.doc.GetTitle() == "in.wav" ? 0 : 3;
+            },
+            20);
+        EXPECT_EQ(nResult, 0) << strPath
+                              << " (1: opened, 2: wrong message, 3: sound lost, -1: hung)";
+    }
+}
+
+TEST(WaveFile, RatesUpTo384000HzOpen) {
+    Bytes data = test::PatternBytes(8, 5);
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 384000, 16, data)));
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "384000 Hz");
+    EXPECT_EQ(fx.Data(), data);
+
+    std::string strPath = fx.dir.File("fast.wav");
+    test::WriteFile(strPath, test::PcmWave(2, 384001, 16, data));
+    EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, strPath + kUnreadableTail);
+    EXPECT_EQ(fx.frame.GetSamplesPerSec(), 384000u);
+    EXPECT_EQ(fx.Data(), data);
+}
+
+TEST(WaveFile, ExtensiblePcmOpensAsPcmAndIsSavedWithThePlainRecord) {
+    struct Case {
+        std::uint16_t nChannels, nBits, nValidBits;
+        std::uint32_t dwMask;
+    } cases[] = {
+        {1, 8, 8, 0x4},
+        {2, 8, 8, 0x3},
+        {1, 16, 16, 0x4},
+        {2, 16, 16, 0x3},
+        {2, 16, 12, 0x3}, // samples of 12 bits in 16-bit containers are 16-bit
+                          // samples
+        {1, 16, 16, 0x0}, // no speaker positions given
+    };
+    for (const Case& c : cases) {
+        std::string strName = std::to_string(c.nChannels) + " channels, " +
+                              std::to_string(c.nValidBits) + " of " + std::to_string(c.nBits) +
+                              " bits";
+        Bytes data = test::PatternBytes(12, c.nBits);
+        Bytes file = test::RiffWave(
+            {Chunk("fmt ", test::FmtExtensibleBody(c.nChannels, 48000, c.nBits, c.nValidBits,
+                                                   c.dwMask, test::SubFormat(1))),
+             Chunk("data", data)});
         test::CDocFixture fx;
-        Bytes before = test::PatternBytes(8, 2);
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));
-        std::string strFifo = fx.dir.File("fifo.wav");
-        ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
-        std::string strZero = fx.dir.File("zero.wav");
-        ASSERT_EQ(symlink("/dev/zero", strZero.c_str()), 0);
-        std::string strFolder = fx.dir.File("x.wav");
-        ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
-        for (const std::string& strPath : {strFifo, strZero, strFolder}) {
-            int nResult = test::RunInChildWithin(
-                [&] {
-                    if (fx.doc.OpenDocumentFile(strPath)) {
-                        return 1;
-                    }
-                    if (fx.box.m_shown.size() != 1 ||
-                        fx.box.m_shown[0].strText != strPath + " は WAV ファイルではありません。") {
-                        return 2;
-                    }
-                    return fx.Data() == before && fx.doc.GetTitle() == "in.wav" ? 0 : 3;
-                },
-                20);
-            EXPECT_EQ(nResult, 0) << strPath
-                                  << " (1: opened, 2: wrong message, 3: sound lost, -1: hung)";
-        }
-    }
-
-    TEST(WaveFile, RatesUpTo384000HzOpen) {
-        Bytes data = test::PatternBytes(8, 5);
-        test::CDocFixture fx;
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 384000, 16, data)));
-        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "384000 Hz");
-        EXPECT_EQ(fx.Data(), data);
-
-        std::string strPath = fx.dir.File("fast.wav");
-        test::WriteFile(strPath, test::PcmWave(2, 384001, 16, data));
-        EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath));
-        ASSERT_EQ(fx.box.m_shown.size(), 1u);
-        EXPECT_EQ(fx.box.m_shown[0].strText, strPath + kUnreadableTail);
-        EXPECT_EQ(fx.frame.GetSamplesPerSec(), 384000u);
-        EXPECT_EQ(fx.Data(), data);
-    }
-
-    TEST(WaveFile, ExtensiblePcmOpensAsPcmAndIsSavedWithThePlainRecord) {
-        struct Case {
-            std::uint16_t nChannels, nBits, nValidBits;
-            std::uint32_t dwMask;
-        } cases[] = {
-            {1, 8, 8, 0x4},
-            {2, 8, 8, 0x3},
-            {1, 16, 16, 0x4},
-            {2, 16, 16, 0x3},
-            {2, 16, 12, 0x3}, // samples of 12 bits in 16-bit containers are 16-bit
-                              // samples
-            {1, 16, 16, 0x0}, // no speaker positions given
-        };
-        for (const Case& c : cases) {
-            std::string strName = std::to_string(c.nChannels) + " channels, " +
-                                  std::to_string(c.nValidBits) + " of " + std::to_string(c.nBits) +
-                                  " bits";
-            Bytes data = test::PatternBytes(12, c.nBits);
-            Bytes file = test::RiffWave(
-                {Chunk("fmt ", test::FmtExtensibleBody(c.nChannels, 48000, c.nBits, c.nValidBits,
-                                                       c.dwMask, test::SubFormat(1))),
-                 Chunk("data", data)});
-            test::CDocFixture fx;
-            ASSERT_TRUE(fx.OpenBytes(file)) << strName;
-            EXPECT_EQ(fx.Data(), data) << strName;
-            EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS],
-                      c.nChannels == 2 ? "Stereo" : "Mono");
-            EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], std::to_string(c.nBits) + " Bits");
-            EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "48000 Hz");
-            ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
-            EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")),
-                      test::PcmWave(c.nChannels, 48000, c.nBits, data))
-                << strName;
-        }
-    }
-
-    TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
-        Bytes data = test::PatternBytes(16, 1);
-        Bytes pcm = test::SubFormat(1);
-        auto Wave = [&](const Bytes& fmtBody) {
-            return test::RiffWave({Chunk("fmt ", fmtBody, true), Chunk("data", data)});
-        };
-        Bytes cut = test::FmtExtensibleBody(2, 8000, 16, 16, 0x3, pcm);
-        cut.resize(39);
-        struct Case {
-            const char* pszName;
-            Bytes file;
-        } cases[] = {
-            {"IEEE float, 32 bits",
-             Wave(test::FmtExtensibleBody(1, 8000, 32, 32, 0x4, test::SubFormat(3)))},
-            {"IEEE float, 16 bits",
-             Wave(test::FmtExtensibleBody(1, 8000, 16, 16, 0x4, test::SubFormat(3)))},
-            {"A-law sub-format",
-             Wave(test::FmtExtensibleBody(1, 8000, 8, 8, 0x4, test::SubFormat(6)))},
-            {"24-bit PCM", Wave(test::FmtExtensibleBody(1, 8000, 24, 24, 0x4, pcm))},
-            {"6 channels", Wave(test::FmtExtensibleBody(6, 8000, 16, 16, 0x3F, pcm))},
-            {"more valid bits than the container",
-             Wave(test::FmtExtensibleBody(1, 8000, 16, 24, 0x4, pcm))},
-            {"no valid bits", Wave(test::FmtExtensibleBody(1, 8000, 16, 0, 0x4, pcm))},
-            {"extension shorter than 22 bytes",
-             Wave(test::FmtExtensibleBody(1, 8000, 16, 16, 0x4, pcm, 0))},
-            {"format chunk of 39 bytes", Wave(cut)},
-            {"format chunk of 16 bytes", Wave(FmtBody(0xFFFE, 1, 8000, 16))},
-        };
-        for (const Case& c : cases) {
-            test::CDocFixture fx;
-            Bytes before = test::PatternBytes(4, 8);
-            ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));
-            std::string strPath = fx.dir.File("ext.wav");
-            test::WriteFile(strPath, c.file);
-            EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath)) << c.pszName;
-            ASSERT_EQ(fx.box.m_shown.size(), 1u) << c.pszName;
-            EXPECT_EQ(fx.box.m_shown[0].strText, strPath + kUnreadableTail) << c.pszName;
-            EXPECT_EQ(fx.Data(), before) << c.pszName;
-        }
-    }
-
-    TEST(WaveFile, OpensTheExtensibleFileFfmpegWrites) {
-        if (system("command -v ffmpeg >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "ffmpeg is not installed";
-        }
-        test::CDocFixture fx;
-        std::string strIn = fx.dir.File("ffmpeg.wav");
-        // ffmpeg writes the extensible record for rates above 48000 Hz.
-        std::string strCmd = "ffmpeg -v error -nostdin -f lavfi -i sine=f=440:r=96000:d=0.1 -ac 2 "
-                             "-c:a pcm_s16le " +
-                             strIn;
-        ASSERT_EQ(system(strCmd.c_str()), 0);
-        Bytes original = test::ReadFile(strIn);
-        ASSERT_GE(original.size(), 60u);
-        ASSERT_EQ(original[20] | (original[21] << 8), 0xFFFE) << "ffmpeg wrote a plain record";
-        ASSERT_TRUE(fx.doc.OpenDocumentFile(strIn)) << fx.box.m_shown.size();
-        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "96000 Hz");
-        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Stereo");
-        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], "16 Bits");
-        // 0.1 s of 96000 frames of 4 bytes.
-        ASSERT_EQ(fx.doc.GetDataSize(), 38400u);
-        Bytes data = fx.Data();
-        EXPECT_TRUE(std::equal(data.begin(), data.end(), original.end() - 38400));
+        ASSERT_TRUE(fx.OpenBytes(file)) << strName;
+        EXPECT_EQ(fx.Data(), data) << strName;
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], c.nChannels == 2 ? "Stereo" : "Mono");
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], std::to_string(c.nBits) + " Bits");
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "48000 Hz");
         ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
-        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), test::PcmWave(2, 96000, 16, data));
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")),
+                  test::PcmWave(c.nChannels, 48000, c.nBits, data))
+            << strName;
     }
+}
 
-    TEST(WaveFile, AFileWithoutSoundSaysSoAndKeepsTheSound) {
+TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
+    Bytes data = test::PatternBytes(16, 1);
+    Bytes pcm = test::SubFormat(1);
+    auto Wave = [&](const Bytes& fmtBody) {
+        return test::RiffWave({Chunk("fmt ", fmtBody, true), Chunk("data", data)});
+    };
+    Bytes cut = test::FmtExtensibleBody(2, 8000, 16, 16, 0x3, pcm);
+    cut.resize(39);
+    struct Case {
+        const char* pszName;
+        Bytes file;
+    } cases[] = {
+        {"IEEE float, 32 bits",
+         Wave(test::FmtExtensibleBody(1, 8000, 32, 32, 0x4, test::SubFormat(3)))},
+        {"IEEE float, 16 bits",
+         Wave(test::FmtExtensibleBody(1, 8000, 16, 16, 0x4, test::SubFormat(3)))},
+        {"A-law sub-format", Wave(test::FmtExtensibleBody(1, 8000, 8, 8, 0x4, test::SubFormat(6)))},
+        {"24-bit PCM", Wave(test::FmtExtensibleBody(1, 8000, 24, 24, 0x4, pcm))},
+        {"6 channels", Wave(test::FmtExtensibleBody(6, 8000, 16, 16, 0x3F, pcm))},
+        {"more valid bits than the container",
+         Wave(test::FmtExtensibleBody(1, 8000, 16, 24, 0x4, pcm))},
+        {"no valid bits", Wave(test::FmtExtensibleBody(1, 8000, 16, 0, 0x4, pcm))},
+        {"extension shorter than 22 bytes",
+         Wave(test::FmtExtensibleBody(1, 8000, 16, 16, 0x4, pcm, 0))},
+        {"format chunk of 39 bytes", Wave(cut)},
+        {"format chunk of 16 bytes", Wave(FmtBody(0xFFFE, 1, 8000, 16))},
+    };
+    for (const Case& c : cases) {
         test::CDocFixture fx;
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{5, 6})));
-        fx.doc.DeleteRange(0, 2);
-        ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("empty.wav")));
-        Bytes kept = test::PatternBytes(6, 1);
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 22050, 8, kept), "kept.wav"));
-        EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("empty.wav")));
-        EXPECT_EQ(fx.doc.GetLastReadResult(), EWaveRead::Empty);
-        ASSERT_EQ(fx.box.m_shown.size(), 1u);
-        EXPECT_EQ(fx.box.m_shown[0].strText,
-                  fx.dir.File("empty.wav") + " にはサウンドが入っていません。");
-        EXPECT_EQ(fx.Data(), kept);
-        EXPECT_EQ(fx.doc.GetTitle(), "kept.wav");
-        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "22050 Hz");
+        Bytes before = test::PatternBytes(4, 8);
+        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));
+        std::string strPath = fx.dir.File("ext.wav");
+        test::WriteFile(strPath, c.file);
+        EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath)) << c.pszName;
+        ASSERT_EQ(fx.box.m_shown.size(), 1u) << c.pszName;
+        EXPECT_EQ(fx.box.m_shown[0].strText, strPath + kUnreadableTail) << c.pszName;
+        EXPECT_EQ(fx.Data(), before) << c.pszName;
     }
+}
+
+TEST(WaveFile, OpensTheExtensibleFileFfmpegWrites) {
+    if (system("command -v ffmpeg >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    test::CDocFixture fx;
+    std::string strIn = fx.dir.File("ffmpeg.wav");
+    // ffmpeg writes the extensible record for rates above 48000 Hz.
+    std::string strCmd = "ffmpeg -v error -nostdin -f lavfi -i sine=f=440:r=96000:d=0.1 -ac 2 "
+                         "-c:a pcm_s16le " +
+                         strIn;
+    ASSERT_EQ(system(strCmd.c_str()), 0);
+    Bytes original = test::ReadFile(strIn);
+    ASSERT_GE(original.size(), 60u);
+    ASSERT_EQ(original[20] | (original[21] << 8), 0xFFFE) << "ffmpeg wrote a plain record";
+    ASSERT_TRUE(fx.doc.OpenDocumentFile(strIn)) << fx.box.m_shown.size();
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "96000 Hz");
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Stereo");
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], "16 Bits");
+    // 0.1 s of 96000 frames of 4 bytes.
+    ASSERT_EQ(fx.doc.GetDataSize(), 38400u);
+    Bytes data = fx.Data();
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), original.end() - 38400));
+    ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
+    EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), test::PcmWave(2, 96000, 16, data));
+}
+
+TEST(WaveFile, AFileWithoutSoundSaysSoAndKeepsTheSound) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{5, 6})));
+    fx.doc.DeleteRange(0, 2);
+    ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("empty.wav")));
+    Bytes kept = test::PatternBytes(6, 1);
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 22050, 8, kept), "kept.wav"));
+    EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("empty.wav")));
+    EXPECT_EQ(fx.doc.GetLastReadResult(), EWaveRead::Empty);
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText,
+              fx.dir.File("empty.wav") + " にはサウンドが入っていません。");
+    EXPECT_EQ(fx.Data(), kept);
+    EXPECT_EQ(fx.doc.GetTitle(), "kept.wav");
+    EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "22050 Hz");
+}
 
 } // namespace
 } // namespace mirelo

@@ -331,61 +331,63 @@ TEST(RiffFile, CreateRefusesToReplaceWhatIsNotAFile) {
     ASSERT_EQ(lstat(dir.File("pipe.wav").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(OtherEntries(dir.Path(), {"folder.wav", "pipe.wav", "to-pipe.wav"}).empty());
-    TEST(RiffFile, ReadsRegularFilesOnlyAndNeverWaits) {
-        test::CTempDir dir;
-        std::string strFifo = dir.File("fifo.wav");
-        ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
-        std::string strZero = dir.File("zero.wav");
-        ASSERT_EQ(symlink("/dev/zero", strZero.c_str()), 0);
-        std::string strFolder = dir.File("folder.wav");
-        ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
-        test::WriteFile(dir.File("real.wav"), test::RiffWave({}));
-        std::string strLink = dir.File("link.wav");
-        ASSERT_EQ(symlink("real.wav", strLink.c_str()), 0);
-        // The fuzzers' inputs live in memory and are opened by their descriptor's path.
-        Bytes riff = test::RiffWave({});
-        int fdMemory = memfd_create("input", 0);
-        ASSERT_GE(fdMemory, 0);
-        ASSERT_EQ(write(fdMemory, riff.data(), riff.size()), static_cast<ssize_t>(riff.size()));
-        std::string strMemory = "/proc/self/fd/" + std::to_string(fdMemory);
-        struct Case {
-            const char* pszName;
-            std::string strPath;
-            bool bOpens;
-        } cases[] = {
-            {"FIFO", strFifo, false},
-            {"link to /dev/zero", strZero, false},
-            {"folder", strFolder, false},
-            {"link to a regular file", strLink, true},
-            {"file in memory", strMemory, true},
-        };
-        for (const Case& c : cases) {
-            int nResult = test::RunInChildWithin(
-                [&] {
-                    CRiffFile f;
-                    bool bOpened = f.Open(c.strPath, CRiffFile::EMode::Read);
-                    if (bOpened != c.bOpens) {
-                        return 1;
-                    }
-                    if (!bOpened) {
-                        return f.IsNotRegularFile() ? 0 : 2;
-                    }
-                    CRiffChunk ck;
-                    ck.fccType = MakeFourCC('W', 'A', 'V', 'E');
-                    return f.Descend(ck, nullptr, CRiffFile::EFind::Riff) ? 0 : 3;
-                },
-                20);
-            EXPECT_EQ(nResult, 0) << c.pszName << " (-1: it hung)";
-        }
-        close(fdMemory);
-    }
+}
 
-    TEST(RiffFile, AMissingFileIsNotTakenForAnotherKindOfFile) {
-        CRiffFile f;
-        EXPECT_FALSE(f.Open("/nonexistent-folder/x.wav", CRiffFile::EMode::Read));
-        EXPECT_EQ(f.GetError(), ENOENT);
-        EXPECT_FALSE(f.IsNotRegularFile());
+TEST(RiffFile, ReadsRegularFilesOnlyAndNeverWaits) {
+    test::CTempDir dir;
+    std::string strFifo = dir.File("fifo.wav");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
+    std::string strZero = dir.File("zero.wav");
+    ASSERT_EQ(symlink("/dev/zero", strZero.c_str()), 0);
+    std::string strFolder = dir.File("folder.wav");
+    ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
+    test::WriteFile(dir.File("real.wav"), test::RiffWave({}));
+    std::string strLink = dir.File("link.wav");
+    ASSERT_EQ(symlink("real.wav", strLink.c_str()), 0);
+    // The fuzzers' inputs live in memory and are opened by their descriptor's path.
+    Bytes riff = test::RiffWave({});
+    int fdMemory = memfd_create("input", 0);
+    ASSERT_GE(fdMemory, 0);
+    ASSERT_EQ(write(fdMemory, riff.data(), riff.size()), static_cast<ssize_t>(riff.size()));
+    std::string strMemory = "/proc/self/fd/" + std::to_string(fdMemory);
+    struct Case {
+        const char* pszName;
+        std::string strPath;
+        bool bOpens;
+    } cases[] = {
+        {"FIFO", strFifo, false},
+        {"link to /dev/zero", strZero, false},
+        {"folder", strFolder, false},
+        {"link to a regular file", strLink, true},
+        {"file in memory", strMemory, true},
+    };
+    for (const Case& c : cases) {
+        int nResult = test::RunInChildWithin(
+            [&] {
+                CRiffFile f;
+                bool bOpened = f.Open(c.strPath, CRiffFile::EMode::Read);
+                if (bOpened != c.bOpens) {
+                    return 1;
+                }
+                if (!bOpened) {
+                    return f.IsNotRegularFile() ? 0 : 2;
+                }
+                CRiffChunk ck;
+                ck.fccType = MakeFourCC('W', 'A', 'V', 'E');
+                return f.Descend(ck, nullptr, CRiffFile::EFind::Riff) ? 0 : 3;
+            },
+            20);
+        EXPECT_EQ(nResult, 0) << c.pszName << " (-1: it hung)";
     }
+    close(fdMemory);
+}
+
+TEST(RiffFile, AMissingFileIsNotTakenForAnotherKindOfFile) {
+    CRiffFile f;
+    EXPECT_FALSE(f.Open("/nonexistent-folder/x.wav", CRiffFile::EMode::Read));
+    EXPECT_EQ(f.GetError(), ENOENT);
+    EXPECT_FALSE(f.IsNotRegularFile());
+}
 
 } // namespace
 } // namespace mirelo
