@@ -509,10 +509,10 @@ TEST(Editor, DeviceDialogKeepsTheNumberReadWhenTypedTextNamesNoDevice) {
     }
 }
 
-// What the user sees of the view and its readouts.
+// What the user sees of the view, its readouts and the panel's.
 struct CViewState {
     int nSelPane, nAnchorX, nCurrentX, nFirstFrame, nThumb;
-    std::string strTime, strFrequency, strCaption;
+    std::string strTime, strFrequency, strCaption, strBytes, strRate;
     QImage picture;
     bool operator==(const CViewState&) const = default;
 };
@@ -528,6 +528,8 @@ CViewState StateOf(CEditorFixture& f) {
                       f.Pane(ID_INDICATOR_TIME),
                       f.Pane(ID_INDICATOR_FREQUENCY),
                       f.m_window.windowTitle().toStdString(),
+                      f.Field(IDC_DATA_BYTES),
+                      f.Field(IDC_FORMAT_RATE),
                       f.Client()->grab().toImage()};
 }
 
