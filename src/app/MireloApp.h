@@ -36,6 +36,9 @@ public:
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
     bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
+    // The paths of a command line: none makes a new document; otherwise each is opened in turn
+    // as a dropped file is and the last one opened stays. False when none could be opened.
+    bool ProcessCommandLine(const std::vector<std::string>& paths);
 
     void OnFileNew();
     void OnFileOpen();

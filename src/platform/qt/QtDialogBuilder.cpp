@@ -103,6 +103,9 @@ CBuiltDialog BuildDialog(QWidget* pParent, const CDialogTemplate& dlgTemplate, b
         case EControlKind::DropDownEdit: {
             auto* pCombo = new QComboBox(pParent);
             pCombo->setEditable(item.eKind == EControlKind::DropDownEdit);
+            // Typed text stays in the field: the entries are the list's own, so text that
+            // names none chooses none rather than becoming an entry of its own.
+            pCombo->setInsertPolicy(QComboBox::NoInsert);
             if (!strText.isEmpty()) {
                 pCombo->addItems(strText.split('\n'));
             }
