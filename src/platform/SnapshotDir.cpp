@@ -96,9 +96,10 @@ void MakeFolders(const std::string& strPath) {
     }
 }
 
-// Every folder above the state folder must be one that only the user or root can change, or
-// one whose entries only their owners can rename (sticky, as /tmp): otherwise another user
-// could move the state folder away and put one of theirs in its place.
+// Every folder above the state folder must be the user's or root's, and not open to everyone
+// unless only owners may rename its entries (sticky, as /tmp): otherwise another user could
+// move the state folder away and put one of theirs in its place. A folder open to its group
+// is accepted, as the user's private group makes every folder of a umask-002 user.
 bool ParentsAreSafe(const std::string& strPath) {
     char szReal[PATH_MAX];
     if (realpath(strPath.c_str(), szReal) == nullptr) {
@@ -110,7 +111,7 @@ bool ParentsAreSafe(const std::string& strPath) {
         std::string strParent = nEnd == 0 ? "/" : strReal.substr(0, nEnd);
         struct stat st {};
         if (stat(strParent.c_str(), &st) != 0 || (st.st_uid != 0 && st.st_uid != geteuid()) ||
-            ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+            ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0)) {
             return false;
         }
     }

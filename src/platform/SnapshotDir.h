@@ -3,7 +3,8 @@
 // The state folder is <base>/mirelo, where base is $XDG_STATE_HOME or ~/.local/state (the home
 // folder from $HOME, or from the password database when $HOME is unset; never a shared folder
 // such as /tmp). It is used only when it is a real folder owned by the user, whose every parent
-// is owned by the user or by root and writable by no one else (or sticky); it is set to 0700.
+// is owned by the user or by root and not writable by everyone (unless sticky); it is set to
+// 0700.
 // Inside it each object claims a folder of its own, "snapshot-<pid>-<random>", held by an
 // exclusive lock on the file "lock" inside it for the object's life: however many processes
 // run, no two share a snapshot, and there is no fallback to a shared name. Files in it are

@@ -218,11 +218,14 @@ TEST(SnapshotDir, RefusesAStateFolderItCannotTrust) {
     }
 }
 
-// A folder of the user's with a wider mode is taken and made private.
+// A folder of the user's with a wider mode is taken and made private; a parent open to its
+// group (a umask-002 user's own) or sticky is accepted.
 TEST(SnapshotDir, AWideModeIsNarrowed) {
     for (unsigned nMode : {0755u, 0777u, 0711u}) {
         test::CTempDir dir;
-        std::string strRoot = dir.Path() + "/mirelo";
+        fs::create_directory(dir.Path() + "/group");
+        chmod((dir.Path() + "/group").c_str(), nMode == 0777u ? 01777 : 0775);
+        std::string strRoot = dir.Path() + "/group/mirelo";
         fs::create_directory(strRoot);
         chmod(strRoot.c_str(), nMode);
         CSnapshotDir snap(strRoot);
