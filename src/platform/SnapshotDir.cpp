@@ -286,7 +286,6 @@ bool CSnapshotDir::Claim() {
     if (fdRoot < 0) {
         return false;
     }
-    RemoveStaleIn(fdRoot);
     // A clash of names, or a folder taken by another process's cleanup in the moment between
     // its making and its locking, only costs another try.
     for (int nTry = 0; nTry < 100; ++nTry) {

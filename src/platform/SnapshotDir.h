@@ -10,10 +10,12 @@
 // run, no two share a snapshot, and there is no fallback to a shared name. Files in it are
 // opened without following symbolic links and created exclusively.
 //
-// Cleanup: the destructor removes the claimed folder with the snapshot. Claiming, and
-// RemoveStale, first remove the snapshot folders that no live process holds (the lock tells),
-// with the snapshot folders and files of earlier versions of the program ("undo$$$.wav" and its
-// temporaries, numbered folders 1, 2, ...); nothing else in the state folder is touched.
+// Cleanup: the destructor removes the claimed folder with the snapshot. RemoveStale, called
+// when a program starts, removes the snapshot folders that no live process holds (the lock
+// tells), with the snapshot folders and files of earlier versions of the program
+// ("undo$$$.wav" and its temporaries, numbered folders 1, 2, ...); nothing else in the state
+// folder is touched. A process's cleanup may race another's claim: a claim that finds its
+// folder removed before its lock was taken claims another.
 #pragma once
 
 #include <string>

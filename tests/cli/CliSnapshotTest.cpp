@@ -54,6 +54,21 @@ TEST_F(CliSnapshot, AnEditLeavesNothingBehind) {
     }
 }
 
+// A run that was killed leaves its folder; the next run removes it, whatever its command, and
+// leaves the rest of the state folder alone.
+TEST_F(CliSnapshot, ARunRemovesTheFoldersOfKilledRuns) {
+    test::WriteFile(dir.File("in.wav"), Click(0, 4000));
+    std::string strKilled = strState + "/mirelo/snapshot-99999-00000000000000ab";
+    fs::create_directories(strKilled);
+    test::WriteFile(strKilled + "/lock", {});
+    test::WriteFile(strKilled + "/undo$$$.wav", Click(0, 4000));
+    fs::create_directories(strState + "/mirelo/recordings");
+    auto r = Run({"info", dir.File("in.wav")});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_FALSE(fs::exists(strKilled));
+    EXPECT_TRUE(fs::exists(strState + "/mirelo/recordings"));
+}
+
 // Runs at the same time, each on a sound of its own: every output is its own sound's.
 TEST_F(CliSnapshot, ConcurrentRunsNeverShareASnapshot) {
     constexpr int kRuns = 16;
