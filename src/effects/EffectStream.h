@@ -132,7 +132,7 @@ public:
 
 private:
     void Advance(std::int64_t nIndex);
-    // Fills the window buffer's half with window w of the source, read from the file's current
+    // Fills the window buffer's half with window w of the source, read from the stream's read
     // position; the first window is read as the opening reads it.
     void LoadHalf(int nHalf, std::int64_t nWindow);
     void SeekToWindow(std::int64_t nWindow);

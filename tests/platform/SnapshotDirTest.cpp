@@ -8,6 +8,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/SnapshotDir.h"
@@ -140,6 +141,41 @@ TEST(SnapshotDir, ManyHoldersNeverShareAFolder) {
         },
         false);
     EXPECT_EQ(nChild, 0);
+}
+
+// Processes that start, clean up, claim, write and end all at once: each reads back only what
+// it wrote, and nothing is left.
+TEST(SnapshotDir, ClaimsAndCleanupsAtOnceKeepEverySnapshot) {
+    test::CTempDir dir;
+    std::string strRoot = dir.Path() + "/mirelo";
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int nRound = 0; nRound < 60; ++nRound) {
+                CSnapshotDir snap(strRoot);
+                snap.RemoveStale();
+                Bytes mine = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(nRound)};
+                if (!WriteSnapshot(snap, mine)) {
+                    _exit(1);
+                }
+                usleep(500);
+                snap.RemoveStale();
+                if (test::ReadFile(snap.GetSnapshotPath(kUndo)) != mine) {
+                    _exit(2);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+    }
+    EXPECT_TRUE(fs::is_empty(strRoot));
 }
 
 TEST(SnapshotDir, TheSnapshotIsTheUsersAlone) {
