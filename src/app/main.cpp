@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
     CQtMainWindow window;
     CQtDialogHost dialogHost(&window);
     CIniProfile profile;
+    // Holds this run's snapshot folder; ending the program removes it. Folders that killed
+    // runs left behind go now.
     CSnapshotDir snapshotDir;
+    snapshotDir.RemoveStale();
     // Outlives the application object, whose document may still hold a device.
     CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
