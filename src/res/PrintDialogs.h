@@ -33,6 +33,22 @@ enum EPrintControlID : int {
 extern const CDialogTemplate g_dlgPageLayout;
 extern const CDialogTemplate g_dlgMyPrint;
 
+// The texts of printing: the message of a job that cannot start, the preview's bar, and the
+// progress window of a job.
+constexpr const char* kPrintStartFailed = "印刷を開始できませんでした。";
+constexpr const char* kPreviewPrint = "印刷(&P)...";
+constexpr const char* kPreviewNext = "次ﾍﾟｰｼﾞ(&N)";
+constexpr const char* kPreviewPrev = "前ﾍﾟｰｼﾞ(&V)";
+constexpr const char* kPreviewOnePage = "1 ﾍﾟｰｼﾞ(&O)";
+constexpr const char* kPreviewTwoPages = "2 ﾍﾟｰｼﾞ(&T)";
+constexpr const char* kPreviewZoomIn = "ｽﾞｰﾑ ｲﾝ(&I)";
+constexpr const char* kPreviewZoomOut = "ｽﾞｰﾑ ｱｳﾄ(&O)";
+constexpr const char* kPreviewClose = "閉じる(&C)";
+constexpr const char* kProgressPrinting = "印刷中";
+constexpr const char* kProgressTo = "を";
+constexpr const char* kProgressPage = "ﾍﾟｰｼﾞ %u";
+constexpr const char* kProgressCancel = "ｷｬﾝｾﾙ";
+
 // The print dialog template of that name; null for any other name.
 const CDialogTemplate* FindPrintTemplate(const std::string& strName);
 

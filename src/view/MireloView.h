@@ -98,10 +98,10 @@ public:
     // call, the renderers of one page (the rectangle in the page's logical units, pages from 1)
     // and the page count. The print dialog comes from the framework, the layout from the
     // settings, both attached before the first job.
-    virtual bool OnPreparePrinting(CPrintInfo& info);
-    virtual void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info);
-    virtual void OnPrint(CPrintDC& dc, CPrintInfo& info);
-    virtual void OnEndPrinting(CPrintDC& dc, CPrintInfo& info);
+    bool OnPreparePrinting(CPrintInfo& info) override;
+    void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) override;
+    void OnPrint(CPrintDC& dc, CPrintInfo& info) override;
+    void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) override;
     virtual void PrintWaveMono8(CDC& dc, int nReso, int left, int top, int right, int bottom,
                                 unsigned nPage);
     virtual void PrintWaveMono16(CDC& dc, int nReso, int left, int top, int right, int bottom,

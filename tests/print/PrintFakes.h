@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/PrintContext.h"
-#include "print/PrintJob.h"
+#include "platform/PrintJob.h"
 #include "view/ViewFakes.h"
 
 namespace mirelo::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/PrintJob.h"
 #include "print/PrintFakes.h"
-#include "print/PrintJob.h"
 #include "support/MemoryProfile.h"
 #include "view/ViewFixture.h"
 

@@ -1,11 +1,8 @@
-#include "print/PrintJob.h"
-
-#include "view/MireloView.h"
+#include "platform/PrintJob.h"
 
 namespace mirelo {
 
-EPrintResult RunPrintPages(CMireloView& view, CPrintInfo& info, CPrintSheets& sheets,
-                           unsigned& nPages) {
+EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& nPages) {
     nPages = 0;
     CPrintDC& dc = sheets.GetDC();
     view.OnBeginPrinting(dc, info);

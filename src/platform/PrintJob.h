@@ -4,11 +4,10 @@
 // its printer started by the caller, which also ends or aborts the document.
 #pragma once
 
+#include "platform/Document.h"
 #include "platform/PrintContext.h"
 
 namespace mirelo {
-
-class CMireloView;
 
 class CPrintSheets {
 public:
@@ -23,7 +22,6 @@ public:
 enum class EPrintResult { Printed, Cancelled, Failed };
 
 // The pages printed are counted in nPages.
-EPrintResult RunPrintPages(CMireloView& view, CPrintInfo& info, CPrintSheets& sheets,
-                           unsigned& nPages);
+EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& nPages);
 
 } // namespace mirelo
