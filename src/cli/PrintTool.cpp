@@ -120,8 +120,8 @@ int RunPrint(const std::vector<std::string>& args) {
     CLayoutOverrides layout(settings);
     // In the dialog's order, so that the first value refused is the one reported.
     const std::map<int, std::pair<const char*, const char*>> kOptions = {
-        {IDC_LAYOUT_LEFT, {"--left", "Left"}},  {IDC_LAYOUT_RIGHT, {"--right", "Right"}},
-        {IDC_LAYOUT_UP, {"--top", "Up"}},       {IDC_LAYOUT_DOWN, {"--bottom", "Down"}},
+        {IDC_LAYOUT_LEFT, {"--left", "Left"}}, {IDC_LAYOUT_RIGHT, {"--right", "Right"}},
+        {IDC_LAYOUT_UP, {"--top", "Up"}},      {IDC_LAYOUT_DOWN, {"--bottom", "Down"}},
         {IDC_LAYOUT_RESO, {"--reso", "Reso"}},
     };
     for (const CLayoutCheck& check : LayoutChecks()) {

@@ -11,8 +11,7 @@ constexpr std::size_t kOpenPaths = 4;
 
 } // namespace
 
-CQtPrintDC::CQtPrintDC(QPainter& painter, const CPrinterGeometry& geometry,
-                       const QTransform& base)
+CQtPrintDC::CQtPrintDC(QPainter& painter, const CPrinterGeometry& geometry, const QTransform& base)
     : m_painter(painter), m_geometry(geometry), m_base(base) {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     ApplyMapping();
