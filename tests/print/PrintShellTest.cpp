@@ -120,6 +120,32 @@ TEST_F(PrintShellTest, WithoutPrintersOkAsksForAPdfFile) {
     EXPECT_EQ(strBytes.rfind("%PDF", 0), 0u);
 }
 
+TEST_F(PrintShellTest, CancelInTheProgressWindowEndsTheJobAfterThePage) {
+    if (!m_shell.IsPdfOnly()) {
+        GTEST_SKIP() << "the print system offers a printer here";
+    }
+    // 240 000 frames a page or so: 2 000 000 frames make 9 pages.
+    ASSERT_TRUE(m_f.Start({Sound(2000000)}));
+    std::string strPage;
+    std::string strTitle;
+    ModalScript({[&](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); },
+                 [&](QWidget* p) {
+                     qobject_cast<QFileDialog*>(p)->selectFile(
+                         QString::fromStdString(m_f.m_dir.File("cancelled.pdf")));
+                     static_cast<QDialog*>(p)->accept();
+                 },
+                 [&](QWidget* p) {
+                     strTitle = p->windowTitle().toStdString();
+                     strPage = p->findChild<QLabel*>("page")->text().toStdString();
+                     p->findChild<QPushButton*>("cancel")->click();
+                 }});
+    EXPECT_FALSE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT) && m_shell.LastJobPrinted());
+    EXPECT_FALSE(m_shell.LastJobPrinted());
+    EXPECT_EQ(strTitle, "印刷中");
+    EXPECT_EQ(strPage.rfind("ﾍﾟｰｼﾞ ", 0), 0u);
+    EXPECT_NE(strPage, "ﾍﾟｰｼﾞ 9");
+}
+
 TEST_F(PrintShellTest, DirectPrintWithoutAPrinterSaysItCannotStart) {
     if (!m_shell.IsPdfOnly()) {
         GTEST_SKIP() << "the print system offers a printer here";
