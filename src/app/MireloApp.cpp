@@ -16,7 +16,7 @@ namespace mirelo {
 
 namespace {
 
-// The command-line forms that belong to printing and to the shell, not offered yet.
+// The command-line forms that belong to the shell, not offered yet.
 bool IsUnavailableOption(const std::string& strArg) {
     if (strArg.size() < 2 || (strArg[0] != '/' && strArg[0] != '-')) {
         return false;

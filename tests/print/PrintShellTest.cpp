@@ -92,6 +92,30 @@ TEST_F(PrintShellTest, DialogRangeButtonsFollowTheSelection) {
     EXPECT_TRUE(some.bSelectionEnabled);
 }
 
+TEST_F(PrintShellTest, HelpAndSetupButtonsOpenTheirWindows) {
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    bool bHelpShown = false;
+    bool bHelpText = false;
+    std::string strSetup;
+    ModalScript({[&](QWidget* p) {
+                     Child<QPushButton>(p, IDC_PRINT_HELP)->click();
+                     QWidget* pHelp = p->findChild<QWidget*>("helpWindow");
+                     bHelpShown = pHelp != nullptr && pHelp->isVisible();
+                     bHelpText = pHelp != nullptr && pHelp->findChild<QWidget*>("helpText");
+                     QPushButton* pSetup = Child<QPushButton>(p, IDC_PRINT_SETUP);
+                     QTimer::singleShot(0, pSetup, [pSetup] { pSetup->click(); });
+                 },
+                 [&](QWidget* p) {
+                     strSetup = p->objectName().toStdString();
+                     static_cast<QDialog*>(p)->reject();
+                 },
+                 [&](QWidget* p) { Child<QPushButton>(p, IDCANCEL)->click(); }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+    EXPECT_TRUE(bHelpShown);
+    EXPECT_TRUE(bHelpText);
+    EXPECT_EQ(strSetup, "printerSetup");
+}
+
 TEST_F(PrintShellTest, WithoutPrintersOkAsksForAPdfFile) {
     if (!m_shell.IsPdfOnly()) {
         GTEST_SKIP() << "the print system offers a printer here";
