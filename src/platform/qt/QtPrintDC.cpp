@@ -1,5 +1,7 @@
 #include "platform/qt/QtPrintDC.h"
 
+#include <cmath>
+
 #include "platform/qt/QtDrawContext.h"
 
 namespace mirelo {
@@ -72,6 +74,12 @@ void CQtPrintDC::Flush() {
     if (m_painter.isActive()) {
         QPen pen(ToQColor(m_pen.crColor), std::max(m_pen.nWidth, 1), Qt::SolidLine, Qt::FlatCap,
                  Qt::MiterJoin);
+        // Scaled down for the screen, a line thinner than a pixel would vanish: it is drawn one
+        // pixel wide instead.
+        const QTransform& t = m_painter.transform();
+        if (std::max(std::abs(t.m11()), std::abs(t.m22())) * pen.widthF() < 1.0) {
+            pen.setWidth(0);
+        }
         m_painter.setPen(pen);
         m_painter.setBrush(Qt::NoBrush);
         for (const QPolygon& path : m_paths) {
