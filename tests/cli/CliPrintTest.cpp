@@ -162,6 +162,9 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
     EXPECT_EQ(Run({"print", strIn, "-o", dir.File("x.pdf"), "--paper", "B5"}).nStatus, 2);
     EXPECT_EQ(Run({"print", strIn, "-o", dir.File("x.pdf"), "--frames", "90:20"}).nStatus, 2);
     EXPECT_EQ(Run({"print", dir.File("missing.wav"), "-o", dir.File("x.pdf")}).nStatus, 1);
+    auto unwritable = Run({"print", strIn, "-o", dir.File("no/such/dir/x.pdf")});
+    EXPECT_EQ(unwritable.nStatus, 1);
+    EXPECT_NE(unwritable.strErr.find("印刷を開始できませんでした。"), std::string::npos);
     // No refused run wrote a file, nor the settings.
     EXPECT_FALSE(std::ifstream(dir.File("x.pdf")).good());
     EXPECT_FALSE(std::ifstream(dir.Path() + "/config/mirelo/mirelo.ini").good());

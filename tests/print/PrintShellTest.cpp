@@ -298,6 +298,36 @@ TEST_F(PreviewTest, BarHasTheFrameworksButtonsAndPrintPrintsAfterClosing) {
     EXPECT_FALSE(preview.isVisible());
 }
 
+// Counts the pages the preview asks the view for.
+class CCountedView : public CView {
+public:
+    explicit CCountedView(CView& view) : m_view(view) {}
+    void OnUpdate() override {}
+    void OnPrint(CPrintDC& dc, CPrintInfo& info) override {
+        ++m_nPages;
+        m_view.OnPrint(dc, info);
+    }
+    CView& m_view;
+    int m_nPages = 0;
+};
+
+TEST_F(PreviewTest, OnlyTheShownPagesAreDrawn) {
+    // 4 000 000 frames: 2001 pages of 2000 frames.
+    ASSERT_TRUE(m_f.m_app.OpenDocumentFile(Sound(4000000)));
+    CCountedView counted(m_f.m_app.GetView());
+    CQtPrintPreview preview(&m_f.m_window, counted, m_geometry, &m_f.m_profile);
+    preview.show();
+    preview.grab();
+    // One page measured for the bar, one drawn.
+    EXPECT_GE(counted.m_nPages, 2);
+    EXPECT_LE(counted.m_nPages, 3);
+    EXPECT_EQ(preview.GetLastPage(), 0u);
+    counted.m_nPages = 0;
+    preview.NextPage();
+    preview.grab();
+    EXPECT_LE(counted.m_nPages, 3);
+}
+
 TEST_F(PreviewTest, PreviewCommandOpensAndEscCloses) {
     std::string strName;
     WhenModal([&](QWidget* p) {
