@@ -116,6 +116,25 @@ TEST_F(PrintShellTest, HelpAndSetupButtonsOpenTheirWindows) {
     EXPECT_EQ(strSetup, "printerSetup");
 }
 
+TEST_F(PrintShellTest, PageLayoutButtonRunsThePrinterSetup) {
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    std::string strLayout;
+    std::string strSetup;
+    ModalScript({[&](QWidget* p) {
+                     strLayout = p->objectName().toStdString();
+                     QPushButton* pButton = Child<QPushButton>(p, IDC_LAYOUT_PRINTER);
+                     QTimer::singleShot(0, pButton, [pButton] { pButton->click(); });
+                 },
+                 [&](QWidget* p) {
+                     strSetup = p->objectName().toStdString();
+                     static_cast<QDialog*>(p)->reject();
+                 },
+                 [&](QWidget* p) { Child<QPushButton>(p, IDCANCEL)->click(); }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PAGE_LAYOUT));
+    EXPECT_EQ(strLayout, "dialog451");
+    EXPECT_EQ(strSetup, "printerSetup");
+}
+
 TEST_F(PrintShellTest, WithoutPrintersOkAsksForAPdfFile) {
     if (!m_shell.IsPdfOnly()) {
         GTEST_SKIP() << "the print system offers a printer here";
