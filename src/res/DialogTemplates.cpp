@@ -12,8 +12,8 @@ extern const CDialogTemplate g_dlgWavDevice;
 
 std::span<const CDialogTemplate* const> AllDialogTemplates() {
     static const std::array<const CDialogTemplate*, 9> templates = {
-        &g_dlgAbout, &g_dlgRecordPanel, &g_dlgVoiceChanger, &g_dlgTremolo,
-        &g_dlgVibrato, &g_dlgChorus, &g_dlgEcho, &g_dlgWavDevice, &g_dlgPageLayout,
+        &g_dlgAbout,  &g_dlgRecordPanel, &g_dlgVoiceChanger, &g_dlgTremolo,    &g_dlgVibrato,
+        &g_dlgChorus, &g_dlgEcho,        &g_dlgWavDevice,    &g_dlgPageLayout,
     };
     return templates;
 }
