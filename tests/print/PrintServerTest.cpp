@@ -99,10 +99,13 @@ protected:
         std::size_t n = r.strOut.find("Pages:");
         return n == std::string::npos ? -1 : std::atoi(r.strOut.c_str() + n + 6);
     }
-    // A mono 16-bit sound; the printer reports 1200 dpi on A4 with a printable area 167 dots in
-    // from each edge (offX = 3 mm), so with the default layout W = trunc(9917 - 141.7) - 141 -
-    // 401 = 9234 and H = trunc(14033 - 141.7) - 141 - 401 = 13350: 52 rows of 4617 steps,
-    // 240084 frames a page.
+    // A mono 16-bit sound. The queue reports 1200 dpi, A4 of 9917 x 14033 dots and a printable
+    // area 167 dots (3 mm) in from each edge. With the default layout: left = top = 17 mm,
+    // right = bottom = 3 mm; L = T = 20400 / 25.4 = 803, Rt = B = 141;
+    // W = trunc(9917 - 141.7) - 141 - 803 = 8831 (4415 steps) and
+    // H = trunc(14033 - 141.7) - 141 - 803 = 12947 (50 rows): 220750 frames a page. A printer
+    // without the border would hold 51 rows of 4486 steps (228786 frames), so 225000 frames
+    // tell the two apart: 2 pages here, 1 there.
     std::string Sound(std::size_t nFrames) {
         const std::string strPath = m_dir.File("s.wav");
         WriteFile(strPath,
@@ -118,12 +121,11 @@ protected:
 TEST_F(PrintServerTest, CliPrintsOnTheNamedPrinter) {
     auto job = std::async(std::launch::async, [this] { return m_listener.Receive(30000); });
     CRunResult r = RunProgram(BuiltProgram("src/cli/mirelo-cli"),
-                              {"print", Sound(500000), "--printer", m_strPrinter},
+                              {"print", Sound(225000), "--printer", m_strPrinter},
                               {"XDG_CONFIG_HOME=" + m_dir.Path() + "/config"});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
-    // 500000 / 240084 + 1 = 3.
-    EXPECT_EQ(r.strOut, "pages: 3\n");
-    EXPECT_EQ(Pages(job.get()), 3);
+    EXPECT_EQ(r.strOut, "pages: 2\n");
+    EXPECT_EQ(Pages(job.get()), 2);
 }
 
 TEST_F(PrintServerTest, CliRefusesAPrinterThatDoesNotExist) {
@@ -140,10 +142,11 @@ TEST_F(PrintServerTest, EditorPrintsSlashPOnTheDefaultPrinter) {
     f.m_app.AttachPrintShell(&shell);
     ASSERT_EQ(shell.GetPrinter().printerName().toStdString(), m_strPrinter);
     auto job = std::async(std::launch::async, [this] { return m_listener.Receive(30000); });
-    EXPECT_FALSE(f.Start({"/p", Sound(250000)}));
+    // 500000 / 220750 + 1 = 3.
+    EXPECT_FALSE(f.Start({"/p", Sound(500000)}));
     EXPECT_EQ(f.m_nExitCode, 0);
     EXPECT_FALSE(f.m_window.isVisible());
-    EXPECT_EQ(Pages(job.get()), 2);
+    EXPECT_EQ(Pages(job.get()), 3);
 }
 
 TEST_F(PrintServerTest, EditorPrintsSlashPtOnThePrinterGiven) {

@@ -153,8 +153,7 @@ TEST_F(PrintShellTest, WithoutPrintersOkAsksForAPdfFile) {
     EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
     EXPECT_TRUE(m_shell.LastJobPrinted());
     EXPECT_EQ(strFilter, "PDF (*.pdf)");
-    // At 1200 dpi on A4 with the default layout: W = 9917 - 944, H = 14033 - 944, 51 rows of
-    // 4486 steps; 100000 / 228786 + 1 = 1 page.
+    // The job went into the file named, with ".pdf" added.
     std::string strBytes;
     {
         Bytes bytes = ReadFile(strPdf + ".pdf");
