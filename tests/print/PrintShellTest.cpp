@@ -50,6 +50,20 @@ TEST_F(PrintShellTest, PrintCommandsAreServed) {
     EXPECT_TRUE(m_f.m_app.GetCommands().Has(ID_FILE_PRINT_DIRECT));
 }
 
+TEST_F(PrintShellTest, CtrlPAndTheMenuEntryOpenThePrintDialog) {
+    ASSERT_TRUE(m_f.Start({Sound(100)}));
+    std::vector<std::string> names;
+    auto cancel = [&](QWidget* p) {
+        names.push_back(p->objectName().toStdString());
+        Child<QPushButton>(p, IDCANCEL)->click();
+    };
+    ModalScript({cancel});
+    QTest::keyClick(&m_f.m_window, Qt::Key_P, Qt::ControlModifier);
+    ModalScript({cancel});
+    m_f.m_window.GetAction(ID_FILE_PRINT)->trigger();
+    EXPECT_EQ(names, (std::vector<std::string>{"printDialog", "printDialog"}));
+}
+
 TEST_F(PrintShellTest, DialogRangeButtonsFollowTheSelection) {
     ASSERT_TRUE(m_f.Start({Sound(1000)}));
     struct CSeen {
