@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/FrameWindow.h"
 #include "platform/ViewWindow.h"
+#include "print/PrintCommands.h"
 #include "res/CommandIds.h"
 #include "res/Strings.h"
 
@@ -15,7 +16,7 @@ namespace mirelo {
 
 namespace {
 
-// The command-line forms that belong to printing and to the shell, not offered yet.
+// The command-line forms that belong to the shell, not offered yet.
 bool IsUnavailableOption(const std::string& strArg) {
     if (strArg.size() < 2 || (strArg[0] != '/' && strArg[0] != '-')) {
         return false;
@@ -24,7 +25,7 @@ bool IsUnavailableOption(const std::string& strArg) {
     for (char c : strArg.substr(1)) {
         strFlag += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     }
-    return strFlag == "p" || strFlag == "pt" || strFlag == "dde" || strFlag == "unregister";
+    return strFlag == "dde" || strFlag == "unregister";
 }
 
 } // namespace
@@ -42,6 +43,10 @@ CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow&
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
     nExitCode = 0;
+    if (IsPrintForm(args)) {
+        PrintFromCommandLine(args, nExitCode);
+        return false;
+    }
     for (const std::string& strArg : args) {
         if (IsUnavailableOption(strArg)) {
             std::fprintf(stderr, "%s\n",
@@ -107,6 +112,8 @@ void CMireloApp::RegisterCommands() {
     }
     t.Add(ID_CONTEXT_HELP, [this] { m_shell.EnterContextHelp(); });
     RegisterDeviceCommand(t, m_waveSystem, m_profile, &m_dialogHost);
+    RegisterPrintCommands(t, m_view, m_pPrintShell, m_profile, &m_dialogHost,
+                          [this] { DoPrinterSetup(); });
     m_view.RegisterCommands(t);
 }
 

@@ -22,6 +22,7 @@ namespace mirelo {
 class CAppShell;
 class CDialogHost;
 class CFrameWindow;
+class CPrintShell;
 class CProfile;
 class CSnapshotDir;
 class CViewWindow;
@@ -54,6 +55,10 @@ public:
     bool SaveModified();
     // The main window is being closed by the desktop: true when it may close.
     bool CanCloseFrame();
+    // The desktop's printing; attached before InitInstance, or the print commands stay off.
+    void AttachPrintShell(CPrintShell* pPrintShell) { m_pPrintShell = pPrintShell; }
+    // The printer set-up dialog; a printer confirmed there serves the rest of the run.
+    virtual void DoPrinterSetup();
 
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
@@ -70,6 +75,9 @@ private:
     void UpdateRecentMenu();
     void AddToRecentFiles(const std::string& strPath);
     bool DoSave(const std::string& strPath);
+    // /p PATH and /pt PATH PRINTER DRIVER PORT: open, print without the dialog, end.
+    static bool IsPrintForm(const std::vector<std::string>& args);
+    void PrintFromCommandLine(const std::vector<std::string>& args, int& nExitCode);
 
     CAppShell& m_shell;
     CFrameWindow& m_frameWindow;
@@ -83,6 +91,7 @@ private:
     CMireloView m_view;
     CRecentFileList m_recentFiles;
     CCommandTable m_commands;
+    CPrintShell* m_pPrintShell = nullptr;
 };
 
 } // namespace mirelo

@@ -12,6 +12,7 @@
 #include "platform/portaudio/PaWaveSystem.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtPrintShell.h"
 #include "platform/qt/QtViewWindow.h"
 #include "res/Strings.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
                    profile, snapshotDir, waveSystem);
+    CQtPrintShell printShell(&window, window.GetMessageBox(), &profile);
+    app.AttachPrintShell(&printShell);
     window.GetViewWindow()->SetView(&app.GetView());
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });

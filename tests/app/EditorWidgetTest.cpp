@@ -620,8 +620,8 @@ TEST(Editor, CommandLineWithATextFileEndsWithoutAWindow) {
     EXPECT_FALSE(f.m_window.isVisible());
 }
 
-TEST(Editor, PrintAndShellFormsAreNotAvailableYet) {
-    for (const char* pszFlag : {"/p", "/pt", "/dde", "/Unregister", "-P"}) {
+TEST(Editor, ShellFormsAreNotAvailableYet) {
+    for (const char* pszFlag : {"/dde", "/Unregister", "-DDE"}) {
         CEditorFixture f;
         EXPECT_FALSE(f.Start({pszFlag, "x.wav"})) << pszFlag;
         EXPECT_EQ(f.m_nExitCode, 2) << pszFlag;

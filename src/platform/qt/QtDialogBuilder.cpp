@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
@@ -67,6 +68,9 @@ CBuiltDialog BuildDialog(QWidget* pParent, const CDialogTemplate& dlgTemplate, b
             pWidget = pButton;
             break;
         }
+        case EControlKind::RadioButton:
+            pWidget = new QRadioButton(strText, pParent);
+            break;
         case EControlKind::StaticText:
         case EControlKind::CentredText:
         case EControlKind::RightText: {
