@@ -6,10 +6,12 @@
 
 #include <QApplication>
 
+#include "app/EditorStart.h"
 #include "app/MireloApp.h"
 #include "platform/IniProfile.h"
 #include "platform/SnapshotDir.h"
 #include "platform/portaudio/PaWaveSystem.h"
+#include "platform/qt/QtDesktopStart.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
@@ -17,7 +19,11 @@
 
 int main(int argc, char** argv) {
     using namespace mirelo;
+    if (int nStartCode = 0; !PrepareEditorStart(argc, argv, nStartCode)) {
+        return nStartCode;
+    }
     QApplication qapp(argc, argv);
+    InstallQtTranslation();
     QApplication::setApplicationName(QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)));
 
     std::vector<std::string> args;
