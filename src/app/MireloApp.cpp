@@ -42,6 +42,9 @@ CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow&
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
     nExitCode = 0;
+    if (bool bRun = false; ProcessDesktopCommandLine(args, nExitCode, bRun)) {
+        return bRun;
+    }
     for (const std::string& strArg : args) {
         if (IsUnavailableOption(strArg)) {
             std::fprintf(stderr, "%s\n",
@@ -73,6 +76,7 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     m_view.OnInitialUpdate();
     UpdateCaption();
     m_shell.ShowFrame();
+    StartDesktopServices();
     return true;
 }
 

@@ -20,8 +20,10 @@
 namespace mirelo {
 
 class CAppShell;
+class CDesktopRegistry;
 class CDialogHost;
 class CFrameWindow;
+class CInstanceChannel;
 class CProfile;
 class CSnapshotDir;
 class CViewWindow;
@@ -52,6 +54,13 @@ public:
     // The main window is being closed by the desktop: true when it may close.
     bool CanCloseFrame();
 
+    // The desktop's services: the channel to other starts of the editor and the document type's
+    // registration. Without them (as in most tests) no files are handed on and nothing is
+    // registered.
+    void SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry);
+    // Files another start of the editor handed over: opened in turn, as dropped files are.
+    void OnOpenRequest(const std::vector<std::string>& paths);
+
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
     CMainFrame& GetFrame() { return m_frame; }
@@ -62,6 +71,13 @@ public:
     static std::string AddDefaultExtension(const std::string& strPath);
 
 private:
+    // /Unregister, /dde, and files handed to the editor already running. True when that
+    // settled the start; bRun then says whether the event loop is to run.
+    bool ProcessDesktopCommandLine(const std::vector<std::string>& args, int& nExitCode,
+                                   bool& bRun);
+    // Once the window is up: the registration with the desktop, and listening for the files
+    // of later starts.
+    void StartDesktopServices();
     void RegisterCommands();
     void UpdateCaption();
     void UpdateRecentMenu();
@@ -80,6 +96,8 @@ private:
     CMireloView m_view;
     CRecentFileList m_recentFiles;
     CCommandTable m_commands;
+    CInstanceChannel* m_pChannel = nullptr;
+    CDesktopRegistry* m_pRegistry = nullptr;
 };
 
 } // namespace mirelo

@@ -9,10 +9,13 @@
 #include "app/EditorStart.h"
 #include "app/MireloApp.h"
 #include "platform/IniProfile.h"
+#include "platform/RuntimeDir.h"
 #include "platform/SnapshotDir.h"
+#include "platform/XdgDesktopRegistry.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "platform/qt/QtDesktopStart.h"
 #include "platform/qt/QtDialogHost.h"
+#include "platform/qt/QtInstanceChannel.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtViewWindow.h"
 #include "res/Strings.h"
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
     window.SetOnClose([&app] { return app.CanCloseFrame(); });
     window.SetOnDropFiles(
         [&app](const std::vector<std::string>& paths) { app.OnDropFiles(paths); });
+    CQtInstanceChannel channel(InstanceSocketPath(), &window);
+    CXdgDesktopRegistry registry(CXdgDesktopRegistry::RunningProgram(), profile.GetPath());
+    app.SetDesktopServices(&channel, &registry);
 
     int nExitCode = 0;
     if (!app.InitInstance(args, nExitCode)) {
