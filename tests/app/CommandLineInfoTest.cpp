@@ -11,6 +11,10 @@ struct CInfoCase {
     EInfoOption eOption;
 };
 
+void PrintTo(const CInfoCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
+
 class InfoOptionTest : public testing::TestWithParam<CInfoCase> {};
 
 TEST_P(InfoOptionTest, OnlyTheFirstArgumentCounts) {

@@ -101,6 +101,10 @@ struct CDisplayCase {
     const char* pszKey;
 };
 
+void PrintTo(const CDisplayCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
+
 class DisplayKeyTest : public testing::TestWithParam<CDisplayCase> {};
 
 TEST_P(DisplayKeyTest, NamesTheDisplay) {
