@@ -57,4 +57,15 @@ grep -q 'Mirelo の使い方' "$guide" || fail "the guide is not the Japanese on
 
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/mirelo" --version)
 [ "$version" = "Mirelo Version 1.2" ] || fail "the installed editor says '$version'"
+# Started from the install, the editor finds its installed entry and writes none of its own.
+home=$work/home
+mkdir -p "$home/run" && chmod 700 "$home/run"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    XDG_DATA_DIRS="$root/share" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+    XDG_STATE_HOME="$home/state" XDG_RUNTIME_DIR="$home/run" \
+    timeout 3 "$root/bin/mirelo" >"$work/editor.log" 2>&1 || status=$?
+[ "$status" = 124 ] || fail "the installed editor ended with $status: $(cat "$work/editor.log")"
+[ ! -e "$home/data/applications" ] || fail "the editor wrote an entry beside the installed one"
+
 echo "packaging check passed: $(find "$root" -type f | wc -l) files under $prefix"
