@@ -51,6 +51,11 @@ void CMireloApp::SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry
 bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args, int& nExitCode,
                                            bool& bRun) {
     bRun = false;
+    if (!args.empty() && IsForm(args[0], "unregister") && args.size() != 1) {
+        std::fprintf(stderr, "usage: mirelo /Unregister\n");
+        nExitCode = 2;
+        return true;
+    }
     if (args.size() == 1 && IsForm(args[0], "unregister")) {
         bool bAll = m_pRegistry == nullptr || m_pRegistry->Unregister();
         m_messageBox.Show(LoadString(bAll ? AFX_IDP_UNREG_DONE : AFX_IDP_UNREG_FAILURE),

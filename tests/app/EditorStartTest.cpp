@@ -58,5 +58,18 @@ TEST(EditorStart, ANormalStartWithoutARuntimeFolderWarnsOfNothing) {
     EXPECT_EQ(run.strErr, "");
 }
 
+TEST(EditorStart, DdeAndUnregisterTakeNoOtherArgument) {
+    test::CTempDir dir;
+    for (const char* pszForm : {"/dde", "/Unregister"}) {
+        test::CRunResult run = RunEditor(
+            {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + dir.Path(),
+             "XDG_STATE_HOME=" + dir.File("state"), "XDG_CONFIG_HOME=" + dir.File("config"),
+             "XDG_DATA_HOME=" + dir.File("data")},
+            {pszForm, dir.File("a.wav")});
+        EXPECT_EQ(run.nStatus, 2) << pszForm;
+        EXPECT_EQ(run.strErr, std::string("usage: mirelo ") + pszForm + "\n");
+    }
+}
+
 } // namespace
 } // namespace mirelo
