@@ -143,12 +143,18 @@ void RefreshDesktopDatabase(const std::string& strFolder) {
         std::string strQuiet = "-q";
         std::string strArg = strFolder;
         char* argv[] = {strTool.data(), strQuiet.data(), strArg.data(), nullptr};
+        // Its complaints about other programs' entries are not the editor's to show.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        if (posix_spawn(&pid, strTool.c_str(), nullptr, nullptr, argv, environ) == 0) {
+        if (posix_spawn(&pid, strTool.c_str(), &actions, nullptr, argv, environ) == 0) {
             int nStatus = 0;
             while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
             }
         }
+        posix_spawn_file_actions_destroy(&actions);
         return;
     }
 }
