@@ -31,8 +31,6 @@ public:
     bool SendToRunning(const std::vector<std::string>& paths) override;
     bool Listen(COnOpen onOpen) override;
 
-    bool IsListening() const { return m_server.isListening(); }
-
 private:
     void OnNewConnection();
     void OnReadable(QLocalSocket* pSocket);
