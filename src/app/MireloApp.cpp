@@ -14,22 +14,6 @@
 
 namespace mirelo {
 
-namespace {
-
-// The command-line forms that belong to the shell, not offered yet.
-bool IsUnavailableOption(const std::string& strArg) {
-    if (strArg.size() < 2 || (strArg[0] != '/' && strArg[0] != '-')) {
-        return false;
-    }
-    std::string strFlag;
-    for (char c : strArg.substr(1)) {
-        strFlag += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    return strFlag == "dde" || strFlag == "unregister";
-}
-
-} // namespace
-
 CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
                        CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
                        CSnapshotDir& snapshotDir, CWaveSystem& waveSystem)
@@ -47,13 +31,8 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
         PrintFromCommandLine(args, nExitCode);
         return false;
     }
-    for (const std::string& strArg : args) {
-        if (IsUnavailableOption(strArg)) {
-            std::fprintf(stderr, "%s\n",
-                         FormatMessage(LoadString(IDS_OPTION_NOT_AVAILABLE), {strArg}).c_str());
-            nExitCode = 2;
-            return false;
-        }
+    if (bool bRun = false; ProcessDesktopCommandLine(args, nExitCode, bRun)) {
+        return bRun;
     }
     m_recentFiles.ReadList();
     if (!m_frame.OnCreate(m_frameWindow) || !m_view.Create(&m_viewWindow)) {
@@ -67,6 +46,7 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
         return false;
     }
     m_shell.ShowFrame();
+    StartDesktopServices();
     return true;
 }
 

@@ -20,9 +20,11 @@
 namespace mirelo {
 
 class CAppShell;
+class CDesktopRegistry;
 class CDialogHost;
 class CFrameWindow;
 class CPrintShell;
+class CInstanceChannel;
 class CProfile;
 class CSnapshotDir;
 class CViewWindow;
@@ -60,6 +62,13 @@ public:
     // The printer set-up dialog; a printer confirmed there serves the rest of the run.
     virtual void DoPrinterSetup();
 
+    // The desktop's services: the channel to other starts of the editor and the document type's
+    // registration. Without them (as in most tests) no files are handed on and nothing is
+    // registered.
+    void SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry);
+    // Files another start of the editor handed over: opened in turn, as dropped files are.
+    void OnOpenRequest(const std::vector<std::string>& paths);
+
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
     CMainFrame& GetFrame() { return m_frame; }
@@ -70,6 +79,13 @@ public:
     static std::string AddDefaultExtension(const std::string& strPath);
 
 private:
+    // /Unregister, /dde, and files handed to the editor already running. True when that
+    // settled the start; bRun then says whether the event loop is to run.
+    bool ProcessDesktopCommandLine(const std::vector<std::string>& args, int& nExitCode,
+                                   bool& bRun);
+    // Once the window is up: the registration with the desktop, and listening for the files
+    // of later starts.
+    void StartDesktopServices();
     void RegisterCommands();
     void UpdateCaption();
     void UpdateRecentMenu();
@@ -92,6 +108,8 @@ private:
     CRecentFileList m_recentFiles;
     CCommandTable m_commands;
     CPrintShell* m_pPrintShell = nullptr;
+    CInstanceChannel* m_pChannel = nullptr;
+    CDesktopRegistry* m_pRegistry = nullptr;
 };
 
 } // namespace mirelo

@@ -6,11 +6,16 @@
 
 #include <QApplication>
 
+#include "app/EditorStart.h"
 #include "app/MireloApp.h"
 #include "platform/IniProfile.h"
+#include "platform/RuntimeDir.h"
 #include "platform/SnapshotDir.h"
+#include "platform/XdgDesktopRegistry.h"
 #include "platform/portaudio/PaWaveSystem.h"
+#include "platform/qt/QtDesktopStart.h"
 #include "platform/qt/QtDialogHost.h"
+#include "platform/qt/QtInstanceChannel.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPrintShell.h"
 #include "platform/qt/QtViewWindow.h"
@@ -18,7 +23,11 @@
 
 int main(int argc, char** argv) {
     using namespace mirelo;
+    if (int nStartCode = 0; !PrepareEditorStart(argc, argv, nStartCode)) {
+        return nStartCode;
+    }
     QApplication qapp(argc, argv);
+    InstallQtTranslation();
     QApplication::setApplicationName(QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)));
 
     std::vector<std::string> args;
@@ -45,6 +54,9 @@ int main(int argc, char** argv) {
     window.SetOnClose([&app] { return app.CanCloseFrame(); });
     window.SetOnDropFiles(
         [&app](const std::vector<std::string>& paths) { app.OnDropFiles(paths); });
+    CQtInstanceChannel channel(InstanceSocketPath(), &window);
+    CXdgDesktopRegistry registry(CXdgDesktopRegistry::RunningProgram(), profile.GetPath());
+    app.SetDesktopServices(&channel, &registry);
 
     int nExitCode = 0;
     if (!app.InitInstance(args, nExitCode)) {

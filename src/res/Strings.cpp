@@ -27,6 +27,9 @@ constexpr CEntry kEntries[] = {
     {AFX_IDP_FILE_NOT_FOUND, "%1 が見つかりません。"},
     {AFX_IDP_FAILED_TO_OPEN_DOC, "%1 を開くことができません。"},
     {AFX_IDP_ASK_TO_SAVE, "%1 への変更を保存しますか？"},
+    {AFX_IDP_UNREG_DONE,
+     "System registry entries have been removed and the INI file (if any) was deleted."},
+    {AFX_IDP_UNREG_FAILURE, "Not all of the system registry entries (or INI file) were removed."},
     {IDS_RECORD_TOO_LONG, "録音時間が長すぎます。"},
     {IDS_UNDO_WRITE_FAILED, "元に戻すためのファイル %1 を書き込めません。操作を中止しました。"},
     {IDS_EFFECT_FAILED, "効果を適用できませんでした。"},
@@ -47,7 +50,6 @@ constexpr CEntry kEntries[] = {
     {ID_INDICATOR_SCRL_TEXT, "SCRL"},
     {IDS_ABOUT_VERSION, "Mirelo Version 1.2"},
     {IDS_HELP_TITLE, "Mirelo ﾍﾙﾌﾟ"},
-    {IDS_OPTION_NOT_AVAILABLE, "mirelo: %1 is not available yet"},
     {IDS_WHATS_THIS_PANEL, "録音の長さ、ｻﾝﾌﾟﾘﾝｸﾞ周波数、ﾁｬﾝﾈﾙ数、ﾋﾞｯﾄ数を選びます。"
                            "下には開いているｻｳﾝﾄﾞの形式と大きさが表示されます。"},
     // command prompts and tooltips

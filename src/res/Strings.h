@@ -25,6 +25,8 @@ enum EStringID : unsigned {
     AFX_IDP_FILE_NOT_FOUND = 61697,
     AFX_IDP_FAILED_TO_OPEN_DOC = 61698,
     AFX_IDP_ASK_TO_SAVE = 61699,
+    AFX_IDP_UNREG_DONE = 61704,
+    AFX_IDP_UNREG_FAILURE = 61705,
 
     // the main window: idle prompt, readout panes, lock indicators, About text
     AFX_IDS_IDLEMESSAGE = 57345,
@@ -35,7 +37,6 @@ enum EStringID : unsigned {
     ID_INDICATOR_SCRL_TEXT = 59139,
     IDS_ABOUT_VERSION = 30300,
     IDS_HELP_TITLE = 30301,
-    IDS_OPTION_NOT_AVAILABLE = 30302,
     IDS_WHATS_THIS_PANEL = 30303,
 
     // the program's own failure messages

@@ -620,7 +620,7 @@ TEST(Editor, CommandLineWithATextFileEndsWithoutAWindow) {
     EXPECT_FALSE(f.m_window.isVisible());
 }
 
-TEST(Editor, ShellFormsAreNotAvailableYet) {
+TEST(Editor, ShellFormsTakeNoFurtherArgument) {
     for (const char* pszFlag : {"/dde", "/Unregister", "-DDE"}) {
         CEditorFixture f;
         EXPECT_FALSE(f.Start({pszFlag, "x.wav"})) << pszFlag;

@@ -17,7 +17,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=xcb
 
 # Two seconds of a 440 Hz tone, 16-bit mono 22050 Hz.
 sox -n -r 22050 -c 1 -b 16 "$work/tone.wav" synth 2 sine 440 vol 0.8

@@ -17,7 +17,9 @@ QIcon ToolbarIcon(const char* pszThemeName) {
 }
 
 QIcon ProgramIcon() {
-    return QIcon(QPixmap(GetProgramIconXpm()));
+    // Installed, the theme has the icon at every size; in the build tree the 32 x 32 picture
+    // stands in.
+    return QIcon::fromTheme(QStringLiteral("mirelo"), QIcon(QPixmap(GetProgramIconXpm())));
 }
 
 } // namespace mirelo

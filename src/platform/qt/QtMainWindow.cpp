@@ -15,6 +15,7 @@
 #include <QWhatsThis>
 
 #include "platform/CommandTable.h"
+#include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtKeyLocks.h"
@@ -325,6 +326,7 @@ bool CQtMainWindow::AskOpenPath(std::string& strPath) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(kWavFilter);
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
@@ -340,6 +342,7 @@ bool CQtMainWindow::AskSavePath(const std::string& strInitial, std::string& strP
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(kWavFilter);
     dialog.selectFile(Text(strInitial));
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }

@@ -1,0 +1,21 @@
+// The informational command-line forms --help and --version, answered on standard output
+// before any window or display is needed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mirelo {
+
+enum class EInfoOption { None, Help, Version };
+
+// Only the first argument is looked at: "mirelo a.wav --help" opens two paths.
+EInfoOption FindInfoOption(const std::vector<std::string>& args);
+
+// The text printed for the option, ending in a line feed.
+std::string GetInfoText(EInfoOption eOption);
+
+// Said on standard error when no graphical display can be reached.
+std::string GetNoDisplayText();
+
+} // namespace mirelo

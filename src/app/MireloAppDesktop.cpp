@@ -1,0 +1,111 @@
+// CMireloApp's part that meets the desktop: the command-line forms /Unregister and /dde,
+// handing files to the editor already running, and receiving the files of later starts.
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/MireloApp.h"
+#include "platform/DesktopRegistry.h"
+#include "platform/InstanceChannel.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+namespace {
+
+// "/name" or "-name", without regard to letter case.
+bool IsForm(const std::string& strArg, const char* pszName) {
+    if (strArg.size() < 2 || (strArg[0] != '/' && strArg[0] != '-')) {
+        return false;
+    }
+    std::string strFlag;
+    for (char c : strArg.substr(1)) {
+        strFlag += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return strFlag == pszName;
+}
+
+bool IsAnyForm(const std::string& strArg) {
+    return IsForm(strArg, "p") || IsForm(strArg, "pt") || IsForm(strArg, "dde") ||
+           IsForm(strArg, "unregister");
+}
+
+// The running editor may have another working folder.
+std::string Absolute(const std::string& strPath) {
+    if (!strPath.empty() && strPath[0] == '/') {
+        return strPath;
+    }
+    char szDir[4096];
+    if (getcwd(szDir, sizeof(szDir)) == nullptr) {
+        return {};
+    }
+    return std::string(szDir) + "/" + strPath;
+}
+
+} // namespace
+
+void CMireloApp::SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry) {
+    m_pChannel = pChannel;
+    m_pRegistry = pRegistry;
+}
+
+bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args, int& nExitCode,
+                                           bool& bRun) {
+    bRun = false;
+    if (!args.empty() && IsForm(args[0], "unregister") && args.size() != 1) {
+        std::fprintf(stderr, "usage: mirelo /Unregister\n");
+        nExitCode = 2;
+        return true;
+    }
+    if (args.size() == 1 && IsForm(args[0], "unregister")) {
+        bool bAll = m_pRegistry == nullptr || m_pRegistry->Unregister();
+        m_messageBox.Show(LoadString(bAll ? AFX_IDP_UNREG_DONE : AFX_IDP_UNREG_FAILURE),
+                          CMessageBox::EIcon::None);
+        nExitCode = bAll ? 0 : 1;
+        return true;
+    }
+    if (!args.empty() && IsForm(args[0], "dde")) {
+        if (args.size() != 1) {
+            std::fprintf(stderr, "usage: mirelo /dde\n");
+            nExitCode = 2;
+            return true;
+        }
+        // An editor already receives the desktop's files: that one comes to the front.
+        if (m_pChannel != nullptr && m_pChannel->SendToRunning({})) {
+            nExitCode = 0;
+            return true;
+        }
+        bRun = InitInstance({}, nExitCode);
+        return true;
+    }
+    if (m_pChannel == nullptr || args.empty()) {
+        return false;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& strArg : args) {
+        std::string strPath = Absolute(strArg);
+        if (IsAnyForm(strArg) || strPath.empty()) {
+            return false;
+        }
+        paths.push_back(strPath);
+    }
+    if (!m_pChannel->SendToRunning(paths)) {
+        return false;
+    }
+    nExitCode = 0;
+    return true;
+}
+
+void CMireloApp::StartDesktopServices() {
+    if (m_pRegistry != nullptr) {
+        m_pRegistry->RegisterDocumentType();
+    }
+    if (m_pChannel != nullptr) {
+        m_pChannel->Listen([this](const std::vector<std::string>& paths) { OnOpenRequest(paths); });
+    }
+}
+
+void CMireloApp::OnOpenRequest(const std::vector<std::string>& paths) {
+    OnDropFiles(paths);
+}
+
+} // namespace mirelo

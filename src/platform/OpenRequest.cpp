@@ -1,0 +1,89 @@
+#include "platform/OpenRequest.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr char kMagic[4] = {'M', 'R', 'O', '1'};
+constexpr std::size_t kHeaderBytes = 8;
+
+void PutLength(std::string& strOut, std::size_t nLength) {
+    for (int i = 0; i < 4; ++i) {
+        strOut += static_cast<char>((nLength >> (8 * i)) & 0xFF);
+    }
+}
+
+std::uint32_t GetLength(const std::string& strBytes, std::size_t nAt) {
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) {
+        n = (n << 8) | static_cast<unsigned char>(strBytes[nAt + static_cast<std::size_t>(i)]);
+    }
+    return n;
+}
+
+bool IsAcceptablePath(const std::string& strPath) {
+    return !strPath.empty() && strPath.size() <= kMaxOpenPathBytes && strPath[0] == '/' &&
+           strPath.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+bool EncodeOpenRequest(const std::vector<std::string>& paths, std::string& strRequest) {
+    std::string strBody;
+    for (const std::string& strPath : paths) {
+        if (!IsAcceptablePath(strPath)) {
+            return false;
+        }
+        PutLength(strBody, strPath.size());
+        strBody += strPath;
+    }
+    if (strBody.size() > kMaxOpenRequestBody) {
+        return false;
+    }
+    strRequest.assign(kMagic, sizeof(kMagic));
+    PutLength(strRequest, strBody.size());
+    strRequest += strBody;
+    return true;
+}
+
+EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std::string>& paths) {
+    paths.clear();
+    for (std::size_t i = 0; i < sizeof(kMagic) && i < strBytes.size(); ++i) {
+        if (strBytes[i] != kMagic[i]) {
+            return EOpenRequestState::Malformed;
+        }
+    }
+    if (strBytes.size() < kHeaderBytes) {
+        return EOpenRequestState::Incomplete;
+    }
+    std::uint32_t nBody = GetLength(strBytes, 4);
+    if (nBody > kMaxOpenRequestBody || strBytes.size() > kHeaderBytes + nBody) {
+        return EOpenRequestState::Malformed;
+    }
+    if (strBytes.size() < kHeaderBytes + nBody) {
+        return EOpenRequestState::Incomplete;
+    }
+    std::size_t nAt = kHeaderBytes;
+    while (nAt < strBytes.size()) {
+        if (strBytes.size() - nAt < 4) {
+            paths.clear();
+            return EOpenRequestState::Malformed;
+        }
+        std::uint32_t nLength = GetLength(strBytes, nAt);
+        nAt += 4;
+        if (nLength > strBytes.size() - nAt) {
+            paths.clear();
+            return EOpenRequestState::Malformed;
+        }
+        std::string strPath = strBytes.substr(nAt, nLength);
+        nAt += nLength;
+        if (!IsAcceptablePath(strPath)) {
+            paths.clear();
+            return EOpenRequestState::Malformed;
+        }
+        paths.push_back(std::move(strPath));
+    }
+    return EOpenRequestState::Complete;
+}
+
+} // namespace mirelo

@@ -1,0 +1,94 @@
+#include "platform/qt/QtDesktopStart.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <X11/Xlib.h>
+
+#include "platform/RuntimeDir.h"
+
+namespace mirelo {
+
+namespace {
+
+std::string Env(const char* pszName) {
+    const char* psz = std::getenv(pszName);
+    return psz != nullptr ? psz : "";
+}
+
+bool CanOpenX() {
+    if (Env("DISPLAY").empty()) {
+        return false;
+    }
+    Display* pDisplay = XOpenDisplay(nullptr);
+    if (pDisplay == nullptr) {
+        return false;
+    }
+    XCloseDisplay(pDisplay);
+    return true;
+}
+
+bool CanReachPlatform(const std::string& strPlatform) {
+    std::string strName = strPlatform.substr(0, strPlatform.find(':'));
+    if (strName.empty()) {
+        // Qt's own choice: Wayland in a Wayland session, else X.
+        return !Env("WAYLAND_DISPLAY").empty() || CanOpenX();
+    }
+    if (strName == "xcb") {
+        return CanOpenX();
+    }
+    if (strName.rfind("wayland", 0) == 0) {
+        return !Env("WAYLAND_DISPLAY").empty();
+    }
+    // offscreen, minimal, vnc, eglfs, linuxfb: no display server to reach.
+    return true;
+}
+
+} // namespace
+
+bool CanReachDisplay(int argc, char** argv) {
+    std::string strPlatforms = Env("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0) {
+            strPlatforms = argv[i + 1];
+        }
+    }
+    // A list separated by ';' is tried in turn.
+    std::size_t nStart = 0;
+    while (true) {
+        std::size_t nEnd = strPlatforms.find(';', nStart);
+        if (CanReachPlatform(strPlatforms.substr(nStart, nEnd - nStart))) {
+            return true;
+        }
+        if (nEnd == std::string::npos) {
+            return false;
+        }
+        nStart = nEnd + 1;
+    }
+}
+
+void ProvideRuntimeDir() {
+    if (!Env("XDG_RUNTIME_DIR").empty()) {
+        return;
+    }
+    std::string strDir = FallbackRuntimeDir();
+    if (!strDir.empty()) {
+        setenv("XDG_RUNTIME_DIR", strDir.c_str(), 1);
+    }
+}
+
+bool InstallQtTranslation() {
+    auto* pTranslator = new QTranslator(QCoreApplication::instance());
+    if (!pTranslator->load(QStringLiteral("qtbase_ja"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete pTranslator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(pTranslator);
+}
+
+} // namespace mirelo
