@@ -51,4 +51,6 @@ if(MIRELO_GUI)
     install(FILES ${MIRELO_SHARE_OUT}/applications/mirelo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(TARGETS mirelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # mirelo-cli runs its print command from the program beside it.
+    install(TARGETS mirelo-cli-print RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -1,6 +1,5 @@
 #include "app/MireloApp.h"
 
-#include <cstdio>
 
 #include "app/AboutDlg.h"
 #include "audio/WavDeviceDlg.h"

@@ -15,7 +15,7 @@ fail() { echo "packaging check: $*"; exit 1; }
 outside=$(find "$work/root" \( -type f -o -type l \) ! -path "$root/*")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
-for program in mirelo mirelo-cli; do
+for program in mirelo mirelo-cli mirelo-cli-print; do
     [ -x "$root/bin/$program" ] || fail "bin/$program is missing"
 done
 
@@ -67,5 +67,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_
     timeout 3 "$root/bin/mirelo" >"$work/editor.log" 2>&1 || status=$?
 [ "$status" = 124 ] || fail "the installed editor ended with $status: $(cat "$work/editor.log")"
 [ ! -e "$home/data/applications" ] || fail "the editor wrote an entry beside the installed one"
+
+# The installed mirelo-cli finds its print program beside it.
+sox -n -b 16 -c 1 -r 8000 "$work/tone.wav" synth 0.5 sine 440
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$home/state" \
+    XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+    "$root/bin/mirelo-cli" print "$work/tone.wav" -o "$work/tone.pdf" >"$work/print.log" 2>&1 ||
+    fail "the installed mirelo-cli cannot print: $(cat "$work/print.log")"
+grep -q '^pages: [1-9]' "$work/print.log" || fail "the installed print says: $(cat "$work/print.log")"
 
 echo "packaging check passed: $(find "$root" -type f | wc -l) files under $prefix"
