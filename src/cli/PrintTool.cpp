@@ -20,6 +20,7 @@
 #include "cli/CliSession.h"
 #include "platform/Format.h"
 #include "platform/IniProfile.h"
+#include "platform/qt/QtDesktopStart.h"
 #include "platform/qt/QtPrinterJob.h"
 #include "print/PrintLayout.h"
 #include "res/PrintDialogs.h"
@@ -198,6 +199,7 @@ int RunPrint(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     // Printing needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    mirelo::ProvideRuntimeDir();
     QGuiApplication app(argc, argv);
     return mirelo::cli::RunPrint(std::vector<std::string>(argv + 1, argv + argc));
 }
