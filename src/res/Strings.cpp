@@ -85,6 +85,8 @@ constexpr CEntry kEntries[] = {
     {IDS_WAVE_NODRIVER, "No device driver is present."},
     {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},
     {IDS_WAVE_MAPPER, "Wave Mapper"},
+    {IDS_RECORD_DEVICE_STOPPED,
+     "入力デバイスが %1 秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},
 };
 
 constexpr bool HasUniqueIds() {

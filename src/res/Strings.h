@@ -58,6 +58,9 @@ enum EStringID : unsigned {
 
     // the device dialog
     IDS_WAVE_MAPPER = 30204,
+
+    // a recording whose input device stopped before the record length was reached
+    IDS_RECORD_DEVICE_STOPPED = 30205,
 };
 
 const std::string& LoadString(unsigned nID);
