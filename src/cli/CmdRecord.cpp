@@ -23,6 +23,7 @@
 #include "cli/CliDevices.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "platform/Format.h"
 #include "platform/SnapshotDir.h"
 
 namespace mirelo::cli {
@@ -65,7 +66,8 @@ std::string WhyNotWritable(const std::string& strOut) {
     return {};
 }
 
-// Makes each missing folder of the path, private to the user.
+// Makes each missing folder of the path, private to the user. The last one must be the
+// user's own folder, not a link: a recording is never written where someone else chose.
 bool MakePrivateFolders(const std::filesystem::path& folder) {
     std::filesystem::path partial;
     for (const auto& part : folder) {
@@ -74,7 +76,9 @@ bool MakePrivateFolders(const std::filesystem::path& folder) {
             return false;
         }
     }
-    return std::filesystem::is_directory(folder);
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           chmod(folder.c_str(), 0700) == 0;
 }
 
 // Saves the recording in the state folder's "recordings" folder under a name of its time;
@@ -174,8 +178,8 @@ int RunRecord(const std::vector<std::string>& args) {
     }
     const bool bCut = eWait == EDeviceWait::Late || doc.GetWave().InputStoppedByItself();
     const std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
-    const double dRecorded =
-        nBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / nBytesPerSec;
+    const std::string strRecorded = FormatFixed(
+        nBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / nBytesPerSec, 2);
     if (bCut && doc.GetDataSize() == 0) {
         std::fprintf(stderr, "mirelo-cli record: the input device stopped before anything was "
                              "recorded\n");
@@ -192,9 +196,9 @@ int RunRecord(const std::vector<std::string>& args) {
     }
     if (bCut) {
         std::fprintf(stderr,
-                     "mirelo-cli record: the input device stopped after %.2f of %d seconds; "
+                     "mirelo-cli record: the input device stopped after %s of %d seconds; "
                      "the part recorded is saved in %s\n",
-                     dRecorded, nSeconds, strSaved.c_str());
+                     strRecorded.c_str(), nSeconds, strSaved.c_str());
     }
     return bCut || strSaved != strOut ? kExitFailed : kExitOk;
 }
