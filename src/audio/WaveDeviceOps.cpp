@@ -97,6 +97,7 @@ int CWaveBuffer::StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
     const CMemoryBlock* handles[] = {&m_hHdrUser, &m_hWaveHdr, &m_hData};
     std::memcpy(m_pHdrUser, handles, sizeof(handles));
     SetHeader(p, *dwLength);
+    m_bHeaderRecords = true;
     m_bInputStopAsked = false;
     WAVEHDR* pHdr = WaveHdr();
     int nResult = m_hWaveIn ? m_hWaveIn->PrepareHeader(pHdr) : MMSYSERR_INVALHANDLE;
@@ -144,7 +145,7 @@ void CWaveBuffer::CloseDevice(std::unique_ptr<CWaveDevice>& pDevice, bool& bPinn
 
 bool CWaveBuffer::InputStoppedByItself() const {
     const WAVEHDR& hdr = GetWaveHdr();
-    return !m_bInputStopAsked && (hdr.dwFlags & WHDR_DONE) != 0 &&
+    return m_bHeaderRecords && !m_bInputStopAsked && (hdr.dwFlags & WHDR_DONE) != 0 &&
            hdr.dwBytesRecorded < hdr.dwBufferLength;
 }
 
@@ -158,6 +159,7 @@ bool CWaveBuffer::Play(std::uint32_t dwOffset, std::uint32_t dwLength) {
         m_bOutputPinned = true;
     }
     SetHeader(p == nullptr ? nullptr : p + dwOffset, dwLength);
+    m_bHeaderRecords = false;
     if (!m_hWaveOut || m_hWaveOut->PrepareHeader(WaveHdr()) != MMSYSERR_NOERROR) {
         return false;
     }

@@ -130,6 +130,8 @@ private:
     // The pin a start or play operation took on the device's behalf, until the close.
     bool m_bInputPinned = false;
     bool m_bOutputPinned = false;
+    // The one header last described a recording, and whether a stop was asked of it.
+    bool m_bHeaderRecords = false;
     bool m_bInputStopAsked = false;
 };
 

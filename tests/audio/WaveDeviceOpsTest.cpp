@@ -227,6 +227,13 @@ TEST_F(WaveDeviceOps, ABufferBackShortWithoutAStopIsADeviceThatStoppedByItself) 
         wave.CloseInput();
         EXPECT_EQ(wave.InputStoppedByItself(), c.bByItself);
     }
+    // The header then serves a playback, which has no bytes recorded.
+    wave.SetDataSize(8000);
+    ASSERT_EQ(wave.OpenOutput(&window, 8000, 8, 1), 0);
+    ASSERT_TRUE(wave.PlayAll());
+    system.m_pDevice->Finish(8000);
+    wave.CloseOutput();
+    EXPECT_FALSE(wave.InputStoppedByItself());
 }
 
 TEST_F(WaveDeviceOps, ClosingWhileTheBufferIsQueuedResetsAndClosesAgain) {
