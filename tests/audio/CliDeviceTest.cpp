@@ -203,20 +203,23 @@ TEST_F(CliOnServer, ALongRecordingIsRecordedIntoABlockOfItsSize) {
     test::CBackground recorder(strCli, {"record", dir.File("long.wav"), "--seconds", "3044",
                                         "--rate", "44100", "--channels", "2", "--bits", "16"});
     ASSERT_TRUE(recorder.IsRunning());
-    std::this_thread::sleep_for(2000ms);
+    // Long enough for the device to fill more than the wrapped block held (0.51 s), also on a
+    // busy machine where the tool takes a while to start.
+    std::this_thread::sleep_for(4000ms);
     EXPECT_EQ(recorder.Stop(SIGINT), 0);
     Bytes file = test::ReadFile(dir.File("long.wav"));
     ASSERT_GT(file.size(), 44u);
-    EXPECT_GT((file.size() - 44) / 176400.0, 0.5);
+    EXPECT_GT(file.size() - 44, 90688u);
 }
 
 TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
     std::filesystem::create_directories(dir.File("takes"));
     std::thread remover([this] {
-        std::this_thread::sleep_for(1000ms);
+        // Well after the tool has checked the folder, well before the take ends.
+        std::this_thread::sleep_for(1500ms);
         std::filesystem::remove_all(dir.File("takes"));
     });
-    auto r = Run({"record", dir.File("takes/o.wav"), "--seconds", "2", "--rate", "8000"});
+    auto r = Run({"record", dir.File("takes/o.wav"), "--seconds", "4", "--rate", "8000"});
     remover.join();
     EXPECT_EQ(r.nStatus, 1);
     std::string strFolder = dir.Path() + "/state/mirelo/recordings/";
@@ -225,12 +228,12 @@ TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
     std::string strKept = r.strErr.substr(nAt + 25, r.strErr.find('\n', nAt) - nAt - 25);
     EXPECT_EQ(strKept.substr(strKept.size() - 4), ".wav");
     Bytes file = test::ReadFile(strKept);
-    EXPECT_EQ(file.size(), 44u + 2 * 8000 * 2);
+    EXPECT_EQ(file.size(), 44u + 4 * 8000 * 2);
     EXPECT_EQ((std::filesystem::status(strFolder).permissions() & std::filesystem::perms::all),
               std::filesystem::perms::owner_all);
 }
 
-// A sound server of the test's own, ended three seconds into a ten-second recording.
+// A sound server of the test's own, ended a second into a ten-second recording.
 TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
     auto start =
         test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "start"});
@@ -254,7 +257,18 @@ TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
                               "PULSE_STATE_PATH=" + env["PULSE_STATE_PATH"], strState, strCli,
                               "record", dir.File("cut.wav"), "--seconds", "10", "--rate", "8000"});
     });
-    std::this_thread::sleep_for(3000ms);
+    // The server's own anchor records from it too: the tool's recording is a second source
+    // output that stays (opening the devices makes short-lived ones).
+    int nSteady = 0;
+    for (int i = 0; i < 100 && nSteady < 10; ++i) {
+        auto outputs =
+            test::RunProgram("/usr/bin/env", {"PULSE_SERVER=" + env["PULSE_SERVER"],
+                                              "/usr/bin/pactl", "list", "short", "source-outputs"});
+        bool bRecording = std::count(outputs.strOut.begin(), outputs.strOut.end(), '\n') >= 2;
+        nSteady = bRecording ? nSteady + 1 : 0;
+        std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(1000ms);
     Bytes pid = test::ReadFile(strServer + "/run/pid");
     kill(std::stoi(std::string(pid.begin(), pid.end())), SIGTERM);
     recorder.join();

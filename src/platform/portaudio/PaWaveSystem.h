@@ -11,6 +11,12 @@
 // is full or played out, or the stream is stopped or aborted, PortAudio's finished callback
 // marks the header done and posts the message to the notifier. Stop and Reset return only once
 // the stream thread has ended, so a buffer has always returned when they return.
+//
+// A device can go away under a running stream (the sound server ends): the stream may then end
+// by itself, or spin without calling back. A watchdog thread per running stream returns the
+// buffer with what it holds once the callback has been silent for three seconds, and keeps the
+// callback from touching it afterwards; the input's Stop aborts the stream, since a stream that
+// spins never finishes a stop.
 #pragma once
 
 #include <vector>
