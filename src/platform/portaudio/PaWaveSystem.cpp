@@ -3,13 +3,17 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "document/WaveBuffer.h"
@@ -64,8 +68,29 @@ constexpr std::chrono::seconds kStallTime{3};
 // never answer); its buffer is taken from it instead.
 constexpr std::chrono::seconds kQuietTime{1};
 
+// Sooner than that, a silent callback whose thread keeps a processor busy is a spinning one;
+// a thread that waits for a slow server sleeps.
+constexpr std::chrono::milliseconds kWatchStep{200};
+
 std::int64_t Now() {
     return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// The processor time a thread of this process has used, in clock ticks; -1 when unknown.
+long ThreadTicks(int nThread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(nThread) + "/stat");
+    std::string strLine;
+    if (nThread == 0 || !std::getline(stat, strLine)) {
+        return -1;
+    }
+    // After the name in parentheses: state, then ten fields, then user and system time.
+    std::istringstream fields(strLine.substr(strLine.rfind(')') + 1));
+    std::string strField;
+    long nUser = 0;
+    long nSystem = 0;
+    for (int i = 0; i < 11 && fields >> strField; ++i) {
+    }
+    return fields >> nUser >> nSystem ? nUser + nSystem : -1;
 }
 
 // What the callback shares with the user-interface thread. The user-interface thread sets the
@@ -88,6 +113,7 @@ struct CStreamState {
     // When the callback was last called; whether it is running now; and whether the buffer was
     // taken from it because the device stalled, after which it touches the buffer no more.
     std::atomic<std::int64_t> nLastCall{0};
+    std::atomic<int> nThread{0}; // the thread that calls back
     std::atomic<bool> bInCallback{false};
     std::atomic<bool> bCut{false};
 };
@@ -100,6 +126,9 @@ public:
     explicit CCallbackScope(CStreamState& state) : m_state(state) {
         m_state.bInCallback.store(true);
         m_state.nLastCall.store(Now());
+        if (m_state.nThread.load(std::memory_order_relaxed) == 0) {
+            m_state.nThread.store(gettid(), std::memory_order_relaxed);
+        }
     }
     ~CCallbackScope() { m_state.bInCallback.store(false); }
     bool MayWrite() const { return !m_state.bCut.load(); }
@@ -340,10 +369,23 @@ private:
     // buffer returns with what it holds so far.
     void Watch() {
         std::unique_lock<std::mutex> lock(m_watchMutex);
+        const long nTicksPerSec = sysconf(_SC_CLK_TCK);
+        long nLastTicks = -1;
         while (m_bWatching && m_pQueued.load() != nullptr) {
-            m_watchWake.wait_for(lock, std::chrono::milliseconds(200));
+            m_watchWake.wait_for(lock, kWatchStep);
             std::chrono::steady_clock::duration silent(Now() - m_state.nLastCall.load());
-            if (m_bWatching && m_pQueued.load() != nullptr && silent > kStallTime) {
+            bool bLost = silent > kStallTime;
+            if (silent > kWatchStep) {
+                // Busy for more than half of the last step without calling back.
+                long nTicks = ThreadTicks(m_state.nThread.load(std::memory_order_relaxed));
+                bLost =
+                    bLost || (nLastTicks >= 0 && nTicks >= 0 && nTicksPerSec > 0 &&
+                              (nTicks - nLastTicks) * 1000 / nTicksPerSec > kWatchStep.count() / 2);
+                nLastTicks = nTicks;
+            } else {
+                nLastTicks = -1;
+            }
+            if (m_bWatching && m_pQueued.load() != nullptr && bLost) {
                 Cut();
                 break;
             }
