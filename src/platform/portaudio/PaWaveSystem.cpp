@@ -68,8 +68,8 @@ constexpr std::chrono::seconds kStallTime{3};
 // never answer); its buffer is taken from it instead.
 constexpr std::chrono::seconds kQuietTime{1};
 
-// Sooner than that, a silent callback whose thread keeps a processor busy is a spinning one;
-// a thread that waits for a slow server sleeps.
+// The watchdog looks at this step. A callback silent for longer while its thread keeps a
+// processor busy has lost its device sooner than that: a thread waiting for a slow server sleeps.
 constexpr std::chrono::milliseconds kWatchStep{200};
 
 std::int64_t Now() {
@@ -88,7 +88,8 @@ long ThreadTicks(int nThread) {
     std::string strField;
     long nUser = 0;
     long nSystem = 0;
-    for (int i = 0; i < 11 && fields >> strField; ++i) {
+    for (int i = 0; i < 11; ++i) {
+        fields >> strField;
     }
     return fields >> nUser >> nSystem ? nUser + nSystem : -1;
 }
