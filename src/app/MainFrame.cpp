@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "audio/RecordSize.h"
 #include "platform/Format.h"
 #include "platform/FrameDisplay.h"
 #include "platform/FrameWindow.h"
@@ -68,10 +69,8 @@ bool CMainFrame::GetRecordSettings() {
     std::uint32_t dwRate = Choose(kRecordRates, m_display.GetListSelection(IDC_RECORD_RATE));
     unsigned nChannels = Choose(kRecordChannels, m_display.GetListSelection(IDC_RECORD_CHANNELS));
     unsigned nBits = Choose(kRecordBits, m_display.GetListSelection(IDC_RECORD_BITS));
-    // The recording's block is sized in 32 bits: a length that does not fit is refused here.
-    std::uint64_t nBytes =
-        static_cast<std::uint64_t>(nSeconds < 0 ? 0 : nSeconds) * nBits * nChannels * dwRate / 8;
-    if (nSeconds < 0 || nBytes > UINT32_MAX) {
+    // A negative length, or one whose recording does not fit one block, cannot be recorded.
+    if (!RecordBytes(nSeconds, dwRate, nChannels, nBits)) {
         box.Show(LoadString(IDS_RECORD_TOO_LONG), CMessageBox::EIcon::None);
         return false;
     }

@@ -1,8 +1,14 @@
 // The document's record and play operations: the record panel's settings and the main frame's
 // format choose what the wave buffer's devices are opened with.
 
+#include <algorithm>
+
+#include "audio/RecordSize.h"
 #include "document/MireloDoc.h"
+#include "platform/Format.h"
 #include "platform/FrameReports.h"
+#include "platform/MessageBox.h"
+#include "res/Strings.h"
 
 namespace mirelo {
 
@@ -11,7 +17,10 @@ bool CMireloDoc::PlayPart(CDeviceNotifier* pWindow, std::uint32_t dwStart, std::
                           m_frame.GetChannels()) != 0) {
         return false;
     }
-    return m_wave.PlayFrom(dwStart, dwLength);
+    // The device reads the block on its own: a range reaching past the sound is cut at its end.
+    const std::uint32_t dwSize = m_wave.GetDataSize();
+    dwStart = std::min(dwStart, dwSize);
+    return m_wave.PlayFrom(dwStart, std::min(dwLength, dwSize - dwStart));
 }
 
 bool CMireloDoc::PlayWhole(CDeviceNotifier* pWindow) {
@@ -29,12 +38,17 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
     std::uint32_t nRate = m_frame.GetSamplesPerSec();
     unsigned nBits = m_frame.GetBitsPerSample();
     unsigned nChannels = m_frame.GetChannels();
-    auto nSeconds = static_cast<std::uint32_t>(m_frame.GetRecordSeconds());
+    int nSeconds = m_frame.GetRecordSeconds();
+    // The frame has refused every length whose size does not fit.
+    std::optional<std::uint32_t> dwBytes = RecordBytes(nSeconds, nRate, nChannels, nBits);
+    if (!dwBytes) {
+        return 1;
+    }
     // The current sound is set aside, not released, until the recording has started: a
     // device that cannot be opened or started must not cost the user the sound.
     CWaveBuffer kept;
     kept.AdoptSound(m_wave);
-    m_wave.Allocate(nSeconds * nBits * nChannels * nRate / 8);
+    m_wave.Allocate(*dwBytes);
     int nResult = 1;
     if (m_wave.IsValid()) {
         nResult = m_wave.OpenInput(pWindow, nRate, nBits, nChannels);
@@ -77,6 +91,19 @@ void CMireloDoc::RecordDone(std::uint32_t dwBytesRecorded) {
     m_frame.ShowFormat(m_wave.GetFormat().nSamplesPerSec, m_wave.GetChannels(),
                        m_wave.GetBitsPerSample());
     SetModifiedFlag(true);
+}
+
+bool CMireloDoc::ReportInputStopped() {
+    if (!m_wave.InputStoppedByItself()) {
+        return false;
+    }
+    const std::uint32_t nBytesPerSec = m_wave.GetFormat().nAvgBytesPerSec;
+    const double dSeconds =
+        nBytesPerSec == 0 ? 0.0 : static_cast<double>(m_wave.GetDataSize()) / nBytesPerSec;
+    GetMessageBox().Show(
+        FormatMessage(LoadString(IDS_RECORD_DEVICE_STOPPED), {FormatFixed(dSeconds, 2)}),
+        CMessageBox::EIcon::Exclamation);
+    return true;
 }
 
 void CMireloDoc::AttachDevices(CWaveSystem* pSystem, CProfile* pProfile) {

@@ -43,10 +43,12 @@ void CMireloView::OnPcmPlay() {
     if (m_doc.IsDeviceOpen()) {
         return;
     }
-    std::uint32_t dwLength = GetSelectionLength();
-    bool bPlaying = dwLength == 0
-                        ? m_doc.PlayWhole(DeviceWindow(m_pWindow))
-                        : m_doc.PlayPart(DeviceWindow(m_pWindow), GetSelectionStart(), dwLength);
+    // A selection that outgrew the sound (the window narrowed since) plays up to its end.
+    std::uint32_t dwStart = 0;
+    std::uint32_t dwLength = 0;
+    GetSelectedRange(dwStart, dwLength);
+    bool bPlaying = dwLength == 0 ? m_doc.PlayWhole(DeviceWindow(m_pWindow))
+                                  : m_doc.PlayPart(DeviceWindow(m_pWindow), dwStart, dwLength);
     if (!bPlaying) {
         m_doc.ClosePlay();
         return;
@@ -75,7 +77,8 @@ void CMireloView::OnUpdatePcmStop(CCmdUI& ui) {
 
 void CMireloView::OnWimData(WAVEHDR* pHdr) {
     // A recording the document stopped itself has already been adopted.
-    if (!m_doc.TakeAbandoned(EWaveKind::Input)) {
+    const bool bAdopt = !m_doc.TakeAbandoned(EWaveKind::Input);
+    if (bAdopt) {
         std::uint32_t dwBytes = pHdr->dwBytesRecorded;
         m_doc.CloseRecord();
         m_doc.RecordDone(dwBytes);
@@ -89,8 +92,14 @@ void CMireloView::OnWimData(WAVEHDR* pHdr) {
     m_nFirstFrame = 0;
     m_nSelPane = 0;
     m_nAnchorX = m_nCurrentX;
+    // The new sound has no selection, so nothing is measured.
+    m_frame.ShowTimeAndFrequency(0.0, 0.0);
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
+    }
+    // Said once the new sound is in place, so that the user sees what was kept.
+    if (bAdopt) {
+        m_doc.ReportInputStopped();
     }
 }
 

@@ -2,8 +2,10 @@
 // into or played from in place.
 
 #include <cstring>
+#include <optional>
 
 #include "audio/DeviceSettings.h"
+#include "audio/RecordSize.h"
 #include "document/WaveBuffer.h"
 #include "platform/MessageBox.h"
 #include "res/Strings.h"
@@ -81,12 +83,22 @@ void CWaveBuffer::SetHeader(std::uint8_t* pData, std::uint32_t dwLength) {
 
 int CWaveBuffer::StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
                                 unsigned nBitsPerSample, unsigned nChannels) {
+    // The device is told the size the block was allocated with; a length whose size the block
+    // does not hold is never handed over.
+    std::optional<std::uint32_t> dwLength =
+        dSeconds >= 1.0 && dSeconds < 4294967296.0
+            ? RecordBytes(static_cast<std::int64_t>(dSeconds), nSamplesPerSec, nChannels,
+                          nBitsPerSample)
+            : std::nullopt;
+    if (!dwLength || *dwLength > m_hData.GetSize()) {
+        return 1;
+    }
     std::uint8_t* p = Lock();
     const CMemoryBlock* handles[] = {&m_hHdrUser, &m_hWaveHdr, &m_hData};
     std::memcpy(m_pHdrUser, handles, sizeof(handles));
-    auto dwLength = static_cast<std::uint32_t>(static_cast<double>(nSamplesPerSec) * nChannels *
-                                               nBitsPerSample * dSeconds * 0.125);
-    SetHeader(p, dwLength);
+    SetHeader(p, *dwLength);
+    m_bHeaderRecords = true;
+    m_bInputStopAsked = false;
     WAVEHDR* pHdr = WaveHdr();
     int nResult = m_hWaveIn ? m_hWaveIn->PrepareHeader(pHdr) : MMSYSERR_INVALHANDLE;
     if (nResult != MMSYSERR_NOERROR) {
@@ -112,6 +124,7 @@ int CWaveBuffer::StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
 }
 
 int CWaveBuffer::StopInput() {
+    m_bInputStopAsked = true;
     return m_hWaveIn ? m_hWaveIn->Stop() : MMSYSERR_INVALHANDLE;
 }
 
@@ -130,6 +143,12 @@ void CWaveBuffer::CloseDevice(std::unique_ptr<CWaveDevice>& pDevice, bool& bPinn
     }
 }
 
+bool CWaveBuffer::InputStoppedByItself() const {
+    const WAVEHDR& hdr = GetWaveHdr();
+    return m_bHeaderRecords && !m_bInputStopAsked && (hdr.dwFlags & WHDR_DONE) != 0 &&
+           hdr.dwBytesRecorded < hdr.dwBufferLength;
+}
+
 void CWaveBuffer::CloseInput() {
     CloseDevice(m_hWaveIn, m_bInputPinned);
 }
@@ -140,6 +159,7 @@ bool CWaveBuffer::Play(std::uint32_t dwOffset, std::uint32_t dwLength) {
         m_bOutputPinned = true;
     }
     SetHeader(p == nullptr ? nullptr : p + dwOffset, dwLength);
+    m_bHeaderRecords = false;
     if (!m_hWaveOut || m_hWaveOut->PrepareHeader(WaveHdr()) != MMSYSERR_NOERROR) {
         return false;
     }

@@ -59,13 +59,14 @@ CCliDevices::CCliDevices(CCliSession& session, std::optional<int> nDevice) : m_s
     session.Doc().AttachDevices(&m_system, &m_profile);
 }
 
-bool CCliDevices::WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeout) {
+EDeviceWait CCliDevices::WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeout) {
     using namespace std::chrono;
     g_bInterrupted.store(false);
     auto pfnPrevious = std::signal(SIGINT, OnInterrupt);
     CMireloDoc& doc = m_session.Doc();
     auto deadline = steady_clock::now() + timeout;
     bool bStopped = false;
+    bool bLate = false;
     CWaveMessageQueue::CMessage message{};
     bool bDone = false;
     while (!bDone) {
@@ -73,21 +74,22 @@ bool CCliDevices::WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeo
             bDone = true;
             break;
         }
-        bool bLate = steady_clock::now() > deadline;
-        if ((g_bInterrupted.load() || bLate) && !bStopped) {
+        const bool bPast = steady_clock::now() > deadline;
+        if ((g_bInterrupted.load() || bPast) && !bStopped) {
             bStopped = true;
+            bLate = bPast;
             eKind == EWaveKind::Input ? doc.StopRecord() : doc.StopPlay();
             deadline = steady_clock::now() + seconds(5);
             continue;
         }
-        if (bLate) {
+        if (bPast) {
             break;
         }
     }
     std::signal(SIGINT, pfnPrevious);
     if (!bDone) {
         eKind == EWaveKind::Input ? doc.CloseRecord() : doc.ClosePlay();
-        return false;
+        return EDeviceWait::Lost;
     }
     if (message.eMessage == EWaveMessage::InputData) {
         std::uint32_t dwBytes = message.pHdr->dwBytesRecorded;
@@ -97,7 +99,21 @@ bool CCliDevices::WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeo
     } else {
         doc.ClosePlay();
     }
-    return true;
+    return bLate ? EDeviceWait::Late : EDeviceWait::Done;
+}
+
+std::string CCliDevices::WhyNotOpened(EWaveKind eKind) {
+    const std::string strKind = eKind == EWaveKind::Input ? "input" : "output";
+    const int nCount = m_system.GetNumDevs(eKind);
+    if (nCount == 0) {
+        return "no " + strKind + " device answers: is the sound server running?";
+    }
+    const int nDevice = ResolveDeviceId(m_system, m_profile, eKind);
+    if (nDevice != WAVE_MAPPER && (nDevice < 0 || nDevice >= nCount)) {
+        return "there is no " + strKind + " device " + std::to_string(nDevice) +
+               "; mirelo-cli devices lists them";
+    }
+    return {};
 }
 
 } // namespace mirelo::cli

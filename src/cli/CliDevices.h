@@ -35,15 +35,26 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
+// How a wait for a device ended.
+enum class EDeviceWait {
+    Done, // the device returned its buffer (by itself, or stopped by Ctrl+C)
+    Late, // it did not return it in time and was stopped; what it returned was adopted
+    Lost, // nothing came back even after the stop; the device was closed
+};
+
 class CCliDevices {
 public:
     // Attaches the devices to the session's document; nDevice chooses both kinds.
     CCliDevices(CCliSession& session, std::optional<int> nDevice);
 
     // Waits for the running device's notification and completes its work: a recording
-    // becomes the sound, a playback's device is closed. Ctrl+C stops the device early. False
-    // when no notification came within the timeout (the device is then stopped and closed).
-    bool WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeout);
+    // becomes the sound, a playback's device is closed. Ctrl+C stops the device early; so
+    // does the timeout, after which the device has five more seconds to return its buffer.
+    EDeviceWait WaitUntilDone(EWaveKind eKind, std::chrono::milliseconds timeout);
+
+    // Why a device of that kind could not be opened, when the devices can tell: no device at
+    // all (no sound server), or no device with the number chosen. Empty otherwise.
+    std::string WhyNotOpened(EWaveKind eKind);
 
     CDeviceNotifier* Window() { return &m_queue; }
     CPaWaveSystem& System() { return m_system; }

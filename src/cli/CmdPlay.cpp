@@ -42,14 +42,16 @@ int RunPlay(const std::vector<std::string>& args) {
                                   : doc.PlayPart(devices.Window(), dwStart, dwLength);
     if (!bPlaying) {
         doc.ClosePlay();
-        std::fprintf(stderr, "mirelo-cli play: the output device cannot play this sound\n");
+        std::string strWhy = devices.WhyNotOpened(EWaveKind::Output);
+        std::fprintf(stderr, "mirelo-cli play: %s\n",
+                     strWhy.empty() ? "the output device cannot play this sound" : strWhy.c_str());
         return kExitFailed;
     }
     std::uint32_t dwBytes = dwLength == 0 ? doc.GetDataSize() : dwLength;
     std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
     auto timeout = std::chrono::milliseconds(
         5000 + (nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec));
-    if (!devices.WaitUntilDone(EWaveKind::Output, timeout)) {
+    if (devices.WaitUntilDone(EWaveKind::Output, timeout) != EDeviceWait::Done) {
         std::fprintf(stderr, "mirelo-cli play: the output device did not finish\n");
         return kExitFailed;
     }

@@ -1,8 +1,20 @@
 // mirelo-cli record OUT --seconds N [--rate R] [--channels C] [--bits B] [--device N]:
 // records through the record panel's checks and the document's record, up to N seconds;
 // Ctrl+C stops early and keeps what was recorded, as the stop command does. Then saves OUT.
+//
+// A take is never lost to its file: OUT's name and folder are checked before recording, and a
+// recording that still cannot be saved there is saved in the state folder's "recordings"
+// folder instead. A device that stops by itself before N seconds keeps its part, saved as
+// usual, and the run fails saying so.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <iterator>
 
 #include "app/MainFrame.h"
@@ -11,6 +23,8 @@
 #include "cli/CliDevices.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "platform/Format.h"
+#include "platform/SnapshotDir.h"
 
 namespace mirelo::cli {
 
@@ -32,15 +46,90 @@ struct CListOption {
     int nDefault;
 };
 
+// Why OUT's folder cannot take the file, or empty when it can.
+std::string WhyNotWritable(const std::string& strOut) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(strOut, ec)) {
+        return strOut + " is a folder";
+    }
+    fs::path folder = fs::path(strOut).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (!fs::is_directory(folder, ec)) {
+        return "the folder " + folder.string() + " does not exist";
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "the folder " + folder.string() + " cannot be written to";
+    }
+    return {};
+}
+
+// Makes each missing folder of the path, private to the user. The last one must be the
+// user's own folder, not a link: a recording is never written where someone else chose.
+bool MakePrivateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           chmod(folder.c_str(), 0700) == 0;
+}
+
+// Saves the recording in the state folder's "recordings" folder under a name of its time;
+// the path, or empty when that failed too.
+std::string KeepRecording(CCliSession& session) {
+    const std::filesystem::path folder =
+        std::filesystem::path(CSnapshotDir::DefaultRoot()) / "recordings";
+    if (!MakePrivateFolders(folder)) {
+        return {};
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char szStamp[32];
+    std::strftime(szStamp, sizeof(szStamp), "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n < 100; ++n) {
+        std::string strName = std::string("recording-") + szStamp +
+                              (n == 1 ? std::string() : "-" + std::to_string(n)) + ".wav";
+        std::filesystem::path path = folder / strName;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            continue;
+        }
+        return session.Save(path.string()) ? path.string() : std::string();
+    }
+    return {};
+}
+
 int RunRecord(const std::vector<std::string>& args) {
     CCliArgs parsed(args, {"--seconds", "--rate", "--channels", "--bits", "--device"});
     if (!parsed.IsValid() || parsed.GetPositional().size() != 1 || !parsed.GetOption("--seconds")) {
         return UsageError(g_cmdRecord, parsed.IsValid() ? "record needs OUT and --seconds N"
                                                         : parsed.GetError());
     }
+    const std::string& strOut = parsed.GetPositional()[0];
+    const std::string strSeconds = *parsed.GetOption("--seconds");
+    if (int nSeconds = 0; !ParseNumber(strSeconds, nSeconds) || nSeconds < 0) {
+        return UsageError(g_cmdRecord,
+                          "--seconds takes a whole number of seconds, not " + strSeconds);
+    }
     CCliSession session;
+    if (session.Doc().GetFileType(strOut) != 1) {
+        return UsageError(g_cmdRecord, "OUT must be a WAV file (.wav): " + strOut);
+    }
+    if (std::string strWhy = WhyNotWritable(strOut); !strWhy.empty()) {
+        std::fprintf(stderr, "mirelo-cli record: cannot save %s: %s\n", strOut.c_str(),
+                     strWhy.c_str());
+        return kExitFailed;
+    }
     CCliFrameDisplay& display = session.Display();
-    display.SetFieldText(IDC_RECORD_SECONDS, *parsed.GetOption("--seconds"));
+    display.SetFieldText(IDC_RECORD_SECONDS, strSeconds);
     const CListOption lists[] = {
         {"--rate", IDC_RECORD_RATE, 22050},
         {"--channels", IDC_RECORD_CHANNELS, 1},
@@ -74,15 +163,44 @@ int RunRecord(const std::vector<std::string>& args) {
     CMireloDoc& doc = session.Doc();
     if (doc.StartRecord(devices.Window()) != 0) {
         doc.CloseRecord();
-        std::fprintf(stderr, "mirelo-cli record: the recording could not be started\n");
+        if (session.Display().GetStderrBox().GetShownCount() == 0) {
+            std::string strWhy = devices.WhyNotOpened(EWaveKind::Input);
+            std::fprintf(stderr, "mirelo-cli record: %s\n",
+                         strWhy.empty() ? "the recording could not be started" : strWhy.c_str());
+        }
         return kExitFailed;
     }
-    auto timeout = std::chrono::seconds(session.Frame().GetRecordSeconds() + 5);
-    if (!devices.WaitUntilDone(EWaveKind::Input, timeout)) {
+    const int nSeconds = session.Frame().GetRecordSeconds();
+    EDeviceWait eWait = devices.WaitUntilDone(EWaveKind::Input, std::chrono::seconds(nSeconds + 5));
+    if (eWait == EDeviceWait::Lost) {
         std::fprintf(stderr, "mirelo-cli record: the input device did not finish\n");
         return kExitFailed;
     }
-    return session.Save(parsed.GetPositional()[0]) ? kExitOk : kExitFailed;
+    const bool bCut = eWait == EDeviceWait::Late || doc.GetWave().InputStoppedByItself();
+    const std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
+    const std::string strRecorded = FormatFixed(
+        nBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / nBytesPerSec, 2);
+    if (bCut && doc.GetDataSize() == 0) {
+        std::fprintf(stderr, "mirelo-cli record: the input device stopped before anything was "
+                             "recorded\n");
+        return kExitFailed;
+    }
+    std::string strSaved = session.Save(strOut) ? strOut : std::string();
+    if (strSaved.empty()) {
+        strSaved = KeepRecording(session);
+        if (strSaved.empty()) {
+            std::fprintf(stderr, "mirelo-cli record: the recording could not be kept either\n");
+            return kExitFailed;
+        }
+        std::fprintf(stderr, "mirelo-cli record: the recording is kept in %s\n", strSaved.c_str());
+    }
+    if (bCut) {
+        std::fprintf(stderr,
+                     "mirelo-cli record: the input device stopped after %s of %d seconds; "
+                     "the part recorded is saved in %s\n",
+                     strRecorded.c_str(), nSeconds, strSaved.c_str());
+    }
+    return bCut || strSaved != strOut ? kExitFailed : kExitOk;
 }
 
 } // namespace

@@ -104,6 +104,10 @@ public:
     // longer the document's: TakeAbandoned tells the view to do only its own part of it.
     void StopDevices();
     bool TakeAbandoned(EWaveKind eKind);
+    // Once a recording has been adopted: when its input device stopped by itself before the
+    // record length (a sound server that ended), says so and that the part recorded is kept;
+    // true when it did.
+    bool ReportInputStopped();
 
     // Why the last ReadWave failed (Ok after a success).
     EWaveRead GetLastReadResult() const { return m_eLastRead; }

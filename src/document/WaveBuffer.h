@@ -60,8 +60,9 @@ public:
     virtual int OpenInput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
                           unsigned nBitsPerSample, unsigned nChannels);
     // Queues the whole block for recording and starts the device: 0 started, 1 the header
-    // could not be prepared (with a message for the cases the platform tells), 2 the buffer
-    // was not taken, 3 the device did not start. The block stays pinned while recording.
+    // could not be prepared (with a message for the cases the platform tells) or the block
+    // does not hold that many seconds, 2 the buffer was not taken, 3 the device did not start.
+    // The block stays pinned while recording.
     virtual int StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
                                unsigned nBitsPerSample, unsigned nChannels);
     virtual int StopInput();
@@ -96,6 +97,9 @@ public:
     // Whether a device of that kind is open (from a successful open until its close).
     bool IsDeviceOpen(EWaveKind eKind) const;
     const WAVEHDR& GetWaveHdr() const { return *reinterpret_cast<const WAVEHDR*>(m_pWaveHdr); }
+    // Whether the recording's buffer came back before it was full although nobody stopped it:
+    // the device went away (a sound server that ended, a device unplugged).
+    bool InputStoppedByItself() const;
 
 protected:
     CMemoryBlock m_hData;
@@ -126,6 +130,9 @@ private:
     // The pin a start or play operation took on the device's behalf, until the close.
     bool m_bInputPinned = false;
     bool m_bOutputPinned = false;
+    // The one header last described a recording, and whether a stop was asked of it.
+    bool m_bHeaderRecords = false;
+    bool m_bInputStopAsked = false;
 };
 
 } // namespace mirelo

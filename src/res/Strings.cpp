@@ -96,6 +96,8 @@ constexpr CEntry kEntries[] = {
     {IDS_SAVE_REASON_TOO_LARGE,
      "サウンドが大きすぎて WAV ファイルに収まりません (データは 4294967259 バイトまで)。"},
     {IDS_NO_SOUND_IN_FILE, "%1 にはサウンドが入っていません。"},
+    {IDS_RECORD_DEVICE_STOPPED,
+     "入力デバイスが %1 秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},
 };
 
 constexpr bool HasUniqueIds() {

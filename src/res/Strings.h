@@ -70,6 +70,9 @@ enum EStringID : unsigned {
     IDS_SAVE_REASON_TOO_LARGE = 30407,
     // a WAV file whose data chunk is empty
     IDS_NO_SOUND_IN_FILE = 30020,
+
+    // a recording whose input device stopped before the record length was reached
+    IDS_RECORD_DEVICE_STOPPED = 30205,
 };
 
 const std::string& LoadString(unsigned nID);

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "support/Background.h"
@@ -100,6 +102,50 @@ TEST_F(CliDevices, BadOptionsAreUsageErrors) {
     }
 }
 
+TEST_F(CliDevices, RecordChecksItsOutputAndLengthBeforeRecording) {
+    struct Case {
+        const char* pszName;
+        std::vector<std::string> args;
+        int nStatus;
+        const char* pszSays;
+    };
+    const Case cases[] = {
+        {"not a WAV name", {"record", dir.File("o.txt"), "--seconds", "1"}, 2, ".wav"},
+        {"no such folder",
+         {"record", dir.File("missing/o.wav"), "--seconds", "1"},
+         1,
+         "does not exist"},
+        {"a negative length", {"record", dir.File("o.wav"), "--seconds", "-1"}, 2, "--seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        // With no sound server, whatever got past the checks could not record either.
+        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                         strCli};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = test::RunProgram("/usr/bin/env", args);
+        EXPECT_EQ(r.nStatus, c.nStatus) << r.strErr;
+        EXPECT_NE(r.strErr.find(c.pszSays), std::string::npos) << r.strErr;
+        EXPECT_EQ(r.strErr.find("録音時間が長すぎます。"), std::string::npos) << r.strErr;
+        EXPECT_EQ(r.strErr.find("sound server"), std::string::npos) << r.strErr;
+    }
+}
+
+TEST_F(CliDevices, WithoutASoundServerTheToolSaysSo) {
+    test::WriteFile(dir.File("a.wav"), Tone(0.2));
+    for (const auto& command :
+         {std::vector<std::string>{"play", dir.File("a.wav")},
+          std::vector<std::string>{"record", dir.File("o.wav"), "--seconds", "1"}}) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                         strCli};
+        args.insert(args.end(), command.begin(), command.end());
+        auto r = test::RunProgram("/usr/bin/env", args);
+        EXPECT_EQ(r.nStatus, 1);
+        EXPECT_NE(r.strErr.find("is the sound server running?"), std::string::npos) << r.strErr;
+    }
+}
+
 TEST_F(CliDevices, ARefusedRecordLengthIsShownAndFails) {
     auto r = Run({"record", dir.File("o.wav"), "--seconds", "0"});
     EXPECT_EQ(r.nStatus, 1);
@@ -128,6 +174,114 @@ TEST_F(CliOnServer, PlayReturnsOnceTheSoundHasPlayed) {
     EXPECT_GE(dElapsed, 0.5);
     EXPECT_LT(dElapsed, 3.0);
     EXPECT_EQ(Run({"play", dir.File("a.wav"), "--device", "99"}).nStatus, 1);
+}
+
+TEST_F(CliOnServer, ADeviceNumberNotListedIsNamed) {
+    test::WriteFile(dir.File("a.wav"), Tone(0.2));
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszSays;
+    };
+    const Case cases[] = {
+        {{"play", dir.File("a.wav"), "--device", "5"}, "there is no output device 5"},
+        {{"record", dir.File("o.wav"), "--seconds", "1", "--device", "5"},
+         "there is no input device 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto r = Run(c.args);
+        EXPECT_EQ(r.nStatus, 1);
+        EXPECT_NE(r.strErr.find(c.pszSays), std::string::npos) << r.strErr;
+        EXPECT_NE(r.strErr.find("mirelo-cli devices"), std::string::npos) << r.strErr;
+    }
+}
+
+// Fifty minutes of 44100 Hz 16-bit stereo is 536961600 bytes, whose size once wrapped in 32
+// bits: the device then wrote past a block of 90688 bytes.
+TEST_F(CliOnServer, ALongRecordingIsRecordedIntoABlockOfItsSize) {
+    setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
+    test::CBackground recorder(strCli, {"record", dir.File("long.wav"), "--seconds", "3044",
+                                        "--rate", "44100", "--channels", "2", "--bits", "16"});
+    ASSERT_TRUE(recorder.IsRunning());
+    // Long enough for the device to fill more than the wrapped block held (0.51 s), also on a
+    // busy machine where the tool takes a while to start.
+    std::this_thread::sleep_for(4000ms);
+    EXPECT_EQ(recorder.Stop(SIGINT), 0);
+    Bytes file = test::ReadFile(dir.File("long.wav"));
+    ASSERT_GT(file.size(), 44u);
+    EXPECT_GT(file.size() - 44, 90688u);
+}
+
+TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
+    std::filesystem::create_directories(dir.File("takes"));
+    std::thread remover([this] {
+        // Well after the tool has checked the folder, well before the take ends.
+        std::this_thread::sleep_for(1500ms);
+        std::filesystem::remove_all(dir.File("takes"));
+    });
+    auto r = Run({"record", dir.File("takes/o.wav"), "--seconds", "4", "--rate", "8000"});
+    remover.join();
+    EXPECT_EQ(r.nStatus, 1);
+    std::string strFolder = dir.Path() + "/state/mirelo/recordings/";
+    std::size_t nAt = r.strErr.find("the recording is kept in " + strFolder);
+    ASSERT_NE(nAt, std::string::npos) << r.strErr;
+    std::string strKept = r.strErr.substr(nAt + 25, r.strErr.find('\n', nAt) - nAt - 25);
+    EXPECT_EQ(strKept.substr(strKept.size() - 4), ".wav");
+    Bytes file = test::ReadFile(strKept);
+    EXPECT_EQ(file.size(), 44u + 4 * 8000 * 2);
+    EXPECT_EQ((std::filesystem::status(strFolder).permissions() & std::filesystem::perms::all),
+              std::filesystem::perms::owner_all);
+}
+
+// A sound server of the test's own, ended a second into a ten-second recording.
+TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
+    auto start =
+        test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "start"});
+    if (start.nStatus != 0) {
+        GTEST_SKIP() << "a second sound server did not start: " << start.strErr;
+    }
+    std::map<std::string, std::string> env;
+    std::istringstream words(start.strOut);
+    for (std::string strWord; words >> strWord;) {
+        if (std::size_t n = strWord.find('='); n != std::string::npos) {
+            env[strWord.substr(0, n)] = strWord.substr(n + 1);
+        }
+    }
+    std::string strServer = env["MIRELO_SOUND_DIR"];
+    ASSERT_FALSE(strServer.empty()) << start.strOut;
+    test::CRunResult r;
+    std::thread recorder([&] {
+        r = test::RunProgram("/usr/bin/env",
+                             {"PULSE_SERVER=" + env["PULSE_SERVER"],
+                              "PULSE_RUNTIME_PATH=" + env["PULSE_RUNTIME_PATH"],
+                              "PULSE_STATE_PATH=" + env["PULSE_STATE_PATH"], strState, strCli,
+                              "record", dir.File("cut.wav"), "--seconds", "10", "--rate", "8000"});
+    });
+    // The server's own anchor records from it too: the tool's recording is a second source
+    // output that stays (opening the devices makes short-lived ones).
+    int nSteady = 0;
+    for (int i = 0; i < 100 && nSteady < 10; ++i) {
+        auto outputs =
+            test::RunProgram("/usr/bin/env", {"PULSE_SERVER=" + env["PULSE_SERVER"],
+                                              "/usr/bin/pactl", "list", "short", "source-outputs"});
+        bool bRecording = std::count(outputs.strOut.begin(), outputs.strOut.end(), '\n') >= 2;
+        nSteady = bRecording ? nSteady + 1 : 0;
+        std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(1000ms);
+    Bytes pid = test::ReadFile(strServer + "/run/pid");
+    kill(std::stoi(std::string(pid.begin(), pid.end())), SIGTERM);
+    recorder.join();
+    test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "stop", strServer});
+
+    EXPECT_EQ(r.nStatus, 1) << r.strErr;
+    EXPECT_NE(r.strErr.find("the input device stopped after "), std::string::npos) << r.strErr;
+    EXPECT_NE(r.strErr.find("of 10 seconds; the part recorded is saved in " + dir.File("cut.wav")),
+              std::string::npos)
+        << r.strErr;
+    Bytes file = test::ReadFile(dir.File("cut.wav"));
+    ASSERT_GT(file.size(), 44u);
+    EXPECT_LT(file.size() - 44, 10u * 8000 * 2);
 }
 
 TEST_F(CliOnServer, PlayUsesTheEditorsSavedDeviceUnlessOneIsGiven) {

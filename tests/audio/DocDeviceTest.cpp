@@ -128,6 +128,24 @@ TEST_F(DocDevice, PlayUsesTheFramesFormatAndTheRange) {
     EXPECT_EQ(window.GetPendingCount(), 2u);
 }
 
+TEST_F(DocDevice, APlayedRangeReachingPastTheSoundStopsAtItsEnd) {
+    struct Case {
+        std::uint32_t dwStart, dwLength;
+        std::uint32_t dwOffset, dwPlayed;
+    };
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, Bytes(16, 1))));
+    for (const Case& c : {Case{8, 100, 8, 8}, Case{40, 8, 16, 0}, Case{4, 8, 4, 8}}) {
+        SCOPED_TRACE(c.dwStart);
+        ASSERT_TRUE(fx.doc.PlayPart(&window, c.dwStart, c.dwLength));
+        std::uint8_t* p = fx.doc.LockData();
+        fx.doc.UnlockData();
+        EXPECT_EQ(system.m_lastQueued.lpData, p + c.dwOffset);
+        EXPECT_EQ(system.m_lastQueued.dwBufferLength, c.dwPlayed);
+        EXPECT_EQ(fx.doc.StopPlay(), 0);
+        fx.doc.ClosePlay();
+    }
+}
+
 TEST_F(DocDevice, APlayThatCannotOpenIsFalse) {
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(16, 1))));
     system.FailWith("Open", MMSYSERR_BADDEVICEID);

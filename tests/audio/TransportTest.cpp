@@ -133,6 +133,69 @@ TEST_F(Transport, StopWhileRecordingKeepsWhatTheNotificationBrings) {
     EXPECT_EQ(Pins(), 0);
 }
 
+TEST_F(Transport, ARecordingClearsTheOldSelectionsReadout) {
+    LoadSound();
+    fx.display.m_panes[ID_INDICATOR_TIME] = "12.500mS";
+    fx.display.m_panes[ID_INDICATOR_FREQUENCY] = "80.000Hz";
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    system.m_pDevice->Finish(8000);
+    Deliver();
+    EXPECT_EQ(fx.display.m_panes[ID_INDICATOR_TIME], "");
+    EXPECT_EQ(fx.display.m_panes[ID_INDICATOR_FREQUENCY], "");
+}
+
+TEST_F(Transport, AnInputDeviceThatStopsByItselfKeepsThePartAndSaysSo) {
+    struct Case {
+        const char* pszName;
+        bool bStopCommand;
+        std::uint32_t nBytes;
+        const char* pszMessage; // null: none
+    };
+    const Case cases[] = {
+        {"the device went away", false, 2000,
+         "入力デバイスが 0.25 "
+         "秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},
+        {"the buffer filled", false, 8000, nullptr},
+        {"the stop command", true, 2000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        fx.box.m_shown.clear();
+        ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+        system.m_nBytesSoFar = c.nBytes;
+        if (c.bStopCommand) {
+            ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+        } else {
+            system.m_pDevice->Finish(c.nBytes);
+        }
+        Deliver();
+        EXPECT_EQ(fx.doc.GetDataSize(), c.nBytes);
+        EXPECT_EQ(fx.Data(), Bytes(c.nBytes, 0x5a));
+        EXPECT_EQ(view.m_nTransport, 0);
+        EXPECT_FALSE(fx.doc.IsDeviceOpen());
+        if (c.pszMessage != nullptr) {
+            ASSERT_EQ(fx.box.m_shown.size(), 1u);
+            EXPECT_EQ(fx.box.m_shown[0].strText, c.pszMessage);
+        } else {
+            EXPECT_TRUE(fx.box.m_shown.empty());
+        }
+    }
+}
+
+TEST_F(Transport, PlayingASelectionThatOutgrewTheSoundStopsAtItsEnd) {
+    LoadSound(); // 800 frames of 8-bit mono
+    // A detail-pane selection of 20 frames from frame 790: only 10 of them are left.
+    view.m_nSelPane = 4;
+    view.m_nFirstFrame = 790;
+    view.m_nAnchorX = 0;
+    view.m_nCurrentX = 40;
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    std::uint8_t* p = fx.doc.LockData();
+    fx.doc.UnlockData();
+    EXPECT_EQ(system.m_lastQueued.lpData, p + 790);
+    EXPECT_EQ(system.m_lastQueued.dwBufferLength, 10u);
+}
+
 TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWas) {
     LoadSound();
     CState before = State();

@@ -184,6 +184,58 @@ TEST_F(WaveDeviceOps, StopReturnsTheBytesRecordedSoFar) {
     EXPECT_EQ(system.m_log.back(), "Close");
 }
 
+TEST_F(WaveDeviceOps, ALengthTheBlockCannotHoldIsNeverHandedToTheDevice) {
+    // One second of 44100 Hz 16-bit stereo is 176400 bytes; the block holds one byte less.
+    ASSERT_NE(wave.Allocate(176399), nullptr);
+    ASSERT_EQ(wave.OpenInput(&window, 44100, 16, 2), 0);
+    system.m_log.clear();
+    EXPECT_EQ(wave.StartRecording(1, 44100, 16, 2), 1);
+    // 24348 s of it is 4295027200 bytes, more than a 32-bit length can tell.
+    ASSERT_NE(wave.Allocate(176400), nullptr);
+    EXPECT_EQ(wave.StartRecording(24348, 44100, 16, 2), 1);
+    EXPECT_TRUE(system.m_log.empty()) << "the device saw a buffer";
+    EXPECT_EQ(Pins(), 0);
+    EXPECT_FALSE(wave.HasData());
+    wave.CloseInput();
+}
+
+TEST_F(WaveDeviceOps, ABufferBackShortWithoutAStopIsADeviceThatStoppedByItself) {
+    struct Case {
+        const char* pszName;
+        bool bStop;
+        std::uint32_t nBytes;
+        bool bByItself;
+    };
+    const Case cases[] = {
+        {"full", false, 8000, false},
+        {"stopped", true, 3000, false},
+        {"gone", false, 3000, true},
+        {"gone at once", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_NE(wave.Allocate(8000), nullptr);
+        ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
+        ASSERT_EQ(wave.StartRecording(1, 8000, 8, 1), 0);
+        EXPECT_FALSE(wave.InputStoppedByItself()) << "still recording";
+        system.m_nBytesSoFar = c.nBytes;
+        if (c.bStop) {
+            ASSERT_EQ(wave.StopInput(), 0);
+        } else {
+            system.m_pDevice->Finish(c.nBytes);
+        }
+        wave.CloseInput();
+        EXPECT_EQ(wave.InputStoppedByItself(), c.bByItself);
+    }
+    // The header then serves a playback, which has no bytes recorded.
+    wave.SetDataSize(8000);
+    ASSERT_EQ(wave.OpenOutput(&window, 8000, 8, 1), 0);
+    ASSERT_TRUE(wave.PlayAll());
+    system.m_pDevice->Finish(8000);
+    wave.CloseOutput();
+    EXPECT_FALSE(wave.InputStoppedByItself());
+}
+
 TEST_F(WaveDeviceOps, ClosingWhileTheBufferIsQueuedResetsAndClosesAgain) {
     ASSERT_NE(wave.Allocate(8000), nullptr);
     ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);

@@ -59,6 +59,7 @@ int CFakeWaveDevice::UnprepareHeader(WAVEHDR* pHdr) {
 
 int CFakeWaveDevice::AddBuffer(WAVEHDR* pHdr) {
     int nResult = Call("AddBuffer");
+    m_system.m_lastQueued = *pHdr;
     if (nResult == 0) {
         pHdr->dwFlags |= WHDR_INQUEUE;
         m_pQueued = pHdr;
@@ -84,6 +85,7 @@ int CFakeWaveDevice::Stop() {
 
 int CFakeWaveDevice::Write(WAVEHDR* pHdr) {
     int nResult = Call("Write");
+    m_system.m_lastQueued = *pHdr;
     if (nResult == 0) {
         pHdr->dwFlags |= WHDR_INQUEUE;
         m_pQueued = pHdr;

@@ -32,6 +32,7 @@ public:
     int Close() override;
 
     // The device fills (recording) the first nBytes of its buffer with bFill and returns it.
+    // Fewer bytes than the buffer holds, with no Stop: a device that went away mid-recording.
     void Finish(std::uint32_t nBytes, std::uint8_t bFill = 0x5a);
     bool IsQueued() const { return m_pQueued != nullptr; }
     bool IsRunning() const { return m_bRunning; }
@@ -66,6 +67,8 @@ public:
     // "Open Input 2" and the like, in call order.
     std::vector<std::string> m_log;
     PCMWAVEFORMAT m_lastFormat;
+    // The header as it was when the last buffer was queued (AddBuffer or Write).
+    WAVEHDR m_lastQueued{};
     // Bytes an input device has recorded (filled with 0x5a) when stopped or reset.
     std::uint32_t m_nBytesSoFar = 0;
     CFakeWaveDevice* m_pDevice = nullptr; // the device opened last, while it lives

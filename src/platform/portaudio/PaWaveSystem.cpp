@@ -3,10 +3,18 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "document/WaveBuffer.h"
 
@@ -52,10 +60,48 @@ int ResultOf(PaError nError) {
     }
 }
 
+// A running stream whose callback has not been called for this long has lost its device: the
+// ALSA pulse plugin's stream spins in its own thread, never calling back, when the sound server
+// goes away. (An idle server may keep a new capture waiting for about 1.5 s.)
+constexpr std::chrono::seconds kStallTime{3};
+// A stream to be ended whose callback has been silent this long is not asked to end (it may
+// never answer); its buffer is taken from it instead.
+constexpr std::chrono::seconds kQuietTime{1};
+
+// The watchdog looks at this step. A callback silent for longer while its thread keeps a
+// processor busy has lost its device sooner than that: a thread waiting for a slow server sleeps.
+constexpr std::chrono::milliseconds kWatchStep{200};
+
+std::int64_t Now() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// The processor time a thread of this process has used, in clock ticks; -1 when unknown.
+long ThreadTicks(int nThread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(nThread) + "/stat");
+    std::string strLine;
+    if (nThread == 0 || !std::getline(stat, strLine)) {
+        return -1;
+    }
+    // After the name in parentheses: state, then ten fields, then user and system time.
+    std::istringstream fields(strLine.substr(strLine.rfind(')') + 1));
+    std::string strField;
+    long nUser = 0;
+    long nSystem = 0;
+    for (int i = 0; i < 11; ++i) {
+        fields >> strField;
+    }
+    return fields >> nUser >> nSystem ? nUser + nSystem : -1;
+}
+
 // What the callback shares with the user-interface thread. The user-interface thread sets the
 // buffer before the stream starts and reads the count after it has ended.
 struct CStreamState {
-    void* pOwner = nullptr; // the device, for the finished callback
+    // The device, for the finished callback; null once the device has left the stream behind.
+    // Guarded by mutex, as is bFinished, which the finished callback sets.
+    std::mutex mutex;
+    void* pOwner = nullptr;
+    bool bFinished = false;
     std::uint8_t* pData = nullptr;
     std::uint32_t nLength = 0;
     std::uint32_t nDone = 0;
@@ -65,11 +111,40 @@ struct CStreamState {
     std::uint32_t nTailDone = 0;
     unsigned nChannels = 1;
     bool b8Bit = false;
+    // When the callback was last called; whether it is running now; and whether the buffer was
+    // taken from it because the device stalled, after which it touches the buffer no more.
+    std::atomic<std::int64_t> nLastCall{0};
+    std::atomic<int> nThread{0}; // the thread that calls back
+    std::atomic<bool> bInCallback{false};
+    std::atomic<bool> bCut{false};
+};
+
+// Brackets a callback: false when the buffer has been taken away, and the callback must leave
+// it alone. Pairs with the watchdog's cut (both sequentially consistent), so that either the
+// callback sees the cut or the watchdog waits for the callback to end.
+class CCallbackScope {
+public:
+    explicit CCallbackScope(CStreamState& state) : m_state(state) {
+        m_state.bInCallback.store(true);
+        m_state.nLastCall.store(Now());
+        if (m_state.nThread.load(std::memory_order_relaxed) == 0) {
+            m_state.nThread.store(gettid(), std::memory_order_relaxed);
+        }
+    }
+    ~CCallbackScope() { m_state.bInCallback.store(false); }
+    bool MayWrite() const { return !m_state.bCut.load(); }
+
+private:
+    CStreamState& m_state;
 };
 
 int InputCallback(const void* pInput, void*, unsigned long nFrames, const PaStreamCallbackTimeInfo*,
                   PaStreamCallbackFlags, void* pUser) {
     auto* pState = static_cast<CStreamState*>(pUser);
+    CCallbackScope scope(*pState);
+    if (!scope.MayWrite()) {
+        return paAbort;
+    }
     const auto* pSamples = static_cast<const std::int16_t*>(pInput);
     std::uint32_t nLeft = pState->nLength - pState->nDone;
     std::uint8_t* pOut = pState->pData + pState->nDone;
@@ -94,9 +169,14 @@ int InputCallback(const void* pInput, void*, unsigned long nFrames, const PaStre
 int OutputCallback(const void*, void* pOutput, unsigned long nFrames,
                    const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* pUser) {
     auto* pState = static_cast<CStreamState*>(pUser);
+    CCallbackScope scope(*pState);
     auto* pOut = static_cast<std::uint8_t*>(pOutput);
     std::uint32_t nWanted =
         static_cast<std::uint32_t>(nFrames) * pState->nChannels * (pState->b8Bit ? 1 : 2);
+    if (!scope.MayWrite()) {
+        std::memset(pOut, pState->b8Bit ? 0x80 : 0, nWanted);
+        return paAbort;
+    }
     std::uint32_t nLeft = pState->nLength - pState->nDone;
     std::uint32_t nBytes = nWanted < nLeft ? nWanted : nLeft;
     std::memcpy(pOut, pState->pData + pState->nDone, nBytes);
@@ -120,9 +200,11 @@ public:
         if (m_pStream != nullptr) {
             // Nobody waits for this buffer any more.
             m_bSilent = true;
-            Pa_AbortStream(m_pStream);
-            Pa_CloseStream(m_pStream);
-            m_system.AddOpenStream(-1);
+            EndStream();
+            if (!LeaveIfLost()) {
+                Pa_CloseStream(m_pStream);
+                m_system.AddOpenStream(-1);
+            }
         }
     }
 
@@ -204,11 +286,8 @@ public:
         if (m_pStream == nullptr) {
             return MMSYSERR_INVALHANDLE;
         }
-        if (m_bStarted) {
-            m_bStarted = false;
-            return ResultOf(Pa_StopStream(m_pStream));
-        }
-        return MMSYSERR_NOERROR;
+        // Aborted rather than stopped: a recording has nothing queued for the device to finish.
+        return EndStream();
     }
 
     int Write(WAVEHDR* pHdr) override {
@@ -223,11 +302,7 @@ public:
         if (m_pStream == nullptr) {
             return MMSYSERR_INVALHANDLE;
         }
-        int nResult = MMSYSERR_NOERROR;
-        if (m_bStarted) {
-            m_bStarted = false;
-            nResult = ResultOf(Pa_AbortStream(m_pStream));
-        }
+        int nResult = EndStream();
         // A buffer that never reached a running stream returns here.
         Return();
         return nResult;
@@ -239,6 +314,10 @@ public:
         }
         if (m_pQueued.load() != nullptr) {
             return WAVERR_STILLPLAYING;
+        }
+        EndWatch();
+        if (LeaveIfLost()) {
+            return MMSYSERR_NOERROR;
         }
         PaError nError = Pa_CloseStream(m_pStream);
         m_pStream = nullptr;
@@ -273,13 +352,101 @@ private:
             return MMSYSERR_NOERROR;
         }
         // A stream that ended by itself must be stopped before it can start again.
+        EndWatch();
         Pa_StopStream(m_pStream);
+        m_state.bCut.store(false);
+        m_state.nLastCall.store(Now());
         PaError nError = Pa_StartStream(m_pStream);
         if (nError != paNoError) {
             return ResultOf(nError);
         }
         m_bStarted = true;
+        m_bWatching = true;
+        m_watchdog = std::thread([this] { Watch(); });
         return MMSYSERR_NOERROR;
+    }
+
+    // While the buffer is queued: when the callback falls silent, the device is gone, and the
+    // buffer returns with what it holds so far.
+    void Watch() {
+        std::unique_lock<std::mutex> lock(m_watchMutex);
+        const long nTicksPerSec = sysconf(_SC_CLK_TCK);
+        long nLastTicks = -1;
+        while (m_bWatching && m_pQueued.load() != nullptr) {
+            m_watchWake.wait_for(lock, kWatchStep);
+            std::chrono::steady_clock::duration silent(Now() - m_state.nLastCall.load());
+            bool bLost = silent > kStallTime;
+            if (silent > kWatchStep) {
+                // Busy for more than half of the last step without calling back.
+                long nTicks = ThreadTicks(m_state.nThread.load(std::memory_order_relaxed));
+                bLost =
+                    bLost || (nLastTicks >= 0 && nTicks >= 0 && nTicksPerSec > 0 &&
+                              (nTicks - nLastTicks) * 1000 / nTicksPerSec > kWatchStep.count() / 2);
+                nLastTicks = nTicks;
+            } else {
+                nLastTicks = -1;
+            }
+            if (m_bWatching && m_pQueued.load() != nullptr && bLost) {
+                Cut();
+                break;
+            }
+        }
+    }
+
+    // Takes the buffer from the callback, which touches it no more, and returns it.
+    void Cut() {
+        m_state.bCut.store(true);
+        while (m_state.bInCallback.load()) {
+            std::this_thread::yield();
+        }
+        Return();
+    }
+
+    // Ends a running stream: aborted while its callback is alive; a stream whose callback has
+    // fallen silent may never end an abort (PortAudio's ALSA thread spins once the sound server
+    // is gone), so its buffer is cut from it instead.
+    int EndStream() {
+        EndWatch();
+        if (!m_bStarted) {
+            return MMSYSERR_NOERROR;
+        }
+        m_bStarted = false;
+        std::chrono::steady_clock::duration silent(Now() - m_state.nLastCall.load());
+        if (m_state.bCut.load() || silent > kQuietTime) {
+            Cut();
+            return MMSYSERR_NOERROR;
+        }
+        int nResult = ResultOf(Pa_AbortStream(m_pStream));
+        Return();
+        return nResult;
+    }
+
+    // A cut stream that has not finished is never called again: closing it would wait for a
+    // thread that may never end. It is left open with its state, and keeps PortAudio from
+    // being terminated; true when that was done.
+    bool LeaveIfLost() {
+        if (!m_state.bCut.load()) {
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(m_state.mutex);
+        if (m_state.bFinished) {
+            return false;
+        }
+        m_state.pOwner = nullptr;
+        m_pOwnedState.release();
+        m_pStream = nullptr;
+        return true;
+    }
+
+    void EndWatch() {
+        {
+            std::lock_guard<std::mutex> lock(m_watchMutex);
+            m_bWatching = false;
+        }
+        m_watchWake.notify_all();
+        if (m_watchdog.joinable()) {
+            m_watchdog.join();
+        }
     }
 
     // Marks the queued buffer done and posts its message; once per buffer, from whichever
@@ -301,17 +468,28 @@ private:
     }
 
     static void Finished(void* pUser) {
-        static_cast<CPaWaveDevice*>(static_cast<CStreamState*>(pUser)->pOwner)->Return();
+        auto* pState = static_cast<CStreamState*>(pUser);
+        std::lock_guard<std::mutex> lock(pState->mutex);
+        pState->bFinished = true;
+        if (pState->pOwner != nullptr) {
+            static_cast<CPaWaveDevice*>(pState->pOwner)->Return();
+        }
     }
 
     CPaWaveSystem& m_system;
     EWaveKind m_eKind;
     CDeviceNotifier* m_pNotifier;
     PaStream* m_pStream = nullptr;
-    CStreamState m_state;
+    // On the heap, since a stream left behind keeps it.
+    std::unique_ptr<CStreamState> m_pOwnedState = std::make_unique<CStreamState>();
+    CStreamState& m_state = *m_pOwnedState;
     std::atomic<WAVEHDR*> m_pQueued{nullptr};
     std::atomic<bool> m_bSilent{false};
     bool m_bStarted = false;
+    std::thread m_watchdog;
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchWake;
+    bool m_bWatching = false; // guarded by m_watchMutex
 };
 
 } // namespace
@@ -319,7 +497,8 @@ private:
 CPaWaveSystem::CPaWaveSystem() = default;
 
 CPaWaveSystem::~CPaWaveSystem() {
-    if (m_bInitialised) {
+    // A stream left behind by a lost device would keep termination waiting for ever.
+    if (m_bInitialised && m_nOpenStreams == 0) {
         Pa_Terminate();
     }
 }

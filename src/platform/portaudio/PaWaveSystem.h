@@ -11,6 +11,15 @@
 // is full or played out, or the stream is stopped or aborted, PortAudio's finished callback
 // marks the header done and posts the message to the notifier. Stop and Reset return only once
 // the stream thread has ended, so a buffer has always returned when they return.
+//
+// A device can go away under a running stream (the sound server ends): the stream may then end
+// by itself, or spin without calling back (PortAudio's ALSA thread then loops, printing its
+// complaints, and never ends: no stop, abort or close of it returns). A watchdog thread per
+// running stream returns the buffer with what it holds once the callback has fallen silent
+// while its thread keeps a processor busy, or has been silent for three seconds, and keeps the
+// callback from touching the buffer afterwards. Such a stream is never called again: it is left
+// open, and PortAudio is not terminated. Stop aborts rather than stops, and a stream silent for
+// a second is cut instead of aborted.
 #pragma once
 
 #include <vector>

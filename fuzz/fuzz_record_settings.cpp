@@ -1,0 +1,93 @@
+// Feeds outside bytes to the record settings' checks: the record panel's length text and its
+// three list choices, as the user types and picks them (or mirelo-cli passes them on), and
+// the recording size they lead to. The first three bytes choose the list positions (any
+// number, also outside the lists); the rest is the length text. Then eight bytes of seconds,
+// four of rate and one each of channels and bits go to the size computation directly.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/MainFrame.h"
+#include "audio/RecordSize.h"
+#include "support/FakeFrame.h"
+
+namespace {
+
+constexpr unsigned __int128 kLimit = 0xffffffffu;
+
+// The size of a recording as plain arithmetic wide enough for any input.
+unsigned __int128 ExactBytes(std::int64_t nSeconds, std::uint32_t nRate, unsigned nChannels,
+                             unsigned nBits) {
+    return static_cast<unsigned __int128>(nSeconds) * nRate * nChannels * nBits / 8;
+}
+
+void Check(bool bHolds) {
+    if (!bHolds) {
+        __builtin_trap();
+    }
+}
+
+void FuzzPanel(const std::uint8_t* pData, std::size_t nSize) {
+    if (nSize < 3) {
+        return;
+    }
+    mirelo::test::CFakeFrameDisplay display;
+    mirelo::CMainFrame frame(display);
+    display.m_lists[mirelo::IDC_RECORD_RATE] = static_cast<std::int8_t>(pData[0]);
+    display.m_lists[mirelo::IDC_RECORD_CHANNELS] = static_cast<std::int8_t>(pData[1]);
+    display.m_lists[mirelo::IDC_RECORD_BITS] = static_cast<std::int8_t>(pData[2]);
+    display.m_fields[mirelo::IDC_RECORD_SECONDS] =
+        std::string(reinterpret_cast<const char*>(pData + 3), nSize - 3);
+    const bool bAccepted = frame.GetRecordSettings();
+    const auto& shown = display.m_messageBox.m_shown;
+    if (!bAccepted) {
+        // Refused with one message, and nothing changed.
+        Check(shown.size() == 1);
+        Check(frame.GetRecordSeconds() == 60 && frame.GetSamplesPerSec() == 22050 &&
+              frame.GetChannels() == 1 && frame.GetBitsPerSample() == 16);
+        return;
+    }
+    // Accepted: a format of the panel's lists and a length whose recording fits one block.
+    Check(shown.empty());
+    const int nSeconds = frame.GetRecordSeconds();
+    const std::uint32_t nRate = frame.GetSamplesPerSec();
+    const unsigned nChannels = frame.GetChannels();
+    const unsigned nBits = frame.GetBitsPerSample();
+    Check(nSeconds > 0);
+    Check(nRate >= 8000 && nRate <= 44100 && (nChannels == 1 || nChannels == 2) &&
+          (nBits == 8 || nBits == 16));
+    const unsigned __int128 nExact = ExactBytes(nSeconds, nRate, nChannels, nBits);
+    const auto dwBytes = mirelo::RecordBytes(nSeconds, nRate, nChannels, nBits);
+    Check(nExact <= kLimit && dwBytes && *dwBytes == nExact);
+}
+
+void FuzzSize(const std::uint8_t* pData, std::size_t nSize) {
+    if (nSize < 14) {
+        return;
+    }
+    std::int64_t nSeconds = 0;
+    std::uint32_t nRate = 0;
+    std::memcpy(&nSeconds, pData, sizeof(nSeconds));
+    std::memcpy(&nRate, pData + 8, sizeof(nRate));
+    const unsigned nChannels = pData[12];
+    const unsigned nBits = pData[13];
+    const auto dwBytes = mirelo::RecordBytes(nSeconds, nRate, nChannels, nBits);
+    if (nSeconds <= 0) {
+        Check(!dwBytes);
+        return;
+    }
+    const unsigned __int128 nExact = ExactBytes(nSeconds, nRate, nChannels, nBits);
+    const bool bFits = nRate != 0 && nChannels != 0 && nBits != 0 && nExact <= kLimit;
+    Check(bFits == dwBytes.has_value());
+    Check(!dwBytes || *dwBytes == nExact);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
+    FuzzPanel(pData, nSize);
+    FuzzSize(pData, nSize);
+    return 0;
+}
