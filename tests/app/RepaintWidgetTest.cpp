@@ -111,7 +111,7 @@ TEST(Repaint, RecordThenStopLeavesAFreshPicture) {
     f.m_window.GetAction(ID_PCM_RECORD)->trigger();
     ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
     ASSERT_NE(system.m_pDevice, nullptr);
-    system.m_pDevice->Finish(22050 * 2 * 2);
+    system.m_pDevice->Finish(system.m_pDevice->QueuedLength());
     for (int i = 0; i < 100 && f.m_app.GetDocument().IsDeviceOpen(); ++i) {
         QTest::qWait(10);
     }

@@ -35,6 +35,8 @@ public:
     // Fewer bytes than the buffer holds, with no Stop: a device that went away mid-recording.
     void Finish(std::uint32_t nBytes, std::uint8_t bFill = 0x5a);
     bool IsQueued() const { return m_pQueued != nullptr; }
+    // The length of the queued buffer, which a recording that runs to its end fills.
+    std::uint32_t QueuedLength() const { return m_pQueued ? m_pQueued->dwBufferLength : 0; }
     bool IsRunning() const { return m_bRunning; }
 
 private:
