@@ -21,6 +21,8 @@ void CMireloView::OnPcmRecord() {
     if (m_doc.IsDeviceOpen()) {
         return;
     }
+    // The device writes into the block from now on.
+    m_summary.Invalidate();
     if (m_doc.StartRecord(DeviceWindow(m_pWindow)) != 0) {
         m_doc.CloseRecord();
         return;

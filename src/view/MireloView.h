@@ -19,6 +19,7 @@
 #include "platform/DrawContext.h"
 #include "platform/ViewWindow.h"
 #include "platform/WaveDevice.h"
+#include "view/WaveSummary.h"
 
 namespace mirelo {
 
@@ -139,6 +140,9 @@ private:
     CMireloDoc& m_doc;
     CFrameReports& m_frame;
     CViewWindow* m_pWindow = nullptr;
+    // The overview's min/max summary, and while an edit runs the bytes it leaves unchanged.
+    CWaveSummary m_summary;
+    std::uint32_t m_dwUnchangedBytes = 0;
 };
 
 } // namespace mirelo

@@ -38,9 +38,11 @@ void CMireloView::OnInitialUpdate() {
     m_nAnchorX = m_nCurrentX;
     m_nSelPane = 0;
     m_frame.ShowTimeAndFrequency(0.0, 0.0);
+    m_summary.Invalidate();
 }
 
 void CMireloView::OnUpdate() {
+    m_summary.Invalidate(m_dwUnchangedBytes);
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
     }
