@@ -113,6 +113,12 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     case SB_THUMBTRACK:
         nFirst = U == 0 ? 0 : nSpan * nPos / U;
         break;
+    case SB_LEFT:
+        nFirst = 0;
+        break;
+    case SB_RIGHT:
+        nFirst = nSpan;
+        break;
     default:
         break;
     }

@@ -1,8 +1,12 @@
 #include "platform/qt/QtViewWindow.h"
 
+#include <cstdlib>
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "platform/qt/QtDrawContext.h"
 #include "view/MireloView.h"
@@ -14,6 +18,8 @@ public:
     CClient(CQtViewWindow& owner) : QWidget(&owner), m_owner(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumSize(1, 1);
+        // A click gives the view the keyboard, so that the edit keys act on its selection.
+        setFocusPolicy(Qt::ClickFocus);
     }
 
 protected:
@@ -36,6 +42,18 @@ protected:
             QPoint pt = pEvent->position().toPoint();
             m_owner.m_pView->OnLButtonUp(pt.x(), pt.y());
         }
+    }
+
+    void keyPressEvent(QKeyEvent* pEvent) override {
+        if (!m_owner.ScrollByKey(pEvent->key())) {
+            QWidget::keyPressEvent(pEvent);
+        }
+    }
+    void wheelEvent(QWheelEvent* pEvent) override {
+        QPoint delta = pEvent->angleDelta();
+        m_owner.ScrollByWheel(delta.y() != 0 ? delta.y() : delta.x(),
+                              pEvent->modifiers().testFlag(Qt::ShiftModifier));
+        pEvent->accept();
     }
 
 private:
@@ -129,10 +147,67 @@ void CQtViewWindow::OnScrollAction(int nAction) {
     case QAbstractSlider::SliderMove:
         nCode = SB_THUMBTRACK;
         break;
+    case QAbstractSlider::SliderToMinimum:
+        nCode = SB_LEFT;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        nCode = SB_RIGHT;
+        break;
     default:
         return;
     }
     m_pView->OnHScroll(nCode, m_pScrollBar->sliderPosition());
+}
+
+bool CQtViewWindow::ScrollByKey(int nKey) {
+    int nCode = SB_ENDSCROLL;
+    switch (nKey) {
+    case Qt::Key_Left:
+        nCode = SB_LINELEFT;
+        break;
+    case Qt::Key_Right:
+        nCode = SB_LINERIGHT;
+        break;
+    case Qt::Key_PageUp:
+        nCode = SB_PAGELEFT;
+        break;
+    case Qt::Key_PageDown:
+        nCode = SB_PAGERIGHT;
+        break;
+    case Qt::Key_Home:
+        nCode = SB_LEFT;
+        break;
+    case Qt::Key_End:
+        nCode = SB_RIGHT;
+        break;
+    default:
+        return false;
+    }
+    if (m_pView != nullptr) {
+        m_pView->OnHScroll(nCode, m_pScrollBar->sliderPosition());
+    }
+    return true;
+}
+
+void CQtViewWindow::ScrollByWheel(int nDelta, bool bPage) {
+    // A notch is 120; finer wheels and touchpads send parts of one, which add up.
+    constexpr int kNotch = 120;
+    if (m_pView == nullptr) {
+        return;
+    }
+    m_nWheelDelta += nDelta;
+    while (std::abs(m_nWheelDelta) >= kNotch) {
+        // Turning the wheel towards the user moves on through the sound.
+        const bool bForward = m_nWheelDelta < 0;
+        m_nWheelDelta += bForward ? kNotch : -kNotch;
+        if (bPage) {
+            m_pView->OnHScroll(bForward ? SB_PAGERIGHT : SB_PAGELEFT, 0);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                m_pView->OnHScroll(bForward ? SB_LINERIGHT : SB_LINELEFT, 0);
+            }
+        }
+    }
 }
 
 QWidget* CQtViewWindow::GetClientWidget() {

@@ -55,6 +55,10 @@ private:
     void PaintClient();
     void EnsureSurface();
     void OnScrollAction(int nAction);
+    // The keys and the wheel over the view scroll as the scroll bar does; false for a key
+    // that is not a scroll key.
+    bool ScrollByKey(int nKey);
+    void ScrollByWheel(int nDelta, bool bPage);
 
     CMireloView* m_pView = nullptr;
     CClient* m_pClient = nullptr;
@@ -66,6 +70,7 @@ private:
     bool m_bCapture = false;
     bool m_bSettingScroll = false;
     int m_nDraws = 0;
+    int m_nWheelDelta = 0;
 };
 
 } // namespace mirelo
