@@ -4,11 +4,15 @@
 #include <bit>
 #include <cstring>
 
+#include "effects/FrameParts.h"
+
 namespace mirelo {
 
 namespace {
 
 constexpr std::uint32_t kLargeFrames = 65536;
+// Below this many small blocks (a few MB) one core builds them faster than several.
+constexpr std::int64_t kMinBlocksPerPart = 4096;
 
 static_assert(std::endian::native == std::endian::little,
               "16-bit samples are read in place as little-endian values");
@@ -20,26 +24,31 @@ inline int SampleAt(const std::uint8_t* p, unsigned nBits) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-// The extremes of a whole small block of nValues interleaved values: kLanes running extremes
-// side by side (which the compiler turns into vector instructions), folded per channel at the
-// end; kLanes is a multiple of the channel count.
-template <class T, int kLanes>
-void BlockExtremes(const T* pValues, std::uint32_t nValues, unsigned nChannels, int nOffset,
-                   std::int16_t* pMin, std::int16_t* pMax) {
+// The extremes of a whole small block of kValues interleaved values of kChannels channels:
+// kLanes running extremes side by side, which the compiler turns into vector instructions,
+// folded per channel at the end (kLanes is a multiple of the channel count).
+template <class T, int kValues, int kChannels>
+void BlockExtremes(const std::uint8_t* pBytes, int nOffset, std::int16_t* pMin,
+                   std::int16_t* pMax) {
+    constexpr int kLanes = 64 / sizeof(T);
+    T aValues[kValues];
+    std::memcpy(aValues, pBytes, sizeof aValues);
     T aMin[kLanes];
     T aMax[kLanes];
-    std::memcpy(aMin, pValues, sizeof aMin);
-    std::memcpy(aMax, pValues, sizeof aMax);
-    for (std::uint32_t i = kLanes; i < nValues; i += kLanes) {
+    for (int j = 0; j < kLanes; ++j) {
+        aMin[j] = aValues[j];
+        aMax[j] = aValues[j];
+    }
+    for (int i = kLanes; i < kValues; i += kLanes) {
         for (int j = 0; j < kLanes; ++j) {
-            aMin[j] = std::min(aMin[j], pValues[i + j]);
-            aMax[j] = std::max(aMax[j], pValues[i + j]);
+            aMin[j] = aValues[i + j] < aMin[j] ? aValues[i + j] : aMin[j];
+            aMax[j] = aValues[i + j] > aMax[j] ? aValues[i + j] : aMax[j];
         }
     }
-    for (unsigned c = 0; c < nChannels; ++c) {
+    for (int c = 0; c < kChannels; ++c) {
         int nMin = aMin[c];
         int nMax = aMax[c];
-        for (unsigned j = c; j < static_cast<unsigned>(kLanes); j += nChannels) {
+        for (int j = c; j < kLanes; j += kChannels) {
             nMin = std::min<int>(nMin, aMin[j]);
             nMax = std::max<int>(nMax, aMax[j]);
         }
@@ -82,24 +91,35 @@ void CWaveSummary::Update(const std::uint8_t* pData, std::uint32_t dwSize, unsig
 }
 
 void CWaveSummary::BuildSmall(std::uint32_t nFirstBlock) {
-    const std::uint32_t nBlocks =
-        static_cast<std::uint32_t>(m_aSmallMin.size() / std::max(m_nChannels, 1u));
+    // The blocks are independent: a long sound is built in a few parts side by side, each
+    // writing its own blocks.
+    const std::int64_t nBlocks =
+        static_cast<std::int64_t>(m_aSmallMin.size() / std::max(m_nChannels, 1u));
+    RunPartsSideBySide(SplitFrames(nFirstBlock, nBlocks, kMinBlocksPerPart),
+                       [this](int, std::int64_t nFirst, std::int64_t nEnd) {
+                           BuildSmallBlocks(static_cast<std::uint32_t>(nFirst),
+                                            static_cast<std::uint32_t>(nEnd));
+                       });
+}
+
+void CWaveSummary::BuildSmallBlocks(std::uint32_t nFirstBlock, std::uint32_t nEndBlock) {
     const std::uint32_t nFrameBytes = m_nBits / 8 * m_nChannels;
-    for (std::uint32_t b = nFirstBlock; b < nBlocks; ++b) {
+    for (std::uint32_t b = nFirstBlock; b < nEndBlock; ++b) {
         const std::uint32_t nFirst = b * m_nSmallFrames;
         const std::uint32_t nEnd = static_cast<std::uint32_t>(std::min<std::uint64_t>(
             static_cast<std::uint64_t>(nFirst) + m_nSmallFrames, m_nFrames));
         std::int16_t* pMin = &m_aSmallMin[static_cast<std::size_t>(b) * m_nChannels];
         std::int16_t* pMax = &m_aSmallMax[static_cast<std::size_t>(b) * m_nChannels];
         const std::uint8_t* pFrames = m_pData + static_cast<std::size_t>(nFirst) * nFrameBytes;
-        if (nEnd - nFirst == m_nSmallFrames && m_nBits == 8) {
-            BlockExtremes<std::uint8_t, 64>(pFrames, m_nSmallFrames * m_nChannels, m_nChannels, 128,
-                                            pMin, pMax);
-        } else if (nEnd - nFirst == m_nSmallFrames) {
-            std::int16_t aValues[512];
-            std::memcpy(aValues, pFrames, static_cast<std::size_t>(m_nSmallFrames) * nFrameBytes);
-            BlockExtremes<std::int16_t, 32>(aValues, m_nSmallFrames * m_nChannels, m_nChannels, 0,
-                                            pMin, pMax);
+        const bool bWhole = nEnd - nFirst == m_nSmallFrames;
+        if (bWhole && m_nBits == 8 && m_nChannels == 1) {
+            BlockExtremes<std::uint8_t, 512, 1>(pFrames, 128, pMin, pMax);
+        } else if (bWhole && m_nBits == 8) {
+            BlockExtremes<std::uint8_t, 1024, 2>(pFrames, 128, pMin, pMax);
+        } else if (bWhole && m_nChannels == 1) {
+            BlockExtremes<std::int16_t, 256, 1>(pFrames, 0, pMin, pMax);
+        } else if (bWhole) {
+            BlockExtremes<std::int16_t, 512, 2>(pFrames, 0, pMin, pMax);
         } else {
             int aMin[2] = {32767, 32767};
             int aMax[2] = {-32768, -32768};

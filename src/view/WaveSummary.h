@@ -8,8 +8,9 @@
 //
 // Rules of use: Update before reading, with the sound as it is now; Invalidate when the sound
 // changed, from the first byte that changed (everything when unknown). Update builds only the
-// blocks from the first invalid one on; a new block address or format starts afresh. Blocks
-// beyond the end of a shorter sound are dropped.
+// blocks from the first invalid one on (a long stretch in up to three parts side by side); a
+// new block address or format starts afresh. Blocks beyond the end of a shorter sound are
+// dropped.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ public:
 
 private:
     void BuildSmall(std::uint32_t nFirstBlock);
+    void BuildSmallBlocks(std::uint32_t nFirstBlock, std::uint32_t nEndBlock);
     void BuildLarge(std::uint32_t nFirstBlock);
     void ScanFrames(std::uint32_t nFirst, std::uint32_t nEnd, int (&aMin)[2], int (&aMax)[2]) const;
 

@@ -155,8 +155,15 @@ TEST(WaveSummary, OverviewFollowsReverseDeleteAndUndo) {
 // The summary's own extremes for ranges that start and end inside blocks, on block
 // boundaries and across large blocks, against a scan of the frames; and its size.
 TEST(WaveSummary, ExtremesOfAnyRangeAreThoseOfItsFrames) {
-    const std::uint32_t nFrames = 3 * 65536 + 1000;
-    for (std::uint16_t nBits : {8, 16}) {
+    struct CSound {
+        std::uint16_t nBits;
+        std::uint32_t nFrames;
+    };
+    // The longer sounds are built in parts side by side.
+    for (CSound sound : {CSound{8, 3 * 65536 + 1000}, CSound{16, 3 * 65536 + 1000},
+                         CSound{8, 9 * 1024 * 512 + 77}, CSound{16, 9 * 1024 * 256 + 77}}) {
+        const std::uint16_t nBits = sound.nBits;
+        const std::uint32_t nFrames = sound.nFrames;
         Bytes data = SpikySound(2, nBits, nFrames);
         CWaveSummary summary;
         summary.Update(data.data(), static_cast<std::uint32_t>(data.size()), nBits, 2);
