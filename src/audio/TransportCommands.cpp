@@ -23,8 +23,10 @@ void CMireloView::OnPcmRecord() {
     }
     // The device writes into the block from now on.
     m_summary.Invalidate();
+    const int nOpens = m_doc.GetWave().GetOpenAttempts();
     if (m_doc.StartRecord(DeviceWindow(m_pWindow)) != 0) {
         m_doc.CloseRecord();
+        m_doc.ReportOpenFailure(EWaveKind::Input, nOpens);
         return;
     }
     m_nTransport = 1;
@@ -40,11 +42,13 @@ void CMireloView::OnPcmPlay() {
         return;
     }
     std::uint32_t dwLength = GetSelectionLength();
+    const int nOpens = m_doc.GetWave().GetOpenAttempts();
     bool bPlaying = dwLength == 0
                         ? m_doc.PlayWhole(DeviceWindow(m_pWindow))
                         : m_doc.PlayPart(DeviceWindow(m_pWindow), GetSelectionStart(), dwLength);
     if (!bPlaying) {
         m_doc.ClosePlay();
+        m_doc.ReportOpenFailure(EWaveKind::Output, nOpens);
         return;
     }
     m_nTransport = 2;

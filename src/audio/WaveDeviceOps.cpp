@@ -55,6 +55,9 @@ int CWaveBuffer::OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint
     std::unique_ptr<CWaveDevice>& pDevice = eKind == EWaveKind::Input ? m_hWaveIn : m_hWaveOut;
     std::unique_ptr<CWaveDevice> pOpened;
     int nResult = m_pWaveSystem->Open(eKind, nDevice, format, pWindow, pOpened);
+    ++m_nOpenAttempts;
+    m_nLastOpenDevice = nDevice;
+    m_nLastOpenResult = nResult;
     if (nResult == MMSYSERR_NOERROR) {
         pDevice = std::move(pOpened);
     }

@@ -102,6 +102,9 @@ public:
     // longer the document's: TakeAbandoned tells the view to do only its own part of it.
     void StopDevices();
     bool TakeAbandoned(EWaveKind eKind);
+    // After a record or play command that failed: when it failed because the device did not
+    // open (an open after the nOpensBefore-th), says so, naming the device.
+    void ReportOpenFailure(EWaveKind eKind, int nOpensBefore);
 
     // Why the last ReadWave failed (Ok after a success).
     EWaveRead GetLastReadResult() const { return m_eLastRead; }

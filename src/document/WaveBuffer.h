@@ -95,6 +95,11 @@ public:
     void AttachDevices(CWaveSystem* pSystem, CProfile* pProfile, CMessageBox* pMessageBox);
     // Whether a device of that kind is open (from a successful open until its close).
     bool IsDeviceOpen(EWaveKind eKind) const;
+    // The device opens tried so far, and of the last one its device number and result.
+    int GetOpenAttempts() const { return m_nOpenAttempts; }
+    int GetLastOpenDevice() const { return m_nLastOpenDevice; }
+    int GetLastOpenResult() const { return m_nLastOpenResult; }
+    CWaveSystem* GetWaveSystem() const { return m_pWaveSystem; }
     const WAVEHDR& GetWaveHdr() const { return *reinterpret_cast<const WAVEHDR*>(m_pWaveHdr); }
 
 protected:
@@ -126,6 +131,9 @@ private:
     // The pin a start or play operation took on the device's behalf, until the close.
     bool m_bInputPinned = false;
     bool m_bOutputPinned = false;
+    int m_nOpenAttempts = 0;
+    int m_nLastOpenDevice = WAVE_MAPPER;
+    int m_nLastOpenResult = MMSYSERR_NOERROR;
 };
 
 } // namespace mirelo

@@ -81,6 +81,8 @@ constexpr CEntry kEntries[] = {
     {57664, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報"},
     {57669, "ﾎﾞﾀﾝやﾒﾆｭｰの説明を表示\nﾍﾙﾌﾟ"},
     {IDS_UNDO_READ_FAILED, "元に戻せませんでした。"},
+    {IDS_RECORD_DEVICE_FAILED, "録音デバイス「%1」を開けませんでした。"},
+    {IDS_PLAY_DEVICE_FAILED, "再生デバイス「%1」を開けませんでした。"},
     {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
     {IDS_WAVE_NODRIVER, "No device driver is present."},
     {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},

@@ -50,6 +50,10 @@ enum EStringID : unsigned {
     IDS_SAVE_WAV_ONLY = 30009,
     IDS_UNDO_READ_FAILED = 30010,
 
+    // a record or play command whose device does not open
+    IDS_RECORD_DEVICE_FAILED = 30401,
+    IDS_PLAY_DEVICE_FAILED = 30402,
+
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)
     IDS_WAVE_INVALHANDLE = 30201,

@@ -133,18 +133,46 @@ TEST_F(Transport, StopWhileRecordingKeepsWhatTheNotificationBrings) {
     EXPECT_EQ(Pins(), 0);
 }
 
-TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWas) {
+TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWasAndNamesTheDevice) {
     LoadSound();
     CState before = State();
     system.FailWith("Open", MMSYSERR_ALLOCATED);
-    for (int nCommand : {ID_PCM_RECORD, ID_PCM_PLAY}) {
-        SCOPED_TRACE(nCommand);
-        ASSERT_TRUE(table.Execute(nCommand));
+    struct CCase {
+        int nCommand;
+        const char* pszMessage;
+    };
+    for (CCase c : {CCase{ID_PCM_RECORD, "録音デバイス「Wave Mapper」を開けませんでした。"},
+                    CCase{ID_PCM_PLAY, "再生デバイス「Wave Mapper」を開けませんでした。"}}) {
+        SCOPED_TRACE(c.nCommand);
+        fx.box.m_shown.clear();
+        ASSERT_TRUE(table.Execute(c.nCommand));
         EXPECT_EQ(view.m_nTransport, 0);
         EXPECT_EQ(State(), before);
         EXPECT_FALSE(fx.doc.IsDeviceOpen());
-        EXPECT_TRUE(fx.box.m_shown.empty());
+        ASSERT_EQ(fx.box.m_shown.size(), 1u);
+        EXPECT_EQ(fx.box.m_shown[0].strText, c.pszMessage);
     }
+}
+
+TEST_F(Transport, ARefusedOpenOfAChosenDeviceNamesIt) {
+    LoadSound();
+    system.Names(EWaveKind::Output) = {"Speakers", "Headphones"};
+    system.Names(EWaveKind::Input) = {"Line in", "Microphone"};
+    profile.WriteProfileInt("WAV Config", "WavOutDevice", 1);
+    profile.WriteProfileInt("WAV Config", "WavInDevice", 1);
+    system.FailWith("Open", MMSYSERR_ALLOCATED);
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    ASSERT_EQ(fx.box.m_shown.size(), 2u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "再生デバイス「Headphones」を開けませんでした。");
+    EXPECT_EQ(fx.box.m_shown[1].strText, "録音デバイス「Microphone」を開けませんでした。");
+    // A failure after the open (the header) keeps to its own message alone.
+    fx.box.m_shown.clear();
+    system.FailWith("Open", 0);
+    system.FailWith("PrepareHeader", MMSYSERR_NODRIVER);
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "No device driver is present.");
 }
 
 TEST_F(Transport, APreparationWithoutDriverShowsItsMessageAndLeavesNoPin) {
