@@ -18,6 +18,8 @@
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtKeyLocks.h"
+#include "platform/qt/QtPanelReadouts.h"
+#include "platform/qt/QtProgramFont.h"
 #include "platform/qt/QtSpin.h"
 #include "platform/qt/QtViewWindow.h"
 #include "res/AppDialogs.h"
@@ -74,6 +76,7 @@ QKeySequence KeyOf(const CAccelerator& accel) {
 } // namespace
 
 CQtMainWindow::CQtMainWindow() : m_messageBox(this) {
+    UseProgramFont();
     setObjectName("mainWindow");
     QApplication::setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
@@ -236,6 +239,7 @@ bool CQtMainWindow::CreateRecordPanel() {
     m_pPanel = new QWidget(pCentral);
     m_pPanel->setObjectName("recordPanel");
     m_panel = BuildDialog(m_pPanel, *pTemplate, true);
+    FitDataReadouts(m_panel, *pTemplate);
     m_pPanel->setFixedSize(m_panel.size);
     m_pPanel->setWhatsThis(Text(LoadString(IDS_WHATS_THIS_PANEL)));
     for (auto& [nID, pControl] : m_panel.controls) {
