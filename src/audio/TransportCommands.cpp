@@ -30,6 +30,7 @@ void CMireloView::OnPcmRecord() {
         return;
     }
     m_nTransport = 1;
+    StartPositionTracking(0);
 }
 
 void CMireloView::OnUpdatePcmRecord(CCmdUI& ui) {
@@ -52,6 +53,7 @@ void CMireloView::OnPcmPlay() {
         return;
     }
     m_nTransport = 2;
+    StartPositionTracking(dwLength == 0 ? 0 : GetSelectionStart());
 }
 
 void CMireloView::OnUpdatePcmPlay(CCmdUI& ui) {
@@ -60,6 +62,7 @@ void CMireloView::OnUpdatePcmPlay(CCmdUI& ui) {
 }
 
 void CMireloView::OnPcmStop() {
+    StopPositionTracking();
     if (m_nTransport == 1) {
         m_doc.StopRecord();
     } else if (m_nTransport == 2) {
@@ -74,6 +77,7 @@ void CMireloView::OnUpdatePcmStop(CCmdUI& ui) {
 }
 
 void CMireloView::OnWimData(WAVEHDR* pHdr) {
+    StopPositionTracking();
     // A recording the document stopped itself has already been adopted.
     if (!m_doc.TakeAbandoned(EWaveKind::Input)) {
         std::uint32_t dwBytes = pHdr->dwBytesRecorded;
@@ -95,6 +99,7 @@ void CMireloView::OnWimData(WAVEHDR* pHdr) {
 }
 
 void CMireloView::OnWomDone() {
+    StopPositionTracking();
     if (!m_doc.TakeAbandoned(EWaveKind::Output)) {
         m_doc.ClosePlay();
     }

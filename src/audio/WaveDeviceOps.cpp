@@ -173,4 +173,10 @@ void CWaveBuffer::CloseOutput() {
     CloseDevice(m_hWaveOut, m_bOutputPinned);
 }
 
+bool CWaveBuffer::GetDevicePosition(EWaveKind eKind, std::uint32_t& dwBytes) const {
+    const std::unique_ptr<CWaveDevice>& pDevice =
+        eKind == EWaveKind::Input ? m_hWaveIn : m_hWaveOut;
+    return pDevice != nullptr && pDevice->GetPosition(dwBytes) == MMSYSERR_NOERROR;
+}
+
 } // namespace mirelo

@@ -100,6 +100,8 @@ public:
     int GetLastOpenDevice() const { return m_nLastOpenDevice; }
     int GetLastOpenResult() const { return m_nLastOpenResult; }
     CWaveSystem* GetWaveSystem() const { return m_pWaveSystem; }
+    // The open device's position in its buffer, in bytes; false with no device of that kind.
+    bool GetDevicePosition(EWaveKind eKind, std::uint32_t& dwBytes) const;
     const WAVEHDR& GetWaveHdr() const { return *reinterpret_cast<const WAVEHDR*>(m_pWaveHdr); }
 
 protected:

@@ -90,6 +90,8 @@ public:
     void OnWomDone();
     void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr);
     void RegisterTransportCommands(CCommandTable& table);
+    // While a device plays or records, the window's timer: the position line and the time.
+    void OnTimer();
 
     CMireloDoc& GetDocument() { return m_doc; }
     CFrameReports& GetFrame() { return m_frame; }
@@ -143,6 +145,16 @@ private:
     // The overview's min/max summary, and while an edit runs the bytes it leaves unchanged.
     CWaveSummary m_summary;
     std::uint32_t m_dwUnchangedBytes = 0;
+
+    // The playback position: shown from a successful record or play until the device ends or
+    // is stopped. The line is inverted, so drawing it twice at one frame removes it.
+    void StartPositionTracking(std::uint32_t dwStartByte);
+    void StopPositionTracking();
+    void InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bOverview);
+    std::uint32_t m_dwTrackStart = 0;
+    bool m_bTracking = false;
+    // The frame at which the line is drawn, or -1.
+    std::int64_t m_nLineFrame = -1;
 };
 
 } // namespace mirelo

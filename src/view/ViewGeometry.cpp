@@ -130,6 +130,9 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
     DrawDetail(*pDC);
     DrawPositionStrip(*pDC);
+    if (m_nLineFrame >= 0) {
+        InvertPositionLine(*pDC, m_nLineFrame, false);
+    }
 }
 
 } // namespace mirelo

@@ -58,6 +58,9 @@ void CMireloView::OnDraw(CDC& dc) {
     DrawDetail(dc);
     DrawPositionStrip(dc);
     InvertSelection(dc);
+    if (m_nLineFrame >= 0) {
+        InvertPositionLine(dc, m_nLineFrame, true);
+    }
 }
 
 void CMireloView::DrawOverview(CDC& dc) {

@@ -290,7 +290,7 @@ void CQtMainWindow::SetFieldText(int nID, const std::string& strText) {
 }
 
 void CQtMainWindow::SetPaneText(int nPaneID, const std::string& strText) {
-    if (QLabel* pLabel = GetPane(nPaneID)) {
+    if (QLabel* pLabel = nPaneID == ID_SEPARATOR ? m_pPromptPane : GetPane(nPaneID)) {
         pLabel->setText(Text(strText));
         pLabel->repaint();
     }

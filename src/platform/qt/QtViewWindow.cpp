@@ -323,4 +323,22 @@ void CQtViewWindow::Post(EWaveMessage eMessage, WAVEHDR* pHdr) {
         Qt::QueuedConnection);
 }
 
+void CQtViewWindow::SetTimer(int nIntervalMs) {
+    if (m_pTimer == nullptr) {
+        m_pTimer = new QTimer(this);
+        connect(m_pTimer, &QTimer::timeout, this, [this] {
+            if (m_pView != nullptr) {
+                m_pView->OnTimer();
+            }
+        });
+    }
+    m_pTimer->start(nIntervalMs);
+}
+
+void CQtViewWindow::KillTimer() {
+    if (m_pTimer != nullptr) {
+        m_pTimer->stop();
+    }
+}
+
 } // namespace mirelo

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/ViewWindow.h"
@@ -48,6 +49,8 @@ public:
     void Invalidate() override;
     std::unique_ptr<CDC> GetDC() override;
     void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
+    void SetTimer(int nIntervalMs) override;
+    void KillTimer() override;
 
 private:
     class CClient;
@@ -71,6 +74,7 @@ private:
     bool m_bSettingScroll = false;
     int m_nDraws = 0;
     int m_nWheelDelta = 0;
+    QTimer* m_pTimer = nullptr;
 };
 
 } // namespace mirelo
