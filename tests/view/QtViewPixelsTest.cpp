@@ -12,6 +12,9 @@
 #include "document/MireloDoc.h"
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtViewWindow.h"
+#include "res/CommandIds.h"
+#include "support/FakeWaveSystem.h"
+#include "support/MemoryProfile.h"
 #include "support/WavGen.h"
 #include "view/MireloView.h"
 #include "view/ReferenceView.h"
@@ -30,6 +33,7 @@ public:
     CQtViewFixture()
         : m_snapshots(m_dir.File("state")), m_doc(m_frame, m_box, nullptr, m_snapshots),
           m_view(m_doc, m_frame) {
+        m_doc.AttachDevices(&m_system, &m_profile);
         m_view.Create(&m_window);
         m_window.SetView(&m_view);
         m_window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -95,6 +99,9 @@ public:
         return nDiffs;
     }
 
+    // Declared before the document, whose devices they outlive.
+    CFakeWaveSystem m_system;
+    CMemoryProfile m_profile;
     CTempDir m_dir;
     CSnapshotDir m_snapshots;
     CSilentMessageBox m_box;
@@ -194,6 +201,41 @@ TEST_P(QtViewFormat, SurfaceIsTheReferenceDrawing) {
     f.Paint();
     CReferenceView ref(f.Reference());
     EXPECT_EQ(f.CountDifferences(ref, f.m_window.GetClientRect()), 0);
+}
+
+// The line is drawn over the surface as it is and taken off again: while it shows, the surface
+// is the reference drawing with the line's columns inverted, and once playback stops it is the
+// reference drawing itself, also after a paint and a scroll in between.
+TEST(QtViewPixels, PositionLineLeavesNoTrace) {
+    for (std::uint16_t nChannels : {1, 2}) {
+        SCOPED_TRACE(nChannels);
+        CQtViewFixture f;
+        ASSERT_TRUE(f.Load(nChannels, 16, PatternBytes(4u * nChannels * 20000, 3)));
+        const std::uint32_t nFrameBytes = 2u * nChannels;
+        f.m_view.OnPcmPlay();
+        ASSERT_EQ(f.m_view.m_nTransport, 2);
+        for (std::uint32_t nFrame : {0u, 150u, 151u, 5000u, 39000u}) {
+            SCOPED_TRACE(nFrame);
+            f.m_system.m_dwPosition = nFrame * nFrameBytes;
+            f.m_view.OnTimer();
+            CReferenceInput in = f.Reference();
+            in.nLineFrame = nFrame;
+            EXPECT_EQ(f.CountDifferences(CReferenceView(in), f.m_window.GetClientRect()), 0);
+        }
+        // A paint and a scroll step while the line shows.
+        f.m_system.m_dwPosition = 200 * nFrameBytes;
+        f.m_view.OnTimer();
+        f.Paint();
+        f.m_view.OnHScroll(SB_LINERIGHT, 0);
+        f.m_view.OnHScroll(SB_LINERIGHT, 0);
+        CReferenceInput in = f.Reference();
+        in.nLineFrame = 200;
+        EXPECT_EQ(f.CountDifferences(CReferenceView(in), f.m_view.m_rcDetail), 0);
+        f.m_view.OnPcmStop();
+        EXPECT_EQ(f.m_view.m_nTransport, 0);
+        EXPECT_EQ(f.CountDifferences(CReferenceView(f.Reference()), f.m_view.m_rcOverview), 0);
+        EXPECT_EQ(f.CountDifferences(CReferenceView(f.Reference()), f.m_view.m_rcDetail), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, QtViewFormat, testing::ValuesIn(kFormatCases),

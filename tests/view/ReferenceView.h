@@ -31,6 +31,8 @@ struct CReferenceInput {
     int nSelPane = 0;
     int nAnchorX = 0;
     int nCurrentX = 0;
+    // The frame of the playback position line, or -1.
+    std::int64_t nLineFrame = -1;
 };
 
 class CReferenceView {
@@ -142,6 +144,29 @@ private:
         }
         DrawBand(bStereo ? overview : std::vector<CRect>{rcOverview},
                  bStereo ? detail : std::vector<CRect>{rcDetail}, F);
+        DrawPositionLine(overview, detail);
+    }
+
+    // The position line inverts one column, top to bottom of each lane: in the overview the
+    // column that shows the frame, in the detail pane the frame's x when it is shown there.
+    void DrawPositionLine(const std::vector<CRect>& overview, const std::vector<CRect>& detail) {
+        if (m_in.nLineFrame < 0) {
+            return;
+        }
+        auto invert = [this](std::int64_t x, const std::vector<CRect>& lanes) {
+            for (const CRect& rc : lanes) {
+                for (int y = rc.top; y < rc.bottom; ++y) {
+                    m_pixels[static_cast<std::size_t>(y) * m_in.nWidth + x] ^= 0xffffff;
+                }
+            }
+        };
+        if (m_in.nLineFrame / m_nStep < static_cast<std::uint32_t>(m_in.nWidth)) {
+            invert(m_in.nLineFrame / m_nStep, overview);
+        }
+        const std::int64_t nShown = m_in.nLineFrame - m_in.nFirstFrame;
+        if (nShown >= 0 && nShown < m_in.nWidth / 2) {
+            invert(nShown * 2, detail);
+        }
     }
 
     void DrawOverview(const std::vector<CRect>& lanes, std::uint32_t F) {
