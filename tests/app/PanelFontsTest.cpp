@@ -1,5 +1,6 @@
-// The record panel's readouts hold the largest size and the longest time whole, and every
-// window draws its texts in the dialogs' face.
+// The record panel's readouts hold the largest size and the longest time whole, the status
+// bar's first pane shows the time played while a sound plays, and every window draws its texts
+// in the dialogs' face.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTextBrowser>
 
 #include "app/MainFrame.h"
+#include "res/CommandIds.h"
 #include "tests/app/EditorFixture.h"
 
 namespace mirelo::test {
@@ -91,6 +93,26 @@ TEST(ProgramFont, MainWindowMessageBoxesAndHelpUseTheDialogsFace) {
     ASSERT_NE(pHelp, nullptr);
     EXPECT_EQ(QFontInfo(pHelp->font()).family().toStdString(), strFamily);
     EXPECT_EQ(QFontInfo(pHelp->document()->defaultFont()).family().toStdString(), strFamily);
+}
+
+TEST(StatusTime, TheFirstPaneShowsTheTimePlayedUntilTheSoundEnds) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("tone.wav", 1, 8000, 8, Bytes(16000, 0x40))));
+    f.Idle();
+    f.m_window.GetAction(ID_PCM_PLAY)->trigger();
+    ASSERT_EQ(f.m_app.GetView().m_nTransport, 2);
+    f.m_waves.m_dwPosition = 12345; // bytes, one a frame: 1.543125 s
+    QTest::qWait(100);              // the timer runs about every 33 ms
+    EXPECT_EQ(f.m_window.GetPromptPane()->text().toStdString(), "再生中 1.543 秒");
+    ASSERT_NE(f.m_waves.m_pDevice, nullptr);
+    f.m_waves.m_pDevice->Finish(16000);
+    for (int i = 0; i < 50 && f.m_app.GetView().m_nTransport != 0; ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(f.m_app.GetView().m_nTransport, 0);
+    EXPECT_EQ(f.m_window.GetPromptPane()->text().toStdString(),
+              "ﾍﾙﾌﾟを表示するには [F1] を押してください。");
 }
 
 } // namespace
