@@ -39,6 +39,8 @@ void CMireloView::OnInitialUpdate() {
     m_nSelPane = 0;
     m_frame.ShowTimeAndFrequency(0.0, 0.0);
     m_summary.Invalidate();
+    // A new sound: the old one's position means nothing there.
+    StopPositionTracking();
 }
 
 void CMireloView::OnUpdate() {

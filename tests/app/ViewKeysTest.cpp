@@ -93,6 +93,11 @@ TEST(ViewKeys, WheelAndScrollKeysMoveTheDetailPaneAsTheScrollBarDoes) {
     EXPECT_EQ(view.m_nFirstFrame, 1000);
     Wheel(f.Client(), -60);
     EXPECT_EQ(view.m_nFirstFrame, 1003);
+    // Over the scroll bar the wheel does the same.
+    Wheel(pBar, -120);
+    EXPECT_EQ(view.m_nFirstFrame, 1006);
+    Wheel(pBar, 120);
+    EXPECT_EQ(view.m_nFirstFrame, 1003);
 
     struct CStep {
         Qt::Key eKey;

@@ -117,6 +117,8 @@ CQtViewWindow::CQtViewWindow(QWidget* pParent) : QWidget(pParent) {
     m_pScrollBar->setPageStep(10);
     pLayout->addWidget(m_pClient, 1);
     pLayout->addWidget(m_pScrollBar);
+    // The wheel over the scroll bar scrolls as it does over the drawing area.
+    m_pScrollBar->installEventFilter(this);
     connect(m_pScrollBar, &QScrollBar::actionTriggered, this,
             [this](int nAction) { OnScrollAction(nAction); });
     connect(m_pScrollBar, &QScrollBar::sliderReleased, this, [this] {
@@ -157,6 +159,17 @@ void CQtViewWindow::OnScrollAction(int nAction) {
         return;
     }
     m_pView->OnHScroll(nCode, m_pScrollBar->sliderPosition());
+}
+
+bool CQtViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pScrollBar && pEvent->type() == QEvent::Wheel) {
+        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
+        QPoint delta = pWheel->angleDelta();
+        ScrollByWheel(delta.y() != 0 ? delta.y() : delta.x(),
+                      pWheel->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 bool CQtViewWindow::ScrollByKey(int nKey) {

@@ -52,6 +52,9 @@ public:
     void SetTimer(int nIntervalMs) override;
     void KillTimer() override;
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     class CClient;
     friend class CClient;
