@@ -201,6 +201,9 @@ TEST_P(QtViewFormat, SurfaceIsTheReferenceDrawing) {
     f.Paint();
     CReferenceView ref(f.Reference());
     EXPECT_EQ(f.CountDifferences(ref, f.m_window.GetClientRect()), 0);
+    // What the window shows is its surface.
+    EXPECT_EQ(f.m_window.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              f.m_window.GetSurface());
 }
 
 // The line is drawn over the surface as it is and taken off again: while it shows, the surface
