@@ -50,9 +50,7 @@ protected:
         }
     }
     void wheelEvent(QWheelEvent* pEvent) override {
-        QPoint delta = pEvent->angleDelta();
-        m_owner.ScrollByWheel(delta.y() != 0 ? delta.y() : delta.x(),
-                              pEvent->modifiers().testFlag(Qt::ShiftModifier));
+        m_owner.ScrollByWheel(*pEvent);
         pEvent->accept();
     }
 
@@ -163,10 +161,7 @@ void CQtViewWindow::OnScrollAction(int nAction) {
 
 bool CQtViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == m_pScrollBar && pEvent->type() == QEvent::Wheel) {
-        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
-        QPoint delta = pWheel->angleDelta();
-        ScrollByWheel(delta.y() != 0 ? delta.y() : delta.x(),
-                      pWheel->modifiers().testFlag(Qt::ShiftModifier));
+        ScrollByWheel(*static_cast<QWheelEvent*>(pEvent));
         return true;
     }
     return QWidget::eventFilter(pWatched, pEvent);
@@ -202,7 +197,10 @@ bool CQtViewWindow::ScrollByKey(int nKey) {
     return true;
 }
 
-void CQtViewWindow::ScrollByWheel(int nDelta, bool bPage) {
+void CQtViewWindow::ScrollByWheel(const QWheelEvent& event) {
+    const QPoint delta = event.angleDelta();
+    const int nDelta = delta.y() != 0 ? delta.y() : delta.x();
+    const bool bPage = event.modifiers().testFlag(Qt::ShiftModifier);
     // A notch is 120; finer wheels and touchpads send parts of one, which add up.
     constexpr int kNotch = 120;
     if (m_pView == nullptr) {

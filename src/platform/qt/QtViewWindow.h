@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/ViewWindow.h"
@@ -64,7 +65,8 @@ private:
     // The keys and the wheel over the view scroll as the scroll bar does; false for a key
     // that is not a scroll key.
     bool ScrollByKey(int nKey);
-    void ScrollByWheel(int nDelta, bool bPage);
+    // A page a notch with Shift, three lines without.
+    void ScrollByWheel(const QWheelEvent& event);
 
     CMireloView* m_pView = nullptr;
     CClient* m_pClient = nullptr;
