@@ -53,6 +53,9 @@ enum EStringID : unsigned {
     // a record or play command whose device does not open
     IDS_RECORD_DEVICE_FAILED = 30401,
     IDS_PLAY_DEVICE_FAILED = 30402,
+    // the status bar's first pane while a device plays or records (%1: seconds)
+    IDS_PLAYING_TIME = 30403,
+    IDS_RECORDING_TIME = 30404,
 
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)

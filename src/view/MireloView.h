@@ -150,7 +150,8 @@ private:
     // is stopped. The line is inverted, so drawing it twice at one frame removes it.
     void StartPositionTracking(std::uint32_t dwStartByte);
     void StopPositionTracking();
-    void InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bOverview);
+    // The line at nFrame in the detail pane, and with bWithOverview in the overview too.
+    void InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview);
     std::uint32_t m_dwTrackStart = 0;
     bool m_bTracking = false;
     // The frame at which the line is drawn, or -1.

@@ -10,6 +10,7 @@
 #include "document/MireloDoc.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
+#include "res/Strings.h"
 #include "view/MireloView.h"
 
 namespace mirelo {
@@ -61,8 +62,9 @@ void CMireloView::OnTimer() {
         return;
     }
     const double dSeconds = static_cast<double>(dwBytes / nFrameBytes) / dwRate;
-    m_frame.ShowStatusText(bRecording ? "録音中 " + FormatFixed(dSeconds, 1) + " 秒"
-                                      : "再生中 " + FormatFixed(dSeconds, 3) + " 秒");
+    m_frame.ShowStatusText(
+        FormatMessage(LoadString(bRecording ? IDS_RECORDING_TIME : IDS_PLAYING_TIME),
+                      {FormatFixed(dSeconds, bRecording ? 1 : 3)}));
     if (bRecording || m_pWindow == nullptr) {
         return;
     }
@@ -79,14 +81,14 @@ void CMireloView::OnTimer() {
     InvertPositionLine(*pDC, m_nLineFrame, true);
 }
 
-void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bOverview) {
+void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview) {
     const bool bStereo = m_frame.GetChannels() != 1;
     // The XOR rectangle inverts its interior: one around column x inverts x alone, top to
     // bottom of the pane or lane.
     auto invertColumn = [&dc](int x, const CRect& rc) {
         dc.XorRectangle(CRect{x - 1, rc.top - 1, x + 2, rc.bottom + 1});
     };
-    if (bOverview && m_nFramesPerColumn != 0) {
+    if (bWithOverview && m_nFramesPerColumn != 0) {
         const std::int64_t x = nFrame / m_nFramesPerColumn;
         if (x < m_rcOverview.Width()) {
             if (bStereo) {
