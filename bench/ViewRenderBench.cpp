@@ -1,7 +1,8 @@
 // The waveform view on a one-hour 44,100 Hz 16-bit stereo sound, drawn by the Qt drawing
-// context into the view window's surface at 1920 pixels wide: a full paint (every frame of the
-// sound is visited by the overview), a scroll step and a drag step (neither repaints the
-// overview).
+// context into the view window's surface at 1920 pixels wide: a full paint (the overview from
+// its min/max summary), the first paint after an open (which builds the summary), a press in a
+// pane (which repaints all), the summary's build alone and a plain scan of every frame for
+// comparison, a scroll step and a drag step (neither repaints the overview).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "platform/qt/QtDrawContext.h"
 #include "platform/qt/QtViewWindow.h"
 #include "view/MireloView.h"
+#include "view/WaveSummary.h"
 
 namespace mirelo {
 namespace {
@@ -111,6 +113,67 @@ void BM_FullPaint(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(kBytes / 4);
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// An open resets the view and drops the summary; the next paint builds it.
+void BM_FirstPaintAfterOpen(benchmark::State& state) {
+    CSetup& s = Setup();
+    for (auto _ : state) {
+        s.view.OnInitialUpdate();
+        s.Paint();
+    }
+}
+BENCHMARK(BM_FirstPaintAfterOpen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_PressInAPane(benchmark::State& state) {
+    CSetup& s = Setup();
+    for (auto _ : state) {
+        s.view.OnLButtonDown(500, 100);
+        s.view.OnLButtonUp(500, 100);
+        s.Paint();
+    }
+}
+BENCHMARK(BM_PressInAPane)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_SummaryBuild(benchmark::State& state) {
+    CSetup& s = Setup();
+    std::size_t nBytes = 0;
+    for (auto _ : state) {
+        CWaveSummary summary;
+        summary.Update(s.doc.LockData(), kBytes, 16, 2);
+        nBytes = summary.GetMemoryBytes();
+        benchmark::DoNotOptimize(nBytes);
+    }
+    state.counters["summary_bytes"] = static_cast<double>(nBytes);
+    state.counters["summary_share_%"] = 100.0 * static_cast<double>(nBytes) / kBytes;
+}
+BENCHMARK(BM_SummaryBuild)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What the overview cost when every paint visited every frame: the extremes of 1920 columns
+// by a plain scan.
+void BM_PlainScanOfEveryFrame(benchmark::State& state) {
+    CSetup& s = Setup();
+    const std::uint32_t F = kBytes / 4;
+    const std::uint32_t nStep = F % 1920 == 0 ? F / 1920 : F / 1920 + 1;
+    const std::uint8_t* pData = s.doc.LockData();
+    for (auto _ : state) {
+        int nSum = 0;
+        for (std::uint32_t p = 0; p + nStep <= F; p += nStep) {
+            int aMin[2] = {0, 0};
+            int aMax[2] = {0, 0};
+            for (std::uint32_t f = p; f < p + nStep; ++f) {
+                for (int c = 0; c < 2; ++c) {
+                    std::int16_t v;
+                    std::memcpy(&v, pData + 4 * static_cast<std::size_t>(f) + 2 * c, 2);
+                    aMin[c] = v < aMin[c] ? v : aMin[c];
+                    aMax[c] = v > aMax[c] ? v : aMax[c];
+                }
+            }
+            nSum += aMin[0] + aMax[0] + aMin[1] + aMax[1];
+        }
+        benchmark::DoNotOptimize(nSum);
+    }
+}
+BENCHMARK(BM_PlainScanOfEveryFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_ScrollStep(benchmark::State& state) {
     CSetup& s = Setup();

@@ -8,6 +8,7 @@
 #include "platform/FrameDisplay.h"
 #include "platform/FrameWindow.h"
 #include "res/AppDialogs.h"
+#include "res/CommandIds.h"
 #include "res/Strings.h"
 
 namespace mirelo {
@@ -98,6 +99,11 @@ bool CMainFrame::ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, un
     m_dwSamplesPerSec = nSamplesPerSec;
     m_display.SetFieldText(IDC_FORMAT_RATE, FormatInt(m_dwSamplesPerSec) + " Hz");
     return true;
+}
+
+void CMainFrame::ShowStatusText(const std::string& strText) {
+    m_display.SetPaneText(ID_SEPARATOR,
+                          strText.empty() ? LoadString(AFX_IDS_IDLEMESSAGE) : strText);
 }
 
 void CMainFrame::ShowTimeAndFrequency(double dMilliseconds, double dHertz) {

@@ -48,6 +48,7 @@ public:
     void ShowDataSize(std::uint32_t dwBytes) override;
     bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) override;
     void ShowTimeAndFrequency(double dMilliseconds, double dHertz) override;
+    void ShowStatusText(const std::string& strText) override;
 
     int GetRecordSeconds() const override { return m_nRecordSeconds; }
     std::uint32_t GetSamplesPerSec() const override { return m_dwSamplesPerSec; }

@@ -21,6 +21,9 @@ void CMireloView::OnPcmRecord() {
     if (m_doc.IsDeviceOpen()) {
         return;
     }
+    // The device writes into the block from now on.
+    m_summary.Invalidate();
+    const int nOpens = m_doc.GetWave().GetOpenAttempts();
     int nResult = m_doc.StartRecord(DeviceWindow(m_pWindow));
     // Either way the sound or the format shown may have changed: the recording's empty block
     // replaced the sound, or the sound kept came back after the panel's format was read.
@@ -29,9 +32,11 @@ void CMireloView::OnPcmRecord() {
     }
     if (nResult != 0) {
         m_doc.CloseRecord();
+        m_doc.ReportOpenFailure(EWaveKind::Input, nOpens);
         return;
     }
     m_nTransport = 1;
+    StartPositionTracking(0);
 }
 
 void CMireloView::OnUpdatePcmRecord(CCmdUI& ui) {
@@ -47,13 +52,16 @@ void CMireloView::OnPcmPlay() {
     std::uint32_t dwStart = 0;
     std::uint32_t dwLength = 0;
     GetSelectedRange(dwStart, dwLength);
+    const int nOpens = m_doc.GetWave().GetOpenAttempts();
     bool bPlaying = dwLength == 0 ? m_doc.PlayWhole(DeviceWindow(m_pWindow))
                                   : m_doc.PlayPart(DeviceWindow(m_pWindow), dwStart, dwLength);
     if (!bPlaying) {
         m_doc.ClosePlay();
+        m_doc.ReportOpenFailure(EWaveKind::Output, nOpens);
         return;
     }
     m_nTransport = 2;
+    StartPositionTracking(dwLength == 0 ? 0 : dwStart);
 }
 
 void CMireloView::OnUpdatePcmPlay(CCmdUI& ui) {
@@ -62,6 +70,7 @@ void CMireloView::OnUpdatePcmPlay(CCmdUI& ui) {
 }
 
 void CMireloView::OnPcmStop() {
+    StopPositionTracking();
     if (m_nTransport == 1) {
         m_doc.StopRecord();
     } else if (m_nTransport == 2) {
@@ -76,6 +85,7 @@ void CMireloView::OnUpdatePcmStop(CCmdUI& ui) {
 }
 
 void CMireloView::OnWimData(WAVEHDR* pHdr) {
+    StopPositionTracking();
     // A recording the document stopped itself has already been adopted.
     const bool bAdopt = !m_doc.TakeAbandoned(EWaveKind::Input);
     if (bAdopt) {
@@ -104,6 +114,7 @@ void CMireloView::OnWimData(WAVEHDR* pHdr) {
 }
 
 void CMireloView::OnWomDone() {
+    StopPositionTracking();
     if (!m_doc.TakeAbandoned(EWaveKind::Output)) {
         m_doc.ClosePlay();
     }

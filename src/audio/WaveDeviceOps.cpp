@@ -57,6 +57,9 @@ int CWaveBuffer::OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint
     std::unique_ptr<CWaveDevice>& pDevice = eKind == EWaveKind::Input ? m_hWaveIn : m_hWaveOut;
     std::unique_ptr<CWaveDevice> pOpened;
     int nResult = m_pWaveSystem->Open(eKind, nDevice, format, pWindow, pOpened);
+    ++m_nOpenAttempts;
+    m_nLastOpenDevice = nDevice;
+    m_nLastOpenResult = nResult;
     if (nResult == MMSYSERR_NOERROR) {
         pDevice = std::move(pOpened);
     }
@@ -188,6 +191,12 @@ int CWaveBuffer::ResetOutput() {
 
 void CWaveBuffer::CloseOutput() {
     CloseDevice(m_hWaveOut, m_bOutputPinned);
+}
+
+bool CWaveBuffer::GetDevicePosition(EWaveKind eKind, std::uint32_t& dwBytes) const {
+    const std::unique_ptr<CWaveDevice>& pDevice =
+        eKind == EWaveKind::Input ? m_hWaveIn : m_hWaveOut;
+    return pDevice != nullptr && pDevice->GetPosition(dwBytes) == MMSYSERR_NOERROR;
 }
 
 } // namespace mirelo

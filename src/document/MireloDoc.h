@@ -108,6 +108,9 @@ public:
     // record length (a sound server that ended), says so and that the part recorded is kept;
     // true when it did.
     bool ReportInputStopped();
+    // After a record or play command that failed: when it failed because the device did not
+    // open (an open after the nOpensBefore-th), says so, naming the device.
+    void ReportOpenFailure(EWaveKind eKind, int nOpensBefore);
 
     // Why the last ReadWave failed (Ok after a success).
     EWaveRead GetLastReadResult() const { return m_eLastRead; }

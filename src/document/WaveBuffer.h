@@ -96,6 +96,13 @@ public:
     void AttachDevices(CWaveSystem* pSystem, CProfile* pProfile, CMessageBox* pMessageBox);
     // Whether a device of that kind is open (from a successful open until its close).
     bool IsDeviceOpen(EWaveKind eKind) const;
+    // The device opens tried so far, and of the last one its device number and result.
+    int GetOpenAttempts() const { return m_nOpenAttempts; }
+    int GetLastOpenDevice() const { return m_nLastOpenDevice; }
+    int GetLastOpenResult() const { return m_nLastOpenResult; }
+    CWaveSystem* GetWaveSystem() const { return m_pWaveSystem; }
+    // The open device's position in its buffer, in bytes; false with no device of that kind.
+    bool GetDevicePosition(EWaveKind eKind, std::uint32_t& dwBytes) const;
     const WAVEHDR& GetWaveHdr() const { return *reinterpret_cast<const WAVEHDR*>(m_pWaveHdr); }
     // Whether the recording's buffer came back before it was full although nobody stopped it:
     // the device went away (a sound server that ended, a device unplugged).
@@ -133,6 +140,9 @@ private:
     // The one header last described a recording, and whether a stop was asked of it.
     bool m_bHeaderRecords = false;
     bool m_bInputStopAsked = false;
+    int m_nOpenAttempts = 0;
+    int m_nLastOpenDevice = WAVE_MAPPER;
+    int m_nLastOpenResult = MMSYSERR_NOERROR;
 };
 
 } // namespace mirelo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mirelo {
 
@@ -18,6 +19,8 @@ public:
     virtual bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) = 0;
     // A time of 0 empties both panes.
     virtual void ShowTimeAndFrequency(double dMilliseconds, double dHertz) = 0;
+    // The status bar's first pane; an empty text brings back the idle prompt.
+    virtual void ShowStatusText(const std::string& strText) = 0;
 
     virtual int GetRecordSeconds() const = 0;
     virtual std::uint32_t GetSamplesPerSec() const = 0;

@@ -46,6 +46,10 @@ public:
     virtual void Invalidate() = 0;
     // A context on the window, outside a paint; what it draws shows once it is destroyed.
     virtual std::unique_ptr<CDC> GetDC() = 0;
+    // A timer on the user-interface thread that calls the view's OnTimer every nIntervalMs
+    // until killed; setting it again changes the interval.
+    virtual void SetTimer(int nIntervalMs) = 0;
+    virtual void KillTimer() = 0;
 };
 
 } // namespace mirelo

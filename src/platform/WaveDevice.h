@@ -91,6 +91,10 @@ public:
     virtual int Reset() = 0;
     // WAVERR_STILLPLAYING while a buffer is queued; the device is unusable after a success.
     virtual int Close() = 0;
+    // How far into the queued buffer the device is, in bytes (whole frames): output, the
+    // bytes the listener has heard (those played less the stream's latency); input, the bytes
+    // recorded. Any thread may call it while the device plays or records.
+    virtual int GetPosition(std::uint32_t& dwBytes) = 0;
 };
 
 // The wave devices of the system.

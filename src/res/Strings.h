@@ -51,6 +51,13 @@ enum EStringID : unsigned {
     IDS_SAVE_WAV_ONLY = 30009,
     IDS_UNDO_READ_FAILED = 30010,
 
+    // a record or play command whose device does not open
+    IDS_RECORD_DEVICE_FAILED = 30501,
+    IDS_PLAY_DEVICE_FAILED = 30502,
+    // the status bar's first pane while a device plays or records (%1: seconds)
+    IDS_PLAYING_TIME = 30503,
+    IDS_RECORDING_TIME = 30504,
+
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)
     IDS_WAVE_INVALHANDLE = 30201,

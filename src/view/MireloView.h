@@ -22,6 +22,7 @@
 #include "platform/PrintContext.h"
 #include "platform/ViewWindow.h"
 #include "platform/WaveDevice.h"
+#include "view/WaveSummary.h"
 
 namespace mirelo {
 
@@ -93,6 +94,8 @@ public:
     void OnWomDone();
     void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr);
     void RegisterTransportCommands(CCommandTable& table);
+    // While a device plays or records, the window's timer: the position line and the time.
+    void OnTimer();
 
     // Printing, defined with the printing code: the four hooks the print job and the preview
     // call, the renderers of one page (the rectangle in the page's logical units, pages from 1)
@@ -172,6 +175,20 @@ private:
     CPrintFramework* m_pPrintFramework = nullptr;
     CProfile* m_pLayoutProfile = nullptr;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> m_printedRange;
+    // The overview's min/max summary, and while an edit runs the bytes it leaves unchanged.
+    CWaveSummary m_summary;
+    std::uint32_t m_dwUnchangedBytes = 0;
+
+    // The playback position: shown from a successful record or play until the device ends or
+    // is stopped. The line is inverted, so drawing it twice at one frame removes it.
+    void StartPositionTracking(std::uint32_t dwStartByte);
+    void StopPositionTracking();
+    // The line at nFrame in the detail pane, and with bWithOverview in the overview too.
+    void InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview);
+    std::uint32_t m_dwTrackStart = 0;
+    bool m_bTracking = false;
+    // The frame at which the line is drawn, or -1.
+    std::int64_t m_nLineFrame = -1;
 };
 
 } // namespace mirelo

@@ -15,7 +15,9 @@ void CMireloView::OnEditDelete() {
     if (dwLength == 0) {
         return;
     }
+    m_dwUnchangedBytes = dwStart;
     m_doc.DeleteRange(dwStart, dwLength);
+    m_dwUnchangedBytes = 0;
     m_frame.ShowDataSize(m_doc.GetDataSize());
     if (m_pWindow != nullptr) {
         m_pWindow->SetScrollPos(0, true);

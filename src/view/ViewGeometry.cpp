@@ -38,9 +38,13 @@ void CMireloView::OnInitialUpdate() {
     m_nAnchorX = m_nCurrentX;
     m_nSelPane = 0;
     m_frame.ShowTimeAndFrequency(0.0, 0.0);
+    m_summary.Invalidate();
+    // A new sound: the old one's position means nothing there.
+    StopPositionTracking();
 }
 
 void CMireloView::OnUpdate() {
+    m_summary.Invalidate(m_dwUnchangedBytes);
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
     }
@@ -111,6 +115,12 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     case SB_THUMBTRACK:
         nFirst = U == 0 ? 0 : nSpan * nPos / U;
         break;
+    case SB_LEFT:
+        nFirst = 0;
+        break;
+    case SB_RIGHT:
+        nFirst = nSpan;
+        break;
     default:
         break;
     }
@@ -125,6 +135,9 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     DrawPositionStrip(*pDC);
     if (m_nSelPane >= 4 && m_nSelPane <= 6) {
         InvertSelection(*pDC);
+    }
+    if (m_nLineFrame >= 0) {
+        InvertPositionLine(*pDC, m_nLineFrame, false);
     }
 }
 

@@ -58,6 +58,9 @@ void CMireloView::OnDraw(CDC& dc) {
     DrawDetail(dc);
     DrawPositionStrip(dc);
     InvertSelection(dc);
+    if (m_nLineFrame >= 0) {
+        InvertPositionLine(dc, m_nLineFrame, true);
+    }
 }
 
 void CMireloView::DrawOverview(CDC& dc) {
@@ -169,18 +172,13 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
     }
     m_nFramesPerColumn = nStep;
 
+    // Each column's extremes come from the summary, exactly those of its frames.
+    m_summary.Update(pData, N, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
     int x = 0;
     for (std::uint32_t p = 0; p < nLimit; p += nStep, ++x) {
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
-        const std::uint8_t* pFrame = pData + static_cast<std::size_t>(p) * nFrameBytes;
-        for (std::uint32_t i = 0; i < nStep; ++i, pFrame += nFrameBytes) {
-            for (int l = 0; l < nLanes; ++l) {
-                int v = SampleAt(pFrame + l * nSampleBytes, nBits);
-                aMax[l] = v > aMax[l] ? v : aMax[l];
-                aMin[l] = v < aMin[l] ? v : aMin[l];
-            }
-        }
+        m_summary.Extend(p, p + nStep, aMin, aMax);
         for (int l = 0; l < nLanes; ++l) {
             const CLane& lane = lanes[l];
             int yTop = (lane.A * aMax[l]) / nDivisor;
@@ -195,6 +193,10 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
     }
     dc.SelectPen(old);
     m_doc.UnlockData();
+    // While recording the device writes into the block: a summary of it is not kept.
+    if (m_nTransport == 1) {
+        m_summary.Invalidate();
+    }
 }
 
 void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {

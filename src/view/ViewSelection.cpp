@@ -177,7 +177,9 @@ void CMireloView::ApplyToSelection(void (CMireloDoc::*pfnOperation)(std::uint32_
     std::uint32_t dwStart = 0;
     std::uint32_t dwLength = 0;
     GetSelectedRange(dwStart, dwLength);
+    m_dwUnchangedBytes = dwStart;
     (m_doc.*pfnOperation)(dwStart, dwLength);
+    m_dwUnchangedBytes = 0;
 }
 
 void CMireloView::GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength) {

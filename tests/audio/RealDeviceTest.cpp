@@ -91,6 +91,52 @@ protected:
     test::CDocFixture fx;
 };
 
+// The position the device reports while it plays: it never goes back, never runs ahead of
+// the clock, moves along while the sound plays, and when the buffer returns it has reached the
+// played length, within the stream's latency.
+TEST_P(RealDevice, PositionFollowsPlaybackToThePlayedLength) {
+    const CFormat& f = GetParam();
+    ASSERT_TRUE(
+        fx.OpenBytes(test::PcmWave(static_cast<std::uint16_t>(f.nChannels), f.nRate,
+                                   static_cast<std::uint16_t>(f.nBits), Sine(f, 440, 1.0))));
+    const std::uint32_t nLength = fx.doc.GetDataSize();
+    const double dBytesPerSecond = f.nRate * f.nChannels * (f.nBits / 8.0);
+    // The device's latency is at least 0.1 s (chosen at open) and stays well below 0.4 s.
+    const double dLatency = 0.4;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fx.doc.PlayWhole(&window));
+    std::uint32_t nLast = 0;
+    int nSteps = 0; // positions seen between the start and the end
+    CWaveMessageQueue::CMessage message{};
+    bool bDone = false;
+    while (!bDone && std::chrono::steady_clock::now() - start < 10s) {
+        std::uint32_t nBytes = 0;
+        ASSERT_TRUE(fx.doc.GetWave().GetDevicePosition(EWaveKind::Output, nBytes));
+        double dElapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(nBytes, nLast);
+        EXPECT_LE(nBytes, nLength);
+        EXPECT_EQ(nBytes % (f.nChannels * f.nBits / 8), 0u);
+        // Never ahead of the clock (with a callback's worth of slack); the server may start
+        // late, so how far behind is not bound here.
+        EXPECT_LE(nBytes / dBytesPerSecond, dElapsed + 0.05) << dElapsed;
+        if (nBytes != nLast && nBytes != 0 && nBytes != nLength) {
+            ++nSteps;
+        }
+        nLast = nBytes;
+        bDone = window.Wait(10ms, message);
+    }
+    ASSERT_TRUE(bDone);
+    EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
+    // It moved along while the sound played, in steps of about a callback's buffer.
+    EXPECT_GE(nSteps, 5);
+    std::uint32_t nAtEnd = 0;
+    ASSERT_TRUE(fx.doc.GetWave().GetDevicePosition(EWaveKind::Output, nAtEnd));
+    EXPECT_GE(nAtEnd, nLength - static_cast<std::uint32_t>(dLatency * dBytesPerSecond));
+    EXPECT_LE(nAtEnd, nLength);
+    fx.doc.ClosePlay();
+}
+
 TEST_P(RealDevice, PlayWholeIsHeardOnTheSinksMonitor) {
     const CFormat& f = GetParam();
     ASSERT_TRUE(

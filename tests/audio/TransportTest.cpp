@@ -196,18 +196,46 @@ TEST_F(Transport, PlayingASelectionThatOutgrewTheSoundStopsAtItsEnd) {
     EXPECT_EQ(system.m_lastQueued.dwBufferLength, 10u);
 }
 
-TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWas) {
+TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWasAndNamesTheDevice) {
     LoadSound();
     CState before = State();
     system.FailWith("Open", MMSYSERR_ALLOCATED);
-    for (int nCommand : {ID_PCM_RECORD, ID_PCM_PLAY}) {
-        SCOPED_TRACE(nCommand);
-        ASSERT_TRUE(table.Execute(nCommand));
+    struct CCase {
+        int nCommand;
+        const char* pszMessage;
+    };
+    for (CCase c : {CCase{ID_PCM_RECORD, "録音デバイス「Wave Mapper」を開けませんでした。"},
+                    CCase{ID_PCM_PLAY, "再生デバイス「Wave Mapper」を開けませんでした。"}}) {
+        SCOPED_TRACE(c.nCommand);
+        fx.box.m_shown.clear();
+        ASSERT_TRUE(table.Execute(c.nCommand));
         EXPECT_EQ(view.m_nTransport, 0);
         EXPECT_EQ(State(), before);
         EXPECT_FALSE(fx.doc.IsDeviceOpen());
-        EXPECT_TRUE(fx.box.m_shown.empty());
+        ASSERT_EQ(fx.box.m_shown.size(), 1u);
+        EXPECT_EQ(fx.box.m_shown[0].strText, c.pszMessage);
     }
+}
+
+TEST_F(Transport, ARefusedOpenOfAChosenDeviceNamesIt) {
+    LoadSound();
+    system.Names(EWaveKind::Output) = {"Speakers", "Headphones"};
+    system.Names(EWaveKind::Input) = {"Line in", "Microphone"};
+    profile.WriteProfileInt("WAV Config", "WavOutDevice", 1);
+    profile.WriteProfileInt("WAV Config", "WavInDevice", 1);
+    system.FailWith("Open", MMSYSERR_ALLOCATED);
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    ASSERT_EQ(fx.box.m_shown.size(), 2u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "再生デバイス「Headphones」を開けませんでした。");
+    EXPECT_EQ(fx.box.m_shown[1].strText, "録音デバイス「Microphone」を開けませんでした。");
+    // A failure after the open (the header) keeps to its own message alone.
+    fx.box.m_shown.clear();
+    system.FailWith("Open", 0);
+    system.FailWith("PrepareHeader", MMSYSERR_NODRIVER);
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "No device driver is present.");
 }
 
 TEST_F(Transport, APreparationWithoutDriverShowsItsMessageAndLeavesNoPin) {
@@ -286,6 +314,109 @@ TEST_F(Transport, OpeningAFileDuringARecordingLeavesTheViewIdleOnceTheNotificati
     EXPECT_EQ(fx.doc.GetDataSize(), 800u); // the opened sound stays
     EXPECT_EQ(view.m_nTransport, 0);
     EXPECT_EQ(Pins(), 0);
+}
+
+// The XOR rectangles that invert column x of a pane or lane from top to bottom.
+test::CDrawCall Column(int x, const CRect& rc) {
+    return {test::CDrawCall::EKind::Xor, CRect{x - 1, rc.top - 1, x + 2, rc.bottom + 1}, CPen{}, 0};
+}
+
+bool SameXor(const std::vector<test::CDrawCall>& got, const std::vector<test::CDrawCall>& want) {
+    if (got.size() != want.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i].eKind != want[i].eKind || !(got[i].rc == want[i].rc)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(Transport, PlayMovesThePositionLineAndTheTimeUntilTheEnd) {
+    // 8000 frames of 8-bit mono at 8000 Hz on a 640-pixel view: 13 frames a column.
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(8000, 0x40))));
+    std::vector<test::CDrawCall> paint;
+    test::CRecordingDC dc(paint);
+    view.OnDraw(dc);
+    ASSERT_EQ(view.m_nFramesPerColumn, 13u);
+    const CRect ov = view.m_rcOverview;
+    const CRect de = view.m_rcDetail;
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    EXPECT_EQ(window.m_nTimerMs, 33);
+    // At frame 0: column 0 of the overview and of the detail pane.
+    EXPECT_TRUE(SameXor(window.m_outside, {Column(0, ov), Column(0, de)}));
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.000 秒");
+    // Frame 100 is heard: overview column 100 / 13 = 7, detail x = 200; the old line goes.
+    window.m_outside.clear();
+    system.m_dwPosition = 100;
+    view.OnTimer();
+    EXPECT_TRUE(
+        SameXor(window.m_outside, {Column(0, ov), Column(0, de), Column(7, ov), Column(200, de)}));
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.013 秒");
+    // Frame 4000 lies beyond the detail pane (320 frames): the overview alone, column 307.
+    window.m_outside.clear();
+    system.m_dwPosition = 4000;
+    view.OnTimer();
+    EXPECT_TRUE(SameXor(window.m_outside, {Column(7, ov), Column(200, de), Column(307, ov)}));
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.500 秒");
+    // A position that has not moved draws nothing.
+    window.m_outside.clear();
+    view.OnTimer();
+    EXPECT_TRUE(window.m_outside.empty());
+    // A paint draws the line again over its fresh pixels.
+    paint.clear();
+    view.OnDraw(dc);
+    ASSERT_FALSE(paint.empty());
+    EXPECT_EQ(paint.back().rc, Column(307, ov).rc);
+    // The end removes the line, the timer and the time.
+    system.m_pDevice->Finish(8000);
+    window.m_outside.clear();
+    Deliver();
+    EXPECT_TRUE(SameXor(window.m_outside, {Column(307, ov)}));
+    EXPECT_EQ(window.m_nTimerMs, 0);
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "ﾍﾙﾌﾟを表示するには [F1] を押してください。");
+    window.m_outside.clear();
+    view.OnTimer();
+    EXPECT_TRUE(window.m_outside.empty());
+}
+
+TEST_F(Transport, StopRemovesTheLineAtOnceAndPlayingASelectionCountsFromItsStart) {
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(8000, 0x40))));
+    std::vector<test::CDrawCall> paint;
+    test::CRecordingDC dc(paint);
+    view.OnDraw(dc);
+    const CRect ov = view.m_rcOverview;
+    // Overview columns 100 to 150: frames 1300 to 1950.
+    view.OnLButtonDown(100, 40);
+    view.OnMouseMove(150, 40);
+    view.OnLButtonUp(150, 40);
+    window.m_outside.clear();
+    ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
+    system.m_dwPosition = 130; // frame 1430, column 110
+    window.m_outside.clear();
+    view.OnTimer();
+    EXPECT_TRUE(SameXor(window.m_outside, {Column(100, ov), Column(110, ov)}));
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.016 秒");
+    window.m_outside.clear();
+    ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+    EXPECT_TRUE(SameXor(window.m_outside, {Column(110, ov)}));
+    EXPECT_EQ(window.m_nTimerMs, 0);
+    Deliver();
+}
+
+TEST_F(Transport, RecordingShowsTheTimeRecordedWithoutALine) {
+    SetPanel("1", 0, 0, 0); // 8000 Hz mono 8-bit
+    ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
+    system.m_dwPosition = 2000;
+    window.m_outside.clear();
+    view.OnTimer();
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "録音中 0.2 秒");
+    EXPECT_TRUE(window.m_outside.empty());
+    ASSERT_TRUE(table.Execute(ID_PCM_STOP));
+    EXPECT_EQ(window.m_nTimerMs, 0);
+    EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "ﾍﾙﾌﾟを表示するには [F1] を押してください。");
+    Deliver();
 }
 
 } // namespace

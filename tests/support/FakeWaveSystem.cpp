@@ -110,6 +110,11 @@ int CFakeWaveDevice::Close() {
     return m_pQueued != nullptr ? WAVERR_STILLPLAYING : 0;
 }
 
+int CFakeWaveDevice::GetPosition(std::uint32_t& dwBytes) {
+    dwBytes = m_system.m_dwPosition;
+    return 0;
+}
+
 int CFakeWaveSystem::GetNumDevs(EWaveKind eKind) {
     return static_cast<int>(m_names[eKind].size());
 }

@@ -30,6 +30,7 @@ public:
     int Write(WAVEHDR* pHdr) override;
     int Reset() override;
     int Close() override;
+    int GetPosition(std::uint32_t& dwBytes) override;
 
     // The device fills (recording) the first nBytes of its buffer with bFill and returns it.
     // Fewer bytes than the buffer holds, with no Stop: a device that went away mid-recording.
@@ -74,6 +75,8 @@ public:
     // Bytes an input device has recorded (filled with 0x5a) when stopped or reset.
     std::uint32_t m_nBytesSoFar = 0;
     CFakeWaveDevice* m_pDevice = nullptr; // the device opened last, while it lives
+    // What the devices report as their position (not logged: the view asks many times).
+    std::uint32_t m_dwPosition = 0;
 
 private:
     std::map<EWaveKind, std::vector<std::string>> m_names;

@@ -83,6 +83,8 @@ public:
     void ReleaseCapture() override { m_bCapture = false; }
     bool HasCapture() override { return m_bCapture; }
     void Invalidate() override { ++m_nInvalidations; }
+    void SetTimer(int nIntervalMs) override { m_nTimerMs = nIntervalMs; }
+    void KillTimer() override { m_nTimerMs = 0; }
     std::unique_ptr<CDC> GetDC() override {
         ++m_nDCs;
         return std::make_unique<CRecordingDC>(m_outside);
@@ -97,6 +99,7 @@ public:
     bool m_bCapture = false;
     int m_nInvalidations = 0;
     int m_nDCs = 0;
+    int m_nTimerMs = 0; // 0: no timer
     // What was drawn through contexts obtained outside a paint.
     std::vector<CDrawCall> m_outside;
 };
@@ -116,6 +119,7 @@ public:
         m_dHz = dHz;
         ++m_nTimeReports;
     }
+    void ShowStatusText(const std::string& strText) override { m_strStatus = strText; }
     int GetRecordSeconds() const override { return 60; }
     std::uint32_t GetSamplesPerSec() const override { return m_dwRate; }
     unsigned GetChannels() const override { return m_nChannels; }
@@ -128,6 +132,7 @@ public:
     double m_dMs = -1.0;
     double m_dHz = -1.0;
     int m_nTimeReports = 0;
+    std::string m_strStatus;
 };
 
 } // namespace mirelo::test

@@ -121,6 +121,22 @@ TEST(ViewScroll, ThumbAtTheEndGoesToTheLastStretch) {
     EXPECT_EQ(f.m_window.m_nScrollPos, 500);
 }
 
+TEST(ViewScroll, StartAndEndGoToTheFirstAndTheLastStretch) {
+    CViewFixture f;
+    f.Load(1, 8000, 8, Bytes(100000, 128));
+    f.m_view.OnHScroll(SB_RIGHT, 0);
+    EXPECT_EQ(f.m_view.m_nFirstFrame, 100000 - 320);
+    EXPECT_EQ(f.m_window.m_nScrollPos, 1000);
+    f.m_view.OnHScroll(SB_LEFT, 0);
+    EXPECT_EQ(f.m_view.m_nFirstFrame, 0);
+    EXPECT_EQ(f.m_window.m_nScrollPos, 0);
+    // A sound shorter than the pane stays at its start.
+    CViewFixture g;
+    g.Load(1, 8000, 8, Bytes(200, 128));
+    g.m_view.OnHScroll(SB_RIGHT, 0);
+    EXPECT_EQ(g.m_view.m_nFirstFrame, 0);
+}
+
 TEST(ViewScroll, LongSoundShowsTheThumbWithoutWrapping) {
     CViewFixture f;
     f.Load(1, 8000, 8, Bytes(4000000, 128));

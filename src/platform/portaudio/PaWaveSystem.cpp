@@ -5,6 +5,7 @@
 #include <portaudio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -117,6 +118,9 @@ struct CStreamState {
     std::atomic<int> nThread{0}; // the thread that calls back
     std::atomic<bool> bInCallback{false};
     std::atomic<bool> bCut{false};
+    // The bytes the callback has handed over or taken so far (silence after the data
+    // included), for the position the user-interface thread reads.
+    std::atomic<std::uint32_t> nProgress{0};
 };
 
 // Brackets a callback: false when the buffer has been taken away, and the callback must leave
@@ -163,6 +167,7 @@ int InputCallback(const void* pInput, void*, unsigned long nFrames, const PaStre
         std::memcpy(pOut, pSamples, nBytes);
     }
     pState->nDone += nBytes;
+    pState->nProgress.store(pState->nDone, std::memory_order_relaxed);
     return pState->nDone == pState->nLength ? paComplete : paContinue;
 }
 
@@ -183,9 +188,11 @@ int OutputCallback(const void*, void* pOutput, unsigned long nFrames,
     std::memset(pOut + nBytes, pState->b8Bit ? 0x80 : 0, nWanted - nBytes);
     pState->nDone += nBytes;
     if (pState->nDone < pState->nLength) {
+        pState->nProgress.store(pState->nDone, std::memory_order_relaxed);
         return paContinue;
     }
     pState->nTailDone += nWanted - nBytes;
+    pState->nProgress.store(pState->nDone + pState->nTailDone, std::memory_order_relaxed);
     return pState->nTailDone >= pState->nTail ? paComplete : paContinue;
 }
 
@@ -235,6 +242,10 @@ public:
             double dTail = (pStreamInfo != nullptr ? pStreamInfo->outputLatency : 0.1) + 0.05;
             m_state.nTail = static_cast<std::uint32_t>(dTail * format.nSamplesPerSec) *
                             format.nChannels * (m_state.b8Bit ? 1 : 2);
+            m_nLatencyBytes = static_cast<std::uint32_t>(
+                                  (pStreamInfo != nullptr ? pStreamInfo->outputLatency : 0.0) *
+                                  format.nSamplesPerSec) *
+                              format.nBlockAlign;
         }
         m_system.AddOpenStream(1);
         return MMSYSERR_NOERROR;
@@ -325,6 +336,18 @@ public:
         return ResultOf(nError);
     }
 
+    int GetPosition(std::uint32_t& dwBytes) override {
+        if (m_pStream == nullptr) {
+            return MMSYSERR_INVALHANDLE;
+        }
+        std::uint32_t nBytes = m_state.nProgress.load(std::memory_order_relaxed);
+        if (m_eKind == EWaveKind::Output) {
+            nBytes = nBytes > m_nLatencyBytes ? nBytes - m_nLatencyBytes : 0;
+        }
+        dwBytes = std::min(nBytes, m_state.nLength);
+        return MMSYSERR_NOERROR;
+    }
+
 private:
     int Queue(WAVEHDR* pHdr) {
         if (m_pStream == nullptr) {
@@ -342,6 +365,7 @@ private:
         m_state.nLength = pHdr->dwBufferLength;
         m_state.nDone = 0;
         m_state.nTailDone = 0;
+        m_state.nProgress.store(0);
         m_pQueued.store(pHdr);
         return MMSYSERR_NOERROR;
     }
@@ -490,6 +514,8 @@ private:
     std::mutex m_watchMutex;
     std::condition_variable m_watchWake;
     bool m_bWatching = false; // guarded by m_watchMutex
+    // Output: the stream's latency, in whole frames' bytes.
+    std::uint32_t m_nLatencyBytes = 0;
 };
 
 } // namespace

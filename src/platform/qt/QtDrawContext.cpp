@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QImage>
+
+#include "platform/LineRaster.h"
+
 namespace mirelo {
 
 QColor ToQColor(COLORREF cr) {
@@ -36,13 +40,40 @@ void CQtDC::LineTo(int x, int y) {
     } else if (m_x == x && m_y != y) {
         int nTop = y > m_y ? m_y : y + 1;
         m_painter.fillRect(QRect(x - w / 2, nTop, w, std::abs(y - m_y)), m_penColor);
-    } else if (m_x != x || m_y != y) {
+    } else if ((m_x != x || m_y != y) && (w != 1 || !DrawRasterLine(x, y))) {
         QPen pen(m_penColor, w, Qt::SolidLine, Qt::FlatCap);
         m_painter.setPen(pen);
         m_painter.drawLine(m_x, m_y, x, y);
     }
     m_x = x;
     m_y = y;
+}
+
+bool CQtDC::DrawRasterLine(int x, int y) {
+    // Only an untransformed 32-bit image takes the pixels straight; a printer or a scaled
+    // painter gets the toolkit's line, which scales with it.
+    QPaintDevice* pDevice = m_painter.device();
+    if (pDevice == nullptr || pDevice->devType() != QInternal::Image ||
+        !m_painter.transform().isIdentity()) {
+        return false;
+    }
+    auto* pImage = static_cast<QImage*>(pDevice);
+    if (pImage->depth() != 32) {
+        return false;
+    }
+    QRect rcLimit = pImage->rect();
+    if (m_painter.hasClipping()) {
+        rcLimit &= m_painter.clipBoundingRect().toAlignedRect();
+    }
+    const QRgb rgb = m_penColor.rgb();
+    uchar* pBits = pImage->bits();
+    const qsizetype nStride = pImage->bytesPerLine();
+    RasterLine(m_x, m_y, x, y, [&](int px, int py) {
+        if (rcLimit.contains(px, py)) {
+            reinterpret_cast<QRgb*>(pBits + py * nStride)[px] = rgb;
+        }
+    });
+    return true;
 }
 
 void CQtDC::FillSolidRect(const CRect& rc, COLORREF crColor) {

@@ -1,7 +1,9 @@
 // The drawing context on a QPainter: lines, fills and the XOR rectangle with the pixel rules of
 // platform/DrawContext.h, never antialiased. Horizontal and vertical lines, the only ones wider
 // than a pixel, are filled as bands so that their rows are exact: a line of width w on row y
-// covers rows y - w / 2 .. y - w / 2 + w - 1.
+// covers rows y - w / 2 .. y - w / 2 + w - 1. Other 1-pixel lines on an image are set pixel by
+// pixel (platform/LineRaster.h), since the toolkit's own drop their lower end and floor the
+// minor coordinate.
 #pragma once
 
 #include <QPainter>
@@ -22,6 +24,9 @@ public:
     void XorRectangle(const CRect& rc) override;
 
 private:
+    // A 1-pixel line set pixel by pixel on an image; false when the device is not one.
+    bool DrawRasterLine(int x, int y);
+
     QPainter& m_painter;
     CPen m_pen;
     QColor m_penColor;

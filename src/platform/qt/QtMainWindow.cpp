@@ -19,6 +19,8 @@
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtKeyLocks.h"
+#include "platform/qt/QtPanelReadouts.h"
+#include "platform/qt/QtProgramFont.h"
 #include "platform/qt/QtSpin.h"
 #include "platform/qt/QtViewWindow.h"
 #include "res/AppDialogs.h"
@@ -75,6 +77,7 @@ QKeySequence KeyOf(const CAccelerator& accel) {
 } // namespace
 
 CQtMainWindow::CQtMainWindow() : m_messageBox(this) {
+    UseProgramFont();
     setObjectName("mainWindow");
     QApplication::setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
@@ -237,6 +240,7 @@ bool CQtMainWindow::CreateRecordPanel() {
     m_pPanel = new QWidget(pCentral);
     m_pPanel->setObjectName("recordPanel");
     m_panel = BuildDialog(m_pPanel, *pTemplate, true);
+    FitDataReadouts(m_panel, *pTemplate);
     m_pPanel->setFixedSize(m_panel.size);
     m_pPanel->setWhatsThis(Text(LoadString(IDS_WHATS_THIS_PANEL)));
     for (auto& [nID, pControl] : m_panel.controls) {
@@ -287,7 +291,7 @@ void CQtMainWindow::SetFieldText(int nID, const std::string& strText) {
 }
 
 void CQtMainWindow::SetPaneText(int nPaneID, const std::string& strText) {
-    if (QLabel* pLabel = GetPane(nPaneID)) {
+    if (QLabel* pLabel = nPaneID == ID_SEPARATOR ? m_pPromptPane : GetPane(nPaneID)) {
         pLabel->setText(Text(strText));
         pLabel->repaint();
     }

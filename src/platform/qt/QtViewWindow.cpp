@@ -1,8 +1,12 @@
 #include "platform/qt/QtViewWindow.h"
 
+#include <cstdlib>
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "platform/qt/QtDrawContext.h"
 #include "view/MireloView.h"
@@ -14,6 +18,8 @@ public:
     CClient(CQtViewWindow& owner) : QWidget(&owner), m_owner(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumSize(1, 1);
+        // A click gives the view the keyboard, so that the edit keys act on its selection.
+        setFocusPolicy(Qt::ClickFocus);
     }
 
 protected:
@@ -36,6 +42,16 @@ protected:
             QPoint pt = pEvent->position().toPoint();
             m_owner.m_pView->OnLButtonUp(pt.x(), pt.y());
         }
+    }
+
+    void keyPressEvent(QKeyEvent* pEvent) override {
+        if (!m_owner.ScrollByKey(pEvent->key())) {
+            QWidget::keyPressEvent(pEvent);
+        }
+    }
+    void wheelEvent(QWheelEvent* pEvent) override {
+        m_owner.ScrollByWheel(*pEvent);
+        pEvent->accept();
     }
 
 private:
@@ -99,6 +115,8 @@ CQtViewWindow::CQtViewWindow(QWidget* pParent) : QWidget(pParent) {
     m_pScrollBar->setPageStep(10);
     pLayout->addWidget(m_pClient, 1);
     pLayout->addWidget(m_pScrollBar);
+    // The wheel over the scroll bar scrolls as it does over the drawing area.
+    m_pScrollBar->installEventFilter(this);
     connect(m_pScrollBar, &QScrollBar::actionTriggered, this,
             [this](int nAction) { OnScrollAction(nAction); });
     connect(m_pScrollBar, &QScrollBar::sliderReleased, this, [this] {
@@ -129,10 +147,78 @@ void CQtViewWindow::OnScrollAction(int nAction) {
     case QAbstractSlider::SliderMove:
         nCode = SB_THUMBTRACK;
         break;
+    case QAbstractSlider::SliderToMinimum:
+        nCode = SB_LEFT;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        nCode = SB_RIGHT;
+        break;
     default:
         return;
     }
     m_pView->OnHScroll(nCode, m_pScrollBar->sliderPosition());
+}
+
+bool CQtViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pScrollBar && pEvent->type() == QEvent::Wheel) {
+        ScrollByWheel(*static_cast<QWheelEvent*>(pEvent));
+        return true;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+bool CQtViewWindow::ScrollByKey(int nKey) {
+    int nCode = SB_ENDSCROLL;
+    switch (nKey) {
+    case Qt::Key_Left:
+        nCode = SB_LINELEFT;
+        break;
+    case Qt::Key_Right:
+        nCode = SB_LINERIGHT;
+        break;
+    case Qt::Key_PageUp:
+        nCode = SB_PAGELEFT;
+        break;
+    case Qt::Key_PageDown:
+        nCode = SB_PAGERIGHT;
+        break;
+    case Qt::Key_Home:
+        nCode = SB_LEFT;
+        break;
+    case Qt::Key_End:
+        nCode = SB_RIGHT;
+        break;
+    default:
+        return false;
+    }
+    if (m_pView != nullptr) {
+        m_pView->OnHScroll(nCode, m_pScrollBar->sliderPosition());
+    }
+    return true;
+}
+
+void CQtViewWindow::ScrollByWheel(const QWheelEvent& event) {
+    const QPoint delta = event.angleDelta();
+    const int nDelta = delta.y() != 0 ? delta.y() : delta.x();
+    const bool bPage = event.modifiers().testFlag(Qt::ShiftModifier);
+    // A notch is 120; finer wheels and touchpads send parts of one, which add up.
+    constexpr int kNotch = 120;
+    if (m_pView == nullptr) {
+        return;
+    }
+    m_nWheelDelta += nDelta;
+    while (std::abs(m_nWheelDelta) >= kNotch) {
+        // Turning the wheel towards the user moves on through the sound.
+        const bool bForward = m_nWheelDelta < 0;
+        m_nWheelDelta += bForward ? kNotch : -kNotch;
+        if (bPage) {
+            m_pView->OnHScroll(bForward ? SB_PAGERIGHT : SB_PAGELEFT, 0);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                m_pView->OnHScroll(bForward ? SB_LINERIGHT : SB_LINELEFT, 0);
+            }
+        }
+    }
 }
 
 QWidget* CQtViewWindow::GetClientWidget() {
@@ -246,6 +332,24 @@ void CQtViewWindow::Post(EWaveMessage eMessage, WAVEHDR* pHdr) {
             }
         },
         Qt::QueuedConnection);
+}
+
+void CQtViewWindow::SetTimer(int nIntervalMs) {
+    if (m_pTimer == nullptr) {
+        m_pTimer = new QTimer(this);
+        connect(m_pTimer, &QTimer::timeout, this, [this] {
+            if (m_pView != nullptr) {
+                m_pView->OnTimer();
+            }
+        });
+    }
+    m_pTimer->start(nIntervalMs);
+}
+
+void CQtViewWindow::KillTimer() {
+    if (m_pTimer != nullptr) {
+        m_pTimer->stop();
+    }
 }
 
 } // namespace mirelo

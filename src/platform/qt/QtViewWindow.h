@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/ViewWindow.h"
@@ -48,6 +50,11 @@ public:
     void Invalidate() override;
     std::unique_ptr<CDC> GetDC() override;
     void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
+    void SetTimer(int nIntervalMs) override;
+    void KillTimer() override;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     class CClient;
@@ -55,6 +62,11 @@ private:
     void PaintClient();
     void EnsureSurface();
     void OnScrollAction(int nAction);
+    // The keys and the wheel over the view scroll as the scroll bar does; false for a key
+    // that is not a scroll key.
+    bool ScrollByKey(int nKey);
+    // A page a notch with Shift, three lines without.
+    void ScrollByWheel(const QWheelEvent& event);
 
     CMireloView* m_pView = nullptr;
     CClient* m_pClient = nullptr;
@@ -66,6 +78,8 @@ private:
     bool m_bCapture = false;
     bool m_bSettingScroll = false;
     int m_nDraws = 0;
+    int m_nWheelDelta = 0;
+    QTimer* m_pTimer = nullptr;
 };
 
 } // namespace mirelo

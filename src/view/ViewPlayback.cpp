@@ -1,0 +1,114 @@
+// Where playback is: a one-pixel inverted line at the frame being heard, in the overview and,
+// when the frame is shown there, in the detail pane, and the time played or recorded in the
+// status bar's first pane. A timer on the user-interface thread asks the device for its
+// position about 30 times a second; the device's callback never draws.
+//
+// The line is drawn by inversion, so it leaves no trace: moving it inverts the old column
+// back and the new one over. A paint draws it again over the fresh pixels, and the scroll
+// redraw does so for the detail pane it has painted over.
+
+#include "document/MireloDoc.h"
+#include "platform/Format.h"
+#include "platform/FrameReports.h"
+#include "res/Strings.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr int kTrackingIntervalMs = 33;
+
+} // namespace
+
+void CMireloView::StartPositionTracking(std::uint32_t dwStartByte) {
+    m_dwTrackStart = dwStartByte;
+    m_bTracking = true;
+    if (m_pWindow != nullptr) {
+        m_pWindow->SetTimer(kTrackingIntervalMs);
+    }
+    OnTimer();
+}
+
+void CMireloView::StopPositionTracking() {
+    if (!m_bTracking) {
+        return;
+    }
+    m_bTracking = false;
+    if (m_pWindow != nullptr) {
+        m_pWindow->KillTimer();
+        if (m_nLineFrame >= 0) {
+            std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+            InvertPositionLine(*pDC, m_nLineFrame, true);
+        }
+    }
+    m_nLineFrame = -1;
+    m_frame.ShowStatusText("");
+}
+
+void CMireloView::OnTimer() {
+    if (!m_bTracking) {
+        return;
+    }
+    const bool bRecording = m_nTransport == 1;
+    std::uint32_t dwBytes = 0;
+    if (!m_doc.GetWave().GetDevicePosition(bRecording ? EWaveKind::Input : EWaveKind::Output,
+                                           dwBytes)) {
+        return;
+    }
+    const unsigned nFrameBytes = GetBytesPerFrame();
+    const std::uint32_t dwRate = m_frame.GetSamplesPerSec();
+    if (nFrameBytes == 0 || dwRate == 0) {
+        return;
+    }
+    const double dSeconds = static_cast<double>(dwBytes / nFrameBytes) / dwRate;
+    m_frame.ShowStatusText(
+        FormatMessage(LoadString(bRecording ? IDS_RECORDING_TIME : IDS_PLAYING_TIME),
+                      {FormatFixed(dSeconds, bRecording ? 1 : 3)}));
+    if (bRecording || m_pWindow == nullptr) {
+        return;
+    }
+    const std::int64_t nFrame = (static_cast<std::int64_t>(m_dwTrackStart) + dwBytes) /
+                                static_cast<std::int64_t>(nFrameBytes);
+    if (nFrame == m_nLineFrame) {
+        return;
+    }
+    std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+    if (m_nLineFrame >= 0) {
+        InvertPositionLine(*pDC, m_nLineFrame, true);
+    }
+    m_nLineFrame = nFrame;
+    InvertPositionLine(*pDC, m_nLineFrame, true);
+}
+
+void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview) {
+    const bool bStereo = m_frame.GetChannels() != 1;
+    // The XOR rectangle inverts its interior: one around column x inverts x alone, top to
+    // bottom of the pane or lane.
+    auto invertColumn = [&dc](int x, const CRect& rc) {
+        dc.XorRectangle(CRect{x - 1, rc.top - 1, x + 2, rc.bottom + 1});
+    };
+    if (bWithOverview && m_nFramesPerColumn != 0) {
+        const std::int64_t x = nFrame / m_nFramesPerColumn;
+        if (x < m_rcOverview.Width()) {
+            if (bStereo) {
+                invertColumn(static_cast<int>(x), m_rcOverviewUpper);
+                invertColumn(static_cast<int>(x), m_rcOverviewLower);
+            } else {
+                invertColumn(static_cast<int>(x), m_rcOverview);
+            }
+        }
+    }
+    const std::int64_t nShown = nFrame - m_nFirstFrame;
+    if (nShown >= 0 && nShown < GetVisibleFrames()) {
+        const int x = static_cast<int>(nShown) * m_nPixelsPerFrame;
+        if (bStereo) {
+            invertColumn(x, m_rcDetailUpper);
+            invertColumn(x, m_rcDetailLower);
+        } else {
+            invertColumn(x, m_rcDetail);
+        }
+    }
+}
+
+} // namespace mirelo
