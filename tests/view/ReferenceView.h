@@ -229,8 +229,9 @@ private:
         }
     }
 
-    // The band inverts the columns from the smaller end to the larger one inclusive, rows
-    // top + 1 to bottom - 2 of each of its rectangles.
+    // The band inverts the columns from the smaller end up to the larger one, which it leaves
+    // out (the columns a drag leaves inverted), rows top + 1 to bottom - 2 of each of its
+    // rectangles.
     void DrawBand(const std::vector<CRect>& overview, const std::vector<CRect>& detail,
                   std::uint32_t F) {
         if (F == 0 || m_in.nSelPane == 0 || m_in.nAnchorX == m_in.nCurrentX) {
@@ -241,7 +242,7 @@ private:
         const int nRight = std::max(m_in.nAnchorX, m_in.nCurrentX);
         for (const CRect& rc : rects) {
             for (int y = rc.top + 1; y <= rc.bottom - 2; ++y) {
-                for (int x = nLeft; x <= nRight; ++x) {
+                for (int x = nLeft; x < nRight; ++x) {
                     if (x >= 0 && x < m_in.nWidth && y < m_in.nHeight) {
                         m_pixels[static_cast<std::size_t>(y) * m_in.nWidth + x] ^= 0xffffff;
                     }
