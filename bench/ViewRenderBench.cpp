@@ -15,12 +15,13 @@
 
 #include "app/MainFrame.h"
 #include "document/MireloDoc.h"
-#include "platform/FrameDisplay.h"
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtDrawContext.h"
 #include "platform/qt/QtViewWindow.h"
 #include "view/MireloView.h"
 #include "view/WaveSummary.h"
+
+#include "NullFrame.h"
 
 namespace mirelo {
 namespace {
@@ -28,21 +29,8 @@ namespace {
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kBytes = kRate * 3600 * 4;
 
-class CNullBox : public CMessageBox {
-public:
-    void Show(const std::string&, EIcon) override {}
-    EAnswer AskYesNoCancel(const std::string&) override { return EAnswer::No; }
-};
-
-class CNullDisplay : public CFrameDisplay {
-public:
-    std::string GetFieldText(int) override { return "60"; }
-    int GetListSelection(int) override { return 0; }
-    void SetFieldText(int, const std::string&) override {}
-    void SetPaneText(int, const std::string&) override {}
-    CMessageBox& GetMessageBox() override { return m_box; }
-    CNullBox m_box;
-};
+using bench::CNullBox;
+using bench::CNullDisplay;
 
 // A document whose sound is a block in memory, so that the bench needs no 635 MB file.
 class CMemoryDoc : public CMireloDoc {

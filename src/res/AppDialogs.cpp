@@ -1,10 +1,12 @@
 #include "res/AppDialogs.h"
 
+#include "res/TemplateShorthand.h"
+
 namespace mirelo {
 
 namespace {
 
-const char* const kFont = "ＭＳ Ｐゴシック";
+using templates::kFont;
 
 const CDialogItem kAboutItems[] = {
     {IDR_ABOUT_ICON, EControlKind::Icon, "mirelo", 11, 14, 20, 20},

@@ -1,17 +1,12 @@
 #include "res/EffectDialogs.h"
 
+#include "res/TemplateShorthand.h"
+
 namespace mirelo {
 
 namespace {
 
-constexpr const char* kFont = "ＭＳ Ｐゴシック";
-constexpr int kPoints = 9;
-constexpr EControlKind OK = EControlKind::DefaultButton;
-constexpr EControlKind BUTTON = EControlKind::Button;
-constexpr EControlKind TEXT = EControlKind::StaticText;
-constexpr EControlKind GROUP = EControlKind::GroupBox;
-constexpr EControlKind EDIT = EControlKind::Edit;
-constexpr EControlKind SPIN = EControlKind::Spin;
+using namespace templates;
 
 const CDialogItem kEchoItems[] = {
     {1, OK, "OK", 118, 6, 50, 14},

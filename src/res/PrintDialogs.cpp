@@ -1,17 +1,12 @@
 #include "res/PrintDialogs.h"
 
+#include "res/TemplateShorthand.h"
+
 namespace mirelo {
 
 namespace {
 
-constexpr const char* kFont = "ＭＳ Ｐゴシック";
-constexpr int kPoints = 9;
-constexpr EControlKind OK = EControlKind::DefaultButton;
-constexpr EControlKind BUTTON = EControlKind::Button;
-constexpr EControlKind TEXT = EControlKind::StaticText;
-constexpr EControlKind GROUP = EControlKind::GroupBox;
-constexpr EControlKind EDIT = EControlKind::Edit;
-constexpr EControlKind RADIO = EControlKind::RadioButton;
+using namespace templates;
 
 const CDialogItem kPageLayoutItems[] = {
     {-1, GROUP, "余白", 7, 7, 122, 55},
