@@ -84,3 +84,15 @@ function(mirelo_gtest name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "MIRELO_BUILD_DIR=${PROJECT_BINARY_DIR}" ${T_PROPERTIES})
 endfunction()
+
+# A GoogleTest program of the toolkit's widgets, run by ctest on the offscreen platform with the
+# toolkit's test main; named as mirelo_gtest names its cases.
+function(mirelo_qt_gtest name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
+    add_executable(${name} ${T_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test GTest::gtest mirelo_qt_testmain)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+endfunction()
