@@ -133,8 +133,7 @@ int RunPrint(const std::vector<std::string>& args) {
         }
         int nValue = 0;
         if (!ParseInt(*value, nValue) || nValue < check.nMin || nValue > check.nMax) {
-            std::fprintf(stderr, "%s\n", check.pszMessage);
-            return kExitUsage;
+            return Usage(std::string(pszOption) + ": " + check.pszMessage);
         }
         layout.Set(pszKey, nValue);
     }
@@ -168,7 +167,7 @@ int RunPrint(const std::vector<std::string>& args) {
         printer.setFullPage(true);
     } else {
         if (QPrinterInfo::printerInfo(QString::fromStdString(*printerName)).isNull()) {
-            std::fprintf(stderr, "%s (%s)\n", kPrintStartFailed, printerName->c_str());
+            std::fprintf(stderr, "mirelo-cli: %s (%s)\n", kPrintStartFailed, printerName->c_str());
             return kExitFailed;
         }
         printer.setPrinterName(QString::fromStdString(*printerName));
@@ -176,7 +175,7 @@ int RunPrint(const std::vector<std::string>& args) {
     printer.setDocName(QString::fromStdString(session.Doc().GetTitle()));
     CQtPrinterJob job(printer);
     if (!job.Start()) {
-        std::fprintf(stderr, "%s\n", kPrintStartFailed);
+        std::fprintf(stderr, "mirelo-cli: %s\n", kPrintStartFailed);
         return kExitFailed;
     }
     CPrintInfo info;
@@ -185,7 +184,7 @@ int RunPrint(const std::vector<std::string>& args) {
     unsigned nPages = 0;
     const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
     if (!job.Finish(eResult)) {
-        std::fprintf(stderr, "%s\n", kPrintStartFailed);
+        std::fprintf(stderr, "mirelo-cli: %s\n", kPrintStartFailed);
         return kExitFailed;
     }
     std::printf("pages: %u\n", nPages);

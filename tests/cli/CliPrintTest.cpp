@@ -143,12 +143,20 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
         int nStatus;
         std::string strErr;
     } cases[] = {
-        {{"--left", "51"}, 2, "左を0から50の数値で入力してください。\n"},
-        {{"--right", "abc", "--left", "60"}, 2, "左を0から50の数値で入力してください。\n"},
-        {{"--bottom", "-1"}, 2, "下を0から50の数値で入力してください。\n"},
-        {{"--reso", "11"}, 2, "分解能を1から10の数値で入力してください。\n"},
-        {{"--reso", "0"}, 2, "分解能を1から10の数値で入力してください。\n"},
-        {{"--top", ""}, 2, "上を0から50の数値で入力してください。\n"},
+        {{"--left", "51"}, 2, "mirelo-cli print: --left: 左を0から50の数値で入力してください。\n"},
+        {{"--right", "abc", "--left", "60"},
+         2,
+         "mirelo-cli print: --left: 左を0から50の数値で入力してください。\n"},
+        {{"--bottom", "-1"},
+         2,
+         "mirelo-cli print: --bottom: 下を0から50の数値で入力してください。\n"},
+        {{"--reso", "11"},
+         2,
+         "mirelo-cli print: --reso: 分解能を1から10の数値で入力してください。\n"},
+        {{"--reso", "0"},
+         2,
+         "mirelo-cli print: --reso: 分解能を1から10の数値で入力してください。\n"},
+        {{"--top", ""}, 2, "mirelo-cli print: --top: 上を0から50の数値で入力してください。\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"print", strIn, "-o", dir.File("x.pdf")};
@@ -164,7 +172,14 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
     EXPECT_EQ(Run({"print", dir.File("missing.wav"), "-o", dir.File("x.pdf")}).nStatus, 1);
     auto unwritable = Run({"print", strIn, "-o", dir.File("no/such/dir/x.pdf")});
     EXPECT_EQ(unwritable.nStatus, 1);
-    EXPECT_NE(unwritable.strErr.find("印刷を開始できませんでした。"), std::string::npos);
+    EXPECT_NE(unwritable.strErr.find("mirelo-cli: 印刷を開始できませんでした。\n"),
+              std::string::npos)
+        << unwritable.strErr;
+    auto noPrinter = Run({"print", strIn, "--printer", "no-such-printer"});
+    EXPECT_EQ(noPrinter.nStatus, 1);
+    EXPECT_NE(noPrinter.strErr.find("mirelo-cli: 印刷を開始できませんでした。 (no-such-printer)\n"),
+              std::string::npos)
+        << noPrinter.strErr;
     // No refused run wrote a file, nor the settings.
     EXPECT_FALSE(std::ifstream(dir.File("x.pdf")).good());
     EXPECT_FALSE(std::ifstream(dir.Path() + "/config/mirelo/mirelo.ini").good());
