@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
@@ -172,9 +174,18 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
     EXPECT_EQ(Run({"print", dir.File("missing.wav"), "-o", dir.File("x.pdf")}).nStatus, 1);
     auto unwritable = Run({"print", strIn, "-o", dir.File("no/such/dir/x.pdf")});
     EXPECT_EQ(unwritable.nStatus, 1);
-    EXPECT_NE(unwritable.strErr.find("mirelo-cli: 印刷を開始できませんでした。\n"),
-              std::string::npos)
-        << unwritable.strErr;
+    EXPECT_EQ(unwritable.strErr, "mirelo-cli: 印刷を開始できませんでした。\n"
+                                 "保存先のフォルダーがありません。\n");
+    // A FIFO nobody reads is refused at once rather than waited on (timeout's 124 if not).
+    ASSERT_EQ(mkfifo(dir.File("fifo.pdf").c_str(), 0600), 0);
+    auto fifo = test::RunProgram("/usr/bin/timeout",
+                                 {"10", test::BuiltProgram("src/cli/mirelo-cli"), "print", strIn,
+                                  "-o", dir.File("fifo.pdf")},
+                                 env);
+    EXPECT_EQ(fifo.nStatus, 1);
+    EXPECT_EQ(fifo.strErr, "mirelo-cli: 印刷を開始できませんでした。\n"
+                           "保存先が通常のファイルではありません。\n");
+    std::filesystem::remove(dir.File("fifo.pdf"));
     auto noPrinter = Run({"print", strIn, "--printer", "no-such-printer"});
     EXPECT_EQ(noPrinter.nStatus, 1);
     EXPECT_NE(noPrinter.strErr.find("mirelo-cli: 印刷を開始できませんでした。 (no-such-printer)\n"),
