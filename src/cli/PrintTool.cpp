@@ -5,9 +5,13 @@
 // The page layout comes from the editor's settings; each layout option overrides its value for
 // this run only and is checked as the page layout dialog checks it.
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <QGuiApplication>
@@ -18,6 +22,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
+#include "document/SaveFailure.h"
 #include "platform/Format.h"
 #include "platform/IniProfile.h"
 #include "platform/qt/QtDesktopStart.h"
@@ -87,6 +92,60 @@ bool PaperOf(const std::string& strName, QPageSize::PageSizeId& eId) {
     return true;
 }
 
+// Opens the PDF's path as the printer will, but without waiting: a FIFO that nobody reads would
+// hold the printer's own open forever. The descriptor stays open for the run, so that a reader
+// of a FIFO does not see the end before the printer has written. -1, with errno, on failure.
+int OpenOutput(const std::string& strPath) {
+    int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENXIO) {
+        errno = EISDIR; // a FIFO without a reader: not a file that can be written now
+    }
+    return fd;
+}
+
+int PrintFailed(int nError) {
+    std::string strReason = DescribeSaveError(nError);
+    std::fprintf(stderr, "mirelo-cli: %s\n%s%s", kPrintStartFailed, strReason.c_str(),
+                 strReason.empty() ? "" : "\n");
+    return kExitFailed;
+}
+
+// Prints the view into the PDF file or on the named printer.
+int Print(CMireloView& view, CCliSession& session, const std::optional<std::string>& out,
+          const std::optional<std::string>& printerName, int nDpi, QPageSize::PageSizeId ePaper) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (out) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(*out));
+        printer.setResolution(nDpi);
+        printer.setPageSize(QPageSize(ePaper));
+        printer.setFullPage(true);
+    } else {
+        if (QPrinterInfo::printerInfo(QString::fromStdString(*printerName)).isNull()) {
+            std::fprintf(stderr, "mirelo-cli: %s (%s)\n", kPrintStartFailed, printerName->c_str());
+            return kExitFailed;
+        }
+        printer.setPrinterName(QString::fromStdString(*printerName));
+    }
+    printer.setDocName(QString::fromStdString(session.Doc().GetTitle()));
+    CQtPrinterJob job(printer);
+    if (!job.Start()) {
+        std::fprintf(stderr, "mirelo-cli: %s\n", kPrintStartFailed);
+        return kExitFailed;
+    }
+    CPrintInfo info;
+    info.m_bDirect = true;
+    info.SetMaxPage(32767);
+    unsigned nPages = 0;
+    const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
+    if (!job.Finish(eResult)) {
+        std::fprintf(stderr, "mirelo-cli: %s\n", kPrintStartFailed);
+        return kExitFailed;
+    }
+    std::printf("pages: %u\n", nPages);
+    return kExitOk;
+}
+
 int RunPrint(const std::vector<std::string>& args) {
     CCliArgs parsed(args, {"-o", "--printer", "--frames", "--dpi", "--paper", "--left", "--right",
                            "--top", "--bottom", "--reso"});
@@ -133,8 +192,7 @@ int RunPrint(const std::vector<std::string>& args) {
         }
         int nValue = 0;
         if (!ParseInt(*value, nValue) || nValue < check.nMin || nValue > check.nMax) {
-            std::fprintf(stderr, "%s\n", check.pszMessage);
-            return kExitUsage;
+            return Usage(std::string(pszOption) + ": " + check.pszMessage);
         }
         layout.Set(pszKey, nValue);
     }
@@ -159,37 +217,18 @@ int RunPrint(const std::vector<std::string>& args) {
         view.SetPrintedRange(nStart, nCount);
     }
 
-    QPrinter printer(QPrinter::HighResolution);
+    int fdOutput = -1;
     if (out) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(*out));
-        printer.setResolution(nDpi);
-        printer.setPageSize(QPageSize(ePaper));
-        printer.setFullPage(true);
-    } else {
-        if (QPrinterInfo::printerInfo(QString::fromStdString(*printerName)).isNull()) {
-            std::fprintf(stderr, "%s (%s)\n", kPrintStartFailed, printerName->c_str());
-            return kExitFailed;
+        fdOutput = OpenOutput(*out);
+        if (fdOutput < 0) {
+            return PrintFailed(errno);
         }
-        printer.setPrinterName(QString::fromStdString(*printerName));
     }
-    printer.setDocName(QString::fromStdString(session.Doc().GetTitle()));
-    CQtPrinterJob job(printer);
-    if (!job.Start()) {
-        std::fprintf(stderr, "%s\n", kPrintStartFailed);
-        return kExitFailed;
+    int nResult = Print(view, session, out, printerName, nDpi, ePaper);
+    if (fdOutput >= 0) {
+        close(fdOutput);
     }
-    CPrintInfo info;
-    info.m_bDirect = true;
-    info.SetMaxPage(32767);
-    unsigned nPages = 0;
-    const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
-    if (!job.Finish(eResult)) {
-        std::fprintf(stderr, "%s\n", kPrintStartFailed);
-        return kExitFailed;
-    }
-    std::printf("pages: %u\n", nPages);
-    return kExitOk;
+    return nResult;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/Format.h"
+#include "platform/HomeFolder.h"
 
 namespace mirelo {
 
@@ -57,8 +58,11 @@ std::string CIniProfile::DefaultPath() {
     if (pszConfig != nullptr && pszConfig[0] == '/') {
         strBase = pszConfig;
     } else {
-        const char* pszHome = std::getenv("HOME");
-        strBase = std::string(pszHome != nullptr ? pszHome : "") + "/.config";
+        std::string strHome = HomeFolder();
+        if (strHome.empty()) {
+            return {};
+        }
+        strBase = strHome + "/.config";
     }
     return strBase + "/mirelo/mirelo.ini";
 }
@@ -101,6 +105,10 @@ void CIniProfile::Load() {
 }
 
 bool CIniProfile::Store() {
+    // Without a home folder the settings last for this run only.
+    if (m_strPath.empty()) {
+        return m_bStored = false;
+    }
     std::size_t nSlash = m_strPath.find_last_of('/');
     if (nSlash != std::string::npos && nSlash > 0) {
         MakeFolders(m_strPath.substr(0, nSlash));

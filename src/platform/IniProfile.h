@@ -1,9 +1,9 @@
 // The settings profile on an INI file (mirelo.ini in $XDG_CONFIG_HOME/mirelo, by default
-// ~/.config/mirelo). Sections and keys match without regard to letter case and keep the
-// spelling they were first written with. The file is read once at construction; every write
-// rewrites it at once through a temporary file renamed over it, so a crash never leaves half a
-// file. A file that cannot be read is an empty profile; a write that fails leaves the values
-// in memory.
+// ~/.config/mirelo; without a home folder there is no file and the values last for the run).
+// Sections and keys match without regard to letter case and keep the spelling they were first
+// written with. The file is read once at construction; every write rewrites it at once through a
+// temporary file renamed over it, so a crash never leaves half a file. A file that cannot be read
+// is an empty profile; a write that fails leaves the values in memory.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "platform/SnapshotDir.h"
 
+#include "platform/HomeFolder.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -242,19 +243,7 @@ std::string CSnapshotDir::DefaultRoot() {
     if (IsAbsolute(pszState)) {
         return std::string(pszState) + "/mirelo";
     }
-    std::string strHome;
-    const char* pszHome = std::getenv("HOME");
-    if (IsAbsolute(pszHome)) {
-        strHome = pszHome;
-    } else {
-        struct passwd pw {};
-        struct passwd* pResult = nullptr;
-        std::vector<char> buffer(16384);
-        if (getpwuid_r(geteuid(), &pw, buffer.data(), buffer.size(), &pResult) == 0 &&
-            pResult != nullptr && IsAbsolute(pw.pw_dir)) {
-            strHome = pw.pw_dir;
-        }
-    }
+    std::string strHome = HomeFolder();
     return strHome.empty() ? std::string() : strHome + "/.local/state/mirelo";
 }
 

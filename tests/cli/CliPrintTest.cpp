@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
@@ -143,12 +145,20 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
         int nStatus;
         std::string strErr;
     } cases[] = {
-        {{"--left", "51"}, 2, "左を0から50の数値で入力してください。\n"},
-        {{"--right", "abc", "--left", "60"}, 2, "左を0から50の数値で入力してください。\n"},
-        {{"--bottom", "-1"}, 2, "下を0から50の数値で入力してください。\n"},
-        {{"--reso", "11"}, 2, "分解能を1から10の数値で入力してください。\n"},
-        {{"--reso", "0"}, 2, "分解能を1から10の数値で入力してください。\n"},
-        {{"--top", ""}, 2, "上を0から50の数値で入力してください。\n"},
+        {{"--left", "51"}, 2, "mirelo-cli print: --left: 左を0から50の数値で入力してください。\n"},
+        {{"--right", "abc", "--left", "60"},
+         2,
+         "mirelo-cli print: --left: 左を0から50の数値で入力してください。\n"},
+        {{"--bottom", "-1"},
+         2,
+         "mirelo-cli print: --bottom: 下を0から50の数値で入力してください。\n"},
+        {{"--reso", "11"},
+         2,
+         "mirelo-cli print: --reso: 分解能を1から10の数値で入力してください。\n"},
+        {{"--reso", "0"},
+         2,
+         "mirelo-cli print: --reso: 分解能を1から10の数値で入力してください。\n"},
+        {{"--top", ""}, 2, "mirelo-cli print: --top: 上を0から50の数値で入力してください。\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"print", strIn, "-o", dir.File("x.pdf")};
@@ -164,7 +174,23 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
     EXPECT_EQ(Run({"print", dir.File("missing.wav"), "-o", dir.File("x.pdf")}).nStatus, 1);
     auto unwritable = Run({"print", strIn, "-o", dir.File("no/such/dir/x.pdf")});
     EXPECT_EQ(unwritable.nStatus, 1);
-    EXPECT_NE(unwritable.strErr.find("印刷を開始できませんでした。"), std::string::npos);
+    EXPECT_EQ(unwritable.strErr, "mirelo-cli: 印刷を開始できませんでした。\n"
+                                 "保存先のフォルダーがありません。\n");
+    // A FIFO nobody reads is refused at once rather than waited on (timeout's 124 if not).
+    ASSERT_EQ(mkfifo(dir.File("fifo.pdf").c_str(), 0600), 0);
+    auto fifo = test::RunProgram("/usr/bin/timeout",
+                                 {"10", test::BuiltProgram("src/cli/mirelo-cli"), "print", strIn,
+                                  "-o", dir.File("fifo.pdf")},
+                                 env);
+    EXPECT_EQ(fifo.nStatus, 1);
+    EXPECT_EQ(fifo.strErr, "mirelo-cli: 印刷を開始できませんでした。\n"
+                           "保存先が通常のファイルではありません。\n");
+    std::filesystem::remove(dir.File("fifo.pdf"));
+    auto noPrinter = Run({"print", strIn, "--printer", "no-such-printer"});
+    EXPECT_EQ(noPrinter.nStatus, 1);
+    EXPECT_NE(noPrinter.strErr.find("mirelo-cli: 印刷を開始できませんでした。 (no-such-printer)\n"),
+              std::string::npos)
+        << noPrinter.strErr;
     // No refused run wrote a file, nor the settings.
     EXPECT_FALSE(std::ifstream(dir.File("x.pdf")).good());
     EXPECT_FALSE(std::ifstream(dir.Path() + "/config/mirelo/mirelo.ini").good());

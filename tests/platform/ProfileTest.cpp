@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/IniProfile.h"
 #include "platform/RecentFileList.h"
@@ -59,6 +64,70 @@ TEST(IniProfile, DefaultPathFollowsXdgConfigHome) {
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
+}
+
+// Restores an environment variable when the scope ends.
+class CEnvGuard {
+public:
+    CEnvGuard(const char* pszName, const char* pszValue) : m_strName(pszName) {
+        if (const char* psz = std::getenv(pszName)) {
+            m_old = psz;
+        }
+        if (pszValue != nullptr) {
+            ::setenv(pszName, pszValue, 1);
+        } else {
+            ::unsetenv(pszName);
+        }
+    }
+    ~CEnvGuard() {
+        if (m_old) {
+            ::setenv(m_strName.c_str(), m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_strName.c_str());
+        }
+    }
+
+private:
+    std::string m_strName;
+    std::optional<std::string> m_old;
+};
+
+TEST(IniProfile, WithoutAUsableHomeTheSettingsGoToThePasswordDatabasesHome) {
+    struct passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string strExpected = std::string(pw->pw_dir) + "/.config/mirelo/mirelo.ini";
+    CEnvGuard config("XDG_CONFIG_HOME", nullptr);
+    for (const char* pszHome : {static_cast<const char*>(nullptr), "", "relative"}) {
+        CEnvGuard home("HOME", pszHome);
+        EXPECT_EQ(CIniProfile::DefaultPath(), strExpected) << (pszHome ? pszHome : "unset");
+    }
+}
+
+// A user the password database does not know, without HOME: nothing is written anywhere, not
+// at "/.config" nor in the current folder, and the values last for the run.
+TEST(IniProfile, WithoutAnyHomeNothingIsWritten) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run as a user without a password entry";
+    }
+    CTempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), 54321, 54321), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        bool bOk = ::setgid(54321) == 0 && ::setuid(54321) == 0 && getpwuid(54321) == nullptr &&
+                   ::chdir(dir.Path().c_str()) == 0;
+        CIniProfile profile;
+        profile.WriteProfileInt("S", "K", 4);
+        bOk = bOk && profile.GetPath().empty() && !profile.IsStored() &&
+              profile.GetProfileInt("S", "K", 0) == 4;
+        ::_exit(bOk ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(IniProfile, UnwritableFolderKeepsValuesInMemory) {
