@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,8 @@ TEST_F(PrintShellTest, CancelInTheProgressWindowEndsTheJobAfterThePage) {
     EXPECT_EQ(strTitle, "印刷中");
     EXPECT_EQ(strPage.rfind("ﾍﾟｰｼﾞ ", 0), 0u);
     EXPECT_NE(strPage, "ﾍﾟｰｼﾞ 9");
+    // The pages drawn before Cancel are not left behind as a shorter document.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_f.m_dir.File("cancelled.pdf"))));
 }
 
 TEST_F(PrintShellTest, DirectPrintWithoutAPrinterSaysItCannotStart) {
