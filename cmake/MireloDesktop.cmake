@@ -6,10 +6,12 @@ include(GNUInstallDirs)
 set(MIRELO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/src/res/desktop)
 set(MIRELO_SHARE_OUT ${PROJECT_BINARY_DIR}/share)
 
-# One entry text for the installed entry and for the one the editor writes at start.
+# One entry text and icon for the installed ones and for those the editor writes at start.
 set(_entry_in ${MIRELO_DESKTOP_DIR}/mirelo.desktop.in)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_entry_in})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_entry_in}
+    ${MIRELO_DESKTOP_DIR}/mirelo.svg)
 file(READ ${_entry_in} MIRELO_DESKTOP_ENTRY)
+file(READ ${MIRELO_DESKTOP_DIR}/mirelo.svg MIRELO_DESKTOP_ICON)
 configure_file(${PROJECT_SOURCE_DIR}/src/platform/DesktopEntryTemplate.cpp.in
     ${PROJECT_BINARY_DIR}/generated/DesktopEntryTemplate.cpp @ONLY)
 target_sources(mirelo_platform PRIVATE ${PROJECT_BINARY_DIR}/generated/DesktopEntryTemplate.cpp)

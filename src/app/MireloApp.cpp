@@ -1,6 +1,5 @@
 #include "app/MireloApp.h"
 
-
 #include "app/AboutDlg.h"
 #include "audio/WavDeviceDlg.h"
 #include "platform/AppShell.h"
@@ -59,8 +58,10 @@ bool CMireloApp::ProcessCommandLine(const std::vector<std::string>& paths) {
     // The paths open in turn as dropped files do; the last one opened stays. When none opens
     // there is no document to show.
     bool bOpened = false;
+    // The document's path and the recent-file list outlive the working folder.
     for (const std::string& strPath : paths) {
-        bOpened = OpenDocumentFile(strPath) || bOpened;
+        const std::string strWhole = AbsolutePath(strPath);
+        bOpened = OpenDocumentFile(strWhole.empty() ? strPath : strWhole) || bOpened;
     }
     return bOpened;
 }

@@ -93,6 +93,8 @@ private:
     bool DoSave(const std::string& strPath);
     // /p PATH and /pt PATH PRINTER DRIVER PORT: open, print without the dialog, end.
     static bool IsPrintForm(const std::vector<std::string>& args);
+    // A command-line path made whole from the working folder; empty when that is unknown.
+    static std::string AbsolutePath(const std::string& strPath);
     void PrintFromCommandLine(const std::vector<std::string>& args, int& nExitCode);
 
     CAppShell& m_shell;

@@ -29,8 +29,9 @@ bool IsAnyForm(const std::string& strArg) {
            IsForm(strArg, "unregister");
 }
 
-// The running editor may have another working folder.
-std::string Absolute(const std::string& strPath) {
+} // namespace
+
+std::string CMireloApp::AbsolutePath(const std::string& strPath) {
     if (!strPath.empty() && strPath[0] == '/') {
         return strPath;
     }
@@ -40,8 +41,6 @@ std::string Absolute(const std::string& strPath) {
     }
     return std::string(szDir) + "/" + strPath;
 }
-
-} // namespace
 
 void CMireloApp::SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry) {
     m_pChannel = pChannel;
@@ -82,7 +81,8 @@ bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args,
     }
     std::vector<std::string> paths;
     for (const std::string& strArg : args) {
-        std::string strPath = Absolute(strArg);
+        // The running editor may have another working folder.
+        std::string strPath = AbsolutePath(strArg);
         if (IsAnyForm(strArg) || strPath.empty()) {
             return false;
         }

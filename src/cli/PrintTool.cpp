@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include <QGuiApplication>
@@ -76,6 +77,13 @@ private:
     CProfile& m_base;
     std::map<std::string, int> m_values;
 };
+
+bool IsSameFile(const std::string& strA, const std::string& strB) {
+    struct stat a {};
+    struct stat b {};
+    return stat(strA.c_str(), &a) == 0 && stat(strB.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
 
 bool PaperOf(const std::string& strName, QPageSize::PageSizeId& eId) {
     static const std::map<std::string, QPageSize::PageSizeId> kPapers = {
@@ -159,6 +167,10 @@ int RunPrint(const std::vector<std::string>& args) {
     const auto printerName = parsed.GetOption("--printer");
     if (out.has_value() == printerName.has_value()) {
         return Usage("give exactly one of -o OUT.pdf and --printer NAME");
+    }
+    // A PDF written over the sound would destroy it: one letter typed wrong loses a recording.
+    if (out && IsSameFile(*out, parsed.GetPositional()[0])) {
+        return Usage("-o names the sound being printed; give the PDF another name");
     }
     if (printerName && (parsed.GetOption("--dpi") || parsed.GetOption("--paper"))) {
         return Usage("--dpi and --paper are for -o; a printer prints at its own");

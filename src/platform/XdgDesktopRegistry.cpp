@@ -118,6 +118,19 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strText)
     return true;
 }
 
+// The entry's Icon in the user's icon theme; a program run from where it was built has no
+// other.
+std::string UserIconPath() {
+    return DataHome() + "/icons/hicolor/scalable/apps/mirelo.svg";
+}
+
+bool IsOurIcon(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return in && text.str() == GetDesktopIcon();
+}
+
 bool IsMarked(const std::string& strPath) {
     std::ifstream in(strPath);
     std::string strLine;
@@ -228,6 +241,11 @@ bool CXdgDesktopRegistry::RegisterDocumentType() {
     if (!MakeFolders(strFolder) || !WriteFileAtomically(UserEntryPath(), strEntry)) {
         return false;
     }
+    // Without its icon the entry still opens the program: a failure here is not the entry's.
+    const std::string strIcon = UserIconPath();
+    if (!Exists(strIcon) && MakeFolders(strIcon.substr(0, strIcon.rfind('/')))) {
+        WriteFileAtomically(strIcon, GetDesktopIcon());
+    }
     RefreshDesktopDatabase(strFolder);
     return true;
 }
@@ -241,6 +259,11 @@ bool CXdgDesktopRegistry::Unregister() {
         } else {
             RefreshDesktopDatabase(DataHome() + "/applications");
         }
+    }
+    // Only the icon the registration wrote: one the user put there differs from it.
+    const std::string strIcon = UserIconPath();
+    if (Exists(strIcon) && IsOurIcon(strIcon) && unlink(strIcon.c_str()) != 0) {
+        bAll = false;
     }
     if (!m_strSettingsFile.empty() && unlink(m_strSettingsFile.c_str()) != 0 && errno != ENOENT) {
         bAll = false;

@@ -4,11 +4,12 @@
 // user or the system ($XDG_DATA_HOME and $XDG_DATA_DIRS). The entry is the installed one with
 // the running program's absolute path in Exec and a mark saying that Mirelo wrote it; it names
 // the WAV types the program opens but never touches the defaults (mimeapps.list), so no
-// program becomes the default for WAV files. After a change the desktop's database is
-// refreshed when update-desktop-database is installed.
+// program becomes the default for WAV files. Its icon goes into the user's icon theme
+// ($XDG_DATA_HOME/icons/hicolor/scalable/apps/mirelo.svg) unless one of that name is there.
+// After a change the desktop's database is refreshed when update-desktop-database is installed.
 //
 // Unregister removes that entry only when it carries the mark (one installed by a package or
-// written by the user stays), and the settings file.
+// written by the user stays), the icon when it is the one written, and the settings file.
 #pragma once
 
 #include <string>

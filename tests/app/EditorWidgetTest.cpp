@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -684,6 +685,19 @@ TEST(Editor, CommandLinePathOpensAndHeadsTheRecentList) {
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - start.wav");
     EXPECT_EQ(f.Field(IDC_DATA_MILLISECONDS), "1000");
     EXPECT_EQ(f.m_app.GetRecentFiles()[0], strPath);
+}
+
+TEST(Editor, RelativeCommandLinePathIsKeptWhole) {
+    CEditorFixture f;
+    std::string strPath = f.MakeWav("here.wav", 1, 22050, 16, Bytes(100, 0));
+    const std::string strWas = QDir::currentPath().toStdString();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(f.m_dir.Path())));
+    const bool bStarted = f.Start({"here.wav"});
+    QDir::setCurrent(QString::fromStdString(strWas));
+    ASSERT_TRUE(bStarted);
+    // The list outlives this working folder: its entry and the document's path are whole.
+    EXPECT_EQ(f.m_app.GetRecentFiles()[0], strPath);
+    EXPECT_EQ(f.m_app.GetDocument().GetPathName(), strPath);
 }
 
 } // namespace

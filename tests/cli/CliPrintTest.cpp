@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
@@ -194,6 +195,19 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
     // No refused run wrote a file, nor the settings.
     EXPECT_FALSE(std::ifstream(dir.File("x.pdf")).good());
     EXPECT_FALSE(std::ifstream(dir.Path() + "/config/mirelo/mirelo.ini").good());
+}
+
+TEST_F(CliPrint, OutputNamingTheSoundIsRefused) {
+    std::string strIn = Level(100);
+    const Bytes before = test::ReadFile(strIn);
+    // The same file by its own name and through a link: printing would write the PDF over it.
+    ASSERT_EQ(symlink(strIn.c_str(), dir.File("link.pdf").c_str()), 0);
+    for (const std::string& strOut : {strIn, dir.File("link.pdf")}) {
+        auto r = Run({"print", strIn, "-o", strOut});
+        EXPECT_EQ(r.nStatus, 2) << strOut;
+        EXPECT_NE(r.strErr.find("-o names the sound being printed"), std::string::npos) << r.strErr;
+    }
+    EXPECT_EQ(test::ReadFile(strIn), before);
 }
 
 } // namespace

@@ -166,6 +166,24 @@ TEST_F(XdgRegistryTest, UnregisterRemovesItsOwnEntryAndTheSettingsFileOnly) {
     EXPECT_EQ(ReadText(UserEntry()), "mine\n");
 }
 
+TEST_F(XdgRegistryTest, TheEntryWrittenAtStartBringsItsIcon) {
+    const std::string strIcon = m_dir.File("data/icons/hicolor/scalable/apps/mirelo.svg");
+    CXdgDesktopRegistry registry("/usr/bin/mirelo", m_dir.File("config/mirelo/mirelo.ini"));
+    ASSERT_TRUE(registry.RegisterDocumentType());
+    // The entry's Icon is found in the user's icon theme.
+    EXPECT_EQ(Value(ReadText(UserEntry()), "Icon"), "mirelo");
+    EXPECT_NE(ReadText(strIcon).find("<svg"), std::string::npos);
+    EXPECT_TRUE(registry.Unregister());
+    EXPECT_FALSE(Exists(strIcon));
+
+    // An icon of that name that the user put there is neither replaced nor removed.
+    test::WriteFile(strIcon, test::Bytes{'<', 's', 'v', 'g', '/', '>'});
+    ASSERT_TRUE(registry.RegisterDocumentType());
+    EXPECT_EQ(ReadText(strIcon), "<svg/>");
+    EXPECT_TRUE(registry.Unregister());
+    EXPECT_EQ(ReadText(strIcon), "<svg/>");
+}
+
 TEST_F(XdgRegistryTest, UnregisterSaysSoWhenARemovalFails) {
     // A folder where the settings file should be cannot be removed as a file.
     std::string strSettings = m_dir.File("config/mirelo/mirelo.ini");

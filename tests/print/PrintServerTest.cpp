@@ -16,6 +16,7 @@
 
 #include "app/EditorFixture.h"
 #include "platform/qt/QtPrintShell.h"
+#include "platform/qt/QtPrinterJob.h"
 #include "support/Subprocess.h"
 
 namespace mirelo::test {
@@ -157,6 +158,27 @@ TEST_F(PrintServerTest, EditorPrintsSlashPtOnThePrinterGiven) {
     EXPECT_FALSE(f.Start({"/pt", Sound(100), m_strPrinter, "raw", "socket"}));
     EXPECT_EQ(f.m_nExitCode, 0);
     EXPECT_EQ(Pages(job.get()), 1);
+}
+
+TEST_F(PrintServerTest, CancelledJobReachesNoPaper) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start({Sound(500000)}));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(QString::fromStdString(m_strPrinter));
+    printer.setDocName("cancelled");
+    // Cancelled in the progress window after the second of three pages.
+    CQtPrinterJob job(printer, [](unsigned nPage) { return nPage < 2; });
+    ASSERT_TRUE(job.Start());
+    CPrintInfo info;
+    info.SetMaxPage(32767);
+    unsigned nPages = 0;
+    EXPECT_EQ(RunPrintPages(f.m_app.GetView(), info, job, nPages), EPrintResult::Cancelled);
+    EXPECT_EQ(nPages, 2u);
+    EXPECT_FALSE(job.Finish(EPrintResult::Cancelled));
+    EXPECT_EQ(m_listener.Receive(3000), "");
+    // The queue keeps no job of it waiting to print.
+    EXPECT_EQ(RunProgram("/usr/bin/lpstat", {"-W", "not-completed", "-o", m_strPrinter}).strOut,
+              "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "platform/qt/QtPrinterJob.h"
 #include "res/CommandIds.h"
 #include "res/PrintDialogs.h"
+#include "support/Subprocess.h"
 
 namespace mirelo::test {
 namespace {
@@ -176,6 +178,25 @@ TEST_F(PrintShellTest, WithoutPrintersOkAsksForAPdfFile) {
     EXPECT_EQ(strBytes.rfind("%PDF", 0), 0u);
 }
 
+TEST_F(PrintShellTest, PdfFileHasNoUnprintableBorder) {
+    if (!m_shell.IsPdfOnly()) {
+        GTEST_SKIP() << "the print system offers a printer here";
+    }
+    // 1200 dpi A4 of 9917 x 14033 dots, default layout. Without a border: L = T = 944,
+    // 4486 steps in 51 rows, 228786 frames a page. Qt's default PDF margins (167 dots) would
+    // make a border of 3 mm: 4415 steps in 50 rows, 220750 frames. 225000 frames tell them apart.
+    ASSERT_TRUE(m_f.Start({Sound(225000)}));
+    const std::string strPdf = m_f.m_dir.File("whole.pdf");
+    ModalScript({[&](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); },
+                 [&](QWidget* p) {
+                     qobject_cast<QFileDialog*>(p)->selectFile(QString::fromStdString(strPdf));
+                     static_cast<QDialog*>(p)->accept();
+                 }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+    CRunResult r = RunProgram("/usr/bin/pdfinfo", {strPdf});
+    EXPECT_NE(r.strOut.find("Pages:           1\n"), std::string::npos) << r.strOut;
+}
+
 TEST_F(PrintShellTest, CancelInTheProgressWindowEndsTheJobAfterThePage) {
     if (!m_shell.IsPdfOnly()) {
         GTEST_SKIP() << "the print system offers a printer here";
@@ -200,6 +221,8 @@ TEST_F(PrintShellTest, CancelInTheProgressWindowEndsTheJobAfterThePage) {
     EXPECT_EQ(strTitle, "印刷中");
     EXPECT_EQ(strPage.rfind("ﾍﾟｰｼﾞ ", 0), 0u);
     EXPECT_NE(strPage, "ﾍﾟｰｼﾞ 9");
+    // The pages drawn before Cancel are not left behind as a shorter document.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_f.m_dir.File("cancelled.pdf"))));
 }
 
 TEST_F(PrintShellTest, DirectPrintWithoutAPrinterSaysItCannotStart) {

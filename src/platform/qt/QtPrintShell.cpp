@@ -73,6 +73,13 @@ CQtPrintShell::CQtPrintShell(QWidget* pParent, CMessageBox& messageBox, CProfile
         m_bPdfOnly = true;
         m_printer.setOutputFormat(QPrinter::PdfFormat);
     }
+    FollowOutput();
+}
+
+void CQtPrintShell::FollowOutput() {
+    // A PDF file has no unprintable border, whatever margins Qt gives its page by default: the
+    // page is drawn from the sheet's corner. A printer's border is its own.
+    m_printer.setFullPage(m_printer.outputFormat() == QPrinter::PdfFormat);
 }
 
 bool CQtPrintShell::SelectPrinter(const std::string& strName) {
@@ -83,6 +90,7 @@ bool CQtPrintShell::SelectPrinter(const std::string& strName) {
     m_printer.setOutputFormat(QPrinter::NativeFormat);
     m_printer.setPrinterName(strPrinter);
     m_bPdfOnly = false;
+    FollowOutput();
     return true;
 }
 
@@ -93,6 +101,7 @@ bool CQtPrintShell::DoPrinterSetup() {
         return false;
     }
     m_bPdfOnly = m_printer.outputFormat() == QPrinter::PdfFormat;
+    FollowOutput();
     return true;
 }
 

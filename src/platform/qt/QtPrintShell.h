@@ -34,6 +34,7 @@ public:
 
 private:
     bool RunPrintDialog(CPrintInfo& info);
+    void FollowOutput();
 
     QPointer<QWidget> m_pParent;
     CMessageBox& m_messageBox;

@@ -1,7 +1,8 @@
 // A print job on a QPrinter (a print-system queue or a PDF file): the printer's geometry as the
 // page coordinate system reads it, and the sheets of a started document for the page loop.
-// Start fails (false) when the printer cannot begin a document; Finish ends it, or aborts it
-// after a cancelled or failed loop, so the printer never takes half a document as a whole.
+// Start fails (false) when the printer cannot begin a document; Finish ends it, or discards it
+// after a cancelled or failed loop (a print-system job is held and cancelled, a PDF file
+// removed), so the printer never takes half a document as a whole.
 #pragma once
 
 #include <functional>
