@@ -41,6 +41,17 @@ constexpr const char* kUsage =
     "             [--paper A4|A3|Letter|Legal] [--left MM] [--right MM] [--top MM] "
     "[--bottom MM] [--reso N]";
 
+bool HasPdfExtension(const std::string& strPath) {
+    if (strPath.size() < 4) {
+        return false;
+    }
+    std::string strTail = strPath.substr(strPath.size() - 4);
+    for (char& c : strTail) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return strTail == ".pdf";
+}
+
 int Usage(const std::string& strWhy) {
     std::fprintf(stderr, "mirelo-cli print: %s\nusage: mirelo-cli %s\n", strWhy.c_str(), kUsage);
     return kExitUsage;
@@ -171,6 +182,10 @@ int RunPrint(const std::vector<std::string>& args) {
     // A PDF written over the sound would destroy it: one letter typed wrong loses a recording.
     if (out && IsSameFile(*out, parsed.GetPositional()[0])) {
         return Usage("-o names the sound being printed; give the PDF another name");
+    }
+    // Nor over another sound or document: the output is a PDF, named as one.
+    if (out && !HasPdfExtension(*out)) {
+        return Usage("-o takes a file name ending in .pdf");
     }
     if (printerName && (parsed.GetOption("--dpi") || parsed.GetOption("--paper"))) {
         return Usage("--dpi and --paper are for -o; a printer prints at its own");

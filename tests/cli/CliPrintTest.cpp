@@ -210,5 +210,23 @@ TEST_F(CliPrint, OutputNamingTheSoundIsRefused) {
     EXPECT_EQ(test::ReadFile(strIn), before);
 }
 
+TEST_F(CliPrint, OutputMustBeNamedAsAPdf) {
+    std::string strIn = Level(100);
+    // Another sound beside it, which a slip of the keyboard would have replaced.
+    const std::string strOther = dir.File("other.wav");
+    ASSERT_TRUE(std::filesystem::copy_file(strIn, strOther));
+    const Bytes before = test::ReadFile(strOther);
+    for (const std::string& strOut : {strOther, dir.File("out"), dir.File("out.pd")}) {
+        auto r = Run({"print", strIn, "-o", strOut});
+        EXPECT_EQ(r.nStatus, 2) << strOut;
+        EXPECT_NE(r.strErr.find("-o takes a file name ending in .pdf"), std::string::npos)
+            << r.strErr;
+    }
+    EXPECT_EQ(test::ReadFile(strOther), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
+    auto r = Run({"print", strIn, "-o", dir.File("OUT.PDF")});
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+}
+
 } // namespace
 } // namespace mirelo
