@@ -3,15 +3,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
-
-#include "MemoryFile.h"
+#include <unistd.h>
 
 #include "effects/EffectStream.h"
 #include "effects/Effects.h"
 
+namespace {
+
+// The effects refuse a source reached through a link, as /proc/self/fd/N is, so the input is
+// a plain file in memory (tmpfs) with a name of its own, removed after the run.
+class CShmFile {
+public:
+    CShmFile(const std::uint8_t* pData, std::size_t nSize) {
+        int fd = mkstemp(m_szPath);
+        if (fd < 0) {
+            m_szPath[0] = '\0';
+            return;
+        }
+        m_bOpen = write(fd, pData, nSize) == static_cast<ssize_t>(nSize);
+        close(fd);
+    }
+    ~CShmFile() {
+        if (m_szPath[0] != '\0') {
+            unlink(m_szPath);
+        }
+    }
+    CShmFile(const CShmFile&) = delete;
+    CShmFile& operator=(const CShmFile&) = delete;
+
+    bool IsOpen() const { return m_bOpen; }
+    std::string GetPath() const { return m_szPath; }
+
+private:
+    char m_szPath[32] = "/dev/shm/mirelo-fuzz-XXXXXX";
+    bool m_bOpen = false;
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
-    mirelo::fuzz::CMemoryFile file(pData, nSize);
+    CShmFile file(pData, nSize);
     if (!file.IsOpen()) {
         return 0;
     }

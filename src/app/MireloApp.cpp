@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/FrameWindow.h"
 #include "platform/ViewWindow.h"
+#include "print/PrintCommands.h"
 #include "res/CommandIds.h"
 #include "res/Strings.h"
 
@@ -15,7 +16,7 @@ namespace mirelo {
 
 namespace {
 
-// The command-line forms that belong to printing and to the shell, not offered yet.
+// The command-line forms that belong to the shell, not offered yet.
 bool IsUnavailableOption(const std::string& strArg) {
     if (strArg.size() < 2 || (strArg[0] != '/' && strArg[0] != '-')) {
         return false;
@@ -24,7 +25,7 @@ bool IsUnavailableOption(const std::string& strArg) {
     for (char c : strArg.substr(1)) {
         strFlag += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     }
-    return strFlag == "p" || strFlag == "pt" || strFlag == "dde" || strFlag == "unregister";
+    return strFlag == "dde" || strFlag == "unregister";
 }
 
 } // namespace
@@ -42,6 +43,10 @@ CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow&
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
     nExitCode = 0;
+    if (IsPrintForm(args)) {
+        PrintFromCommandLine(args, nExitCode);
+        return false;
+    }
     for (const std::string& strArg : args) {
         if (IsUnavailableOption(strArg)) {
             std::fprintf(stderr, "%s\n",
@@ -50,11 +55,6 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
             return false;
         }
     }
-    if (args.size() > 1) {
-        std::fprintf(stderr, "usage: mirelo [FILE.wav]\n");
-        nExitCode = 2;
-        return false;
-    }
     m_recentFiles.ReadList();
     if (!m_frame.OnCreate(m_frameWindow) || !m_view.Create(&m_viewWindow)) {
         nExitCode = 1;
@@ -62,18 +62,28 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     }
     RegisterCommands();
     UpdateRecentMenu();
-    if (args.empty()) {
-        m_doc.OnNewDocument();
-    } else if (!m_doc.OpenDocumentFile(args[0])) {
+    if (!ProcessCommandLine(args)) {
         nExitCode = 1;
         return false;
-    } else {
-        AddToRecentFiles(m_doc.GetPathName());
     }
-    m_view.OnInitialUpdate();
-    UpdateCaption();
     m_shell.ShowFrame();
     return true;
+}
+
+bool CMireloApp::ProcessCommandLine(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        m_doc.OnNewDocument();
+        m_view.OnInitialUpdate();
+        UpdateCaption();
+        return true;
+    }
+    // The paths open in turn as dropped files do; the last one opened stays. When none opens
+    // there is no document to show.
+    bool bOpened = false;
+    for (const std::string& strPath : paths) {
+        bOpened = OpenDocumentFile(strPath) || bOpened;
+    }
+    return bOpened;
 }
 
 void CMireloApp::RegisterCommands() {
@@ -102,6 +112,8 @@ void CMireloApp::RegisterCommands() {
     }
     t.Add(ID_CONTEXT_HELP, [this] { m_shell.EnterContextHelp(); });
     RegisterDeviceCommand(t, m_waveSystem, m_profile, &m_dialogHost);
+    RegisterPrintCommands(t, m_view, m_pPrintShell, m_profile, &m_dialogHost,
+                          [this] { DoPrinterSetup(); });
     m_view.RegisterCommands(t);
 }
 
@@ -162,14 +174,15 @@ bool CMireloApp::OpenDocumentFile(const std::string& strPath) {
     if (!SaveModified()) {
         return false;
     }
-    bool bOpened = m_doc.OpenDocumentFile(strPath);
-    if (bOpened) {
-        AddToRecentFiles(m_doc.GetPathName());
+    // A failed open leaves the sound as it was, and so the view: selection, scroll position
+    // and readout.
+    if (!m_doc.OpenDocumentFile(strPath)) {
+        return false;
     }
-    // A failed open may have emptied the document: the view starts again either way.
+    AddToRecentFiles(m_doc.GetPathName());
     m_view.OnInitialUpdate();
     UpdateCaption();
-    return bOpened;
+    return true;
 }
 
 bool CMireloApp::DoSave(const std::string& strPath) {
@@ -215,13 +228,13 @@ void CMireloApp::OnOpenRecentFile(int nIndex) {
         return;
     }
     if (!m_doc.OpenDocumentFile(strPath)) {
-        // A file that no longer opens leaves the list.
+        // A file that no longer opens leaves the list; the sound and the view stay as they were.
         m_recentFiles.Remove(nIndex);
         m_recentFiles.WriteList();
         UpdateRecentMenu();
-    } else {
-        AddToRecentFiles(m_doc.GetPathName());
+        return;
     }
+    AddToRecentFiles(m_doc.GetPathName());
     m_view.OnInitialUpdate();
     UpdateCaption();
 }

@@ -22,6 +22,7 @@ namespace mirelo {
 class CAppShell;
 class CDialogHost;
 class CFrameWindow;
+class CPrintShell;
 class CProfile;
 class CSnapshotDir;
 class CViewWindow;
@@ -36,6 +37,9 @@ public:
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
     bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
+    // The paths of a command line: none makes a new document; otherwise each is opened in turn
+    // as a dropped file is and the last one opened stays. False when none could be opened.
+    bool ProcessCommandLine(const std::vector<std::string>& paths);
 
     void OnFileNew();
     void OnFileOpen();
@@ -51,6 +55,10 @@ public:
     bool SaveModified();
     // The main window is being closed by the desktop: true when it may close.
     bool CanCloseFrame();
+    // The desktop's printing; attached before InitInstance, or the print commands stay off.
+    void AttachPrintShell(CPrintShell* pPrintShell) { m_pPrintShell = pPrintShell; }
+    // The printer set-up dialog; a printer confirmed there serves the rest of the run.
+    virtual void DoPrinterSetup();
 
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
@@ -67,6 +75,9 @@ private:
     void UpdateRecentMenu();
     void AddToRecentFiles(const std::string& strPath);
     bool DoSave(const std::string& strPath);
+    // /p PATH and /pt PATH PRINTER DRIVER PORT: open, print without the dialog, end.
+    static bool IsPrintForm(const std::vector<std::string>& args);
+    void PrintFromCommandLine(const std::vector<std::string>& args, int& nExitCode);
 
     CAppShell& m_shell;
     CFrameWindow& m_frameWindow;
@@ -80,6 +91,7 @@ private:
     CMireloView m_view;
     CRecentFileList m_recentFiles;
     CCommandTable m_commands;
+    CPrintShell* m_pPrintShell = nullptr;
 };
 
 } // namespace mirelo

@@ -12,6 +12,7 @@
 #include "platform/portaudio/PaWaveSystem.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtPrintShell.h"
 #include "platform/qt/QtViewWindow.h"
 #include "res/Strings.h"
 
@@ -29,11 +30,16 @@ int main(int argc, char** argv) {
     CQtMainWindow window;
     CQtDialogHost dialogHost(&window);
     CIniProfile profile;
+    // Holds this run's snapshot folder; ending the program removes it. Folders that killed
+    // runs left behind go now.
     CSnapshotDir snapshotDir;
+    snapshotDir.RemoveStale();
     // Outlives the application object, whose document may still hold a device.
     CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
                    profile, snapshotDir, waveSystem);
+    CQtPrintShell printShell(&window, window.GetMessageBox(), &profile);
+    app.AttachPrintShell(&printShell);
     window.GetViewWindow()->SetView(&app.GetView());
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });

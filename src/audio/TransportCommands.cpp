@@ -21,7 +21,13 @@ void CMireloView::OnPcmRecord() {
     if (m_doc.IsDeviceOpen()) {
         return;
     }
-    if (m_doc.StartRecord(DeviceWindow(m_pWindow)) != 0) {
+    int nResult = m_doc.StartRecord(DeviceWindow(m_pWindow));
+    // Either way the sound or the format shown may have changed: the recording's empty block
+    // replaced the sound, or the sound kept came back after the panel's format was read.
+    if (m_pWindow != nullptr) {
+        m_pWindow->Invalidate();
+    }
+    if (nResult != 0) {
         m_doc.CloseRecord();
         return;
     }

@@ -36,6 +36,8 @@ void CCliFrameDisplay::SetPaneText(int, const std::string&) {}
 
 CCliSession::CCliSession(CDialogHost* pDialogHost)
     : m_frame(m_display), m_doc(m_frame, m_display.GetMessageBox(), pDialogHost, m_snapshotDir) {
+    // Snapshot folders of killed runs go; this run's own goes with the session.
+    m_snapshotDir.RemoveStale();
     m_doc.OnNewDocument();
 }
 

@@ -16,5 +16,6 @@ extern const CCliCommand g_cmdVoice;
 extern const CCliCommand g_cmdDevices;
 extern const CCliCommand g_cmdPlay;
 extern const CCliCommand g_cmdRecord;
+extern const CCliCommand g_cmdPrint;
 
 } // namespace mirelo::cli

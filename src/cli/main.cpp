@@ -14,7 +14,7 @@ namespace {
 
 const CCliCommand* const kCommands[] = {
     &g_cmdInfo,    &g_cmdReverse, &g_cmdDelete,  &g_cmdEcho, &g_cmdVibrato, &g_cmdChorus,
-    &g_cmdTremolo, &g_cmdVoice,   &g_cmdDevices, &g_cmdPlay, &g_cmdRecord,
+    &g_cmdTremolo, &g_cmdVoice,   &g_cmdDevices, &g_cmdPlay, &g_cmdRecord,  &g_cmdPrint,
 };
 
 void PrintUsage(std::FILE* pOut) {

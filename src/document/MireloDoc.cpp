@@ -61,8 +61,10 @@ void CMireloDoc::GetUndoPath(std::string& strPath) {
 bool CMireloDoc::WriteSnapshot() {
     std::string strPath;
     GetUndoPath(strPath);
-    // The snapshot only serves this run, so it need not wait for the disk.
-    if (WriteWaveFile(strPath, false)) {
+    // The snapshot only serves this run, so it need not wait for the disk. It is written by
+    // its path, which must lead into the folder held and to no link.
+    if (m_snapshotDir.PrepareWrite(kUndoFileName) && WriteWaveFile(strPath, false) &&
+        m_snapshotDir.SealFile(kUndoFileName)) {
         return true;
     }
     GetMessageBox().Show(FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath}),

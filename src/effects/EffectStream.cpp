@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,13 +34,30 @@ int SignedLe16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
 
+// Reads up to nBytes at nOffset; fewer only at the end of the file or on an error.
+std::int64_t PreadFully(int fd, std::uint8_t* p, std::int64_t nBytes, std::int64_t nOffset) {
+    std::int64_t nDone = 0;
+    while (nDone < nBytes) {
+        ssize_t n = pread(fd, p + nDone, static_cast<std::size_t>(nBytes - nDone),
+                          static_cast<off_t>(nOffset + nDone));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        nDone += n;
+    }
+    return nDone;
+}
+
 // The chunk walk over the first n bytes of the file. Positions are 64-bit so that chunk sizes
 // near 4 GiB cannot wrap a position back into the bytes read.
 EParse ParseHeader(const std::uint8_t* p, std::int64_t n, CHeader& header) {
     if (n < 44) {
         return EParse::NeedMore;
     }
-    if (std::memcmp(p, "RIFF", 4) != 0 && std::memcmp(p + 8, "WAVE", 4) != 0) {
+    if (std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
         return EParse::Refused;
     }
     bool bCutOff = false;
@@ -85,9 +103,9 @@ CEffectStream::~CEffectStream() {
 }
 
 void CEffectStream::Release() {
-    if (m_pFile != nullptr) {
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
     }
     m_pBuffer.reset();
 }
@@ -102,16 +120,16 @@ int CEffectStream::OpenEffectSource(const std::string& strPath) {
     if (!m_pBuffer) {
         return kEffectNoMemory;
     }
-    m_pFile = std::fopen(strPath.c_str(), "rb");
-    if (m_pFile == nullptr) {
+    // Without O_NONBLOCK a FIFO would block the open; a regular file ignores the flag.
+    m_fd = open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st = {};
+    if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Release();
         return kEffectCannotRead;
     }
     CHeader header;
     for (std::int64_t n = kFirstRequest;; n += kFirstRequest) {
-        if (std::fseek(m_pFile, 0, SEEK_SET) != 0 ||
-            std::fread(m_pBuffer.get(), 1, static_cast<std::size_t>(n), m_pFile) !=
-                static_cast<std::size_t>(n)) {
+        if (PreadFully(m_fd, m_pBuffer.get(), n, 0) != n) {
             Release();
             return kEffectCannotRead;
         }
@@ -124,16 +142,12 @@ int CEffectStream::OpenEffectSource(const std::string& strPath) {
             return kEffectNotWave;
         }
     }
-    m_strPath = strPath;
     m_nRate = header.nRate;
     m_nBits = header.nBits;
     m_nChannels = header.nChannels;
     m_nDataBytes = header.nDataBytes;
     m_nDataOffset = header.nDataOffset;
-    if (!SeekToWindow(0)) {
-        Release();
-        return kEffectCannotRead;
-    }
+    SeekToWindow(0);
     LoadHalf(0, 0);
     std::memset(m_pBuffer.get() + kWindowBytes, m_nBits == 16 ? 0x00 : 0x80, kWindowBytes);
     m_anHalfRead[1] = 0;
@@ -142,10 +156,8 @@ int CEffectStream::OpenEffectSource(const std::string& strPath) {
         return kEffectNotWave;
     }
     m_nWindowFrames = kWindowBytes / (m_nBits / 8 * m_nChannels);
-    struct stat st = {};
-    m_nFileFrames = fstat(fileno(m_pFile), &st) == 0 && st.st_size > m_nDataOffset
-                        ? (st.st_size - m_nDataOffset) / (m_nBits / 8 * m_nChannels)
-                        : 0;
+    m_nFileFrames =
+        st.st_size > m_nDataOffset ? (st.st_size - m_nDataOffset) / (m_nBits / 8 * m_nChannels) : 0;
     m_nWindow = 0;
     m_nWindowEnd = m_nWindowFrames;
     return kEffectOk;
@@ -157,12 +169,11 @@ int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) 
     if (!m_pBuffer) {
         return kEffectNoMemory;
     }
-    m_pFile = std::fopen(other.m_strPath.c_str(), "rb");
-    if (m_pFile == nullptr) {
+    m_fd = fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0) {
         Release();
         return kEffectCannotRead;
     }
-    m_strPath = other.m_strPath;
     m_nRate = other.m_nRate;
     m_nBits = other.m_nBits;
     m_nChannels = other.m_nChannels;
@@ -175,14 +186,11 @@ int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) 
     m_nOutChannels = other.m_nOutChannels;
     m_nRangeFirst = other.m_nRangeFirst;
     m_nRangeEnd = other.m_nRangeEnd;
-    if (!MoveToFrame(nFrame)) {
-        Release();
-        return kEffectCannotRead;
-    }
+    MoveToFrame(nFrame);
     return kEffectOk;
 }
 
-bool CEffectStream::MoveToFrame(std::int64_t nFrame) {
+void CEffectStream::MoveToFrame(std::int64_t nFrame) {
     // The reader's window is the one of the last frame produced; frame 0 finds window 0.
     m_nWindow = nFrame <= 0 ? 0 : (nFrame - 1) / m_nWindowFrames;
     m_nWindowEnd = (m_nWindow + 1) * m_nWindowFrames;
@@ -192,21 +200,22 @@ bool CEffectStream::MoveToFrame(std::int64_t nFrame) {
     if (m_nWindow == 0) {
         std::memset(m_pBuffer.get() + kWindowBytes, bySilence, kWindowBytes);
         m_anHalfRead[1] = 0;
-    } else if (!SeekToWindow(m_nWindow - 1)) {
-        return false;
     } else {
+        SeekToWindow(m_nWindow - 1);
         LoadHalf(1 - nHalf, m_nWindow - 1);
     }
-    if (!SeekToWindow(m_nWindow)) {
-        return false;
-    }
+    SeekToWindow(m_nWindow);
     LoadHalf(nHalf, m_nWindow);
-    return true;
 }
 
-bool CEffectStream::SeekToWindow(std::int64_t nWindow) {
-    return fseeko(m_pFile, static_cast<off_t>(m_nDataOffset + nWindow * kWindowBytes), SEEK_SET) ==
-           0;
+void CEffectStream::SeekToWindow(std::int64_t nWindow) {
+    m_nFilePos = m_nDataOffset + nWindow * kWindowBytes;
+}
+
+std::int64_t CEffectStream::ReadOn(std::uint8_t* p, std::int64_t nBytes) {
+    std::int64_t nRead = PreadFully(m_fd, p, nBytes, m_nFilePos);
+    m_nFilePos += nRead;
+    return nRead;
 }
 
 void CEffectStream::LoadHalf(int nHalf, std::int64_t nWindow) {
@@ -216,11 +225,10 @@ void CEffectStream::LoadHalf(int nHalf, std::int64_t nWindow) {
         // The opening read: the half is silent first, so a word cut short by the end of the
         // file keeps the byte that was read.
         std::memset(pHalf, bySilence, kWindowBytes);
-        m_anHalfRead[nHalf] =
-            static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));
+        m_anHalfRead[nHalf] = ReadOn(pHalf, kWindowBytes);
         return;
     }
-    std::int64_t nRead = static_cast<std::int64_t>(std::fread(pHalf, 1, kWindowBytes, m_pFile));
+    std::int64_t nRead = ReadOn(pHalf, kWindowBytes);
     m_anHalfRead[nHalf] = nRead;
     std::int64_t nKeep = m_nBits == 16 ? nRead & ~std::int64_t{1} : nRead;
     std::memset(pHalf + nKeep, bySilence, static_cast<std::size_t>(kWindowBytes - nKeep));
@@ -246,20 +254,7 @@ bool CEffectStream::CopySourceFrames(std::int64_t nFirst, std::int64_t nEnd) con
     const std::int64_t nFrameBytes = m_nBits / 8 * m_nChannels;
     std::uint8_t* p = m_pDest + nFirst * nFrameBytes;
     std::int64_t nLeft = (nEnd - nFirst) * nFrameBytes;
-    off_t nOffset = static_cast<off_t>(m_nDataOffset + nFirst * nFrameBytes);
-    while (nLeft > 0) {
-        ssize_t nRead = pread(fileno(m_pFile), p, static_cast<std::size_t>(nLeft), nOffset);
-        if (nRead < 0 && errno == EINTR) {
-            continue;
-        }
-        if (nRead <= 0) {
-            return false;
-        }
-        p += nRead;
-        nLeft -= nRead;
-        nOffset += nRead;
-    }
-    return true;
+    return PreadFully(m_fd, p, nLeft, m_nDataOffset + nFirst * nFrameBytes) == nLeft;
 }
 
 std::int64_t CEffectStream::GetTotalFrames() const {

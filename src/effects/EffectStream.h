@@ -8,13 +8,15 @@
 // when they lie inside the range given to BeginEffectOutput; the others are dropped.
 //
 // One object serves one effect run: OpenEffectSource; on 0 BeginEffectOutput once; reads and
-// writes; CloseEffectSource (the destructor closes too). The window buffer is the only memory
-// it allocates, whatever the sound's length. The format-typed Read/ReadAt/Store are the fast
-// path of the effects' inner loops; the untyped operations serve everything else.
+// writes; CloseEffectSource (the destructor closes too). The file is opened once, by its name;
+// the parts of an effect that run side by side read that same open file (with pread, on
+// duplicates of its descriptor), so a file put in its place afterwards is never read. The window
+// buffer is the only memory it allocates, whatever the sound's length. The format-typed
+// Read/ReadAt/Store are the fast path of the effects' inner loops; the untyped operations serve
+// everything else.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -38,15 +40,17 @@ public:
     CEffectStream(const CEffectStream&) = delete;
     CEffectStream& operator=(const CEffectStream&) = delete;
 
+    // Opens a regular file for reading; a symbolic link is refused (code 1), and a FIFO or a
+    // device is refused without waiting on it.
     int OpenEffectSource(const std::string& strPath);
-    // Opens the source that other has open a second time, in the state other's reader has
-    // after producing the frames before nFrame, provided none of those reads went past the
-    // frame being produced, writing where other writes from output frame nFrame on. Lets parts
+    // Reads the file that other has open, without opening it again by name, in the state other's
+    // reader has after producing the frames before nFrame, provided none of those reads went past
+    // the frame being produced, writing where other writes from output frame nFrame on. Lets parts
     // of such an effect run side by side, bit-identically.
     int OpenAtFrame(const CEffectStream& other, std::int64_t nFrame);
     // Puts an open stream into the state OpenAtFrame gives; frame 0 is the state of the
-    // opening. False when the file cannot be positioned.
-    bool MoveToFrame(std::int64_t nFrame);
+    // opening.
+    void MoveToFrame(std::int64_t nFrame);
     void CloseEffectSource();
 
     int GetRate() const { return m_nRate; }
@@ -128,14 +132,19 @@ public:
 
 private:
     void Advance(std::int64_t nIndex);
-    // Fills the window buffer's half with window w of the source, read from the file's current
+    // Fills the window buffer's half with window w of the source, read from the stream's read
     // position; the first window is read as the opening reads it.
     void LoadHalf(int nHalf, std::int64_t nWindow);
-    bool SeekToWindow(std::int64_t nWindow);
+    void SeekToWindow(std::int64_t nWindow);
     void Release();
 
-    std::string m_strPath;
-    std::FILE* m_pFile = nullptr;
+    // Reads up to nBytes at m_nFilePos, moving it on; the count read (short only at the end
+    // of the file or on an error).
+    std::int64_t ReadOn(std::uint8_t* p, std::int64_t nBytes);
+
+    int m_fd = -1;
+    // Where the next forward read starts: each stream keeps its own, the descriptor has none.
+    std::int64_t m_nFilePos = 0;
     std::unique_ptr<std::uint8_t[]> m_pBuffer;
     int m_nRate = 0;
     int m_nBits = 0;

@@ -52,9 +52,9 @@ template <class TFn> void RunPartsSideBySide(const CFrameParts& parts, TFn&& fn)
 
 // Runs fn(stream, nPart, first, end) for every part, each on a stream in the state of
 // OpenAtFrame(source, first - nOpenBehind) (not before frame 0): the first part on source
-// itself, moved there, on the calling thread, the others on streams of their own. Returns false,
-// having run nothing and with source back in its opening state, when a part's stream cannot be
-// opened.
+// itself, moved there, on the calling thread, the others on streams of their own that read
+// source's open file. Returns false, having run nothing and with source in its opening state,
+// when a part's stream cannot be made.
 //
 // With nOpenBehind 0 each part's stream is in the very state the one stream would have, which
 // is exact for an effect that never reads ahead of the frame it produces. An effect whose reads
@@ -73,9 +73,8 @@ bool RunFrameParts(CEffectStream& source, const CFrameParts& parts, std::int64_t
             return false;
         }
     }
-    if (parts.nParts > 0 && !source.MoveToFrame(OpenFrame(0))) {
-        source.MoveToFrame(0);
-        return false;
+    if (parts.nParts > 0) {
+        source.MoveToFrame(OpenFrame(0));
     }
     RunPartsSideBySide(parts, [&](int i, std::int64_t a, std::int64_t b) {
         fn(i == 0 ? source : aStreams[i], i, a, b);

@@ -91,6 +91,8 @@ public:
     virtual void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID);
     virtual void OnOK();
     virtual void OnCancel();
+    // A button other than OK and Cancel was clicked.
+    virtual void OnCommand(int nID) { (void)nID; }
     bool IsEnded() const { return m_bEnded; }
     int GetResult() const { return m_nResult; }
 

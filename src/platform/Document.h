@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/PrintContext.h"
 
 namespace mirelo {
 
@@ -19,6 +20,12 @@ public:
     virtual ~CView() = default;
     // The document's content changed; the view repaints.
     virtual void OnUpdate() = 0;
+    // Printing and its preview: prepare (the dialog; false ends the job), then each page from 1
+    // until a page clears m_bContinuePrinting. A view that does not print refuses to prepare.
+    virtual bool OnPreparePrinting(CPrintInfo& info) { return (void)info, false; }
+    virtual void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) { (void)dc, (void)info; }
+    virtual void OnPrint(CPrintDC& dc, CPrintInfo& info) { (void)dc, (void)info; }
+    virtual void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) { (void)dc, (void)info; }
 };
 
 class CDocument {

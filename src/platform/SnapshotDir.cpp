@@ -1,29 +1,225 @@
 #include "platform/SnapshotDir.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mirelo {
 
 namespace {
 
-// mkdir -p; the last component gets mode 0700, the ones above it the usual mode.
-bool MakeFolders(const std::string& strPath) {
-    for (std::size_t i = 1; i <= strPath.size(); ++i) {
-        if (i == strPath.size() || strPath[i] == '/') {
-            std::string strPart = strPath.substr(0, i);
-            mode_t mode = (i == strPath.size()) ? 0700 : 0755;
-            if (mkdir(strPart.c_str(), mode) != 0 && errno != EEXIST) {
-                return false;
-            }
+const char kPrefix[] = "snapshot-";
+const char kLockName[] = "lock";
+// A folder without its lock is one whose claim is under way, unless it is older than this.
+constexpr std::time_t kClaimSeconds = 60;
+
+bool IsAbsolute(const char* psz) {
+    return psz != nullptr && psz[0] == '/';
+}
+
+bool IsDigits(const std::string& s, std::size_t nFrom, std::size_t nTo) {
+    if (nFrom >= nTo) {
+        return false;
+    }
+    for (std::size_t i = nFrom; i < nTo; ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
         }
     }
+    return true;
+}
+
+// "snapshot-<pid>-<16 hex digits>": the folders this program claims.
+bool IsSnapshotFolder(const std::string& s) {
+    const std::size_t nPrefix = sizeof kPrefix - 1;
+    std::size_t nDash = s.find('-', nPrefix);
+    if (s.compare(0, nPrefix, kPrefix) != 0 || nDash == std::string::npos ||
+        !IsDigits(s, nPrefix, nDash) || s.size() != nDash + 17) {
+        return false;
+    }
+    for (std::size_t i = nDash + 1; i < s.size(); ++i) {
+        if (std::strchr("0123456789abcdef", s[i]) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Earlier versions claimed the state folder itself, then the numbered folders 1 to 99.
+bool IsOldNumberedFolder(const std::string& s) {
+    return s.size() <= 2 && IsDigits(s, 0, s.size()) && s[0] != '0';
+}
+
+// The files those versions left: the lock, the snapshot and its temporaries.
+bool IsOldSnapshotFile(const std::string& s) {
+    static const std::string kUndo = "undo$$$.wav";
+    if (s == kLockName || s == kUndo) {
+        return true;
+    }
+    if (s.size() != kUndo.size() + 7 || s.compare(0, kUndo.size() + 1, kUndo + ".") != 0) {
+        return false;
+    }
+    for (std::size_t i = kUndo.size() + 1; i < s.size(); ++i) {
+        if (std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", s[i]) ==
+            nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsOwnRegularFile(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// mkdir -p; every folder made is private to the user.
+void MakeFolders(const std::string& strPath) {
+    for (std::size_t i = 1; i <= strPath.size(); ++i) {
+        if (i == strPath.size() || strPath[i] == '/') {
+            mkdir(strPath.substr(0, i).c_str(), 0700);
+        }
+    }
+}
+
+// Every folder above the state folder must be the user's or root's, and not open to everyone
+// unless only owners may rename its entries (sticky, as /tmp): otherwise another user could
+// move the state folder away and put one of theirs in its place. A folder open to its group
+// is accepted, as the user's private group makes every folder of a umask-002 user.
+bool ParentsAreSafe(const std::string& strPath) {
+    char szReal[PATH_MAX];
+    if (realpath(strPath.c_str(), szReal) == nullptr) {
+        return false;
+    }
+    std::string strReal = szReal;
+    for (std::size_t nEnd = strReal.rfind('/'); nEnd != std::string::npos;
+         nEnd = nEnd == 0 ? std::string::npos : strReal.rfind('/', nEnd - 1)) {
+        std::string strParent = nEnd == 0 ? "/" : strReal.substr(0, nEnd);
+        struct stat st {};
+        if (stat(strParent.c_str(), &st) != 0 || (st.st_uid != 0 && st.st_uid != geteuid()) ||
+            ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> ListFolder(int fdFolder) {
+    std::vector<std::string> names;
+    int fd = fcntl(fdFolder, F_DUPFD_CLOEXEC, 0);
+    DIR* pDir = fd < 0 ? nullptr : fdopendir(fd);
+    if (pDir == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return names;
+    }
+    rewinddir(pDir);
+    while (struct dirent* pEntry = readdir(pDir)) {
+        std::string strName = pEntry->d_name;
+        if (strName != "." && strName != "..") {
+            names.push_back(strName);
+        }
+    }
+    closedir(pDir);
+    return names;
+}
+
+// Unlinks the entries of the folder that are not folders (all of them, or the old snapshot
+// files only); a symbolic link is removed, never followed.
+void RemoveFiles(int fdFolder, bool bAll) {
+    for (const std::string& strName : ListFolder(fdFolder)) {
+        struct stat st {};
+        if (fstatat(fdFolder, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(st.st_mode) && (bAll || IsOldSnapshotFile(strName))) {
+            unlinkat(fdFolder, strName.c_str(), 0);
+        }
+    }
+}
+
+// Locks the folder's lock file when no live process holds it; -2 when there is no lock file,
+// -1 when it is held or is not a plain file of the user's.
+int TakeFreeLock(int fdFolder) {
+    int fd = openat(fdFolder, kLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? -2 : -1;
+    }
     struct stat st {};
-    return stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (fstat(fd, &st) != 0 || !IsOwnRegularFile(st) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes a snapshot folder of this program's (bAll) or of an earlier version when no live
+// process holds it.
+void RemoveFolderIfFree(int fdRoot, const std::string& strName, bool bAll) {
+    int fdFolder = openat(fdRoot, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fdFolder < 0) {
+        return;
+    }
+    struct stat st {};
+    int fdLock = -1;
+    if (fstat(fdFolder, &st) == 0 && st.st_uid == geteuid()) {
+        fdLock = TakeFreeLock(fdFolder);
+        if (fdLock == -2 && std::time(nullptr) - st.st_mtime < kClaimSeconds) {
+            fdLock = -1;
+        }
+    }
+    if (fdLock != -1) {
+        RemoveFiles(fdFolder, bAll);
+        unlinkat(fdRoot, strName.c_str(), AT_REMOVEDIR);
+    }
+    if (fdLock >= 0) {
+        close(fdLock);
+    }
+    close(fdFolder);
+}
+
+void RemoveStaleIn(int fdRoot) {
+    for (const std::string& strName : ListFolder(fdRoot)) {
+        if (IsSnapshotFolder(strName)) {
+            RemoveFolderIfFree(fdRoot, strName, true);
+        } else if (IsOldNumberedFolder(strName)) {
+            RemoveFolderIfFree(fdRoot, strName, false);
+        }
+    }
+    // The oldest versions held the state folder itself through its lock file.
+    int fdLock = TakeFreeLock(fdRoot);
+    if (fdLock != -1) {
+        RemoveFiles(fdRoot, false);
+    }
+    if (fdLock >= 0) {
+        close(fdLock);
+    }
+}
+
+std::string RandomHex() {
+    std::uint64_t n = 0;
+    if (getrandom(&n, sizeof n, 0) != static_cast<ssize_t>(sizeof n)) {
+        return {};
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string s(16, '0');
+    for (int i = 15; i >= 0; --i, n >>= 4) {
+        s[static_cast<std::size_t>(i)] = kHex[n & 15];
+    }
+    return s;
 }
 
 } // namespace
@@ -32,47 +228,153 @@ CSnapshotDir::CSnapshotDir(std::string strRoot)
     : m_strRoot(strRoot.empty() ? DefaultRoot() : std::move(strRoot)) {}
 
 CSnapshotDir::~CSnapshotDir() {
-    if (m_fdLock >= 0) {
+    if (m_fdDir >= 0) {
+        RemoveFiles(m_fdDir, true);
+        unlinkat(m_fdRoot, m_strClaimed.substr(m_strClaimed.rfind('/') + 1).c_str(), AT_REMOVEDIR);
         close(m_fdLock);
+        close(m_fdDir);
+        close(m_fdRoot);
     }
 }
 
 std::string CSnapshotDir::DefaultRoot() {
     const char* pszState = std::getenv("XDG_STATE_HOME");
-    if (pszState != nullptr && pszState[0] == '/') {
+    if (IsAbsolute(pszState)) {
         return std::string(pszState) + "/mirelo";
     }
+    std::string strHome;
     const char* pszHome = std::getenv("HOME");
-    std::string strHome = (pszHome != nullptr && pszHome[0] != '\0') ? pszHome : "/tmp";
-    return strHome + "/.local/state/mirelo";
+    if (IsAbsolute(pszHome)) {
+        strHome = pszHome;
+    } else {
+        struct passwd pw {};
+        struct passwd* pResult = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(geteuid(), &pw, buffer.data(), buffer.size(), &pResult) == 0 &&
+            pResult != nullptr && IsAbsolute(pw.pw_dir)) {
+            strHome = pw.pw_dir;
+        }
+    }
+    return strHome.empty() ? std::string() : strHome + "/.local/state/mirelo";
+}
+
+int CSnapshotDir::OpenRoot(bool bCreate) {
+    if (!IsAbsolute(m_strRoot.c_str())) {
+        return -1;
+    }
+    if (bCreate) {
+        MakeFolders(m_strRoot);
+    }
+    int fd = open(m_strRoot.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || !ParentsAreSafe(m_strRoot) ||
+        ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool CSnapshotDir::Claim() {
-    for (int n = 0; n < 100; ++n) {
-        std::string strDir = (n == 0) ? m_strRoot : m_strRoot + "/" + std::to_string(n);
-        if (!MakeFolders(strDir)) {
-            return false;
+    if (m_fdLock >= 0) {
+        return true;
+    }
+    int fdRoot = OpenRoot(true);
+    if (fdRoot < 0) {
+        return false;
+    }
+    // A clash of names, or a folder taken by another process's cleanup in the moment between
+    // its making and its locking, only costs another try.
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        std::string strRandom = RandomHex();
+        if (strRandom.empty()) {
+            break;
         }
-        std::string strLock = strDir + "/lock";
-        int fd = open(strLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            return false;
+        std::string strName = kPrefix + std::to_string(getpid()) + "-" + strRandom;
+        if (mkdirat(fdRoot, strName.c_str(), 0700) != 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            break;
         }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_fdLock = fd;
-            m_strClaimed = strDir;
+        int fdDir =
+            openat(fdRoot, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fdDir < 0) {
+            continue;
+        }
+        fchmod(fdDir, 0700);
+        int fdLock =
+            openat(fdDir, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat stDir {};
+        struct stat stLock {};
+        if (fdLock >= 0 && flock(fdLock, LOCK_EX | LOCK_NB) == 0 && fstat(fdDir, &stDir) == 0 &&
+            stDir.st_nlink > 0 && fstat(fdLock, &stLock) == 0 && stLock.st_nlink > 0) {
+            m_fdRoot = fdRoot;
+            m_fdDir = fdDir;
+            m_fdLock = fdLock;
+            m_strClaimed = m_strRoot + "/" + strName;
             return true;
         }
-        close(fd);
+        if (fdLock >= 0) {
+            close(fdLock);
+        }
+        close(fdDir);
     }
+    close(fdRoot);
     return false;
 }
 
 std::string CSnapshotDir::GetSnapshotPath(const std::string& strFileName) {
-    if (m_fdLock < 0 && !Claim()) {
-        return m_strRoot + "/" + strFileName;
+    if (Claim()) {
+        return m_strClaimed + "/" + strFileName;
     }
-    return m_strClaimed + "/" + strFileName;
+    return m_strRoot.empty() ? strFileName : m_strRoot + "/" + strFileName;
+}
+
+bool CSnapshotDir::PrepareWrite(const std::string& strFileName) {
+    if (!Claim()) {
+        return false;
+    }
+    // The path must still lead to the folder held.
+    struct stat stHeld {};
+    struct stat stPath {};
+    if (fstat(m_fdDir, &stHeld) != 0 || lstat(m_strClaimed.c_str(), &stPath) != 0 ||
+        !SameFile(stHeld, stPath)) {
+        return false;
+    }
+    struct stat st {};
+    if (fstatat(m_fdDir, strFileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT;
+    }
+    return IsOwnRegularFile(st) || unlinkat(m_fdDir, strFileName.c_str(), 0) == 0;
+}
+
+bool CSnapshotDir::SealFile(const std::string& strFileName) {
+    if (m_fdDir < 0) {
+        return false;
+    }
+    int fd = openat(m_fdDir, strFileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    struct stat stPath {};
+    bool bOk = fstat(fd, &st) == 0 && IsOwnRegularFile(st) &&
+               lstat((m_strClaimed + "/" + strFileName).c_str(), &stPath) == 0 &&
+               SameFile(st, stPath) && fchmod(fd, 0600) == 0;
+    close(fd);
+    return bOk;
+}
+
+void CSnapshotDir::RemoveStale() {
+    int fdRoot = OpenRoot(false);
+    if (fdRoot >= 0) {
+        RemoveStaleIn(fdRoot);
+        close(fdRoot);
+    }
 }
 
 } // namespace mirelo

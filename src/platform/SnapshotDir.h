@@ -1,10 +1,21 @@
 // The private folder that holds the undo snapshot of this process.
 //
-// The folder is <base>/mirelo, where base is $XDG_STATE_HOME or ~/.local/state; it is created
-// with mode 0700. A process claims the folder by an exclusive lock on a file inside it, held
-// until the object is destroyed; when another process (or another document of this one) holds
-// it, the numbered sub-folders 1, 2, ... are tried in turn, so no two running documents ever
-// share a snapshot file.
+// The state folder is <base>/mirelo, where base is $XDG_STATE_HOME or ~/.local/state (the home
+// folder from $HOME, or from the password database when $HOME is unset; never a shared folder
+// such as /tmp). It is used only when it is a real folder owned by the user, whose every parent
+// is owned by the user or by root and not writable by everyone (unless sticky); it is set to
+// 0700.
+// Inside it each object claims a folder of its own, "snapshot-<pid>-<random>", held by an
+// exclusive lock on the file "lock" inside it for the object's life: however many processes
+// run, no two share a snapshot, and there is no fallback to a shared name. Files in it are
+// opened without following symbolic links and created exclusively.
+//
+// Cleanup: the destructor removes the claimed folder with the snapshot. RemoveStale, called
+// when a program starts, removes the snapshot folders that no live process holds (the lock
+// tells), with the snapshot folders and files of earlier versions of the program
+// ("undo$$$.wav" and its temporaries, numbered folders 1, 2, ...); nothing else in the state
+// folder is touched. A process's cleanup may race another's claim: a claim that finds its
+// folder removed before its lock was taken claims another.
 #pragma once
 
 #include <string>
@@ -13,23 +24,40 @@ namespace mirelo {
 
 class CSnapshotDir {
 public:
-    // strRoot: the folder to claim; empty for the per-user default.
+    // strRoot: the state folder; empty for the per-user default.
     explicit CSnapshotDir(std::string strRoot = {});
     ~CSnapshotDir();
     CSnapshotDir(const CSnapshotDir&) = delete;
     CSnapshotDir& operator=(const CSnapshotDir&) = delete;
 
+    // The per-user state folder; empty when no home folder can be found.
     static std::string DefaultRoot();
 
-    // The snapshot file's path in the claimed folder. When no folder could be created or
-    // claimed, the path it would have had in the root folder (writing it then fails).
+    // The file's path in the claimed folder, claiming it on first use. When the state folder
+    // is refused or no folder can be claimed, the path the file would have in the state folder
+    // (for messages; PrepareWrite then fails).
     std::string GetSnapshotPath(const std::string& strFileName);
 
+    // Makes ready to write the file by its path: claims the folder and removes whatever stands
+    // at the name unless it is a regular file of the user's. False when that cannot be done.
+    bool PrepareWrite(const std::string& strFileName);
+    // After the file was written by its path: true when the path led to a regular file of the
+    // user's in the claimed folder, which is then made readable by the user only.
+    bool SealFile(const std::string& strFileName);
+
+    // Removes the snapshot folders that no live process holds; does nothing when the state
+    // folder is refused or missing.
+    void RemoveStale();
+
 private:
+    // The state folder opened and checked (and set to 0700); -1 when refused.
+    int OpenRoot(bool bCreate);
     bool Claim();
 
     std::string m_strRoot;
     std::string m_strClaimed;
+    int m_fdRoot = -1;
+    int m_fdDir = -1;
     int m_fdLock = -1;
 };
 

@@ -20,6 +20,7 @@ enum class EControlKind {
     CentredText, // a static text, centred
     RightText,   // a static text, right-aligned
     NumberEdit,  // a bordered edit field that takes digits only
+    RadioButton, // one of a group of exclusive choices
 };
 
 struct CDialogItem {

@@ -13,10 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "platform/CommandTable.h"
 #include "platform/Document.h"
 #include "platform/DrawContext.h"
+#include "platform/PrintContext.h"
 #include "platform/ViewWindow.h"
 #include "platform/WaveDevice.h"
 
@@ -24,6 +27,7 @@ namespace mirelo {
 
 class CFrameReports;
 class CMireloDoc;
+class CProfile;
 
 class CMireloView : public CView {
 public:
@@ -90,6 +94,29 @@ public:
     void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr);
     void RegisterTransportCommands(CCommandTable& table);
 
+    // Printing, defined with the printing code: the four hooks the print job and the preview
+    // call, the renderers of one page (the rectangle in the page's logical units, pages from 1)
+    // and the page count. The print dialog comes from the framework, the layout from the
+    // settings, both attached before the first job.
+    bool OnPreparePrinting(CPrintInfo& info) override;
+    void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) override;
+    void OnPrint(CPrintDC& dc, CPrintInfo& info) override;
+    void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) override;
+    virtual void PrintWaveMono8(CDC& dc, int nReso, int left, int top, int right, int bottom,
+                                unsigned nPage);
+    virtual void PrintWaveMono16(CDC& dc, int nReso, int left, int top, int right, int bottom,
+                                 unsigned nPage);
+    virtual void PrintWaveStereo8(CDC& dc, int nReso, int left, int top, int right, int bottom,
+                                  unsigned nPage);
+    virtual void PrintWaveStereo16(CDC& dc, int nReso, int left, int top, int right, int bottom,
+                                   unsigned nPage);
+    virtual unsigned CountPrintPages(int nReso, int left, int top, int right, int bottom);
+    void AttachPrinting(CPrintFramework* pFramework, CProfile* pLayoutProfile);
+    // The frames a printout covers: the selection's, or the whole sound; a range chosen here
+    // (the command line's) takes their place.
+    void GetPrintedRange(std::uint64_t& nFirst, std::uint64_t& nCount);
+    void SetPrintedRange(std::uint64_t nFirst, std::uint64_t nCount);
+
     CMireloDoc& GetDocument() { return m_doc; }
     CFrameReports& GetFrame() { return m_frame; }
     CViewWindow* GetWindow() { return m_pWindow; }
@@ -135,10 +162,16 @@ private:
     // Runs one of the document's range operations (an effect, reverse) on the selection.
     void ApplyToSelection(void (CMireloDoc::*pfnOperation)(std::uint32_t, std::uint32_t));
     unsigned GetBytesPerFrame();
+    // The four printed renderers share this: bits 8 or 16, lanes 1 or 2.
+    void PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int top, int right, int bottom,
+                       unsigned nPage);
 
     CMireloDoc& m_doc;
     CFrameReports& m_frame;
     CViewWindow* m_pWindow = nullptr;
+    CPrintFramework* m_pPrintFramework = nullptr;
+    CProfile* m_pLayoutProfile = nullptr;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_printedRange;
 };
 
 } // namespace mirelo

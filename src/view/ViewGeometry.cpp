@@ -118,10 +118,14 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     m_nFirstFrame = static_cast<int>(nFirst);
     m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * U / nSpan) : 0, true);
 
-    // Only the detail pane and the strip: the overview costs a pass over the whole sound.
+    // Only the detail pane and the strip: the overview costs a pass over the whole sound. A band
+    // in the detail pane is drawn again where it stands, as a paint would show it.
     std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
     DrawDetail(*pDC);
     DrawPositionStrip(*pDC);
+    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
+        InvertSelection(*pDC);
+    }
 }
 
 } // namespace mirelo

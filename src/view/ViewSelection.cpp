@@ -140,10 +140,12 @@ void CMireloView::InvertSelection(CDC& dc) {
     }
     const int nMin = std::min(m_nAnchorX, m_nCurrentX);
     const int nMax = std::max(m_nAnchorX, m_nCurrentX);
+    // The same columns a drag from one end to the other leaves inverted (nMin to nMax - 1, the
+    // selected ones), so that a paint and a drag show the same band.
     CRect aBand[2];
     const int nBand = GetBandRects(aBand);
     for (int i = 0; i < nBand; ++i) {
-        dc.XorRectangle(CRect{nMin - 1, aBand[i].top, nMax + 2, aBand[i].bottom});
+        dc.XorRectangle(CRect{nMin - 1, aBand[i].top, nMax + 1, aBand[i].bottom});
     }
 }
 

@@ -11,12 +11,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWhatsThis>
 
 #include "app/MainFrame.h"
 #include "res/AppDialogs.h"
 #include "res/CommandIds.h"
+#include "res/ResourceIds.h"
 #include "tests/app/EditorFixture.h"
 
 namespace mirelo::test {
@@ -423,6 +425,148 @@ TEST(Editor, RecordPanelSpinWritesTheFieldAndStopsAtItsEnds) {
     EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "1");
 }
 
+TEST(Editor, RecordPanelSpinStepsFromTheNumberTypedInTheField) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    auto* pField = qobject_cast<QLineEdit*>(f.m_window.GetPanelControl(IDC_RECORD_SECONDS));
+    QWidget* pSpin = f.m_window.GetPanelControl(IDC_RECORD_SPIN);
+    ASSERT_NE(pField, nullptr);
+    ASSERT_NE(pSpin, nullptr);
+    auto* pUp = pSpin->findChild<QToolButton*>("up");
+    auto* pDown = pSpin->findChild<QToolButton*>("down");
+    auto type = [&](const char* pszText) {
+        pField->selectAll();
+        QTest::keyClick(pField, Qt::Key_Backspace);
+        QTest::keyClicks(pField, pszText);
+    };
+    type("100");
+    QTest::mouseClick(pUp, Qt::LeftButton);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "101");
+    QTest::keyClick(pField, Qt::Key_Up);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "102");
+    type("7");
+    QTest::keyClick(pField, Qt::Key_Down);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "6");
+    // The range holds for typed numbers too.
+    type("1000");
+    QTest::mouseClick(pUp, Qt::LeftButton);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "1000");
+    type("5000");
+    QTest::mouseClick(pDown, Qt::LeftButton);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "1000");
+    type("0");
+    QTest::mouseClick(pUp, Qt::LeftButton);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "1");
+    // An empty field steps from the control's own position.
+    type("");
+    QTest::mouseClick(pUp, Qt::LeftButton);
+    EXPECT_EQ(f.Field(IDC_RECORD_SECONDS), "2");
+    // The recording reads the field as it now stands.
+    type("30");
+    QTest::mouseClick(pUp, Qt::LeftButton);
+    ASSERT_TRUE(f.m_app.GetFrame().GetRecordSettings());
+    EXPECT_EQ(f.m_app.GetFrame().GetRecordSeconds(), 31);
+}
+
+// The device dialog with two output devices, the saved choice "Out B" (1); text is typed into
+// the output list's field and confirmed with Enter, then OK.
+int TypeIntoTheOutputListAndConfirm(const char* pszTyped, int& nEntries) {
+    CEditorFixture f;
+    f.m_waves.Names(EWaveKind::Output) = {"Out A", "Out B"};
+    f.m_waves.Names(EWaveKind::Input) = {"In A"};
+    EXPECT_TRUE(f.Start());
+    f.m_profile.WriteProfileInt("WAV Config", "WavOutDevice", 1);
+    nEntries = -1;
+    WhenModal([&](QWidget* pModal) {
+        auto* pList = pModal->findChild<QComboBox*>(QString::number(IDC_WAVE_OUT_DEVICES));
+        ASSERT_NE(pList, nullptr);
+        ASSERT_TRUE(pList->isEditable());
+        EXPECT_EQ(pList->currentText().toStdString(), "Out B");
+        pList->lineEdit()->selectAll();
+        QTest::keyClick(pList->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(pList->lineEdit(), pszTyped);
+        QTest::keyClick(pList->lineEdit(), Qt::Key_Return);
+        nEntries = pList->count();
+        if (pModal->isVisible()) {
+            QTest::mouseClick(pModal->findChild<QPushButton*>("1"), Qt::LeftButton);
+        }
+    });
+    f.m_window.GetAction(ID_PCM_DEVICE)->trigger();
+    return f.m_profile.GetProfileInt("WAV Config", "WavOutDevice", -99);
+}
+
+TEST(Editor, DeviceDialogKeepsTheNumberReadWhenTypedTextNamesNoDevice) {
+    struct CCase {
+        const char* pszTyped;
+        int nSaved;
+    };
+    // Text that names no entry keeps the number read; an entry's name typed in full chooses it.
+    const CCase cases[] = {{"3", 1}, {"headset", 1}, {"Out A", 0}, {"Wave Mapper", -1}};
+    for (const CCase& c : cases) {
+        int nEntries = 0;
+        EXPECT_EQ(TypeIntoTheOutputListAndConfirm(c.pszTyped, nEntries), c.nSaved) << c.pszTyped;
+        EXPECT_EQ(nEntries, 3) << c.pszTyped; // the two devices and "Wave Mapper", nothing added
+    }
+}
+
+// What the user sees of the view, its readouts and the panel's.
+struct CViewState {
+    int nSelPane, nAnchorX, nCurrentX, nFirstFrame, nThumb;
+    std::string strTime, strFrequency, strCaption, strBytes, strRate;
+    QImage picture;
+    bool operator==(const CViewState&) const = default;
+};
+
+CViewState StateOf(CEditorFixture& f) {
+    f.Idle();
+    const CMireloView& view = f.m_app.GetView();
+    return CViewState{view.m_nSelPane,
+                      view.m_nAnchorX,
+                      view.m_nCurrentX,
+                      view.m_nFirstFrame,
+                      f.m_window.GetViewWindow()->GetScrollPos(),
+                      f.Pane(ID_INDICATOR_TIME),
+                      f.Pane(ID_INDICATOR_FREQUENCY),
+                      f.m_window.windowTitle().toStdString(),
+                      f.Field(IDC_DATA_BYTES),
+                      f.Field(IDC_FORMAT_RATE),
+                      f.Client()->grab().toImage()};
+}
+
+TEST(Editor, FailedOpenLeavesTheSelectionScrollAndReadoutAsTheyWere) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    std::string strGone = f.MakeWav("gone.wav", 1, 8000, 8, Bytes(100, 128));
+    ASSERT_TRUE(f.m_app.OpenDocumentFile(strGone));
+    std::remove(strGone.c_str());
+    std::string strText = f.m_dir.File("notes.txt");
+    WriteFile(strText, Bytes(200, 'a'));
+    // The last file opened has a selection in the overview and is scrolled.
+    OpenAndDrag(f);
+    f.m_window.GetViewWindow()->GetScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
+    const CViewState before = StateOf(f);
+    ASSERT_EQ(before.nSelPane, 1);
+    ASSERT_NE(before.nFirstFrame, 0);
+    ASSERT_NE(before.strTime, "");
+
+    for (const std::string& strPath : {strText, f.m_dir.File("missing.wav")}) {
+        bool bMessage = false;
+        WhenModal([&](QWidget* pModal) {
+            bMessage = qobject_cast<QMessageBox*>(pModal) != nullptr;
+            static_cast<QDialog*>(pModal)->accept();
+        });
+        EXPECT_FALSE(f.m_app.OpenDocumentFile(strPath));
+        EXPECT_TRUE(bMessage) << strPath;
+        EXPECT_TRUE(StateOf(f) == before) << strPath;
+    }
+    // A recent file that is gone leaves the list, and nothing else changes.
+    ASSERT_EQ(f.m_app.GetRecentFiles()[1], strGone);
+    WhenModal([](QWidget* pModal) { static_cast<QDialog*>(pModal)->accept(); });
+    f.m_app.OnOpenRecentFile(1);
+    EXPECT_EQ(f.m_app.GetRecentFiles().GetSize(), 1);
+    EXPECT_TRUE(StateOf(f) == before);
+}
+
 TEST(Editor, AboutBoxShowsTheVersionAndClosesWithOk) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
@@ -476,11 +620,60 @@ TEST(Editor, CommandLineWithATextFileEndsWithoutAWindow) {
     EXPECT_FALSE(f.m_window.isVisible());
 }
 
-TEST(Editor, PrintAndShellFormsAreNotAvailableYet) {
-    for (const char* pszFlag : {"/p", "/pt", "/dde", "/Unregister", "-P"}) {
+TEST(Editor, ShellFormsAreNotAvailableYet) {
+    for (const char* pszFlag : {"/dde", "/Unregister", "-DDE"}) {
         CEditorFixture f;
         EXPECT_FALSE(f.Start({pszFlag, "x.wav"})) << pszFlag;
         EXPECT_EQ(f.m_nExitCode, 2) << pszFlag;
+    }
+}
+
+TEST(Editor, CommandLinePathsOpenInTurnAndTheLastOpenedStays) {
+    struct CCase {
+        const char* pszName;
+        std::vector<const char*> paths;
+        int nMessages;
+        const char* pszStays; // nullptr: the program ends without a window
+    };
+    const CCase cases[] = {
+        {"two files", {"a.wav", "b.wav"}, 0, "b.wav"},
+        {"three files", {"b.wav", "a.wav", "b.wav"}, 0, "b.wav"},
+        {"a text file first", {"notes.txt", "b.wav"}, 1, "b.wav"},
+        {"a missing file last", {"a.wav", "missing.wav"}, 1, "a.wav"},
+        {"nothing opens", {"notes.txt", "missing.wav"}, 2, nullptr},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CEditorFixture f;
+        f.MakeWav("a.wav", 1, 8000, 8, Bytes(100, 128));
+        f.MakeWav("b.wav", 2, 22050, 16, Bytes(400, 0));
+        WriteFile(f.m_dir.File("notes.txt"), Bytes(200, 'a'));
+        std::vector<std::string> args;
+        for (const char* pszPath : c.paths) {
+            args.push_back(f.m_dir.File(pszPath));
+        }
+        int nMessages = 0;
+        std::vector<std::function<void(QWidget*)>> answers(
+            static_cast<std::size_t>(c.nMessages), [&nMessages](QWidget* pModal) {
+                nMessages += qobject_cast<QMessageBox*>(pModal) != nullptr;
+                static_cast<QDialog*>(pModal)->accept();
+            });
+        if (c.nMessages > 0) {
+            ModalScript(answers);
+        }
+        bool bStarted = f.Start(args);
+        EXPECT_EQ(nMessages, c.nMessages);
+        if (c.pszStays == nullptr) {
+            EXPECT_FALSE(bStarted);
+            EXPECT_EQ(f.m_nExitCode, 1);
+            EXPECT_FALSE(f.m_window.isVisible());
+            continue;
+        }
+        ASSERT_TRUE(bStarted);
+        EXPECT_EQ(f.m_window.windowTitle().toStdString(), std::string("Mirelo - ") + c.pszStays);
+        EXPECT_FALSE(f.m_app.GetDocument().IsModified());
+        // The file that stays heads the recent list.
+        EXPECT_EQ(f.m_app.GetRecentFiles()[0], f.m_dir.File(c.pszStays));
     }
 }
 

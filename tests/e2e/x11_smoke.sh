@@ -2,7 +2,8 @@
 # End-to-end smoke test of the editor under a real X server: start mirelo with a file, find
 # its window by its caption, drag across the overview with the pointer, press Delete, take a
 # screenshot, and check the caption, that the program still runs, that the picture shows
-# the waveform, and that saving then writes the shortened sound. Run inside an X server (xvfb-run starts one; see CMakeLists.txt).
+# the waveform, and that saving then writes the shortened sound; then start it with two files
+# and check that the second one is shown. Run inside an X server (xvfb-run starts one; see CMakeLists.txt).
 # Usage: x11_smoke.sh PATH/TO/mirelo
 set -euo pipefail
 editor=$1
@@ -58,4 +59,13 @@ sleep 1
 after=$(stat -c %s "$work/tone.wav")
 echo "file size before $before, after delete and save $after"
 [ "$after" -lt "$before" ] || { echo "the delete did not shorten the sound"; exit 1; }
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# Two files on the command line open in turn; the second one stays.
+sox -n -r 8000 -c 2 -b 8 "$work/second.wav" synth 1 sine 220
+"$editor" "$work/tone.wav" "$work/second.wav" >"$work/editor2.log" 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Mirelo - second\.wav$' | head -n 1)
+[ -n "$window" ] || { echo "two paths: no window with the second file's caption"; cat "$work/editor2.log"; exit 1; }
 echo "ok"

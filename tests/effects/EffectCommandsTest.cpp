@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "effects/EffectTestSupport.h"
 #include "effects/Effects.h"
@@ -69,6 +71,64 @@ TEST(EffectCommandsTest, EveryRunStartsFromTheDefaults) {
         EXPECT_EQ(run.m_textsAfterInit.at(IDC_ECHO_COUNT), "5");
         EXPECT_EQ(run.m_textsAfterInit.at(IDC_MIX_LEVEL), "0.8");
     }
+}
+
+// A state folder that another user prepared refuses the edit: the message says the snapshot
+// cannot be written, and the sound, the flags and that folder stay as they were.
+TEST(EffectCommandsTest, APlantedStateFolderRefusesTheEffect) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    }
+    CScriptedDialogHost host;
+    host.AddRun({A::Ok()});
+    CDocFixture fx(&host);
+    CSound in = PatternSound(1, 8000, 16, 2000, 6);
+    ASSERT_TRUE(fx.OpenBytes(Wav(in)));
+    std::string strState = fx.dir.Path() + "/state";
+    std::filesystem::create_directory(strState);
+    ASSERT_EQ(chown(strState.c_str(), 65534, 65534), 0);
+    fx.doc.DoChorus(0, 0);
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, "元に戻すためのファイル " + strState +
+                                             "/undo$$$.wav を書き込めません。操作を中止しました。");
+    EXPECT_EQ(fx.Data(), in.data);
+    EXPECT_FALSE(fx.doc.IsModified());
+    EXPECT_FALSE(fx.doc.CanUndo());
+    EXPECT_TRUE(std::filesystem::is_empty(strState));
+}
+
+// The snapshot is readable by the user alone; a link put at its name is replaced, not written
+// through; and Undo can use it until the program ends, across New and Open.
+TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Ok()});
+    host.AddRun({A::Ok()});
+    CDocFixture fx(&host);
+    CSound in = PatternSound(2, 8000, 16, 3000, 7);
+    ASSERT_TRUE(fx.OpenBytes(Wav(in)));
+    fx.doc.DoTremolo(0, 0);
+    Bytes once = fx.Data();
+    std::string strUndo = fx.UndoPath();
+    struct stat st {};
+    ASSERT_EQ(lstat(strUndo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::string strTarget = fx.dir.File("target.wav");
+    WriteFile(strTarget, {9, 9});
+    std::filesystem::remove(strUndo);
+    std::filesystem::create_symlink(strTarget, strUndo);
+    fx.doc.DoTremolo(0, 0);
+    EXPECT_TRUE(fx.box.m_shown.empty());
+    EXPECT_EQ(ReadFile(strTarget), (Bytes{9, 9}));
+    ASSERT_EQ(lstat(strUndo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(fx.doc.OnNewDocument());
+    ASSERT_TRUE(fx.OpenBytes(Wav(PatternSound(1, 8000, 8, 100, 8)), "other.wav"));
+    ASSERT_TRUE(fx.doc.CanUndo());
+    fx.doc.OnEditUndo();
+    EXPECT_EQ(fx.Data(), once);
 }
 
 // Each command, confirmed with its defaults, gives what its routine gives with the document's

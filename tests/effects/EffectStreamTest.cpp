@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "effects/EffectTestSupport.h"
+#include "support/Subprocess.h"
 
 namespace mirelo::test {
 namespace {
@@ -49,6 +56,10 @@ TEST_F(EffectStreamTest, OpenFailures) {
     Bytes notRiff = PcmWave(1, 8000, 16, Bytes(100));
     notRiff[0] = 'X';
     notRiff[8] = 'X';
+    Bytes riffNotWave = PcmWave(1, 8000, 16, Bytes(100));
+    std::copy_n("AVI ", 4, riffNotWave.begin() + 8);
+    Bytes waveNotRiff = PcmWave(1, 8000, 16, Bytes(100));
+    std::copy_n("RIFX", 4, waveNotRiff.begin());
     const Case aCases[] = {
         // The snapshot of an empty sound is 44 bytes: shorter than the first request.
         {"empty sound", PcmWave(1, 8000, 16, {}), kEffectCannotRead},
@@ -57,6 +68,9 @@ TEST_F(EffectStreamTest, OpenFailures) {
          RiffWave({Chunk("data", Bytes(100)), Chunk("fmt ", FmtBody(1, 1, 8000, 16))}),
          kEffectNotWave},
         {"neither RIFF nor WAVE", notRiff, kEffectNotWave},
+        // Both are needed: another RIFF form, or a WAVE in another container, is not a WAV file.
+        {"RIFF without WAVE", riffNotWave, kEffectNotWave},
+        {"WAVE without RIFF", waveNotRiff, kEffectNotWave},
         {"24 bits", PcmWave(1, 8000, 24, Bytes(120)), kEffectNotWave},
         {"3 channels", PcmWave(3, 8000, 16, Bytes(120)), kEffectNotWave},
         {"0 channels", PcmWave(0, 8000, 16, Bytes(120)), kEffectNotWave},
@@ -271,6 +285,52 @@ TEST_F(EffectStreamTest, OnlyTheRangeIsStored) {
             EXPECT_EQ(block[static_cast<std::size_t>(4 * n)], byLow) << c.nStart << " frame " << n;
         }
     }
+}
+
+// Only a regular file is read, and never through a link; a FIFO is refused at once instead of
+// waiting for a writer.
+TEST_F(EffectStreamTest, OnlyARegularFileIsOpened) {
+    std::string strReal = Write(Mono16({1, 2, 3, 4, 5, 6}));
+    std::string strLink = m_dir.File("link.wav");
+    std::filesystem::create_symlink(strReal, strLink);
+    std::string strFifo = m_dir.File("fifo.wav");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
+    for (const std::string& strPath : {strLink, strFifo}) {
+        int nCode = RunInChild(
+            [&] {
+                alarm(10);
+                CEffectStream s;
+                return s.OpenEffectSource(strPath);
+            },
+            false);
+        EXPECT_EQ(nCode, kEffectCannotRead) << strPath;
+    }
+}
+
+// The streams of the parts that run side by side read the file the effect opened: a file put
+// in its place under the same name, or its removal, changes nothing they read.
+TEST_F(EffectStreamTest, PartsReadTheFileOpenedNotTheName) {
+    const std::int64_t F = 204800;
+    std::vector<std::int16_t> original(static_cast<std::size_t>(3 * F));
+    for (std::size_t n = 0; n < original.size(); ++n) {
+        original[n] = static_cast<std::int16_t>(n % 1000 + 1);
+    }
+    std::string strPath = Write(Mono16(original));
+    std::string strOther = Write(Mono16(std::vector<std::int16_t>(original.size(), -7)));
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(strPath), kEffectOk);
+    ASSERT_EQ(std::rename(strOther.c_str(), strPath.c_str()), 0);
+    for (std::int64_t nFrame : {std::int64_t{0}, F + 5, 2 * F + 17}) {
+        CEffectStream part;
+        ASSERT_EQ(part.OpenAtFrame(s, nFrame), kEffectOk) << nFrame;
+        EXPECT_EQ(part.ReadSourceFrame(nFrame).nLeft, nFrame % 1000 + 1) << nFrame;
+        EXPECT_EQ(part.ReadSourceFrame(nFrame + 1).nLeft, (nFrame + 1) % 1000 + 1) << nFrame;
+    }
+    ASSERT_EQ(unlink(strPath.c_str()), 0);
+    CEffectStream part;
+    ASSERT_EQ(part.OpenAtFrame(s, F), kEffectOk);
+    EXPECT_EQ(part.ReadSourceFrame(F).nLeft, F % 1000 + 1);
+    EXPECT_EQ(s.ReadSourceFrame(2 * F + 3).nLeft, (2 * F + 3) % 1000 + 1);
 }
 
 } // namespace

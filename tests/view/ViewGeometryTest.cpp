@@ -161,6 +161,28 @@ TEST(ViewScroll, RedrawsDetailAndStripButNotTheOverview) {
     EXPECT_EQ(f.m_window.m_outside.back().rc.top, 2);
 }
 
+TEST(ViewScroll, DrawsADetailBandAgainButLeavesAnOverviewBand) {
+    CViewFixture f;
+    f.Load(1, 8000, 8, Bytes(100000, 128));
+    f.m_view.OnLButtonDown(100, 300);
+    f.m_view.OnMouseMove(150, 300);
+    f.m_view.OnLButtonUp(150, 300);
+    f.m_window.m_outside.clear();
+    f.m_view.OnHScroll(SB_LINERIGHT, 0);
+    ASSERT_FALSE(f.m_window.m_outside.empty());
+    EXPECT_EQ(f.m_window.m_outside.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(f.m_window.m_outside.back().rc, (CRect{99, 162, 151, 480}));
+    // The overview is not redrawn by a scroll, so its band stays as it is.
+    f.m_view.OnLButtonDown(100, 80);
+    f.m_view.OnMouseMove(150, 80);
+    f.m_view.OnLButtonUp(150, 80);
+    f.m_window.m_outside.clear();
+    f.m_view.OnHScroll(SB_LINERIGHT, 0);
+    for (const CDrawCall& call : f.m_window.m_outside) {
+        EXPECT_NE(call.eKind, CDrawCall::EKind::Xor);
+    }
+}
+
 TEST(ViewScroll, OpeningASecondFileStartsAtFrameZeroWithNoSelection) {
     CViewFixture f;
     f.Load(1, 8000, 8, Bytes(100000, 128));

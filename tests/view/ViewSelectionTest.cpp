@@ -177,13 +177,23 @@ TEST(ViewSelection, AnchorPastTheEndIsHeldToTheSound) {
     EXPECT_EQ(g.m_view.m_nAnchorX, 100);
 }
 
-TEST(ViewSelection, PaintInvertsTheBandOneColumnWider) {
+TEST(ViewSelection, PaintInvertsTheColumnsTheDragLeftInverted) {
     CViewFixture f;
     f.Load(1, 8000, 8, Bytes(100000, 128));
     Drag(f.m_view, 100, 120, 80);
+    // The drag inverted columns 100 to 119 (the interior of 99..121); a paint does the same.
+    ASSERT_EQ(f.m_window.m_outside.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(f.m_window.m_outside.back().rc, (CRect{99, 17, 121, 156}));
     std::vector<CDrawCall>& log = f.Paint();
     ASSERT_EQ(log.back().eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(log.back().rc, (CRect{99, 17, 122, 156}));
+    EXPECT_EQ(log.back().rc, (CRect{99, 17, 121, 156}));
+    // Dragged right to left, the same.
+    CViewFixture g;
+    g.Load(1, 8000, 8, Bytes(100000, 128));
+    Drag(g.m_view, 120, 100, 80);
+    std::vector<CDrawCall>& back = g.Paint();
+    ASSERT_EQ(back.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(back.back().rc, (CRect{99, 17, 121, 156}));
 }
 
 TEST(ViewSelection, ZeroWidthSelectionActsAsNone) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
@@ -67,6 +68,9 @@ CBuiltDialog BuildDialog(QWidget* pParent, const CDialogTemplate& dlgTemplate, b
             pWidget = pButton;
             break;
         }
+        case EControlKind::RadioButton:
+            pWidget = new QRadioButton(strText, pParent);
+            break;
         case EControlKind::StaticText:
         case EControlKind::CentredText:
         case EControlKind::RightText: {
@@ -103,6 +107,9 @@ CBuiltDialog BuildDialog(QWidget* pParent, const CDialogTemplate& dlgTemplate, b
         case EControlKind::DropDownEdit: {
             auto* pCombo = new QComboBox(pParent);
             pCombo->setEditable(item.eKind == EControlKind::DropDownEdit);
+            // Typed text stays in the field: the entries are the list's own, so text that
+            // names none chooses none rather than becoming an entry of its own.
+            pCombo->setInsertPolicy(QComboBox::NoInsert);
             if (!strText.isEmpty()) {
                 pCombo->addItems(strText.split('\n'));
             }

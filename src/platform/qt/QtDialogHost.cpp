@@ -145,6 +145,20 @@ int CQtDialogHost::RunModal(CDialog& dialog, const CDialogTemplate& dlgTemplate)
     if (auto* pCancel = qobject_cast<QPushButton*>(built.controls[IDCANCEL])) {
         QObject::connect(pCancel, &QPushButton::clicked, &window, [&] { window.reject(); });
     }
+    for (const CDialogItem& item : pTemplate->items) {
+        auto it = built.controls.find(item.nID);
+        auto* pButton =
+            it != built.controls.end() ? qobject_cast<QPushButton*>(it->second) : nullptr;
+        if (item.nID == IDOK || item.nID == IDCANCEL || pButton == nullptr) {
+            continue;
+        }
+        const int nButtonID = item.nID;
+        QObject::connect(pButton, &QPushButton::clicked, &window,
+                         [&dialog, nButtonID, finishIfEnded] {
+                             dialog.OnCommand(nButtonID);
+                             finishIfEnded();
+                         });
+    }
     dialog.OnInitDialog();
     window.exec();
     dialog.AttachControls(nullptr);

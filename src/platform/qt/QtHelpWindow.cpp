@@ -20,4 +20,12 @@ CQtHelpWindow::CQtHelpWindow(QWidget* pParent) : QDialog(pParent) {
     resize(560, 480);
 }
 
+void CQtHelpWindow::ShowSection(const QString& strAnchor) {
+    show();
+    raise();
+    if (auto* pBrowser = findChild<QTextBrowser*>("helpText")) {
+        pBrowser->scrollToAnchor(strAnchor);
+    }
+}
+
 } // namespace mirelo

@@ -8,6 +8,8 @@ namespace mirelo {
 class CQtHelpWindow : public QDialog {
 public:
     explicit CQtHelpWindow(QWidget* pParent);
+    // Shows the window scrolled to the section of that anchor.
+    void ShowSection(const QString& strAnchor);
 };
 
 } // namespace mirelo

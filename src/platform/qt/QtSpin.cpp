@@ -1,5 +1,8 @@
 #include "platform/qt/QtSpin.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,13 +51,28 @@ void CQtSpin::SetPos(int nPos) {
 }
 
 void CQtSpin::Step(int nDelta) {
-    int nNew =
-        std::clamp(m_nPos + nDelta, std::min(m_nLower, m_nUpper), std::max(m_nLower, m_nUpper));
-    if (nNew == m_nPos) {
+    const int nMin = std::min(m_nLower, m_nUpper);
+    const int nMax = std::max(m_nLower, m_nUpper);
+    // A control that writes its field also steps from the number typed there; text that is no
+    // number leaves its own position to step from.
+    std::int64_t nFrom = m_nPos;
+    if (m_bSetBuddyText && m_pBuddy != nullptr) {
+        bool bNumber = false;
+        qlonglong nTyped = m_pBuddy->text().trimmed().toLongLong(&bNumber);
+        if (bNumber) {
+            nFrom =
+                std::clamp<std::int64_t>(nTyped, std::int64_t{nMin} - 1, std::int64_t{nMax} + 1);
+        }
+    }
+    const int nNew = static_cast<int>(std::clamp<std::int64_t>(nFrom + nDelta, nMin, nMax));
+    const bool bMoved = nNew != m_nPos;
+    const bool bFieldDiffers =
+        m_bSetBuddyText && m_pBuddy != nullptr && m_pBuddy->text() != QString::number(nNew);
+    if (!bMoved && !bFieldDiffers) {
         return;
     }
     SetPos(nNew);
-    if (m_onChange) {
+    if (bMoved && m_onChange) {
         m_onChange(m_nPos);
     }
 }

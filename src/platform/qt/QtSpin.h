@@ -1,7 +1,9 @@
 // A small up-down control: two arrow buttons at the right edge of the edit field before it.
-// It keeps its own position within its range (typing into the field does not move it), steps
-// it by one per click or per arrow key in the field, stops at both ends, and reports each new
-// position. When told to, it also writes the position into the field.
+// It keeps its own position within its range, steps it by one per click or per arrow key in
+// the field, stops at both ends, and reports each new position. By default typing into the
+// field does not move it. When told to write its position into the field, it is attached to
+// the field both ways: a step starts from the number typed there (typing 100 and stepping up
+// gives 101), kept within the range.
 #pragma once
 
 #include <functional>

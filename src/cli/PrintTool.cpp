@@ -1,0 +1,203 @@
+// mirelo-cli's print command, as a program of its own: printing needs the toolkit's printer
+// (on the offscreen platform, so no display is needed), which the other commands must not load.
+// mirelo-cli hands "print" and its arguments to this program.
+//
+// The page layout comes from the editor's settings; each layout option overrides its value for
+// this run only and is checked as the page layout dialog checks it.
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "cli/CliArgs.h"
+#include "cli/CliCommand.h"
+#include "cli/CliSession.h"
+#include "platform/Format.h"
+#include "platform/IniProfile.h"
+#include "platform/qt/QtPrinterJob.h"
+#include "print/PrintLayout.h"
+#include "res/PrintDialogs.h"
+#include "view/MireloView.h"
+
+namespace mirelo::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "print IN (-o OUT.pdf | --printer NAME) [--frames START:COUNT] [--dpi N]\n"
+    "             [--paper A4|A3|Letter|Legal] [--left MM] [--right MM] [--top MM] "
+    "[--bottom MM] [--reso N]";
+
+int Usage(const std::string& strWhy) {
+    std::fprintf(stderr, "mirelo-cli print: %s\nusage: mirelo-cli %s\n", strWhy.c_str(), kUsage);
+    return kExitUsage;
+}
+
+// The settings, with this run's layout values in front of them; nothing is written back.
+class CLayoutOverrides : public CProfile {
+public:
+    explicit CLayoutOverrides(CProfile& base) : m_base(base) {}
+    void Set(const std::string& strKey, int nValue) { m_values[Lower(strKey)] = nValue; }
+
+    int GetProfileInt(const std::string& strSection, const std::string& strKey,
+                      int nDefault) override {
+        auto it = m_values.find(Lower(strKey));
+        if (Lower(strSection) == Lower(kPrintLayoutSection) && it != m_values.end()) {
+            return it->second;
+        }
+        return m_base.GetProfileInt(strSection, strKey, nDefault);
+    }
+    void WriteProfileInt(const std::string&, const std::string&, int) override {}
+    std::string GetProfileString(const std::string& strSection, const std::string& strKey,
+                                 const std::string& strDefault) override {
+        return m_base.GetProfileString(strSection, strKey, strDefault);
+    }
+    void WriteProfileString(const std::string&, const std::string&, const std::string&) override {}
+
+private:
+    static std::string Lower(std::string str) {
+        for (char& c : str) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        return str;
+    }
+    CProfile& m_base;
+    std::map<std::string, int> m_values;
+};
+
+bool PaperOf(const std::string& strName, QPageSize::PageSizeId& eId) {
+    static const std::map<std::string, QPageSize::PageSizeId> kPapers = {
+        {"A4", QPageSize::A4},
+        {"A3", QPageSize::A3},
+        {"Letter", QPageSize::Letter},
+        {"Legal", QPageSize::Legal},
+    };
+    auto it = kPapers.find(strName);
+    if (it == kPapers.end()) {
+        return false;
+    }
+    eId = it->second;
+    return true;
+}
+
+int RunPrint(const std::vector<std::string>& args) {
+    CCliArgs parsed(args, {"-o", "--printer", "--frames", "--dpi", "--paper", "--left", "--right",
+                           "--top", "--bottom", "--reso"});
+    if (!parsed.IsValid()) {
+        return Usage(parsed.GetError());
+    }
+    if (parsed.GetPositional().size() != 1) {
+        return Usage("print takes one IN file");
+    }
+    const auto out = parsed.GetOption("-o");
+    const auto printerName = parsed.GetOption("--printer");
+    if (out.has_value() == printerName.has_value()) {
+        return Usage("give exactly one of -o OUT.pdf and --printer NAME");
+    }
+    if (printerName && (parsed.GetOption("--dpi") || parsed.GetOption("--paper"))) {
+        return Usage("--dpi and --paper are for -o; a printer prints at its own");
+    }
+    int nDpi = 600;
+    if (auto dpi = parsed.GetOption("--dpi")) {
+        if (!ParseInt(*dpi, nDpi) || nDpi < 72 || nDpi > 4800) {
+            return Usage("--dpi takes a whole number from 72 to 4800");
+        }
+    }
+    QPageSize::PageSizeId ePaper = QPageSize::A4;
+    if (auto paper = parsed.GetOption("--paper")) {
+        if (!PaperOf(*paper, ePaper)) {
+            return Usage("--paper takes A4, A3, Letter or Legal");
+        }
+    }
+
+    CIniProfile settings;
+    CLayoutOverrides layout(settings);
+    // In the dialog's order, so that the first value refused is the one reported.
+    const std::map<int, std::pair<const char*, const char*>> kOptions = {
+        {IDC_LAYOUT_LEFT, {"--left", "Left"}}, {IDC_LAYOUT_RIGHT, {"--right", "Right"}},
+        {IDC_LAYOUT_UP, {"--top", "Up"}},      {IDC_LAYOUT_DOWN, {"--bottom", "Down"}},
+        {IDC_LAYOUT_RESO, {"--reso", "Reso"}},
+    };
+    for (const CLayoutCheck& check : LayoutChecks()) {
+        const auto& [pszOption, pszKey] = kOptions.at(check.nControlID);
+        auto value = parsed.GetOption(pszOption);
+        if (!value) {
+            continue;
+        }
+        int nValue = 0;
+        if (!ParseInt(*value, nValue) || nValue < check.nMin || nValue > check.nMax) {
+            std::fprintf(stderr, "%s\n", check.pszMessage);
+            return kExitUsage;
+        }
+        layout.Set(pszKey, nValue);
+    }
+
+    CCliSession session;
+    if (!session.Open(parsed.GetPositional()[0])) {
+        return kExitFailed;
+    }
+    const auto frames = parsed.GetOption("--frames");
+    std::uint32_t dwStart = 0;
+    std::uint32_t dwLength = 0;
+    std::string strWhy;
+    if (!session.ByteRange(frames, dwStart, dwLength, strWhy)) {
+        return Usage(strWhy);
+    }
+    CMireloView view(session.Doc(), session.Frame());
+    view.AttachPrinting(nullptr, &layout);
+    if (frames) {
+        std::uint32_t nStart = 0;
+        std::uint32_t nCount = 0;
+        ParseFrames(*frames, nStart, nCount);
+        view.SetPrintedRange(nStart, nCount);
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (out) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(*out));
+        printer.setResolution(nDpi);
+        printer.setPageSize(QPageSize(ePaper));
+        printer.setFullPage(true);
+    } else {
+        if (QPrinterInfo::printerInfo(QString::fromStdString(*printerName)).isNull()) {
+            std::fprintf(stderr, "%s (%s)\n", kPrintStartFailed, printerName->c_str());
+            return kExitFailed;
+        }
+        printer.setPrinterName(QString::fromStdString(*printerName));
+    }
+    printer.setDocName(QString::fromStdString(session.Doc().GetTitle()));
+    CQtPrinterJob job(printer);
+    if (!job.Start()) {
+        std::fprintf(stderr, "%s\n", kPrintStartFailed);
+        return kExitFailed;
+    }
+    CPrintInfo info;
+    info.m_bDirect = true;
+    info.SetMaxPage(32767);
+    unsigned nPages = 0;
+    const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
+    if (!job.Finish(eResult)) {
+        std::fprintf(stderr, "%s\n", kPrintStartFailed);
+        return kExitFailed;
+    }
+    std::printf("pages: %u\n", nPages);
+    return kExitOk;
+}
+
+} // namespace
+
+} // namespace mirelo::cli
+
+int main(int argc, char** argv) {
+    // Printing needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return mirelo::cli::RunPrint(std::vector<std::string>(argv + 1, argv + argc));
+}

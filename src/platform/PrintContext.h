@@ -1,0 +1,83 @@
+// Printing on a drawing context: the page's coordinate system and what the printer reports
+// of its paper, plus the print information a job hands to every page.
+//
+// A printing context starts in device units (dots). MapMode::LoMetric is the measuring mode:
+// its viewport extent reads as the printer's dots per inch (x, and y negated, as the 0.1 mm
+// mode's upward y makes it). MapMode::Anisotropic maps a logical unit to the viewport extent's
+// dots with a window extent of 1 by 1: device = (logical - window origin) * extent, measured
+// from the printable area's corner. Clipping is in logical units of the mapping when it is set
+// and stays where it was put on paper. RestoreDC(-1) returns to the state of the last SaveDC.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/DrawContext.h"
+
+namespace mirelo {
+
+struct CSize {
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const CSize&) const = default;
+};
+
+struct CPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const CPoint&) const = default;
+};
+
+enum class EMapMode { Text, LoMetric, Anisotropic };
+
+class CPrintDC : public CDC {
+public:
+    // The saved state's number (from 1); RestoreDC(-1) pops the last one.
+    virtual int SaveDC() = 0;
+    virtual bool RestoreDC(int nSavedDC) = 0;
+    virtual void SetMapMode(EMapMode eMode) = 0;
+    virtual CSize GetViewportExt() = 0;
+    virtual void SetViewportExt(int cx, int cy) = 0;
+    virtual void SetWindowOrg(int x, int y) = 0;
+    virtual void IntersectClipRect(const CRect& rc) = 0;
+    // The whole sheet in dots, and the printable area's distance from its top-left corner.
+    virtual CSize GetPhysPageSize() = 0;
+    virtual CPoint GetPrintingOffset() = 0;
+};
+
+// The print dialog's settings a view asks for before the job.
+enum EPrintDialogFlags : std::uint32_t {
+    PD_SELECTION = 0x1,
+    PD_NOSELECTION = 0x4,
+    PD_NOPAGENUMS = 0x8,
+    PD_SHOWHELP = 0x800,
+    PD_ENABLEPRINTTEMPLATE = 0x4000,
+};
+
+struct CPrintInfo {
+    std::uint32_t m_dwFlags = 0;
+    const char* m_pszTemplateName = nullptr;
+    unsigned m_nMinPage = 1;
+    unsigned m_nMaxPage = 0xffff;
+    // The page being drawn, from 1.
+    unsigned m_nCurPage = 1;
+    // Cleared by the page that ends the job.
+    bool m_bContinuePrinting = true;
+    // No dialog: the default printer or the one named for the job.
+    bool m_bDirect = false;
+    bool m_bPreview = false;
+
+    void SetMinPage(unsigned n) { m_nMinPage = n; }
+    void SetMaxPage(unsigned n) { m_nMaxPage = n; }
+    unsigned GetMaxPage() const { return m_nMaxPage; }
+};
+
+// The framework's side of printing that a view's hooks call: the dialog and the printer.
+class CPrintFramework {
+public:
+    virtual ~CPrintFramework() = default;
+    // Shows the print dialog (unless the job is direct) and readies the printer; false when
+    // the user cancelled or no printer can be used.
+    virtual bool DoPreparePrinting(CPrintInfo& info) = 0;
+};
+
+} // namespace mirelo

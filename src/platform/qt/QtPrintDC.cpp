@@ -1,0 +1,163 @@
+#include "platform/qt/QtPrintDC.h"
+
+#include <cmath>
+
+#include "platform/qt/QtDrawContext.h"
+
+namespace mirelo {
+
+namespace {
+
+// Two lanes alternate their steps; a few open paths keep each lane's line whole.
+constexpr std::size_t kOpenPaths = 4;
+
+} // namespace
+
+CQtPrintDC::CQtPrintDC(QPainter& painter, const CPrinterGeometry& geometry, const QTransform& base)
+    : m_painter(painter), m_geometry(geometry), m_base(base) {
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    ApplyMapping();
+}
+
+CQtPrintDC::~CQtPrintDC() {
+    Flush();
+}
+
+void CQtPrintDC::ApplyMapping() {
+    QTransform t;
+    if (m_state.eMode == EMapMode::Anisotropic) {
+        const CSize& e = m_state.viewportExt;
+        t = QTransform(e.cx, 0, 0, e.cy, -m_state.windowOrg.x * static_cast<double>(e.cx),
+                       -m_state.windowOrg.y * static_cast<double>(e.cy));
+    }
+    m_painter.setTransform(t * m_base);
+}
+
+CPen CQtPrintDC::SelectPen(const CPen& pen) {
+    if (!(pen == m_pen)) {
+        Flush();
+    }
+    CPen old = m_pen;
+    m_pen = pen;
+    return old;
+}
+
+void CQtPrintDC::MoveTo(int x, int y) {
+    m_x = x;
+    m_y = y;
+}
+
+void CQtPrintDC::LineTo(int x, int y) {
+    const QPoint from(m_x, m_y);
+    const QPoint to(x, y);
+    m_x = x;
+    m_y = y;
+    if (from == to) {
+        return;
+    }
+    for (QPolygon& path : m_paths) {
+        if (path.back() == from) {
+            path.append(to);
+            return;
+        }
+    }
+    if (m_paths.size() >= kOpenPaths) {
+        Flush();
+    }
+    m_paths.push_back(QPolygon({from, to}));
+}
+
+void CQtPrintDC::Flush() {
+    if (m_paths.empty()) {
+        return;
+    }
+    if (m_painter.isActive()) {
+        QPen pen(ToQColor(m_pen.crColor), std::max(m_pen.nWidth, 1), Qt::SolidLine, Qt::FlatCap,
+                 Qt::MiterJoin);
+        // Scaled down for the screen, a line thinner than a pixel would vanish: it is drawn one
+        // pixel wide instead.
+        const QTransform& t = m_painter.transform();
+        if (std::max(std::abs(t.m11()), std::abs(t.m22())) * pen.widthF() < 1.0) {
+            pen.setWidth(0);
+        }
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        for (const QPolygon& path : m_paths) {
+            m_painter.drawPolyline(path);
+        }
+    }
+    m_paths.clear();
+}
+
+void CQtPrintDC::FillSolidRect(const CRect& rc, COLORREF crColor) {
+    Flush();
+    if (m_painter.isActive() && rc.Width() > 0 && rc.Height() > 0) {
+        m_painter.fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(crColor));
+    }
+}
+
+void CQtPrintDC::XorRectangle(const CRect& rc) {
+    // Paper has no XOR: the band's interior is drawn inverted from white, as on a blank page.
+    FillSolidRect(CRect{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, RGB(0, 0, 0));
+}
+
+int CQtPrintDC::SaveDC() {
+    Flush();
+    m_saved.push_back(m_state);
+    m_painter.save();
+    return static_cast<int>(m_saved.size());
+}
+
+bool CQtPrintDC::RestoreDC(int nSavedDC) {
+    if (nSavedDC != -1 || m_saved.empty()) {
+        return false;
+    }
+    Flush();
+    m_state = m_saved.back();
+    m_saved.pop_back();
+    m_painter.restore();
+    return true;
+}
+
+void CQtPrintDC::SetMapMode(EMapMode eMode) {
+    Flush();
+    m_state.eMode = eMode;
+    m_state.viewportExt = CSize{1, 1};
+    m_state.windowOrg = CPoint{0, 0};
+    ApplyMapping();
+}
+
+CSize CQtPrintDC::GetViewportExt() {
+    if (m_state.eMode == EMapMode::LoMetric) {
+        // The 0.1 mm mode reads the printer's dots per inch, y upwards.
+        return CSize{m_geometry.nDpiX, -m_geometry.nDpiY};
+    }
+    return m_state.viewportExt;
+}
+
+void CQtPrintDC::SetViewportExt(int cx, int cy) {
+    Flush();
+    m_state.viewportExt = CSize{cx, cy};
+    ApplyMapping();
+}
+
+void CQtPrintDC::SetWindowOrg(int x, int y) {
+    Flush();
+    m_state.windowOrg = CPoint{x, y};
+    ApplyMapping();
+}
+
+void CQtPrintDC::IntersectClipRect(const CRect& rc) {
+    Flush();
+    m_painter.setClipRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), Qt::IntersectClip);
+}
+
+CSize CQtPrintDC::GetPhysPageSize() {
+    return m_geometry.page;
+}
+
+CPoint CQtPrintDC::GetPrintingOffset() {
+    return m_geometry.offset;
+}
+
+} // namespace mirelo

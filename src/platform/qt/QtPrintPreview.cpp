@@ -1,0 +1,280 @@
+#include "platform/qt/QtPrintPreview.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "platform/Profile.h"
+#include "res/PrintDialogs.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr const char* kPreviewPagesKey = "PreviewPages";
+constexpr int kMargin = 12;
+// The page height on screen at each zoom step, in pixels.
+constexpr int kZoomHeights[] = {760, 1400, 2800};
+
+// Runs a page through the view's OnPrint on the printer's geometry and draws nothing: it tells
+// whether the page ends the job.
+class CMeasureDC : public CPrintDC {
+public:
+    explicit CMeasureDC(const CPrinterGeometry& geometry) : m_geometry(geometry) {}
+    CPen SelectPen(const CPen& pen) override {
+        CPen old = m_pen;
+        m_pen = pen;
+        return old;
+    }
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void FillSolidRect(const CRect&, COLORREF) override {}
+    void XorRectangle(const CRect&) override {}
+    int SaveDC() override {
+        m_saved.push_back(m_eMode);
+        return static_cast<int>(m_saved.size());
+    }
+    bool RestoreDC(int) override {
+        if (m_saved.empty()) {
+            return false;
+        }
+        m_eMode = m_saved.back();
+        m_saved.pop_back();
+        return true;
+    }
+    void SetMapMode(EMapMode eMode) override {
+        m_eMode = eMode;
+        m_ext = CSize{1, 1};
+    }
+    CSize GetViewportExt() override {
+        return m_eMode == EMapMode::LoMetric ? CSize{m_geometry.nDpiX, -m_geometry.nDpiY} : m_ext;
+    }
+    void SetViewportExt(int cx, int cy) override { m_ext = CSize{cx, cy}; }
+    void SetWindowOrg(int, int) override {}
+    void IntersectClipRect(const CRect&) override {}
+    CSize GetPhysPageSize() override { return m_geometry.page; }
+    CPoint GetPrintingOffset() override { return m_geometry.offset; }
+
+private:
+    CPrinterGeometry m_geometry;
+    CPen m_pen;
+    EMapMode m_eMode = EMapMode::Text;
+    CSize m_ext{1, 1};
+    std::vector<EMapMode> m_saved;
+};
+
+} // namespace
+
+// The pages on screen: a grey desk with one or two white sheets.
+class CPreviewPages : public QWidget {
+public:
+    explicit CPreviewPages(CQtPrintPreview& preview) : QWidget(nullptr), m_preview(preview) {
+        setObjectName("previewPages");
+    }
+    void SetLayout(const QSize& page, int nPages) {
+        m_page = page;
+        m_nPages = nPages;
+        setFixedSize(kMargin + nPages * (page.width() + kMargin), page.height() + 2 * kMargin);
+        update();
+    }
+    int PaintedPages() const { return m_nPainted; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(128, 128, 128));
+        m_nPainted = 0;
+        for (int i = 0; i < m_nPages; ++i) {
+            const unsigned nPage = m_preview.GetFirstPage() + static_cast<unsigned>(i);
+            if (i > 0 && m_preview.EndsJob(nPage - 1)) {
+                break;
+            }
+            const QRect rc(kMargin + i * (m_page.width() + kMargin), kMargin, m_page.width(),
+                           m_page.height());
+            m_preview.DrawPage(painter, rc, nPage);
+            ++m_nPainted;
+        }
+    }
+
+private:
+    CQtPrintPreview& m_preview;
+    QSize m_page;
+    int m_nPages = 1;
+    int m_nPainted = 0;
+};
+
+CQtPrintPreview::CQtPrintPreview(QWidget* pParent, CView& view, const CPrinterGeometry& geometry,
+                                 CProfile* pSettings)
+    : QDialog(pParent), m_view(view), m_geometry(geometry), m_pSettings(pSettings) {
+    setObjectName("printPreview");
+    if (m_pSettings != nullptr) {
+        m_nPagesShown = m_pSettings->GetProfileInt(kSettings, kPreviewPagesKey, 1) == 2 ? 2 : 1;
+    }
+    auto* pLayout = new QVBoxLayout(this);
+    auto* pBar = new QHBoxLayout();
+    auto button = [this, pBar](const char* pszName, const char* pszText) {
+        auto* pButton = new QPushButton(QString::fromUtf8(pszText), this);
+        pButton->setObjectName(pszName);
+        pButton->setAutoDefault(false);
+        pBar->addWidget(pButton);
+        return pButton;
+    };
+    QPushButton* pPrint = button("print", kPreviewPrint);
+    m_pNext = button("next", kPreviewNext);
+    m_pPrev = button("prev", kPreviewPrev);
+    m_pNumPages = button("numPages", kPreviewTwoPages);
+    m_pZoomIn = button("zoomIn", kPreviewZoomIn);
+    m_pZoomOut = button("zoomOut", kPreviewZoomOut);
+    QPushButton* pClose = button("close", kPreviewClose);
+    pBar->addStretch();
+    pLayout->addLayout(pBar);
+    connect(pPrint, &QPushButton::clicked, this, [this] {
+        m_bPrint = true;
+        accept();
+    });
+    connect(m_pNext, &QPushButton::clicked, this, &CQtPrintPreview::NextPage);
+    connect(m_pPrev, &QPushButton::clicked, this, &CQtPrintPreview::PrevPage);
+    connect(m_pNumPages, &QPushButton::clicked, this, &CQtPrintPreview::TogglePages);
+    connect(m_pZoomIn, &QPushButton::clicked, this, &CQtPrintPreview::ZoomIn);
+    connect(m_pZoomOut, &QPushButton::clicked, this, &CQtPrintPreview::ZoomOut);
+    connect(pClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setAlignment(Qt::AlignCenter);
+    m_pScroll->setBackgroundRole(QPalette::Dark);
+    m_pPages = new CPreviewPages(*this);
+    m_pScroll->setWidget(m_pPages);
+    pLayout->addWidget(m_pScroll, 1);
+    resize(900, 860);
+
+    Relayout();
+}
+
+void CQtPrintPreview::DrawPage(QPainter& painter, const QRect& rcPage, unsigned nPage) {
+    painter.save();
+    painter.fillRect(rcPage, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawRect(rcPage.adjusted(0, 0, -1, -1));
+    const double dScale =
+        m_geometry.page.cx > 0 ? static_cast<double>(rcPage.width()) / m_geometry.page.cx : 1.0;
+    painter.setClipRect(rcPage);
+    QTransform base;
+    base.translate(rcPage.left() + m_geometry.offset.x * dScale,
+                   rcPage.top() + m_geometry.offset.y * dScale);
+    base.scale(dScale, dScale);
+    {
+        CQtPrintDC dc(painter, m_geometry, base);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        info.m_nCurPage = nPage;
+        m_view.OnPrint(dc, info);
+        if (!info.m_bContinuePrinting && m_nLastPage == 0) {
+            m_nLastPage = info.GetMaxPage();
+        }
+    }
+    painter.restore();
+}
+
+bool CQtPrintPreview::EndsJob(unsigned nPage) {
+    if (m_nLastPage != 0) {
+        return nPage >= m_nLastPage;
+    }
+    for (unsigned n = m_nNotLast + 1; n <= nPage; ++n) {
+        CMeasureDC dc(m_geometry);
+        CPrintInfo info;
+        info.m_bPreview = true;
+        info.m_nCurPage = n;
+        m_view.OnPrint(dc, info);
+        if (!info.m_bContinuePrinting) {
+            m_nLastPage = n;
+            return true;
+        }
+        m_nNotLast = n;
+    }
+    return false;
+}
+
+void CQtPrintPreview::Relayout() {
+    const int nHeight = kZoomHeights[m_nZoom];
+    const int nWidth = m_geometry.page.cy > 0
+                           ? static_cast<int>(static_cast<double>(nHeight) * m_geometry.page.cx /
+                                              m_geometry.page.cy)
+                           : nHeight;
+    m_pPages->SetLayout(QSize(nWidth, nHeight), m_nPagesShown);
+    UpdateBar();
+}
+
+void CQtPrintPreview::UpdateBar() {
+    m_pNext->setEnabled(!EndsJob(ShownLast()));
+    m_pPrev->setEnabled(m_nFirstPage > 1);
+    m_pNumPages->setText(
+        QString::fromUtf8(m_nPagesShown == 1 ? kPreviewTwoPages : kPreviewOnePage));
+    m_pZoomIn->setEnabled(m_nZoom + 1 < static_cast<int>(std::size(kZoomHeights)));
+    m_pZoomOut->setEnabled(m_nZoom > 0);
+}
+
+unsigned CQtPrintPreview::ShownLast() {
+    // The second of two pages is shown only when the first does not end the job.
+    if (m_nPagesShown == 2 && !EndsJob(m_nFirstPage)) {
+        return m_nFirstPage + 1;
+    }
+    return m_nFirstPage;
+}
+
+void CQtPrintPreview::NextPage() {
+    if (EndsJob(ShownLast())) {
+        return;
+    }
+    ++m_nFirstPage;
+    m_pPages->update();
+    UpdateBar();
+}
+
+void CQtPrintPreview::PrevPage() {
+    if (m_nFirstPage > 1) {
+        --m_nFirstPage;
+        m_pPages->update();
+    }
+    UpdateBar();
+}
+
+void CQtPrintPreview::TogglePages() {
+    m_nPagesShown = m_nPagesShown == 1 ? 2 : 1;
+    if (m_pSettings != nullptr) {
+        m_pSettings->WriteProfileInt(kSettings, kPreviewPagesKey, m_nPagesShown);
+    }
+    Relayout();
+}
+
+void CQtPrintPreview::ZoomIn() {
+    if (m_nZoom + 1 < static_cast<int>(std::size(kZoomHeights))) {
+        ++m_nZoom;
+        Relayout();
+    }
+}
+
+void CQtPrintPreview::ZoomOut() {
+    if (m_nZoom > 0) {
+        --m_nZoom;
+        Relayout();
+    }
+}
+
+void CQtPrintPreview::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+    case Qt::Key_PageDown:
+        NextPage();
+        return;
+    case Qt::Key_PageUp:
+        PrevPage();
+        return;
+    default:
+        QDialog::keyPressEvent(pEvent);
+    }
+}
+
+} // namespace mirelo

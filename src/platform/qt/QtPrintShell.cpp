@@ -1,0 +1,237 @@
+#include "platform/qt/QtPrintShell.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/Dialog.h"
+#include "platform/qt/QtDialogBuilder.h"
+#include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtPrintPreview.h"
+#include "platform/qt/QtPrinterJob.h"
+#include "res/PrintDialogs.h"
+
+namespace mirelo {
+
+namespace {
+
+// The progress window of a job; Cancel is noted and takes effect after the current page.
+class CProgressWindow : public QDialog {
+public:
+    CProgressWindow(QWidget* pParent, const QString& strDoc, const QString& strPrinter,
+                    const QString& strPort)
+        : QDialog(pParent) {
+        setObjectName("printProgress");
+        setWindowTitle(QString::fromUtf8(kProgressPrinting));
+        setWindowModality(Qt::ApplicationModal);
+        auto* pLayout = new QVBoxLayout(this);
+        for (const QString& strLine :
+             {QString::fromUtf8(kProgressPrinting), strDoc, QString::fromUtf8(kProgressTo),
+              strPort.isEmpty() ? strPrinter : strPrinter + " - " + strPort}) {
+            auto* pLabel = new QLabel(strLine, this);
+            pLabel->setAlignment(Qt::AlignCenter);
+            pLayout->addWidget(pLabel);
+        }
+        m_pPage = new QLabel(this);
+        m_pPage->setObjectName("page");
+        m_pPage->setAlignment(Qt::AlignCenter);
+        pLayout->addWidget(m_pPage);
+        auto* pCancel = new QPushButton(QString::fromUtf8(kProgressCancel), this);
+        pCancel->setObjectName("cancel");
+        pLayout->addWidget(pCancel, 0, Qt::AlignCenter);
+        connect(pCancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
+    }
+    void SetPage(unsigned nPage) {
+        m_pPage->setText(QString::fromUtf8(kProgressPage).replace("%u", QString::number(nPage)));
+    }
+    void reject() override { m_bCancelled = true; }
+    bool IsCancelled() const { return m_bCancelled; }
+
+private:
+    QLabel* m_pPage = nullptr;
+    bool m_bCancelled = false;
+};
+
+} // namespace
+
+CQtPrintShell::CQtPrintShell(QWidget* pParent, CMessageBox& messageBox, CProfile* pSettings)
+    : m_pParent(pParent), m_messageBox(messageBox), m_pSettings(pSettings),
+      m_printer(QPrinter::HighResolution) {
+    const QString strDefault = QPrinterInfo::defaultPrinterName();
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    if (!strDefault.isEmpty()) {
+        m_printer.setPrinterName(strDefault);
+    } else if (!names.isEmpty()) {
+        m_printer.setPrinterName(names.front());
+    } else {
+        m_bPdfOnly = true;
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+    }
+}
+
+bool CQtPrintShell::SelectPrinter(const std::string& strName) {
+    const QString strPrinter = QString::fromStdString(strName);
+    if (!QPrinterInfo::availablePrinterNames().contains(strPrinter)) {
+        return false;
+    }
+    m_printer.setOutputFormat(QPrinter::NativeFormat);
+    m_printer.setPrinterName(strPrinter);
+    m_bPdfOnly = false;
+    return true;
+}
+
+bool CQtPrintShell::DoPrinterSetup() {
+    QPrintDialog dlg(&m_printer, m_pParent);
+    dlg.setObjectName("printerSetup");
+    if (dlg.exec() != QDialog::Accepted) {
+        return false;
+    }
+    m_bPdfOnly = m_printer.outputFormat() == QPrinter::PdfFormat;
+    return true;
+}
+
+bool CQtPrintShell::DoPreparePrinting(CPrintInfo& info) {
+    if (info.m_bPreview) {
+        return true;
+    }
+    if (!info.m_bDirect) {
+        return RunPrintDialog(info);
+    }
+    // Without a dialog there is nobody to name a file: a job needs a real printer.
+    return !m_bPdfOnly || !m_printer.outputFileName().isEmpty();
+}
+
+bool CQtPrintShell::RunPrintDialog(CPrintInfo& info) {
+    const CDialogTemplate* pTemplate =
+        FindPrintTemplate(info.m_pszTemplateName != nullptr ? info.m_pszTemplateName : "");
+    if (pTemplate == nullptr) {
+        pTemplate = &g_dlgMyPrint;
+    }
+    QDialog window(m_pParent);
+    window.setObjectName("printDialog");
+    window.setWindowTitle(QString::fromUtf8(pTemplate->pszCaption));
+    CBuiltDialog built = BuildDialog(&window, *pTemplate, false);
+    window.setFixedSize(built.size);
+    auto control = [&built](int nID) {
+        auto it = built.controls.find(nID);
+        return it == built.controls.end() ? nullptr : it->second;
+    };
+    auto* pName = qobject_cast<QLabel*>(control(IDC_PRINT_PRINTER_NAME));
+    auto showPrinter = [&] {
+        if (pName != nullptr) {
+            pName->setText(m_bPdfOnly ? QString("PDF") : m_printer.printerName());
+        }
+    };
+    showPrinter();
+    auto* pAll = qobject_cast<QRadioButton*>(control(IDC_PRINT_ALL));
+    auto* pSelection = qobject_cast<QRadioButton*>(control(IDC_PRINT_SELECTION));
+    if (pAll != nullptr && pSelection != nullptr) {
+        const bool bSelection = (info.m_dwFlags & PD_SELECTION) != 0;
+        pSelection->setEnabled((info.m_dwFlags & PD_NOSELECTION) == 0);
+        (bSelection ? pSelection : pAll)->setChecked(true);
+    }
+    if (QWidget* pHelp = control(IDC_PRINT_HELP)) {
+        pHelp->setVisible((info.m_dwFlags & PD_SHOWHELP) != 0);
+        QObject::connect(qobject_cast<QPushButton*>(pHelp), &QPushButton::clicked, &window,
+                         [&window] {
+                             auto* pWindow = new CQtHelpWindow(&window);
+                             pWindow->setAttribute(Qt::WA_DeleteOnClose);
+                             pWindow->ShowSection("printing");
+                         });
+    }
+    if (auto* pSetup = qobject_cast<QPushButton*>(control(IDC_PRINT_SETUP))) {
+        QObject::connect(pSetup, &QPushButton::clicked, &window, [&] {
+            DoPrinterSetup();
+            showPrinter();
+        });
+    }
+    if (auto* pOk = qobject_cast<QPushButton*>(control(IDOK))) {
+        QObject::connect(pOk, &QPushButton::clicked, &window, &QDialog::accept);
+    }
+    if (auto* pCancel = qobject_cast<QPushButton*>(control(IDCANCEL))) {
+        QObject::connect(pCancel, &QPushButton::clicked, &window, &QDialog::reject);
+    }
+    if (window.exec() != QDialog::Accepted) {
+        return false;
+    }
+    if (m_bPdfOnly) {
+        QString strPath =
+            QFileDialog::getSaveFileName(m_pParent, QString(), QString(), "PDF (*.pdf)");
+        if (strPath.isEmpty()) {
+            return false;
+        }
+        if (!strPath.endsWith(".pdf", Qt::CaseInsensitive)) {
+            strPath += ".pdf";
+        }
+        m_printer.setOutputFileName(strPath);
+    }
+    return true;
+}
+
+bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool bDirect) {
+    m_bLastPrinted = false;
+    CPrintInfo info;
+    info.m_bDirect = bDirect;
+    if (!view.OnPreparePrinting(info)) {
+        if (bDirect) {
+            m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
+        }
+        return false;
+    }
+    const QString strDoc = QString::fromStdString(strDocName);
+    m_printer.setDocName(strDoc);
+    const QString strPrinter = m_bPdfOnly ? QString("PDF") : m_printer.printerName();
+    const QString strPort =
+        m_bPdfOnly ? m_printer.outputFileName() : QPrinterInfo::printerInfo(strPrinter).location();
+    CProgressWindow progress(m_pParent, strDoc, strPrinter, strPort);
+    CQtPrinterJob job(m_printer, [&progress](unsigned nPage) {
+        QApplication::processEvents();
+        progress.SetPage(nPage + 1);
+        return !progress.IsCancelled();
+    });
+    if (!job.Start()) {
+        m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+    progress.SetPage(1);
+    progress.show();
+    QApplication::processEvents();
+    unsigned nPages = 0;
+    const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
+    m_bLastPrinted = job.Finish(eResult);
+    progress.hide();
+    if (eResult == EPrintResult::Failed || (eResult == EPrintResult::Printed && !m_bLastPrinted)) {
+        m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
+    }
+    if (m_bPdfOnly) {
+        // The next job asks for its file again.
+        m_printer.setOutputFileName(QString());
+    }
+    return m_bLastPrinted;
+}
+
+void CQtPrintShell::PreviewView(CView& view, const std::string& strDocName) {
+    CPrintInfo info;
+    info.m_bPreview = true;
+    if (!view.OnPreparePrinting(info)) {
+        return;
+    }
+    bool bPrint = false;
+    {
+        CQtPrintPreview preview(m_pParent, view, GeometryOf(m_printer), m_pSettings);
+        preview.setWindowTitle(QString::fromStdString(strDocName));
+        preview.exec();
+        bPrint = preview.WantsPrint();
+    }
+    if (bPrint) {
+        PrintView(view, strDocName, false);
+    }
+}
+
+} // namespace mirelo

@@ -1,0 +1,46 @@
+// The desktop's printing on Qt: one QPrinter at the printer's own resolution for the run (the
+// print system's default first; with no printer at all, a PDF file asked for by name), the
+// print dialog built from the program's template, the desktop's printer set-up dialog, the
+// job with its progress window (Cancel ends it after the current page and the printer gets a
+// cancelled job), and the preview window.
+#pragma once
+
+#include <QPointer>
+#include <QPrinter>
+#include <QWidget>
+
+#include "platform/MessageBox.h"
+#include "platform/PrintShell.h"
+
+namespace mirelo {
+
+class CProfile;
+
+class CQtPrintShell : public CPrintShell {
+public:
+    // pSettings keeps the preview's one- or two-page choice.
+    CQtPrintShell(QWidget* pParent, CMessageBox& messageBox, CProfile* pSettings);
+
+    bool DoPreparePrinting(CPrintInfo& info) override;
+    bool DoPrinterSetup() override;
+    bool PrintView(CView& view, const std::string& strDocName, bool bDirect) override;
+    void PreviewView(CView& view, const std::string& strDocName) override;
+    bool SelectPrinter(const std::string& strName) override;
+    bool LastJobPrinted() const override { return m_bLastPrinted; }
+
+    QPrinter& GetPrinter() { return m_printer; }
+    // The print system offers no printer: the job goes into a PDF file.
+    bool IsPdfOnly() const { return m_bPdfOnly; }
+
+private:
+    bool RunPrintDialog(CPrintInfo& info);
+
+    QPointer<QWidget> m_pParent;
+    CMessageBox& m_messageBox;
+    CProfile* m_pSettings;
+    QPrinter m_printer;
+    bool m_bPdfOnly = false;
+    bool m_bLastPrinted = false;
+};
+
+} // namespace mirelo

@@ -1,0 +1,103 @@
+// A printer's drawing context for tests: a printer of a chosen resolution, sheet and printable
+// area, that records the drawing calls as the view's recording context does, and the page
+// coordinate system (viewport extent, window origin, clip) in force when each page drew.
+#pragma once
+
+#include <vector>
+
+#include "platform/PrintContext.h"
+#include "platform/PrintJob.h"
+#include "view/ViewFakes.h"
+
+namespace mirelo::test {
+
+struct CPrinterSpec {
+    int nDpiX = 600;
+    int nDpiY = 600;
+    CSize page{4961, 7016};
+    CPoint offset{0, 0};
+};
+
+struct CMapState {
+    EMapMode eMode = EMapMode::Text;
+    CSize viewportExt{1, 1};
+    CPoint windowOrg{0, 0};
+    std::vector<CRect> clips; // intersected in order, in the mapping of their time
+    bool operator==(const CMapState&) const = default;
+};
+
+class CRecordingPrintDC : public CPrintDC {
+public:
+    CRecordingPrintDC(const CPrinterSpec& spec, std::vector<CDrawCall>& log)
+        : m_spec(spec), m_lines(log) {}
+
+    CPen SelectPen(const CPen& pen) override { return m_lines.SelectPen(pen); }
+    void MoveTo(int x, int y) override { m_lines.MoveTo(x, y); }
+    void LineTo(int x, int y) override {
+        m_lines.LineTo(x, y);
+        m_drawn = m_state;
+        m_bDrewInAnisotropic = m_bDrewInAnisotropic || m_state.eMode == EMapMode::Anisotropic;
+    }
+    void FillSolidRect(const CRect& rc, COLORREF cr) override { m_lines.FillSolidRect(rc, cr); }
+    void XorRectangle(const CRect& rc) override { m_lines.XorRectangle(rc); }
+
+    int SaveDC() override {
+        m_saved.push_back(m_state);
+        return static_cast<int>(m_saved.size());
+    }
+    bool RestoreDC(int nSavedDC) override {
+        if (nSavedDC != -1 || m_saved.empty()) {
+            return false;
+        }
+        m_state = m_saved.back();
+        m_saved.pop_back();
+        return true;
+    }
+    void SetMapMode(EMapMode eMode) override {
+        m_state.eMode = eMode;
+        m_state.viewportExt = CSize{1, 1};
+    }
+    CSize GetViewportExt() override {
+        if (m_state.eMode == EMapMode::LoMetric) {
+            return CSize{m_spec.nDpiX, -m_spec.nDpiY};
+        }
+        return m_state.viewportExt;
+    }
+    void SetViewportExt(int cx, int cy) override { m_state.viewportExt = CSize{cx, cy}; }
+    void SetWindowOrg(int x, int y) override { m_state.windowOrg = CPoint{x, y}; }
+    void IntersectClipRect(const CRect& rc) override {
+        m_state.clips.push_back(rc);
+        m_lastPageState = m_state;
+    }
+    CSize GetPhysPageSize() override { return m_spec.page; }
+    CPoint GetPrintingOffset() override { return m_spec.offset; }
+
+    // The state in which the last page set its clip, and the one of the last line drawn.
+    CMapState m_lastPageState;
+    CMapState m_drawn;
+    bool m_bDrewInAnisotropic = false;
+    std::vector<CMapState> m_saved;
+
+private:
+    CPrinterSpec m_spec;
+    CRecordingDC m_lines;
+    CMapState m_state;
+};
+
+// Sheets of the recording printer; cancels after the page given (0: never).
+class CRecordingSheets : public CPrintSheets {
+public:
+    CRecordingSheets(const CPrinterSpec& spec, std::vector<CDrawCall>& log) : m_dc(spec, log) {}
+    CPrintDC& GetDC() override { return m_dc; }
+    bool NewSheet() override { return ++m_nSheets, true; }
+    bool PageDone(unsigned nPage) override {
+        m_pagesDone.push_back(nPage);
+        return m_nCancelAfter == 0 || nPage < m_nCancelAfter;
+    }
+    CRecordingPrintDC m_dc;
+    int m_nSheets = 0;
+    unsigned m_nCancelAfter = 0;
+    std::vector<unsigned> m_pagesDone;
+};
+
+} // namespace mirelo::test

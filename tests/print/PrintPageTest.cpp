@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "platform/PrintJob.h"
+#include "print/PrintFakes.h"
+#include "support/MemoryProfile.h"
+#include "view/ViewFixture.h"
+
+namespace mirelo::test {
+namespace {
+
+struct CPageCase {
+    const char* pszName;
+    CPrinterSpec printer;
+    int nLeft, nRight, nUp, nDown, nReso;
+    CSize scale;   // Sx, Sy
+    CPoint origin; // (-L, -T)
+    CRect area;    // (0, 0, W, H)
+};
+
+// A4 is 4961 x 7016 dots at 600 dpi; a Letter sheet 3060 x 1980 at 360 x 180 dpi.
+const CPageCase kPageCases[] = {
+    // L = T = 600 x 20 / 25.4 = 472; the area runs to the sheet's right and bottom edges.
+    {"Default600Dpi",
+     {600, 600, {4961, 7016}, {0, 0}},
+     20,
+     0,
+     20,
+     0,
+     1,
+     {1, 1},
+     {-472, -472},
+     {0, 0, 4961 - 472, 7016 - 472}},
+    // Ten dots a unit: L = 12000 / 10 / 25.4 = 47; W = 4961 / 10 - 47.
+    {"Reso10",
+     {600, 600, {4961, 7016}, {0, 0}},
+     20,
+     0,
+     20,
+     0,
+     10,
+     {10, 10},
+     {-47, -47},
+     {0, 0, 496 - 47, 701 - 47}},
+    // Sx = 360 x 2 / 180 = 4, Sy = 2: a unit is 1/90 inch both ways; L = 7200 / 4 / 25.4 = 70.
+    {"Dpi360x180Reso2",
+     {360, 180, {3060, 1980}, {0, 0}},
+     20,
+     0,
+     20,
+     0,
+     2,
+     {4, 2},
+     {-70, -70},
+     {0, 0, 765 - 70, 990 - 70}},
+    // 142 dots is 6 mm: the 4 mm left margin becomes 0, the top 14 mm (330 units), and the
+    // right and bottom margins take the 6 mm (141 units): W = trunc(4961 - 141.7) - 141.
+    {"Offset6mmMargin4mm",
+     {600, 600, {4961, 7016}, {142, 142}},
+     4,
+     0,
+     20,
+     0,
+     1,
+     {1, 1},
+     {0, -330},
+     {0, 0, 4819 - 141, 6874 - 141 - 330}},
+};
+
+void PrintTo(const CPageCase& c, std::ostream* pOut) {
+    *pOut << c.pszName;
+}
+
+class PageSystemTest : public ::testing::TestWithParam<CPageCase> {};
+
+TEST_P(PageSystemTest, ScalesOriginAndClipFollowPrinterAndLayout) {
+    const CPageCase& c = GetParam();
+    CViewFixture fx;
+    fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(100, 0)));
+    CMemoryProfile profile;
+    profile.WriteProfileInt("Print Layout", "Left", c.nLeft);
+    profile.WriteProfileInt("Print Layout", "right", c.nRight);
+    profile.WriteProfileInt("Print Layout", "Up", c.nUp);
+    profile.WriteProfileInt("Print Layout", "Down", c.nDown);
+    profile.WriteProfileInt("Print Layout", "Reso", c.nReso);
+    fx.m_view.AttachPrinting(nullptr, &profile);
+    std::vector<CDrawCall> log;
+    CRecordingPrintDC dc(c.printer, log);
+    CPrintInfo info;
+    fx.m_view.OnPrint(dc, info);
+
+    EXPECT_EQ(dc.m_drawn.eMode, EMapMode::Anisotropic);
+    EXPECT_EQ(dc.m_drawn.viewportExt, c.scale);
+    EXPECT_EQ(dc.m_drawn.windowOrg, c.origin);
+    ASSERT_EQ(dc.m_drawn.clips.size(), 1u);
+    EXPECT_EQ(dc.m_drawn.clips[0], c.area);
+    // Every saved state was restored.
+    EXPECT_TRUE(dc.m_saved.empty());
+    // The first row's centre line spans the area.
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].rc, (CRect{0, 128, c.area.right, 128}));
+    EXPECT_EQ(log[0].pen.crColor, RGB(192, 192, 192));
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, PageSystemTest, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(PageSystemTest, MissingSettingsAreTheDefaults) {
+    CViewFixture fx;
+    fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(100, 0)));
+    CMemoryProfile profile;
+    fx.m_view.AttachPrinting(nullptr, &profile);
+    std::vector<CDrawCall> log;
+    CRecordingPrintDC dc(CPrinterSpec{}, log);
+    CPrintInfo info;
+    fx.m_view.OnPrint(dc, info);
+    EXPECT_EQ(dc.m_drawn.windowOrg, (CPoint{-472, -472}));
+    EXPECT_EQ(dc.m_drawn.clips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
+}
+
+// A printer whose page inside the margins is exactly 1000 x 1100 units: 4 rows of 500 steps.
+class PrintJobTest : public ::testing::Test {
+protected:
+    PrintJobTest() {
+        for (const char* pszKey : {"Left", "right", "Up", "Down"}) {
+            m_profile.WriteProfileInt("Print Layout", pszKey, 0);
+        }
+        m_fx.m_view.AttachPrinting(nullptr, &m_profile);
+    }
+    // Runs a whole job; the pages printed.
+    unsigned Run(CPrintInfo& info, CRecordingSheets& sheets) {
+        unsigned nPages = 0;
+        m_eResult = RunPrintPages(m_fx.m_view, info, sheets, nPages);
+        return nPages;
+    }
+    CViewFixture m_fx;
+    CMemoryProfile m_profile;
+    CPrinterSpec m_printer{600, 600, {1000, 1100}, {0, 0}};
+    std::vector<CDrawCall> m_log;
+    EPrintResult m_eResult = EPrintResult::Failed;
+};
+
+TEST_F(PrintJobTest, JobEndsOnThePageThatReachesTheCount) {
+    struct {
+        std::size_t nFrames;
+        unsigned nPages;
+    } cases[] = {{4500, 3}, {4000, 3}, {1999, 1}, {2000, 2}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nFrames);
+        // A fresh document holds no sound until one is opened.
+        CViewFixture fx;
+        if (c.nFrames != 0) {
+            fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(c.nFrames, 100)));
+        }
+        fx.m_view.AttachPrinting(nullptr, &m_profile);
+        CRecordingSheets sheets(m_printer, m_log);
+        CPrintInfo info;
+        info.SetMaxPage(32767);
+        unsigned nPages = 0;
+        EXPECT_EQ(RunPrintPages(fx.m_view, info, sheets, nPages), EPrintResult::Printed);
+        EXPECT_EQ(nPages, c.nPages);
+        EXPECT_EQ(info.GetMaxPage(), c.nPages);
+        EXPECT_EQ(sheets.m_nSheets, static_cast<int>(c.nPages) - 1);
+    }
+}
+
+TEST_F(PrintJobTest, AreaUnderOneRowPrintsOneEmptyPage) {
+    m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(4500, 100)));
+    for (CPrinterSpec spec :
+         {CPrinterSpec{600, 600, {1000, 255}, {0, 0}}, CPrinterSpec{600, 600, {1, 1100}, {0, 0}},
+          CPrinterSpec{600, 600, {0, 0}, {0, 0}}}) {
+        m_log.clear();
+        CRecordingSheets sheets(spec, m_log);
+        CPrintInfo info;
+        EXPECT_EQ(Run(info, sheets), 1u);
+        EXPECT_EQ(info.GetMaxPage(), 1u);
+        EXPECT_TRUE(m_log.empty());
+    }
+}
+
+TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPage) {
+    m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(9000, 100)));
+    CRecordingSheets sheets(m_printer, m_log);
+    sheets.m_nCancelAfter = 2;
+    CPrintInfo info;
+    EXPECT_EQ(Run(info, sheets), 2u);
+    EXPECT_EQ(m_eResult, EPrintResult::Cancelled);
+    EXPECT_EQ(sheets.m_pagesDone, (std::vector<unsigned>{1, 2}));
+}
+
+class CRecordingFramework : public CPrintFramework {
+public:
+    bool DoPreparePrinting(CPrintInfo& info) override {
+        m_seen = info;
+        ++m_nCalls;
+        return m_bResult;
+    }
+    CPrintInfo m_seen;
+    int m_nCalls = 0;
+    bool m_bResult = true;
+};
+
+TEST(PreparePrintingTest, DialogSettingsFollowTheSelection) {
+    CViewFixture fx;
+    fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(1000, 0)));
+    CRecordingFramework framework;
+    fx.m_view.AttachPrinting(&framework, nullptr);
+    CPrintInfo none;
+    EXPECT_TRUE(fx.m_view.OnPreparePrinting(none));
+    const std::uint32_t dwAlways = PD_NOPAGENUMS | PD_SHOWHELP | PD_ENABLEPRINTTEMPLATE;
+    EXPECT_EQ(framework.m_seen.m_dwFlags, dwAlways | PD_NOSELECTION);
+    EXPECT_STREQ(framework.m_seen.m_pszTemplateName, "MYPRINTDLG");
+    EXPECT_EQ(framework.m_seen.m_nMinPage, 1u);
+    EXPECT_EQ(framework.m_seen.GetMaxPage(), 32767u);
+
+    fx.m_view.m_nSelPane = 4;
+    fx.m_view.m_nAnchorX = 10;
+    fx.m_view.m_nCurrentX = 30;
+    framework.m_bResult = false;
+    CPrintInfo some;
+    EXPECT_FALSE(fx.m_view.OnPreparePrinting(some));
+    EXPECT_EQ(framework.m_seen.m_dwFlags, dwAlways | PD_SELECTION);
+    EXPECT_EQ(framework.m_nCalls, 2);
+}
+
+} // namespace
+} // namespace mirelo::test

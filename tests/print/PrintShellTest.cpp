@@ -1,0 +1,374 @@
+// Printing in the editor on the offscreen platform: the print dialog's range buttons and
+// printer text, printing into a PDF when the print system offers no printer, the preview
+// window's paging, and the command line's print forms.
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/EditorFixture.h"
+#include "platform/qt/QtPrintPreview.h"
+#include "platform/qt/QtPrintShell.h"
+#include "platform/qt/QtPrinterJob.h"
+#include "res/CommandIds.h"
+#include "res/PrintDialogs.h"
+
+namespace mirelo::test {
+namespace {
+
+template <typename T> T* Child(QWidget* p, int nID) {
+    return p->findChild<T*>(QString::number(nID));
+}
+
+class PrintShellTest : public ::testing::Test {
+protected:
+    PrintShellTest() : m_shell(&m_f.m_window, m_f.m_window.GetMessageBox(), &m_f.m_profile) {
+        m_f.m_app.AttachPrintShell(&m_shell);
+    }
+    // A mono 16-bit sound of the given frames.
+    std::string Sound(std::size_t nFrames) {
+        return m_f.MakeWav("s.wav", 1, 22050, 16,
+                           Samples16(std::vector<std::int16_t>(nFrames, 1000)));
+    }
+    CEditorFixture m_f;
+    CQtPrintShell m_shell;
+};
+
+TEST_F(PrintShellTest, PrintCommandsAreServed) {
+    ASSERT_TRUE(m_f.Start({Sound(100)}));
+    for (int nID : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_LAYOUT}) {
+        EXPECT_TRUE(m_f.Enabled(nID)) << nID;
+    }
+    // Printer set-up has no menu entry; the page layout dialog's button reaches it.
+    EXPECT_TRUE(m_f.m_app.GetCommands().Query(ID_FILE_PRINT_SETUP).IsEnabled());
+    EXPECT_TRUE(m_f.m_app.GetCommands().Has(ID_FILE_PRINT_DIRECT));
+}
+
+TEST_F(PrintShellTest, CtrlPAndTheMenuEntryOpenThePrintDialog) {
+    ASSERT_TRUE(m_f.Start({Sound(100)}));
+    std::vector<std::string> names;
+    auto cancel = [&](QWidget* p) {
+        names.push_back(p->objectName().toStdString());
+        Child<QPushButton>(p, IDCANCEL)->click();
+    };
+    ModalScript({cancel});
+    QTest::keyClick(&m_f.m_window, Qt::Key_P, Qt::ControlModifier);
+    ModalScript({cancel});
+    m_f.m_window.GetAction(ID_FILE_PRINT)->trigger();
+    EXPECT_EQ(names, (std::vector<std::string>{"printDialog", "printDialog"}));
+}
+
+TEST_F(PrintShellTest, DialogRangeButtonsFollowTheSelection) {
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    struct CSeen {
+        bool bAll = false;
+        bool bSelection = false;
+        bool bSelectionEnabled = false;
+        std::string strPrinter;
+        std::string strCaption;
+    };
+    auto runDialog = [&](CSeen& seen) {
+        ModalScript({[&](QWidget* p) {
+            seen.strCaption = p->windowTitle().toStdString();
+            seen.bAll = Child<QRadioButton>(p, IDC_PRINT_ALL)->isChecked();
+            seen.bSelection = Child<QRadioButton>(p, IDC_PRINT_SELECTION)->isChecked();
+            seen.bSelectionEnabled = Child<QRadioButton>(p, IDC_PRINT_SELECTION)->isEnabled();
+            seen.strPrinter = Child<QLabel>(p, IDC_PRINT_PRINTER_NAME)->text().toStdString();
+            Child<QPushButton>(p, IDCANCEL)->click();
+        }});
+        EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+        EXPECT_FALSE(m_shell.LastJobPrinted());
+    };
+    CSeen none;
+    runDialog(none);
+    EXPECT_EQ(none.strCaption, "Print");
+    EXPECT_TRUE(none.bAll);
+    EXPECT_FALSE(none.bSelection);
+    EXPECT_FALSE(none.bSelectionEnabled);
+    EXPECT_EQ(none.strPrinter, m_shell.IsPdfOnly()
+                                   ? std::string("PDF")
+                                   : m_shell.GetPrinter().printerName().toStdString());
+
+    CMireloView& view = m_f.m_app.GetView();
+    view.m_nSelPane = 4;
+    view.m_nAnchorX = 10;
+    view.m_nCurrentX = 30;
+    CSeen some;
+    runDialog(some);
+    EXPECT_FALSE(some.bAll);
+    EXPECT_TRUE(some.bSelection);
+    EXPECT_TRUE(some.bSelectionEnabled);
+}
+
+TEST_F(PrintShellTest, HelpAndSetupButtonsOpenTheirWindows) {
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    bool bHelpShown = false;
+    bool bHelpText = false;
+    std::string strSetup;
+    ModalScript({[&](QWidget* p) {
+                     Child<QPushButton>(p, IDC_PRINT_HELP)->click();
+                     QWidget* pHelp = p->findChild<QWidget*>("helpWindow");
+                     bHelpShown = pHelp != nullptr && pHelp->isVisible();
+                     bHelpText = pHelp != nullptr && pHelp->findChild<QWidget*>("helpText");
+                     QPushButton* pSetup = Child<QPushButton>(p, IDC_PRINT_SETUP);
+                     QTimer::singleShot(0, pSetup, [pSetup] { pSetup->click(); });
+                 },
+                 [&](QWidget* p) {
+                     strSetup = p->objectName().toStdString();
+                     static_cast<QDialog*>(p)->reject();
+                 },
+                 [&](QWidget* p) { Child<QPushButton>(p, IDCANCEL)->click(); }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+    EXPECT_TRUE(bHelpShown);
+    EXPECT_TRUE(bHelpText);
+    EXPECT_EQ(strSetup, "printerSetup");
+}
+
+TEST_F(PrintShellTest, PageLayoutButtonRunsThePrinterSetup) {
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    std::string strLayout;
+    std::string strSetup;
+    ModalScript({[&](QWidget* p) {
+                     strLayout = p->objectName().toStdString();
+                     QPushButton* pButton = Child<QPushButton>(p, IDC_LAYOUT_PRINTER);
+                     QTimer::singleShot(0, pButton, [pButton] { pButton->click(); });
+                 },
+                 [&](QWidget* p) {
+                     strSetup = p->objectName().toStdString();
+                     static_cast<QDialog*>(p)->reject();
+                 },
+                 [&](QWidget* p) { Child<QPushButton>(p, IDCANCEL)->click(); }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PAGE_LAYOUT));
+    EXPECT_EQ(strLayout, "dialog451");
+    EXPECT_EQ(strSetup, "printerSetup");
+}
+
+TEST_F(PrintShellTest, WithoutPrintersOkAsksForAPdfFile) {
+    if (!m_shell.IsPdfOnly()) {
+        GTEST_SKIP() << "the print system offers a printer here";
+    }
+    ASSERT_TRUE(m_f.Start({Sound(100000)}));
+    const std::string strPdf = m_f.m_dir.File("printed");
+    std::string strFilter;
+    ModalScript({[&](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); },
+                 [&](QWidget* p) {
+                     auto* pFiles = qobject_cast<QFileDialog*>(p);
+                     ASSERT_NE(pFiles, nullptr);
+                     strFilter = pFiles->selectedNameFilter().toStdString();
+                     pFiles->selectFile(QString::fromStdString(strPdf));
+                     static_cast<QDialog*>(pFiles)->accept();
+                 }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+    EXPECT_TRUE(m_shell.LastJobPrinted());
+    EXPECT_EQ(strFilter, "PDF (*.pdf)");
+    // The job went into the file named, with ".pdf" added.
+    std::string strBytes;
+    {
+        Bytes bytes = ReadFile(strPdf + ".pdf");
+        strBytes.assign(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(strBytes.rfind("%PDF", 0), 0u);
+}
+
+TEST_F(PrintShellTest, CancelInTheProgressWindowEndsTheJobAfterThePage) {
+    if (!m_shell.IsPdfOnly()) {
+        GTEST_SKIP() << "the print system offers a printer here";
+    }
+    // 240 000 frames a page or so: 2 000 000 frames make 9 pages.
+    ASSERT_TRUE(m_f.Start({Sound(2000000)}));
+    std::string strPage;
+    std::string strTitle;
+    ModalScript({[&](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); },
+                 [&](QWidget* p) {
+                     qobject_cast<QFileDialog*>(p)->selectFile(
+                         QString::fromStdString(m_f.m_dir.File("cancelled.pdf")));
+                     static_cast<QDialog*>(p)->accept();
+                 },
+                 [&](QWidget* p) {
+                     strTitle = p->windowTitle().toStdString();
+                     strPage = p->findChild<QLabel*>("page")->text().toStdString();
+                     p->findChild<QPushButton*>("cancel")->click();
+                 }});
+    EXPECT_FALSE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT) && m_shell.LastJobPrinted());
+    EXPECT_FALSE(m_shell.LastJobPrinted());
+    EXPECT_EQ(strTitle, "印刷中");
+    EXPECT_EQ(strPage.rfind("ﾍﾟｰｼﾞ ", 0), 0u);
+    EXPECT_NE(strPage, "ﾍﾟｰｼﾞ 9");
+}
+
+TEST_F(PrintShellTest, DirectPrintWithoutAPrinterSaysItCannotStart) {
+    if (!m_shell.IsPdfOnly()) {
+        GTEST_SKIP() << "the print system offers a printer here";
+    }
+    std::string strText;
+    WhenModal([&](QWidget* p) {
+        strText = qobject_cast<QMessageBox*>(p)->text().toStdString();
+        qobject_cast<QMessageBox*>(p)->accept();
+    });
+    EXPECT_FALSE(m_f.Start({"/p", Sound(100)}));
+    EXPECT_EQ(m_f.m_nExitCode, 1);
+    EXPECT_EQ(strText, "印刷を開始できませんでした。");
+    EXPECT_FALSE(m_f.m_window.isVisible());
+}
+
+TEST_F(PrintShellTest, UnknownPrinterOfPtSaysItCannotStart) {
+    std::string strText;
+    WhenModal([&](QWidget* p) {
+        strText = qobject_cast<QMessageBox*>(p)->text().toStdString();
+        qobject_cast<QMessageBox*>(p)->accept();
+    });
+    EXPECT_FALSE(m_f.Start({"/pt", Sound(100), "no-such-printer", "drv", "port"}));
+    EXPECT_EQ(m_f.m_nExitCode, 1);
+    EXPECT_EQ(strText, "印刷を開始できませんでした。");
+}
+
+TEST_F(PrintShellTest, PrintFormsCheckTheirArguments) {
+    EXPECT_FALSE(m_f.Start({"/p"}));
+    EXPECT_EQ(m_f.m_nExitCode, 2);
+    CEditorFixture other;
+    EXPECT_FALSE(other.Start({"/pt", "a.wav", "printer"}));
+    EXPECT_EQ(other.m_nExitCode, 2);
+}
+
+TEST_F(PrintShellTest, PathThatCannotBeOpenedEndsWithoutPrinting) {
+    bool bMessage = false;
+    WhenModal([&](QWidget* p) {
+        bMessage = qobject_cast<QMessageBox*>(p) != nullptr;
+        qobject_cast<QMessageBox*>(p)->accept();
+    });
+    EXPECT_FALSE(m_f.Start({"/p", m_f.m_dir.File("missing.wav")}));
+    EXPECT_EQ(m_f.m_nExitCode, 1);
+    EXPECT_TRUE(bMessage);
+    EXPECT_FALSE(m_f.m_window.isVisible());
+}
+
+// A printer whose page inside zero margins is 1000 x 1100 units: 2000 frames a page.
+class PreviewTest : public PrintShellTest {
+protected:
+    void SetUp() override {
+        for (const char* pszKey : {"Left", "right", "Up", "Down"}) {
+            m_f.m_profile.WriteProfileInt("Print Layout", pszKey, 0);
+        }
+        ASSERT_TRUE(m_f.Start({Sound(4500)}));
+    }
+    CPrinterGeometry m_geometry{600, 600, {1000, 1100}, {0, 0}};
+};
+
+TEST_F(PreviewTest, PagesForwardToTheLastAndBack) {
+    CQtPrintPreview preview(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
+    preview.show();
+    // 4500 / 2000 + 1 = 3 pages; the third ends the job.
+    EXPECT_EQ(preview.GetFirstPage(), 1u);
+    EXPECT_FALSE(preview.EndsJob(2));
+    EXPECT_TRUE(preview.EndsJob(3));
+    EXPECT_EQ(preview.GetLastPage(), 3u);
+    auto* pNext = preview.findChild<QPushButton*>("next");
+    auto* pPrev = preview.findChild<QPushButton*>("prev");
+    EXPECT_EQ(pNext->text().toStdString(), "次ﾍﾟｰｼﾞ(&N)");
+    EXPECT_EQ(pPrev->text().toStdString(), "前ﾍﾟｰｼﾞ(&V)");
+    EXPECT_FALSE(pPrev->isEnabled());
+    pNext->click();
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.GetFirstPage(), 3u);
+    EXPECT_FALSE(pNext->isEnabled());
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview.GetFirstPage(), 3u);
+    QTest::keyClick(&preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview.GetFirstPage(), 2u);
+    EXPECT_TRUE(pNext->isEnabled());
+    EXPECT_TRUE(pPrev->isEnabled());
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.result(), QDialog::Rejected);
+    EXPECT_FALSE(preview.WantsPrint());
+}
+
+TEST_F(PreviewTest, TwoPagesAreRememberedAndStopPagingEarlier) {
+    {
+        CQtPrintPreview preview(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
+        preview.show();
+        auto* pNumPages = preview.findChild<QPushButton*>("numPages");
+        EXPECT_EQ(pNumPages->text().toStdString(), "2 ﾍﾟｰｼﾞ(&T)");
+        pNumPages->click();
+        EXPECT_EQ(preview.GetPagesShown(), 2);
+        EXPECT_EQ(pNumPages->text().toStdString(), "1 ﾍﾟｰｼﾞ(&O)");
+        preview.NextPage();
+        EXPECT_EQ(preview.GetFirstPage(), 2u);
+        // Pages 2 and 3 are shown: 3 is the last.
+        EXPECT_FALSE(preview.findChild<QPushButton*>("next")->isEnabled());
+        preview.NextPage();
+        EXPECT_EQ(preview.GetFirstPage(), 2u);
+    }
+    EXPECT_EQ(m_f.m_profile.GetProfileInt("Settings", "PreviewPages", 0), 2);
+    CQtPrintPreview again(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
+    EXPECT_EQ(again.GetPagesShown(), 2);
+}
+
+TEST_F(PreviewTest, BarHasTheFrameworksButtonsAndPrintPrintsAfterClosing) {
+    CQtPrintPreview preview(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
+    std::vector<std::string> texts;
+    for (const char* pszName :
+         {"print", "next", "prev", "numPages", "zoomIn", "zoomOut", "close"}) {
+        texts.push_back(preview.findChild<QPushButton*>(pszName)->text().toStdString());
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"印刷(&P)...", "次ﾍﾟｰｼﾞ(&N)", "前ﾍﾟｰｼﾞ(&V)", "2 ﾍﾟｰｼﾞ(&T)",
+                                        "ｽﾞｰﾑ ｲﾝ(&I)", "ｽﾞｰﾑ ｱｳﾄ(&O)", "閉じる(&C)"}));
+    auto* pZoomOut = preview.findChild<QPushButton*>("zoomOut");
+    EXPECT_FALSE(pZoomOut->isEnabled());
+    preview.findChild<QPushButton*>("zoomIn")->click();
+    EXPECT_TRUE(pZoomOut->isEnabled());
+    preview.show();
+    preview.findChild<QPushButton*>("print")->click();
+    EXPECT_TRUE(preview.WantsPrint());
+    EXPECT_FALSE(preview.isVisible());
+}
+
+// Counts the pages the preview asks the view for.
+class CCountedView : public CView {
+public:
+    explicit CCountedView(CView& view) : m_view(view) {}
+    void OnUpdate() override {}
+    void OnPrint(CPrintDC& dc, CPrintInfo& info) override {
+        ++m_nPages;
+        m_view.OnPrint(dc, info);
+    }
+    CView& m_view;
+    int m_nPages = 0;
+};
+
+TEST_F(PreviewTest, OnlyTheShownPagesAreDrawn) {
+    // 4 000 000 frames: 2001 pages of 2000 frames.
+    ASSERT_TRUE(m_f.m_app.OpenDocumentFile(Sound(4000000)));
+    CCountedView counted(m_f.m_app.GetView());
+    CQtPrintPreview preview(&m_f.m_window, counted, m_geometry, &m_f.m_profile);
+    preview.show();
+    preview.grab();
+    // One page measured for the bar, one drawn.
+    EXPECT_GE(counted.m_nPages, 2);
+    EXPECT_LE(counted.m_nPages, 3);
+    EXPECT_EQ(preview.GetLastPage(), 0u);
+    counted.m_nPages = 0;
+    preview.NextPage();
+    preview.grab();
+    EXPECT_LE(counted.m_nPages, 3);
+}
+
+TEST_F(PreviewTest, PreviewCommandOpensAndEscCloses) {
+    std::string strName;
+    WhenModal([&](QWidget* p) {
+        strName = p->objectName().toStdString();
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(strName, "printPreview");
+}
+
+} // namespace
+} // namespace mirelo::test
