@@ -123,11 +123,10 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
 
 } // namespace
 
-int ApplyTremolo(const std::string& strSource, std::uint8_t* pDest, double dFrequency,
-                 double dLevel, int nChannelMode, std::int64_t nRangeStart,
-                 std::int64_t nRangeFrames) {
+int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, double dFrequency, double dLevel,
+                 int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -90,11 +90,11 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
 
 } // namespace
 
-int ApplyVibrato(const std::string& strSource, std::uint8_t* pDest, int nAmplitude,
+int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, int nAmplitude,
                  double dFrequency, int nStartPhase, int nChannelMode, std::int64_t nRangeStart,
                  std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

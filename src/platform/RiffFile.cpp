@@ -286,6 +286,10 @@ std::uint64_t CRiffFile::GetRemaining() {
     return static_cast<std::uint64_t>(st.st_size - nPos);
 }
 
+int CRiffFile::DuplicateDescriptor() const {
+    return m_pFile == nullptr ? -1 : fcntl(fileno(m_pFile), F_DUPFD_CLOEXEC, 0);
+}
+
 void CRiffFile::Discard() {
     std::fclose(m_pFile);
     m_pFile = nullptr;
