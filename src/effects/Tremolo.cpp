@@ -85,9 +85,8 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
     double dPhase = 0.0;
     std::int64_t n = 0;
     for (int i = 0; i < parts.nParts; ++i) {
-        for (; n < parts.anBounds[i]; ++n) {
-            dPhase = WrapPhase(dPhase + t.dStep);
-        }
+        dPhase = WalkPhase(dPhase, t.dStep, parts.anBounds[i] - n);
+        n = parts.anBounds[i];
         adPhase[i] = dPhase;
     }
     if (bInPlace) {

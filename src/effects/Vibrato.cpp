@@ -59,34 +59,6 @@ void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int6
     }
 }
 
-// The phase at a part's first frame takes one addition per frame before it, each after the
-// last; every part runs its own, side by side, and the later parts are made shorter so that all
-// end together. An addition costs about a twenty-fifth of a frame's work.
-void BalanceForPhaseWalks(CFrameParts& parts, std::int64_t nMinPart) {
-    constexpr double kWalkCost = 0.04;
-    const int k = parts.nParts;
-    if (k < 2) {
-        return;
-    }
-    const double dFirst = static_cast<double>(parts.anBounds[0]);
-    const double dKeep = std::pow(1.0 - kWalkCost, k);
-    // Part i ends when its walk to b(i) and its frames are done: kWalkCost * b(i) + length.
-    const double dEach =
-        kWalkCost * (static_cast<double>(parts.anBounds[k]) - dKeep * dFirst) / (1.0 - dKeep);
-    CFrameParts balanced = parts;
-    double dBound = dFirst;
-    for (int i = 1; i < k; ++i) {
-        dBound = dEach + (1.0 - kWalkCost) * dBound;
-        balanced.anBounds[i] = static_cast<std::int64_t>(dBound);
-    }
-    for (int i = 0; i < k; ++i) {
-        if (balanced.anBounds[i + 1] - balanced.anBounds[i] < nMinPart) {
-            return;
-        }
-    }
-    parts = balanced;
-}
-
 template <class TFormat, int Mode>
 void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
                 std::int64_t nFrames) {
@@ -95,14 +67,10 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
     if (2 * nReach <= TFormat::kWindowFrames) {
         std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
         CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * TFormat::kWindowFrames);
-        BalanceForPhaseWalks(parts, 2 * TFormat::kWindowFrames);
         if (RunFrameParts(stream, parts, nReach,
                           [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
-                              double dRun = dPhase;
-                              for (std::int64_t n = 0; n < a; ++n) {
-                                  dRun = WrapPhase(dRun + dStep);
-                              }
-                              VibratoFrames<TFormat, Mode, true>(part, dRun, dStep, nDepth, a, b);
+                              VibratoFrames<TFormat, Mode, true>(part, WalkPhase(dPhase, dStep, a),
+                                                                 dStep, nDepth, a, b);
                           })) {
             return;
         }
