@@ -38,6 +38,8 @@ CCliSession::CCliSession(CDialogHost* pDialogHost)
     : m_frame(m_display), m_doc(m_frame, m_display.GetMessageBox(), pDialogHost, m_snapshotDir) {
     // Snapshot folders of killed runs go; this run's own goes with the session.
     m_snapshotDir.RemoveStale();
+    // Nothing is undone on the command line: no edit writes a snapshot.
+    m_doc.WorkWithoutUndo();
     m_doc.OnNewDocument();
 }
 

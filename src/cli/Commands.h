@@ -17,5 +17,9 @@ extern const CCliCommand g_cmdDevices;
 extern const CCliCommand g_cmdPlay;
 extern const CCliCommand g_cmdRecord;
 extern const CCliCommand g_cmdPrint;
+// In mirelo-cli: devices, play and record handed to the device program.
+extern const CCliCommand g_cmdDevicesTool;
+extern const CCliCommand g_cmdPlayTool;
+extern const CCliCommand g_cmdRecordTool;
 
 } // namespace mirelo::cli

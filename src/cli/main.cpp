@@ -13,8 +13,8 @@ namespace mirelo::cli {
 namespace {
 
 const CCliCommand* const kCommands[] = {
-    &g_cmdInfo,    &g_cmdReverse, &g_cmdDelete,  &g_cmdEcho, &g_cmdVibrato, &g_cmdChorus,
-    &g_cmdTremolo, &g_cmdVoice,   &g_cmdDevices, &g_cmdPlay, &g_cmdRecord,  &g_cmdPrint,
+    &g_cmdInfo,    &g_cmdReverse, &g_cmdDelete,      &g_cmdEcho,     &g_cmdVibrato,    &g_cmdChorus,
+    &g_cmdTremolo, &g_cmdVoice,   &g_cmdDevicesTool, &g_cmdPlayTool, &g_cmdRecordTool, &g_cmdPrint,
 };
 
 void PrintUsage(std::FILE* pOut) {
@@ -29,12 +29,6 @@ void PrintUsage(std::FILE* pOut) {
 }
 
 } // namespace
-
-int UsageError(const CCliCommand& command, const std::string& strWhy) {
-    std::fprintf(stderr, "mirelo-cli %s: %s\nusage: mirelo-cli %s\n", command.pszName,
-                 strWhy.c_str(), command.pszUsage);
-    return kExitUsage;
-}
 
 } // namespace mirelo::cli
 

@@ -18,9 +18,9 @@ void CMireloDoc::DoEcho(std::uint32_t dwStart, std::uint32_t dwLength) {
         return;
     }
     RunEffect(dwStart, dwLength,
-              [&](const std::string& strSource, std::uint8_t* pBlock, std::int64_t nStart,
+              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
                   std::int64_t nFrames) {
-                  return ApplyEcho(strSource, pBlock, 100.0, 50.0, 1.0, dlg.m_dMixLevel, 0.6,
+                  return ApplyEcho(source, pBlock, 100.0, 50.0, 1.0, dlg.m_dMixLevel, 0.6,
                                    dlg.m_nEchoCount, 0, 0, nStart, nFrames);
               });
 }
@@ -33,9 +33,9 @@ void CMireloDoc::DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength) {
         return;
     }
     RunEffect(dwStart, dwLength,
-              [&](const std::string& strSource, std::uint8_t* pBlock, std::int64_t nStart,
+              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
                   std::int64_t nFrames) {
-                  return ApplyVibrato(strSource, pBlock, dlg.m_nAmplitude, dlg.m_dFrequency, 0, 0,
+                  return ApplyVibrato(source, pBlock, dlg.m_nAmplitude, dlg.m_dFrequency, 0, 0,
                                       nStart, nFrames);
               });
 }
@@ -48,9 +48,9 @@ void CMireloDoc::DoChorus(std::uint32_t dwStart, std::uint32_t dwLength) {
         return;
     }
     RunEffect(dwStart, dwLength,
-              [&](const std::string& strSource, std::uint8_t* pBlock, std::int64_t nStart,
+              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
                   std::int64_t nFrames) {
-                  return ApplyChorus(strSource, pBlock, dlg.m_dFreqRatio, 100, 100, 1.0,
+                  return ApplyChorus(source, pBlock, dlg.m_dFreqRatio, 100, 100, 1.0,
                                      dlg.m_dMixLevel, 0, nStart, nFrames);
               });
 }
@@ -63,9 +63,9 @@ void CMireloDoc::DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength) {
         return;
     }
     RunEffect(dwStart, dwLength,
-              [&](const std::string& strSource, std::uint8_t* pBlock, std::int64_t nStart,
+              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
                   std::int64_t nFrames) {
-                  return ApplyTremolo(strSource, pBlock, dlg.m_dFrequency, dlg.m_dLevel, 0, nStart,
+                  return ApplyTremolo(source, pBlock, dlg.m_dFrequency, dlg.m_dLevel, 0, nStart,
                                       nFrames);
               });
 }
@@ -77,9 +77,9 @@ void CMireloDoc::DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength) {
         return;
     }
     RunEffect(dwStart, dwLength,
-              [&](const std::string& strSource, std::uint8_t* pBlock, std::int64_t nStart,
+              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
                   std::int64_t nFrames) {
-                  return ApplyVoiceChanger(strSource, pBlock, dlg.m_dFreqRatio, 100, 100, 0, nStart,
+                  return ApplyVoiceChanger(source, pBlock, dlg.m_dFreqRatio, 100, 100, 0, nStart,
                                            nFrames);
               });
 }

@@ -1,6 +1,9 @@
 #include "document/MireloDoc.h"
 
 #include <cstring>
+#include <unistd.h>
+
+#include "effects/EffectStream.h"
 
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
@@ -20,13 +23,41 @@ CMireloDoc::CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHos
     : CDocument(messageBox), m_frame(frame), m_pDialogHost(pDialogHost),
       m_snapshotDir(snapshotDir) {}
 
-CMireloDoc::~CMireloDoc() = default;
+CMireloDoc::~CMireloDoc() {
+    ReleaseLoadedFile();
+}
+
+void CMireloDoc::KeepLoadedFile(int nFd, std::int64_t nDataOffset) {
+    ReleaseLoadedFile();
+    // The stream must find the very bytes the load read, in the same format.
+    CEffectStream probe;
+    const PCMWAVEFORMAT& format = m_wave.GetFormat();
+    if (probe.OpenEffectSource(CEffectSource::Descriptor(nFd)) == kEffectOk &&
+        probe.GetDataOffset() == nDataOffset && probe.GetDataBytes() == m_wave.GetDataSize() &&
+        probe.GetRate() == static_cast<int>(format.nSamplesPerSec) &&
+        probe.GetChannels() == format.nChannels && probe.GetBits() == format.wBitsPerSample) {
+        m_nLoadedFd = nFd;
+        return;
+    }
+    close(nFd);
+}
+
+void CMireloDoc::ReleaseLoadedFile() {
+    if (m_nLoadedFd >= 0) {
+        close(m_nLoadedFd);
+        m_nLoadedFd = -1;
+    }
+}
 
 bool CMireloDoc::IsModified() const {
     return CDocument::IsModified();
 }
 
 void CMireloDoc::SetModifiedFlag(bool bModified) {
+    // An edit leaves the loaded file behind: the sound is no longer its bytes.
+    if (bModified) {
+        ReleaseLoadedFile();
+    }
     CDocument::SetModifiedFlag(bModified);
 }
 
@@ -77,13 +108,13 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
     if (dwStart > dwSize || dwLength > dwSize - dwStart) {
         return;
     }
-    if (!WriteSnapshot()) {
+    if (!SnapshotForUndo()) {
         return;
     }
     std::uint8_t* p = m_wave.Lock();
     std::memmove(p + dwStart, p + dwStart + dwLength, dwSize - dwStart - dwLength);
     m_wave.Unlock();
-    m_bCanUndo = true;
+    m_bCanUndo = !m_bWithoutUndo;
     m_wave.SetDataSize(dwSize - dwLength);
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
@@ -124,19 +155,25 @@ bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std:
 void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) || !WriteSnapshot()) {
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
         return;
     }
     std::string strPath;
     GetUndoPath(strPath);
+    // Without Undo the sound as loaded is read from the loaded file: no snapshot is written.
+    const bool bFromFile = m_nLoadedFd >= 0 && !IsModified();
+    if (!bFromFile && !WriteSnapshot()) {
+        return;
+    }
     std::uint8_t* pBlock = m_wave.Lock();
-    int nResult = call(strPath, pBlock, dwFirst, nFrames);
+    int nResult = call(bFromFile ? CEffectSource::Descriptor(m_nLoadedFd) : CEffectSource(strPath),
+                       pBlock, dwFirst, nFrames);
     m_wave.Unlock();
     if (nResult != 0) {
         GetMessageBox().Show(LoadString(IDS_EFFECT_FAILED), CMessageBox::EIcon::Exclamation);
         return;
     }
-    m_bCanUndo = true;
+    m_bCanUndo = !m_bWithoutUndo;
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "document/WaveBuffer.h"
+#include "effects/EffectSource.h"
 #include "platform/Document.h"
 
 namespace mirelo {
@@ -38,8 +39,9 @@ enum class EWaveRead {
 class CMireloDoc : public CDocument {
 public:
     // The routine an effect command runs, once the snapshot is written and the block is pinned:
-    // source path, block address, range start in bytes, range length in frames; 0 on success.
-    using CEffectCall = std::function<int(const std::string& strSource, std::uint8_t* pBlock,
+    // the source (the snapshot, or the loaded file), block address, range start in bytes, range
+    // length in frames; 0 on success.
+    using CEffectCall = std::function<int(const CEffectSource& source, std::uint8_t* pBlock,
                                           std::int64_t nRangeStart, std::int64_t nRangeFrames)>;
 
     CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHost* pDialogHost,
@@ -87,6 +89,12 @@ public:
     virtual bool WriteWave(const std::string& strPath);
     virtual bool ReadWave(const std::string& strPath);
 
+    // For mirelo-cli, which has no Undo: no edit writes a snapshot, and an effect on the sound
+    // as loaded reads the loaded file through the descriptor that loaded it, kept open until
+    // the next load or edit. A file with more than the header and the sound (a chunk behind the
+    // data, say) would not read as the snapshot reads, so its effects read a snapshot still.
+    void WorkWithoutUndo() { m_bWithoutUndo = true; }
+
     // The Undo command and its update handler.
     void OnEditUndo();
     bool CanUndo() const;
@@ -128,6 +136,12 @@ protected:
 private:
     // Writes the snapshot; on failure shows why and returns false.
     bool WriteSnapshot();
+    // Before an edit: the snapshot to undo it by, unless there is no Undo.
+    bool SnapshotForUndo() { return m_bWithoutUndo || WriteSnapshot(); }
+    // After a load without Undo: keeps the file's descriptor when the effects read it as they
+    // would read the snapshot of the sound.
+    void KeepLoadedFile(int nFd, std::int64_t nDataOffset);
+    void ReleaseLoadedFile();
     EWaveRead ReadWaveFile(const std::string& strPath);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
@@ -138,6 +152,8 @@ private:
     CFrameReports& m_frame;
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
+    bool m_bWithoutUndo = false;
+    int m_nLoadedFd = -1;
     EWaveRead m_eLastRead = EWaveRead::Ok;
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
     int m_nAbandonedInput = 0;

@@ -37,7 +37,7 @@ void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
 void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) || !WriteSnapshot()) {
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) || !SnapshotForUndo()) {
         return;
     }
     unsigned nChannels = m_wave.GetChannels();
@@ -53,7 +53,7 @@ void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
         Reverse16Stereo(p, nFrames);
     }
     m_wave.Unlock();
-    m_bCanUndo = true;
+    m_bCanUndo = !m_bWithoutUndo;
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }

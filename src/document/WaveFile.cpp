@@ -116,7 +116,8 @@ EWaveRead OpenForReading(CRiffFile& file, const std::string& strPath) {
 }
 
 // Reads the header of an open WAV file, leaving the file at the start of the sound.
-EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDataSize) {
+EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDataSize,
+                     std::uint64_t* pDataOffset = nullptr) {
     CRiffChunk riff;
     riff.fccType = kWave;
     if (!file.Descend(riff, nullptr, CRiffFile::EFind::Riff)) {
@@ -145,6 +146,9 @@ EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDa
         return EWaveRead::Truncated;
     }
     dwDataSize = data.cksize;
+    if (pDataOffset != nullptr) {
+        *pDataOffset = data.dwDataOffset;
+    }
     return EWaveRead::Ok;
 }
 
@@ -200,9 +204,10 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     CRiffFile file;
     PCMWAVEFORMAT format;
     std::uint32_t dwSize = 0;
+    std::uint64_t nDataOffset = 0;
     EWaveRead eHeader = OpenForReading(file, strPath);
     if (eHeader == EWaveRead::Ok) {
-        eHeader = ReadHeader(file, format, dwSize);
+        eHeader = ReadHeader(file, format, dwSize, &nDataOffset);
     }
     if (eHeader != EWaveRead::Ok) {
         return eHeader;
@@ -219,6 +224,14 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     m_wave.AdoptSound(incoming);
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
     m_frame.ShowDataSize(dwSize);
+    ReleaseLoadedFile();
+    // Nothing may follow the sound: the stream would read it where the snapshot ends.
+    if (m_bWithoutUndo && file.GetRemaining() == 0) {
+        int nFd = file.DuplicateDescriptor();
+        if (nFd >= 0) {
+            KeepLoadedFile(nFd, static_cast<std::int64_t>(nDataOffset));
+        }
+    }
     file.Close();
     return EWaveRead::Ok;
 }

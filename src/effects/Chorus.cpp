@@ -31,11 +31,11 @@ void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossf
 
 } // namespace
 
-int ApplyChorus(const std::string& strSource, std::uint8_t* pDest, double dSpeedRatio,
+int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, double dSpeedRatio,
                 int nSegmentMs, int nCrossfadeMs, double dDryGain, double dMixGain,
                 int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -97,11 +97,11 @@ void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
 
 } // namespace
 
-int ApplyEcho(const std::string& strSource, std::uint8_t* pDest, double dFirstDelayMs,
+int ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, double dFirstDelayMs,
               double dIntervalMs, double dDryGain, double dFirstGain, double dDecay, int nEchoCount,
               int nTailMs, int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -114,14 +114,16 @@ void CEffectStream::CloseEffectSource() {
     Release();
 }
 
-int CEffectStream::OpenEffectSource(const std::string& strPath) {
+int CEffectStream::OpenEffectSource(const CEffectSource& source) {
     Release();
     m_pBuffer.reset(new (std::nothrow) std::uint8_t[kBufferBytes]);
     if (!m_pBuffer) {
         return kEffectNoMemory;
     }
     // Without O_NONBLOCK a FIFO would block the open; a regular file ignores the flag.
-    m_fd = open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    m_fd = source.nFd >= 0
+               ? fcntl(source.nFd, F_DUPFD_CLOEXEC, 0)
+               : open(source.strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st = {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Release();
@@ -275,9 +277,10 @@ CStereoFrame CEffectStream::ReadSourceFrameAt(double dPosition) {
     return frame;
 }
 
-int CEffectStream::OpenForEffect(const std::string& strPath, std::uint8_t* pDest, int& nChannelMode,
-                                 std::int64_t nRangeStart, std::int64_t nRangeFrames) {
-    int nResult = OpenEffectSource(strPath);
+int CEffectStream::OpenForEffect(const CEffectSource& source, std::uint8_t* pDest,
+                                 int& nChannelMode, std::int64_t nRangeStart,
+                                 std::int64_t nRangeFrames) {
+    int nResult = OpenEffectSource(source);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/EffectSource.h"
 #include "effects/SampleFormat.h"
 
 namespace mirelo {
@@ -40,9 +41,10 @@ public:
     CEffectStream(const CEffectStream&) = delete;
     CEffectStream& operator=(const CEffectStream&) = delete;
 
-    // Opens a regular file for reading; a symbolic link is refused (code 1), and a FIFO or a
-    // device is refused without waiting on it.
-    int OpenEffectSource(const std::string& strPath);
+    // Opens a regular file for reading, by its path or through a duplicate of an open
+    // descriptor; a symbolic link is refused (code 1), and a FIFO or a device is refused
+    // without waiting on it.
+    int OpenEffectSource(const CEffectSource& source);
     // Reads the file that other has open, without opening it again by name, in the state other's
     // reader has after producing the frames before nFrame, provided none of those reads went past
     // the frame being produced, writing where other writes from output frame nFrame on. Lets parts
@@ -57,6 +59,8 @@ public:
     int GetBits() const { return m_nBits; }
     int GetChannels() const { return m_nChannels; }
     std::int64_t GetDataBytes() const { return m_nDataBytes; }
+    // The file offset of the data's first byte.
+    std::int64_t GetDataOffset() const { return m_nDataOffset; }
     // Data bytes / frame bytes.
     std::int64_t GetTotalFrames() const;
     // The frames whose bytes the file holds in full, from the data's start.
@@ -70,7 +74,7 @@ public:
     // The opening every routine shares: opens the source, gives a mono source channel mode 0
     // and begins output in the source's format into the range. The result of
     // OpenEffectSource; output has begun only on 0.
-    int OpenForEffect(const std::string& strPath, std::uint8_t* pDest, int& nChannelMode,
+    int OpenForEffect(const CEffectSource& source, std::uint8_t* pDest, int& nChannelMode,
                       std::int64_t nRangeStart, std::int64_t nRangeFrames);
     void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
 

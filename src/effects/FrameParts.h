@@ -12,9 +12,9 @@
 namespace mirelo {
 
 constexpr int kMaxFrameParts = 8;
-// Each stream part holds a window buffer of its own; three keep a run within a few MiB of the
+// Each stream part holds a window buffer of its own; four keep a run within a few MiB of the
 // sound.
-constexpr int kMaxStreamParts = 3;
+constexpr int kMaxStreamParts = 4;
 
 struct CFrameParts {
     int nParts = 0;

@@ -7,12 +7,16 @@
 // at any frame follows from at most two segments of running sums, and the heads never stray
 // further than two segments' drift from the frame produced. While that span fits in a window
 // every read is exact, and the frames of the range are computed in parts side by side.
+//
+// The crossfade has the same length in every segment, so its weights are computed once into a
+// table, with the very expression a frame would evaluate: the table holds the same doubles.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "effects/EffectMath.h"
 #include "effects/EffectStream.h"
@@ -45,6 +49,37 @@ inline CSpliceSetup MakeSpliceSetup(int nRate, double dRatio, int nSegmentMs, in
     }
     return setup;
 }
+
+// The weight of head A at frame k of a crossfade of nCrossfade frames.
+inline double CrossfadeWeight(std::int64_t k, double dCrossfade) {
+    return (std::cos((static_cast<double>(k) / dCrossfade) * kPi) + 1.0) * 0.5;
+}
+
+// The weights of the first frames of the crossfade, at most kMaxTable of them (a typed
+// crossfade of seconds at a high rate computes the rest frame by frame).
+class CCrossfadeWeights {
+public:
+    static constexpr std::int64_t kMaxTable = 65536;
+
+    explicit CCrossfadeWeights(std::int64_t nCrossfade)
+        : m_dCrossfade(static_cast<double>(nCrossfade)) {
+        std::int64_t nTable = std::clamp<std::int64_t>(nCrossfade, 0, kMaxTable);
+        m_adWeights.reserve(static_cast<std::size_t>(nTable));
+        for (std::int64_t k = 0; k < nTable; ++k) {
+            m_adWeights.push_back(CrossfadeWeight(k, m_dCrossfade));
+        }
+    }
+
+    double At(std::int64_t k) const {
+        return k < static_cast<std::int64_t>(m_adWeights.size())
+                   ? m_adWeights[static_cast<std::size_t>(k)]
+                   : CrossfadeWeight(k, m_dCrossfade);
+    }
+
+private:
+    double m_dCrossfade;
+    std::vector<double> m_adWeights;
+};
 
 // The state after frame n has been produced.
 inline void StepSplice(const CSpliceSetup& setup, CSpliceState& state, std::int64_t n) {
@@ -80,13 +115,12 @@ inline CSpliceState SpliceStateAt(const CSpliceSetup& setup, std::int64_t n) {
 
 template <class TFormat, bool bHeld, class TEmit>
 inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState& state,
-                        double dCrossfade, std::int64_t n, TEmit& emit) {
+                        const CCrossfadeWeights& weights, std::int64_t n, TEmit& emit) {
     CStereoFrame shifted;
     if (state.nInSegment < setup.nCrossfade) {
         CStereoFrame a = stream.ReadAt<TFormat, bHeld>(state.dHeadA);
         CStereoFrame b = stream.ReadAt<TFormat, bHeld>(state.dHeadB);
-        double w =
-            (std::cos((static_cast<double>(state.nInSegment) / dCrossfade) * kPi) + 1.0) * 0.5;
+        double w = weights.At(state.nInSegment);
         shifted = {TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
                    TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
     } else {
@@ -101,16 +135,16 @@ inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSplic
 // need no check.
 template <class TFormat, class TEmit>
 void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState state,
-                  std::int64_t nFirst, std::int64_t nEnd, std::int64_t nAhead, TEmit& emit) {
-    const double dCrossfade = static_cast<double>(setup.nCrossfade);
+                  const CCrossfadeWeights& weights, std::int64_t nFirst, std::int64_t nEnd,
+                  std::int64_t nAhead, TEmit& emit) {
     std::int64_t n = nFirst;
     while (n < nEnd) {
         std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd() - nAhead);
         for (; n < nHeldEnd; ++n) {
-            SpliceFrame<TFormat, true>(stream, setup, state, dCrossfade, n, emit);
+            SpliceFrame<TFormat, true>(stream, setup, state, weights, n, emit);
         }
         if (n < nEnd) {
-            SpliceFrame<TFormat, false>(stream, setup, state, dCrossfade, n, emit);
+            SpliceFrame<TFormat, false>(stream, setup, state, weights, n, emit);
             ++n;
         }
     }
@@ -123,6 +157,7 @@ void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int
                       TEmit emit) {
     constexpr std::int64_t F = TFormat::kWindowFrames;
     const std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+    const CCrossfadeWeights weights(setup.nCrossfade);
     // Within a segment the heads drift by (ratio - 1) a frame, head A for at most two segments;
     // the margin covers the rounding of the running sums over two segments of a window or less.
     const double dDrift = 2.0 * static_cast<double>(setup.nSegment) * std::fabs(setup.dRatio - 1.0);
@@ -131,14 +166,14 @@ void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int
         CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * F);
         if (RunFrameParts(stream, parts, nReach,
                           [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
-                              SpliceFrames<TFormat>(part, setup, SpliceStateAt(setup, a), a, b,
-                                                    nReach, emit);
+                              SpliceFrames<TFormat>(part, setup, SpliceStateAt(setup, a), weights,
+                                                    a, b, nReach, emit);
                           })) {
             return;
         }
     }
     // Heads beyond a window's reach: every frame from the first, in order, on the one stream.
-    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, 0, nFrames,
+    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, weights, 0, nFrames,
                           std::numeric_limits<std::int64_t>::max() / 2, emit);
 }
 

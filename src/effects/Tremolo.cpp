@@ -85,9 +85,8 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
     double dPhase = 0.0;
     std::int64_t n = 0;
     for (int i = 0; i < parts.nParts; ++i) {
-        for (; n < parts.anBounds[i]; ++n) {
-            dPhase = WrapPhase(dPhase + t.dStep);
-        }
+        dPhase = WalkPhase(dPhase, t.dStep, parts.anBounds[i] - n);
+        n = parts.anBounds[i];
         adPhase[i] = dPhase;
     }
     if (bInPlace) {
@@ -123,11 +122,10 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
 
 } // namespace
 
-int ApplyTremolo(const std::string& strSource, std::uint8_t* pDest, double dFrequency,
-                 double dLevel, int nChannelMode, std::int64_t nRangeStart,
-                 std::int64_t nRangeFrames) {
+int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, double dFrequency, double dLevel,
+                 int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -67,19 +67,10 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
     if (2 * nReach <= TFormat::kWindowFrames) {
         std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
         CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * TFormat::kWindowFrames);
-        double adPhase[kMaxFrameParts] = {};
-        double dRun = dPhase;
-        std::int64_t n = 0;
-        for (int i = 0; i < parts.nParts; ++i) {
-            for (; n < parts.anBounds[i]; ++n) {
-                dRun = WrapPhase(dRun + dStep);
-            }
-            adPhase[i] = dRun;
-        }
         if (RunFrameParts(stream, parts, nReach,
-                          [&](CEffectStream& part, int i, std::int64_t a, std::int64_t b) {
-                              VibratoFrames<TFormat, Mode, true>(part, adPhase[i], dStep, nDepth, a,
-                                                                 b);
+                          [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
+                              VibratoFrames<TFormat, Mode, true>(part, WalkPhase(dPhase, dStep, a),
+                                                                 dStep, nDepth, a, b);
                           })) {
             return;
         }
@@ -90,11 +81,11 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
 
 } // namespace
 
-int ApplyVibrato(const std::string& strSource, std::uint8_t* pDest, int nAmplitude,
+int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, int nAmplitude,
                  double dFrequency, int nStartPhase, int nChannelMode, std::int64_t nRangeStart,
                  std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -30,11 +30,11 @@ void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int n
 
 } // namespace
 
-int ApplyVoiceChanger(const std::string& strSource, std::uint8_t* pDest, double dSpeedRatio,
+int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest, double dSpeedRatio,
                       int nSegmentMs, int nCrossfadeMs, int nChannelMode, std::int64_t nRangeStart,
                       std::int64_t nRangeFrames) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(strSource, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
     if (nResult != kEffectOk) {
         return nResult;
     }

@@ -21,6 +21,9 @@ std::uint32_t Le32(const std::uint8_t* p) {
 const std::uint32_t kRiff = MakeFourCC('R', 'I', 'F', 'F');
 const std::uint32_t kList = MakeFourCC('L', 'I', 'S', 'T');
 
+// The largest transfer handed to the kernel at once.
+constexpr std::size_t kIoPiece = std::size_t{1} << 20;
+
 mode_t CurrentUmask() {
     mode_t m = umask(0);
     umask(m);
@@ -249,7 +252,19 @@ std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
     if (m_pFile == nullptr || m_eMode == EMode::Read) {
         return 0;
     }
-    std::size_t n = std::fwrite(pBuffer, 1, nBytes, m_pFile);
+    // A large block goes to the kernel in pieces: one write of hundreds of megabytes spends
+    // far longer copying into the page cache than the same bytes written a megabyte at a time.
+    // (Reading gains nothing from pieces: a single read measured as fast or faster.)
+    const auto* p = static_cast<const std::uint8_t*>(pBuffer);
+    std::size_t n = 0;
+    while (n < nBytes) {
+        std::size_t nPiece = std::min(nBytes - n, kIoPiece);
+        std::size_t nDone = std::fwrite(p + n, 1, nPiece, m_pFile);
+        n += nDone;
+        if (nDone != nPiece) {
+            break;
+        }
+    }
     if (n != nBytes) {
         m_bWriteFailed = true;
         if (m_nError == 0) {
@@ -269,6 +284,10 @@ std::uint64_t CRiffFile::GetRemaining() {
         return 0;
     }
     return static_cast<std::uint64_t>(st.st_size - nPos);
+}
+
+int CRiffFile::DuplicateDescriptor() const {
+    return m_pFile == nullptr ? -1 : fcntl(fileno(m_pFile), F_DUPFD_CLOEXEC, 0);
 }
 
 void CRiffFile::Discard() {
@@ -300,7 +319,7 @@ bool CRiffFile::CopyOverTarget() {
         m_nError = errno;
         return false;
     }
-    std::vector<char> buffer(std::size_t{1} << 20);
+    std::vector<char> buffer(kIoPiece);
     for (off_t nPos = 0; nPos < nSize;) {
         std::size_t nChunk = static_cast<std::size_t>(
             std::min<off_t>(static_cast<off_t>(buffer.size()), nSize - nPos));

@@ -70,6 +70,8 @@ public:
 
     // Bytes from the current position to the end of the file (reading only).
     std::uint64_t GetRemaining();
+    // A new descriptor of the open file (close-on-exec), which outlives Close; -1 on failure.
+    int DuplicateDescriptor() const;
 
     // Reading: closes. Creating: flushes, syncs and renames over the path; false when any write
     // or that final step failed (GetError() tells why), in which case the previous file is

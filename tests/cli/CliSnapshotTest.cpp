@@ -105,7 +105,14 @@ TEST_F(CliSnapshot, APlantedStateFolderIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to give a folder to another user";
     }
-    test::WriteFile(dir.File("in.wav"), Click(0, 4000));
+    // A file with a chunk behind its sound is read through a snapshot (a plain file needs
+    // none, and its run never touches the folder).
+    test::Bytes trailing = Click(0, 4000);
+    const test::Bytes list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+    trailing.insert(trailing.end(), list.begin(), list.end());
+    trailing[4] = static_cast<std::uint8_t>(trailing[4] + list.size());
+    test::WriteFile(dir.File("in.wav"), trailing);
+    test::WriteFile(dir.File("plain.wav"), Click(0, 4000));
     fs::create_directories(strState + "/mirelo");
     ASSERT_EQ(chown((strState + "/mirelo").c_str(), 65534, 65534), 0);
     auto r = Run({"echo", dir.File("in.wav"), "-o", dir.File("out.wav")});
@@ -115,6 +122,11 @@ TEST_F(CliSnapshot, APlantedStateFolderIsRefused) {
         << r.strErr;
     EXPECT_TRUE(fs::is_empty(strState + "/mirelo"));
     EXPECT_FALSE(fs::exists(dir.File("out.wav")));
+
+    auto plain = Run({"echo", dir.File("plain.wav"), "-o", dir.File("out.wav")});
+    EXPECT_EQ(plain.nStatus, 0) << plain.strErr;
+    EXPECT_EQ(test::ReadFile(dir.File("out.wav")), Echoed(0, 4000));
+    EXPECT_TRUE(fs::is_empty(strState + "/mirelo"));
 }
 
 } // namespace

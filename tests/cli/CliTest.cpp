@@ -19,6 +19,33 @@ struct Cli : ::testing::Test {
     }
 };
 
+// The file commands start without the sound libraries (they would cost more than a MiB of the
+// margin beside the sound); the device commands are handed to the device program, whose usage
+// lines are the ones mirelo-cli lists.
+TEST_F(Cli, OnlyTheDeviceProgramLoadsTheSoundLibraries) {
+    for (const char* pszProgram : {"src/cli/mirelo-cli", "src/cli/mirelo-cli-device"}) {
+        // The dynamic loader lists what the program needs instead of running it.
+        auto r =
+            test::RunProgram(test::BuiltProgram(pszProgram), {}, {"LD_TRACE_LOADED_OBJECTS=1"});
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        bool bDevice = std::string(pszProgram).ends_with("-device");
+        for (const char* pszLibrary : {"libportaudio", "libasound", "libjack"}) {
+            EXPECT_EQ(r.strOut.find(pszLibrary) != std::string::npos, bDevice)
+                << pszProgram << " " << pszLibrary;
+        }
+    }
+    auto help = Run({"--help"});
+    for (const char* pszCommand : {"devices", "play", "record"}) {
+        auto r = Run({pszCommand, "--no-such-option"});
+        EXPECT_EQ(r.nStatus, 2) << pszCommand;
+        std::size_t nUsage = r.strErr.find("usage: mirelo-cli ");
+        ASSERT_NE(nUsage, std::string::npos) << r.strErr;
+        std::string strLine = r.strErr.substr(nUsage + 7);
+        strLine = strLine.substr(0, strLine.find('\n'));
+        EXPECT_NE(help.strOut.find("  " + strLine + "\n"), std::string::npos) << strLine;
+    }
+}
+
 TEST_F(Cli, InfoPrintsTheFormatAndSize) {
     test::WriteFile(dir.File("a.wav"), test::PcmWave(2, 44100, 16, Bytes(176400 * 3 / 2, 0)));
     auto r = Run({"info", dir.File("a.wav")});

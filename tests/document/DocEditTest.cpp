@@ -114,10 +114,11 @@ TEST(DocEditRefusal, EditsWithoutASnapshotAreRefused) {
             doc.DoReverse(0, 0);
             break;
         case EEdit::Effect:
-            doc.RunEffect(0, 0, [&](const std::string&, std::uint8_t*, std::int64_t, std::int64_t) {
-                bCalled = true;
-                return 0;
-            });
+            doc.RunEffect(0, 0,
+                          [&](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) {
+                              bCalled = true;
+                              return 0;
+                          });
             break;
         }
         std::string strPath;
@@ -191,16 +192,16 @@ TEST_F(DocEdit, EffectFlowHandsTheRoutineTheSnapshotAndTheRange) {
         std::string strSeen;
         std::int64_t nStart = -1, nFrames = -1;
         Bytes snapshot;
-        f.doc.RunEffect(c.dwStart, c.dwLength,
-                        [&](const std::string& strSource, std::uint8_t* pBlock, std::int64_t s,
-                            std::int64_t n) {
-                            strSeen = strSource;
-                            nStart = s;
-                            nFrames = n;
-                            snapshot = test::ReadFile(strSource);
-                            pBlock[s] = 0xEE;
-                            return 0;
-                        });
+        f.doc.RunEffect(
+            c.dwStart, c.dwLength,
+            [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t s, std::int64_t n) {
+                strSeen = source.strPath;
+                nStart = s;
+                nFrames = n;
+                snapshot = test::ReadFile(source.strPath);
+                pBlock[s] = 0xEE;
+                return 0;
+            });
         EXPECT_EQ(strSeen, f.UndoPath());
         EXPECT_EQ(nStart, c.nExpectedStart);
         EXPECT_EQ(nFrames, c.nExpectedFrames);
@@ -217,7 +218,7 @@ TEST_F(DocEdit, EffectFlowHandsTheRoutineTheSnapshotAndTheRange) {
 TEST_F(DocEdit, AFailingRoutineLeavesTheDocumentUnmodified) {
     Open(NumberedFrames(3));
     fx.doc.RunEffect(
-        0, 0, [](const std::string&, std::uint8_t*, std::int64_t, std::int64_t) { return 58; });
+        0, 0, [](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) { return 58; });
     ASSERT_EQ(fx.box.m_shown.size(), 1u);
     EXPECT_EQ(fx.box.m_shown[0].strText, "効果を適用できませんでした。");
     EXPECT_FALSE(fx.doc.IsModified());

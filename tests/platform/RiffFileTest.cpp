@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <dlfcn.h>
 #include <filesystem>
 #include <regex>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -108,6 +110,53 @@ TEST(RiffFile, CreateReplacesOnlyOnClose) {
     struct stat st {};
     ASSERT_EQ(stat(strPath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file's mode is kept";
+}
+
+// A block of several megabytes goes out in pieces: every byte lands in its place, behind what
+// was written before it, in both kinds of file.
+TEST(RiffFile, LargeBlocksAreWrittenWhole) {
+    test::CTempDir dir;
+    Bytes block((std::size_t{3} << 20) + 12345);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::uint8_t>((i * 7 + i / 251) & 0xFF);
+    }
+    for (CRiffFile::EMode eMode : {CRiffFile::EMode::Create, CRiffFile::EMode::CreateScratch}) {
+        std::string strPath = dir.File(eMode == CRiffFile::EMode::Create ? "big.wav" : "s.wav");
+        CRiffFile f;
+        ASSERT_TRUE(f.Open(strPath, eMode));
+        EXPECT_EQ(f.Write("head", 4), 4u);
+        EXPECT_EQ(f.Write(block.data(), block.size()), block.size());
+        ASSERT_TRUE(f.Close());
+        Bytes expected{'h', 'e', 'a', 'd'};
+        expected.insert(expected.end(), block.begin(), block.end());
+        EXPECT_TRUE(test::ReadFile(strPath) == expected);
+    }
+}
+
+// A large write that the system stops part way (here the file size limit) reports the bytes
+// accepted, fewer than asked, and fails the save, which leaves the previous file as it was.
+TEST(RiffFile, ALargeWriteStoppedPartWayFailsTheSave) {
+    test::CTempDir dir;
+    std::string strPath = dir.File("old.wav");
+    test::WriteFile(strPath, Bytes{1, 2, 3});
+    Bytes block(std::size_t{5} << 20, 0x5A);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limit = old;
+    limit.rlim_cur = std::size_t{2} << 20;
+    auto pOldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    CRiffFile f;
+    bool bOpened = f.Open(strPath, CRiffFile::EMode::Create);
+    std::size_t nWritten = bOpened ? f.Write(block.data(), block.size()) : 0;
+    bool bClosed = bOpened && f.Close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, pOldHandler);
+    ASSERT_TRUE(bOpened);
+    EXPECT_LT(nWritten, block.size());
+    EXPECT_FALSE(bClosed);
+    EXPECT_EQ(f.GetError(), EFBIG);
+    EXPECT_EQ(test::ReadFile(strPath), (Bytes{1, 2, 3}));
 }
 
 TEST(RiffFile, CannotCreateInAMissingFolder) {
