@@ -29,7 +29,8 @@ add_custom_command(OUTPUT ${_guide}
     DEPENDS mirelo_guide_export VERBATIM)
 add_custom_target(mirelo_guide ALL DEPENDS ${_guide})
 
-install(TARGETS mirelo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# mirelo-cli runs its device commands from the program beside it.
+install(TARGETS mirelo-cli mirelo-cli-device RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/mirelo.1 ${PROJECT_SOURCE_DIR}/docs/man/mirelo-cli.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_guide} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mirelo)

@@ -15,7 +15,7 @@ fail() { echo "packaging check: $*"; exit 1; }
 outside=$(find "$work/root" \( -type f -o -type l \) ! -path "$root/*")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
-for program in mirelo mirelo-cli mirelo-cli-print; do
+for program in mirelo mirelo-cli mirelo-cli-print mirelo-cli-device; do
     [ -x "$root/bin/$program" ] || fail "bin/$program is missing"
 done
 
@@ -75,5 +75,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$h
     "$root/bin/mirelo-cli" print "$work/tone.wav" -o "$work/tone.pdf" >"$work/print.log" 2>&1 ||
     fail "the installed mirelo-cli cannot print: $(cat "$work/print.log")"
 grep -q '^pages: [1-9]' "$work/print.log" || fail "the installed print says: $(cat "$work/print.log")"
+# And its device program: listing the devices needs no sound server.
+ASAN_OPTIONS=detect_leaks=0 "$root/bin/mirelo-cli" devices >"$work/devices.log" 2>&1 ||
+    fail "the installed mirelo-cli cannot list devices: $(cat "$work/devices.log")"
 
 echo "packaging check passed: $(find "$root" -type f | wc -l) files under $prefix"
