@@ -21,7 +21,7 @@
 #include "platform/qt/QtPrinterJob.h"
 #include "view/MireloView.h"
 
-#include "NullFrame.h"
+#include "BenchDocument.h"
 
 namespace mirelo {
 namespace {
@@ -32,26 +32,7 @@ constexpr std::uint32_t kHourBytes = kRate * 3600 * 4;
 using bench::CNullBox;
 using bench::CNullDisplay;
 
-// A document whose sound is a block in memory: a busy waveform, so every step is a sloped line.
-class CMemoryDoc : public CMireloDoc {
-public:
-    CMemoryDoc(CFrameReports& frame, CMessageBox& box, CSnapshotDir& dir, std::uint32_t dwBytes)
-        : CMireloDoc(frame, box, nullptr, dir), m_samples(dwBytes) {
-        for (std::uint32_t i = 0; i < dwBytes / 2; ++i) {
-            std::int16_t s = static_cast<std::int16_t>((i * 7919u) % 65536u - 32768);
-            std::memcpy(&m_samples[2 * static_cast<std::size_t>(i)], &s, 2);
-        }
-    }
-    std::uint32_t GetDataSize() const override {
-        return static_cast<std::uint32_t>(m_samples.size());
-    }
-    std::uint8_t* LockData() override { return m_samples.data(); }
-    void UnlockData() override {}
-    bool HasData() const override { return true; }
-
-private:
-    std::vector<std::uint8_t> m_samples;
-};
+using bench::CMemoryDoc;
 
 std::string TempDir() {
     return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");

@@ -21,7 +21,7 @@
 #include "view/MireloView.h"
 #include "view/WaveSummary.h"
 
-#include "NullFrame.h"
+#include "BenchDocument.h"
 
 namespace mirelo {
 namespace {
@@ -32,31 +32,14 @@ constexpr std::uint32_t kBytes = kRate * 3600 * 4;
 using bench::CNullBox;
 using bench::CNullDisplay;
 
-// A document whose sound is a block in memory, so that the bench needs no 635 MB file.
-class CMemoryDoc : public CMireloDoc {
-public:
-    CMemoryDoc(CFrameReports& frame, CMessageBox& box, CSnapshotDir& dir)
-        : CMireloDoc(frame, box, nullptr, dir), m_samples(kBytes) {
-        for (std::uint32_t i = 0; i < kBytes / 2; ++i) {
-            std::int16_t s = static_cast<std::int16_t>((i * 7919u) % 65536u - 32768);
-            std::memcpy(&m_samples[2 * static_cast<std::size_t>(i)], &s, 2);
-        }
-    }
-    std::uint32_t GetDataSize() const override { return kBytes; }
-    std::uint8_t* LockData() override { return m_samples.data(); }
-    void UnlockData() override {}
-    bool HasData() const override { return true; }
-
-private:
-    std::vector<std::uint8_t> m_samples;
-};
+using bench::CMemoryDoc;
 
 struct CSetup {
     CSetup()
         : frame(display),
           snapshots(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                     "/mirelo-bench"),
-          doc(frame, box, snapshots), view(doc, frame) {
+          doc(frame, box, snapshots, kBytes), view(doc, frame) {
         frame.ShowFormat(kRate, 2, 16);
         window.resize(1920, 1000);
         window.setAttribute(Qt::WA_DontShowOnScreen);

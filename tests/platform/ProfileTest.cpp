@@ -11,6 +11,7 @@
 
 #include "platform/IniProfile.h"
 #include "platform/RecentFileList.h"
+#include "support/EnvGuard.h"
 #include "support/WavGen.h"
 
 namespace mirelo {
@@ -66,31 +67,7 @@ TEST(IniProfile, DefaultPathFollowsXdgConfigHome) {
     }
 }
 
-// Restores an environment variable when the scope ends.
-class CEnvGuard {
-public:
-    CEnvGuard(const char* pszName, const char* pszValue) : m_strName(pszName) {
-        if (const char* psz = std::getenv(pszName)) {
-            m_old = psz;
-        }
-        if (pszValue != nullptr) {
-            ::setenv(pszName, pszValue, 1);
-        } else {
-            ::unsetenv(pszName);
-        }
-    }
-    ~CEnvGuard() {
-        if (m_old) {
-            ::setenv(m_strName.c_str(), m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_strName.c_str());
-        }
-    }
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_old;
-};
+using test::CEnvGuard;
 
 TEST(IniProfile, WithoutAUsableHomeTheSettingsGoToThePasswordDatabasesHome) {
     struct passwd* pw = getpwuid(geteuid());

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/SnapshotDir.h"
+#include "support/EnvGuard.h"
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
 
@@ -24,31 +25,7 @@ using test::Bytes;
 const char kUndo[] = "undo$$$.wav";
 constexpr uid_t kOtherUid = 65534;
 
-// Sets or unsets an environment variable for one scope.
-class CEnvGuard {
-public:
-    CEnvGuard(const char* pszName, const char* pszValue) : m_strName(pszName) {
-        if (const char* psz = std::getenv(pszName)) {
-            m_old = psz;
-        }
-        if (pszValue != nullptr) {
-            setenv(pszName, pszValue, 1);
-        } else {
-            unsetenv(pszName);
-        }
-    }
-    ~CEnvGuard() {
-        if (m_old) {
-            setenv(m_strName.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_strName.c_str());
-        }
-    }
-
-private:
-    std::string m_strName;
-    std::optional<std::string> m_old;
-};
+using test::CEnvGuard;
 
 unsigned Mode(const std::string& strPath) {
     struct stat st {};
