@@ -28,8 +28,8 @@ struct CMapState {
 
 class CRecordingPrintDC : public CPrintDC {
 public:
-    CRecordingPrintDC(const CPrinterSpec& spec, std::vector<CDrawCall>& log)
-        : m_spec(spec), m_lines(log) {}
+    CRecordingPrintDC(const CPrinterSpec& printer, std::vector<CDrawCall>& log)
+        : m_printer(printer), m_lines(log) {}
 
     CPen SelectPen(const CPen& pen) override { return m_lines.SelectPen(pen); }
     void MoveTo(int x, int y) override { m_lines.MoveTo(x, y); }
@@ -59,7 +59,7 @@ public:
     }
     CSize GetViewportExt() override {
         if (m_state.eMode == EMapMode::LoMetric) {
-            return CSize{m_spec.nDpiX, -m_spec.nDpiY};
+            return CSize{m_printer.nDpiX, -m_printer.nDpiY};
         }
         return m_state.viewportExt;
     }
@@ -69,8 +69,8 @@ public:
         m_state.clips.push_back(rc);
         m_lastPageState = m_state;
     }
-    CSize GetPhysPageSize() override { return m_spec.page; }
-    CPoint GetPrintingOffset() override { return m_spec.offset; }
+    CSize GetPhysPageSize() override { return m_printer.page; }
+    CPoint GetPrintingOffset() override { return m_printer.offset; }
 
     // The state in which the last page set its clip, and the one of the last line drawn.
     CMapState m_lastPageState;
@@ -79,7 +79,7 @@ public:
     std::vector<CMapState> m_saved;
 
 private:
-    CPrinterSpec m_spec;
+    CPrinterSpec m_printer;
     CRecordingDC m_lines;
     CMapState m_state;
 };
@@ -87,7 +87,8 @@ private:
 // Sheets of the recording printer; cancels after the page given (0: never).
 class CRecordingSheets : public CPrintSheets {
 public:
-    CRecordingSheets(const CPrinterSpec& spec, std::vector<CDrawCall>& log) : m_dc(spec, log) {}
+    CRecordingSheets(const CPrinterSpec& printer, std::vector<CDrawCall>& log)
+        : m_dc(printer, log) {}
     CPrintDC& GetDC() override { return m_dc; }
     bool NewSheet() override { return ++m_nSheets, true; }
     bool PageDone(unsigned nPage) override {

@@ -165,11 +165,11 @@ TEST_F(PrintJobTest, JobEndsOnThePageThatReachesTheCount) {
 
 TEST_F(PrintJobTest, AreaUnderOneRowPrintsOneEmptyPage) {
     m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(4500, 100)));
-    for (CPrinterSpec spec :
+    for (CPrinterSpec printer :
          {CPrinterSpec{600, 600, {1000, 255}, {0, 0}}, CPrinterSpec{600, 600, {1, 1100}, {0, 0}},
           CPrinterSpec{600, 600, {0, 0}, {0, 0}}}) {
         m_log.clear();
-        CRecordingSheets sheets(spec, m_log);
+        CRecordingSheets sheets(printer, m_log);
         CPrintInfo info;
         EXPECT_EQ(Run(info, sheets), 1u);
         EXPECT_EQ(info.GetMaxPage(), 1u);
