@@ -46,6 +46,9 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
     }
     // The current sound is set aside, not released, until the recording has started: a
     // device that cannot be opened or started must not cost the user the sound.
+    if (!ReadForEdit(0, m_wave.GetDataSize())) {
+        return 1;
+    }
     CWaveBuffer kept;
     kept.AdoptSound(m_wave);
     m_wave.Allocate(*dwBytes);

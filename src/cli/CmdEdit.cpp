@@ -24,6 +24,10 @@ int RunEdit(const CCliCommand& command, EEdit eEdit, const std::vector<std::stri
         return UsageError(command, "delete needs --frames START:COUNT");
     }
     CCliSession session;
+    // A delete moves every frame behind the range, so it reads the whole sound.
+    if (eEdit == EEdit::Reverse) {
+        session.Doc().ReadOnlyWhatIsEdited();
+    }
     if (!session.Open(parsed.GetPositional()[0])) {
         return kExitFailed;
     }

@@ -45,6 +45,7 @@ int RunEffect(const CEffectCommand& effect, const std::vector<std::string>& args
         }
     }
     CCliSession session(&host);
+    session.Doc().ReadOnlyWhatIsEdited();
     if (!session.Open(parsed.GetPositional()[0])) {
         return kExitFailed;
     }

@@ -25,17 +25,22 @@ CMireloDoc::CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHos
 
 CMireloDoc::~CMireloDoc() {
     ReleaseLoadedFile();
+    ReleaseUnreadFile();
+}
+
+bool CMireloDoc::ReadsAsLoaded(int nFd, std::int64_t nDataOffset, const PCMWAVEFORMAT& format,
+                               std::uint32_t dwSize) {
+    // The stream must find the very bytes the load read, in the same format.
+    CEffectStream probe;
+    return probe.OpenEffectSource(CEffectSource::Descriptor(nFd)) == kEffectOk &&
+           probe.GetDataOffset() == nDataOffset && probe.GetDataBytes() == dwSize &&
+           probe.GetRate() == static_cast<int>(format.nSamplesPerSec) &&
+           probe.GetChannels() == format.nChannels && probe.GetBits() == format.wBitsPerSample;
 }
 
 void CMireloDoc::KeepLoadedFile(int nFd, std::int64_t nDataOffset) {
     ReleaseLoadedFile();
-    // The stream must find the very bytes the load read, in the same format.
-    CEffectStream probe;
-    const PCMWAVEFORMAT& format = m_wave.GetFormat();
-    if (probe.OpenEffectSource(CEffectSource::Descriptor(nFd)) == kEffectOk &&
-        probe.GetDataOffset() == nDataOffset && probe.GetDataBytes() == m_wave.GetDataSize() &&
-        probe.GetRate() == static_cast<int>(format.nSamplesPerSec) &&
-        probe.GetChannels() == format.nChannels && probe.GetBits() == format.wBitsPerSample) {
+    if (ReadsAsLoaded(nFd, nDataOffset, m_wave.GetFormat(), m_wave.GetDataSize())) {
         m_nLoadedFd = nFd;
         return;
     }
@@ -108,7 +113,7 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
     if (dwStart > dwSize || dwLength > dwSize - dwStart) {
         return;
     }
-    if (!SnapshotForUndo()) {
+    if (!ReadForEdit(0, dwSize) || !SnapshotForUndo()) {
         return;
     }
     std::uint8_t* p = m_wave.Lock();
@@ -155,7 +160,8 @@ bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std:
 void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
+        !ReadForEdit(dwFirst, nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels())) {
         return;
     }
     std::string strPath;

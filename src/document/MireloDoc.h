@@ -94,6 +94,12 @@ public:
     // the next load or edit. A file with more than the header and the sound (a chunk behind the
     // data, say) would not read as the snapshot reads, so its effects read a snapshot still.
     void WorkWithoutUndo() { m_bWithoutUndo = true; }
+    // For mirelo-cli's effects and reverse, after WorkWithoutUndo: a load of a file that holds
+    // nothing but the header and the sound reads only the header. An edit then reads the bytes
+    // of its range alone, and a save copies the frames outside it from the loaded file, kept
+    // open for that; an edit of another range reads the rest first. Nothing else may read the
+    // sound of such a document.
+    void ReadOnlyWhatIsEdited() { m_bReadOnlyEdited = true; }
 
     // The Undo command and its update handler.
     void OnEditUndo();
@@ -141,7 +147,13 @@ private:
     // After a load without Undo: keeps the file's descriptor when the effects read it as they
     // would read the snapshot of the sound.
     void KeepLoadedFile(int nFd, std::int64_t nDataOffset);
+    static bool ReadsAsLoaded(int nFd, std::int64_t nDataOffset, const PCMWAVEFORMAT& format,
+                              std::uint32_t dwSize);
     void ReleaseLoadedFile();
+    // Before an edit of [dwFirst, dwFirst + dwBytes): reads what of it is not read yet; false,
+    // after a message, when the loaded file no longer holds it.
+    bool ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes);
+    void ReleaseUnreadFile();
     EWaveRead ReadWaveFile(const std::string& strPath);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
@@ -154,6 +166,13 @@ private:
     CSnapshotDir& m_snapshotDir;
     bool m_bWithoutUndo = false;
     int m_nLoadedFd = -1;
+    bool m_bReadOnlyEdited = false;
+    // While only a part of the sound is read: the loaded file, where its sound starts, and the
+    // part read (none at first).
+    int m_nUnreadFd = -1;
+    std::uint64_t m_nUnreadOffset = 0;
+    std::uint32_t m_dwReadFirst = 0;
+    std::uint32_t m_dwReadBytes = 0;
     EWaveRead m_eLastRead = EWaveRead::Ok;
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
     int m_nAbandonedInput = 0;

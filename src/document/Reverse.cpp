@@ -37,11 +37,12 @@ void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
 void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) || !SnapshotForUndo()) {
-        return;
-    }
     unsigned nChannels = m_wave.GetChannels();
     unsigned nBits = m_wave.GetBitsPerSample();
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
+        !ReadForEdit(dwFirst, nFrames * (nBits / 8) * nChannels) || !SnapshotForUndo()) {
+        return;
+    }
     std::uint8_t* p = m_wave.Lock() + dwFirst;
     if (nChannels == 1 && nBits == 8) {
         Reverse8Mono(p, nFrames);

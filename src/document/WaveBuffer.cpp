@@ -161,6 +161,11 @@ std::uint32_t CWaveBuffer::GetDataSize() const {
     return m_dwDataSize;
 }
 
+void CWaveBuffer::MarkData(std::uint32_t dwSize) {
+    m_dwDataSize = dwSize;
+    m_bHasData = true;
+}
+
 bool CWaveBuffer::WriteData(CRiffFile& file) {
     if (m_dwDataSize == 0) {
         return true;

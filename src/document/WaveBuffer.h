@@ -81,6 +81,9 @@ public:
     // Reads nBytes from the file's current position into the start of the block.
     virtual bool ReadData(CRiffFile& file, std::uint32_t nBytes);
     virtual std::uint32_t GetDataSize() const;
+    // Takes the first dwSize bytes of the block as the sound without reading them: whoever
+    // calls it fills them before they are used.
+    void MarkData(std::uint32_t dwSize);
     // Writes the data bytes at the file's current position.
     virtual bool WriteData(CRiffFile& file);
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <iterator>
+#include <unistd.h>
 
 #include "document/SaveFailure.h"
 #include "platform/Format.h"
@@ -192,7 +194,17 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     PutId(header + 36, "data");
     Put32(header + 40, dwSize);
     bool bOk = file.Write(header, sizeof header) == sizeof header;
-    bOk = m_wave.WriteData(file) && bOk;
+    if (m_nUnreadFd >= 0) {
+        // The frames not read are the loaded file's still: the kernel copies them.
+        std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
+        const std::uint8_t* p = m_wave.Lock();
+        bOk = bOk && file.CopyFrom(m_nUnreadFd, m_nUnreadOffset, m_dwReadFirst) &&
+              file.Write(p + m_dwReadFirst, m_dwReadBytes) == m_dwReadBytes &&
+              file.CopyFrom(m_nUnreadFd, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
+        m_wave.Unlock();
+    } else {
+        bOk = m_wave.WriteData(file) && bOk;
+    }
     // Close puts the finished file in place; a file left unclosed is discarded, and until then
     // the old file is untouched.
     bOk = bOk && file.Close();
@@ -217,7 +229,20 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     if (incoming.Allocate(dwSize) == nullptr || !incoming.IsValid()) {
         return EWaveRead::NoMemory;
     }
-    if (!incoming.ReadData(file, dwSize)) {
+    // Only the header is read when each edit can read its range from the file later; the
+    // block's pages stay untouched until then.
+    int nUnreadFd = -1;
+    if (m_bReadOnlyEdited && m_bWithoutUndo && file.GetRemaining() == dwSize) {
+        nUnreadFd = file.DuplicateDescriptor();
+        if (nUnreadFd >= 0 &&
+            !ReadsAsLoaded(nUnreadFd, static_cast<std::int64_t>(nDataOffset), format, dwSize)) {
+            close(nUnreadFd);
+            nUnreadFd = -1;
+        }
+    }
+    if (nUnreadFd >= 0) {
+        incoming.MarkData(dwSize);
+    } else if (!incoming.ReadData(file, dwSize)) {
         return EWaveRead::Truncated;
     }
     incoming.SetFormat(format);
@@ -225,8 +250,14 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
     m_frame.ShowDataSize(dwSize);
     ReleaseLoadedFile();
-    // Nothing may follow the sound: the stream would read it where the snapshot ends.
-    if (m_bWithoutUndo && file.GetRemaining() == 0) {
+    ReleaseUnreadFile();
+    if (nUnreadFd >= 0) {
+        m_nUnreadFd = nUnreadFd;
+        m_nUnreadOffset = nDataOffset;
+        KeepLoadedFile(fcntl(nUnreadFd, F_DUPFD_CLOEXEC, 0),
+                       static_cast<std::int64_t>(nDataOffset));
+    } else if (m_bWithoutUndo && file.GetRemaining() == 0) {
+        // Nothing may follow the sound: the stream would read it where the snapshot ends.
         int nFd = file.DuplicateDescriptor();
         if (nFd >= 0) {
             KeepLoadedFile(nFd, static_cast<std::int64_t>(nDataOffset));
@@ -234,6 +265,65 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     }
     file.Close();
     return EWaveRead::Ok;
+}
+
+void CMireloDoc::ReleaseUnreadFile() {
+    if (m_nUnreadFd >= 0) {
+        close(m_nUnreadFd);
+        m_nUnreadFd = -1;
+    }
+    m_dwReadFirst = 0;
+    m_dwReadBytes = 0;
+}
+
+namespace {
+
+bool ReadAt(int nFd, std::uint8_t* p, std::uint32_t dwBytes, std::uint64_t nOffset) {
+    while (dwBytes > 0) {
+        ssize_t n = pread(nFd, p, dwBytes, static_cast<off_t>(nOffset));
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        dwBytes -= static_cast<std::uint32_t>(n);
+        nOffset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
+    if (m_nUnreadFd < 0 ||
+        (m_dwReadBytes != 0 && dwFirst == m_dwReadFirst && dwBytes == m_dwReadBytes)) {
+        return true;
+    }
+    std::uint32_t dwSize = m_wave.GetDataSize();
+    bool bFirstPart = m_dwReadBytes == 0 && dwBytes != dwSize;
+    std::uint8_t* p = m_wave.Lock();
+    bool bOk = false;
+    if (bFirstPart) {
+        bOk = ReadAt(m_nUnreadFd, p + dwFirst, dwBytes, m_nUnreadOffset + dwFirst);
+    } else {
+        // Another range: the rest of the sound, around the part read (and perhaps edited).
+        std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
+        bOk = ReadAt(m_nUnreadFd, p, m_dwReadFirst, m_nUnreadOffset) &&
+              ReadAt(m_nUnreadFd, p + dwEnd, dwSize - dwEnd, m_nUnreadOffset + dwEnd);
+    }
+    m_wave.Unlock();
+    if (!bOk) {
+        // What was read before stays valid; the bytes just read count as unread.
+        GetMessageBox().Show(FormatMessage(LoadString(IDS_TRUNCATED_DATA), {GetPathName()}),
+                             CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+    if (bFirstPart) {
+        m_dwReadFirst = dwFirst;
+        m_dwReadBytes = dwBytes;
+    } else {
+        ReleaseUnreadFile();
+    }
+    return true;
 }
 
 bool CMireloDoc::ReadWave(const std::string& strPath) {

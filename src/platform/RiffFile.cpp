@@ -274,6 +274,71 @@ std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
     return n;
 }
 
+bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
+    if (m_pFile == nullptr || m_eMode == EMode::Read) {
+        return false;
+    }
+    // The buffered bytes go first; the copy then writes at the descriptor's own offsets.
+    off_t nOut = (std::fflush(m_pFile) == 0) ? ftello(m_pFile) : -1;
+    if (nOut < 0) {
+        m_bWriteFailed = true;
+        m_nError = (m_nError != 0) ? m_nError : (errno != 0 ? errno : EIO);
+        return false;
+    }
+    int fdOut = fileno(m_pFile);
+    off_t nIn = static_cast<off_t>(nOffset);
+    off_t nInEnd = nIn + static_cast<off_t>(nBytes);
+    int nError = 0;
+    // Between files of one file system the kernel copies without bringing the bytes here (or
+    // shares them); across file systems, or without the call, it says so and nothing is done.
+    bool bKernel = true;
+    while (nIn < nInEnd && bKernel) {
+        std::size_t nPiece = static_cast<std::size_t>(std::min<off_t>(nInEnd - nIn, 1 << 30));
+        ssize_t n = copy_file_range(nFd, &nIn, fdOut, &nOut, nPiece, 0);
+        if (n < 0 &&
+            (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            bKernel = false;
+        } else if (n < 0) {
+            nError = errno;
+            break;
+        } else if (n == 0) {
+            nError = EIO; // the source ended early
+            break;
+        }
+    }
+    std::vector<char> buffer;
+    while (nError == 0 && nIn < nInEnd) {
+        buffer.resize(kIoPiece);
+        std::size_t nChunk = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(buffer.size()), nInEnd - nIn));
+        ssize_t nRead = pread(nFd, buffer.data(), nChunk, nIn);
+        if (nRead <= 0) {
+            nError = (nRead < 0) ? errno : EIO;
+            break;
+        }
+        for (ssize_t nDone = 0; nDone < nRead;) {
+            ssize_t n =
+                pwrite(fdOut, buffer.data() + nDone, static_cast<std::size_t>(nRead - nDone), nOut);
+            if (n < 0) {
+                nError = errno;
+                break;
+            }
+            nDone += n;
+            nOut += n;
+        }
+        nIn += nRead;
+    }
+    if (nError == 0 && !SeekTo(static_cast<std::uint64_t>(nOut))) {
+        nError = errno != 0 ? errno : EIO;
+    }
+    if (nError != 0) {
+        m_bWriteFailed = true;
+        m_nError = (m_nError != 0) ? m_nError : nError;
+        return false;
+    }
+    return true;
+}
+
 std::uint64_t CRiffFile::GetRemaining() {
     if (m_pFile == nullptr) {
         return 0;

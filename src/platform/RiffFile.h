@@ -67,6 +67,10 @@ public:
 
     std::size_t Read(void* pBuffer, std::size_t nBytes);
     std::size_t Write(const void* pBuffer, std::size_t nBytes);
+    // Writing: appends nBytes of another file, read from nOffset of descriptor nFd, by the
+    // kernel where it can copy between the two files, else by reads and writes. False, as a
+    // failed Write, when fewer bytes were copied.
+    bool CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes);
 
     // Bytes from the current position to the end of the file (reading only).
     std::uint64_t GetRemaining();

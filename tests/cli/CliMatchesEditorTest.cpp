@@ -1,8 +1,11 @@
 // mirelo-cli reads the loaded file where the editor reads its undo snapshot: the outputs are the
 // same to the byte for every effect, format and range, no snapshot is written, and a file put in
 // the input's place after it was loaded is never read.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "support/DocFixture.h"
 #include "support/ScriptedDialog.h"
 #include "support/Subprocess.h"
+#include "support/WavGen.h"
 
 namespace mirelo::test {
 namespace {
@@ -56,7 +60,7 @@ class CliMatchesEditor : public ::testing::TestWithParam<CFormatCase> {};
 TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
     const CFormatCase& f = GetParam();
     // Long enough for several windows and for the parts that run side by side.
-    const std::int64_t nFrames = 450000;
+    const std::uint32_t nFrames = 450000;
     CSound sound = PatternSound(f.nChannels, f.nRate, f.nBits, nFrames, 11);
     CTempDir dir;
     std::string strIn = dir.File("in.wav");
@@ -65,20 +69,32 @@ TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
     struct CRange {
         std::uint32_t dwFirst, dwCount;
     };
-    for (CRange range : {CRange{0, 0}, CRange{234567, 123457}}) {
+    // The whole sound, then a range read alone at the start, in the middle and at the end,
+    // written to a new file and over the input itself.
+    const CRange kRanges[] = {
+        {0, 0}, {0, 123457}, {234567, 123457}, {nFrames - 98765, 98765}, {nFrames - 1, 1}};
+    for (CRange range : kRanges) {
         for (const CCommandCase& command : kCommands) {
-            std::vector<std::string> args = {command.pszCommand, strIn, "-o", dir.File("cli.wav")};
-            if (range.dwCount != 0) {
-                args.push_back("--frames");
-                args.push_back(std::to_string(range.dwFirst) + ":" + std::to_string(range.dwCount));
-            }
-            auto r = RunProgram(BuiltProgram("src/cli/mirelo-cli"), args,
-                                {"XDG_STATE_HOME=" + dir.Path() + "/state"});
-            ASSERT_EQ(r.nStatus, 0) << command.pszCommand << r.strErr;
             Bytes editor = EditorResult(Wav(sound), command, range.dwFirst * dwFrameBytes,
                                         range.dwCount * dwFrameBytes);
-            EXPECT_TRUE(ReadFile(dir.File("cli.wav")) == editor)
-                << command.pszCommand << " from frame " << range.dwFirst;
+            std::string strOver = dir.File("over.wav");
+            WriteFile(strOver, Wav(sound));
+            std::filesystem::remove(dir.File("cli.wav"));
+            for (const std::string& strOut : {dir.File("cli.wav"), strOver}) {
+                std::string strSource = strOut == strOver ? strOver : strIn;
+                std::vector<std::string> args = {command.pszCommand, strSource, "-o", strOut};
+                if (range.dwCount != 0) {
+                    args.push_back("--frames");
+                    args.push_back(std::to_string(range.dwFirst) + ":" +
+                                   std::to_string(range.dwCount));
+                }
+                auto r = RunProgram(BuiltProgram("src/cli/mirelo-cli"), args,
+                                    {"XDG_STATE_HOME=" + dir.Path() + "/state"});
+                ASSERT_EQ(r.nStatus, 0) << command.pszCommand << r.strErr;
+                EXPECT_TRUE(ReadFile(strOut) == editor)
+                    << command.pszCommand << " from frame " << range.dwFirst << " to "
+                    << (strOut == strOver ? "the input itself" : "a new file");
+            }
         }
     }
 }
@@ -149,6 +165,87 @@ TEST(WithoutUndo, AFileWithMoreThanTheSoundAndASecondEditReadTheSnapshot) {
         EXPECT_TRUE(fx.Data() == once);
         fx.doc.DoTremolo(0, 0);
         EXPECT_TRUE(fx.Data() == twice);
+    }
+}
+
+// A range is read from where the file's sound starts, whatever lies before it: here a longer
+// format record and a chunk between it and the sound.
+TEST(CliMatchesEditorInARange, WhenTheSoundStartsElsewhereInTheFile) {
+    CSound sound = PatternSound(2, 22050, 16, 200000, 3);
+    Bytes file =
+        RiffWave({Chunk("fmt ", FmtBody(1, 2, 22050, 16, 18)),
+                  Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'a', 'b'}), Chunk("data", sound.data)});
+    CTempDir dir;
+    WriteFile(dir.File("in.wav"), file);
+    const std::uint32_t dwFrameBytes = static_cast<std::uint32_t>(sound.FrameBytes());
+    for (const CCommandCase& command : kCommands) {
+        auto r = RunProgram(BuiltProgram("src/cli/mirelo-cli"),
+                            {command.pszCommand, dir.File("in.wav"), "-o", dir.File("out.wav"),
+                             "--frames", "70001:50000"},
+                            {"XDG_STATE_HOME=" + dir.Path() + "/state"});
+        ASSERT_EQ(r.nStatus, 0) << command.pszCommand << r.strErr;
+        EXPECT_TRUE(ReadFile(dir.File("out.wav")) ==
+                    EditorResult(file, command, 70001 * dwFrameBytes, 50000 * dwFrameBytes))
+            << command.pszCommand;
+    }
+}
+
+int Temporaries(const std::string& strFolder) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+        n += entry.path().filename().string().starts_with(".mirelo-") ? 1 : 0;
+    }
+    return n;
+}
+
+// A save that reads only the range and copies the rest from the loaded file, stopped part way
+// (by the file size limit, or by a loaded file cut short since it was loaded), fails and
+// leaves the file it was to replace as it was: the input itself, or another output.
+TEST(WithoutUndo, ASaveOfARangeStoppedPartWayLeavesTheOldFile) {
+    CSound sound = PatternSound(1, 22050, 16, 400000, 9);
+    const Bytes input = Wav(sound);
+    const Bytes oldOutput = Wav(PatternSound(1, 22050, 16, 1000, 4));
+    struct CCase {
+        const char* pszName;
+        bool bOverInput;
+        rlim_t nFileLimit; // 0: none
+        off_t nCutTo;      // the loaded file's new length, 0: not cut
+    } cases[] = {
+        {"over the input, size limit", true, 500000, 0},
+        {"another output, size limit", false, 500000, 0},
+        {"another output, input cut short", false, 0, 600000},
+    };
+    for (const CCase& c : cases) {
+        CScriptedDialogHost host;
+        host.AddRun({A::Ok()});
+        CDocFixture fx(&host);
+        fx.doc.WorkWithoutUndo();
+        fx.doc.ReadOnlyWhatIsEdited();
+        ASSERT_TRUE(fx.OpenBytes(input));
+        std::string strOut = c.bOverInput ? fx.dir.File("in.wav") : fx.dir.File("out.wav");
+        if (!c.bOverInput) {
+            WriteFile(strOut, oldOutput);
+        }
+        // The range lies before the limit, so the copy of the frames behind it is what fails.
+        fx.doc.DoTremolo(2 * 100000, 2 * 50000);
+        ASSERT_TRUE(fx.doc.IsModified()) << c.pszName;
+        if (c.nCutTo != 0) {
+            ASSERT_EQ(truncate(fx.dir.File("in.wav").c_str(), c.nCutTo), 0);
+        }
+        int nChild = RunInChild(
+            [&] {
+                if (c.nFileLimit != 0) {
+                    signal(SIGXFSZ, SIG_IGN);
+                    rlimit limit{c.nFileLimit, c.nFileLimit};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                return fx.doc.SaveDocumentFile(strOut) ? 1 : 0;
+            },
+            false);
+        EXPECT_EQ(nChild, 0) << c.pszName << ": the save fails";
+        Bytes expected = c.bOverInput ? input : oldOutput;
+        EXPECT_TRUE(ReadFile(strOut) == expected) << c.pszName;
+        EXPECT_EQ(Temporaries(fx.dir.Path()), 0) << c.pszName << ": no temporary is left";
     }
 }
 

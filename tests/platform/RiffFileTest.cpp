@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <regex>
 #include <sys/mman.h>
@@ -436,6 +437,45 @@ TEST(RiffFile, AMissingFileIsNotTakenForAnotherKindOfFile) {
     EXPECT_FALSE(f.Open("/nonexistent-folder/x.wav", CRiffFile::EMode::Read));
     EXPECT_EQ(f.GetError(), ENOENT);
     EXPECT_FALSE(f.IsNotRegularFile());
+}
+
+// A copy from another file lands between the bytes written around it, whether the kernel
+// copies it (a file of the same file system) or it is read and written (a memory file, which
+// the kernel does not copy to a disk file); a source that ends early fails the save.
+TEST(RiffFile, CopyFromAnotherFileLandsBetweenTheWrites) {
+    test::CTempDir dir;
+    Bytes source = test::PatternBytes((std::size_t{3} << 20) + 17, 5);
+    test::WriteFile(dir.File("source"), source);
+    int fdDisk = open(dir.File("source").c_str(), O_RDONLY | O_CLOEXEC);
+    int fdMemory = memfd_create("source", MFD_CLOEXEC);
+    ASSERT_GE(fdDisk, 0);
+    ASSERT_GE(fdMemory, 0);
+    ASSERT_EQ(write(fdMemory, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+    const std::uint64_t nFrom = 1001;
+    const std::uint64_t nCount = source.size() - nFrom - 5;
+    for (int fd : {fdDisk, fdMemory}) {
+        std::string strPath = dir.File(fd == fdDisk ? "disk.wav" : "memory.wav");
+        CRiffFile f;
+        ASSERT_TRUE(f.Open(strPath, CRiffFile::EMode::Create));
+        EXPECT_EQ(f.Write("head", 4), 4u);
+        EXPECT_TRUE(f.CopyFrom(fd, nFrom, nCount));
+        EXPECT_EQ(f.Write("tail", 4), 4u);
+        ASSERT_TRUE(f.Close());
+        Bytes expected{'h', 'e', 'a', 'd'};
+        expected.insert(expected.end(), source.begin() + nFrom, source.begin() + nFrom + nCount);
+        expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+        EXPECT_TRUE(test::ReadFile(strPath) == expected) << strPath;
+
+        test::WriteFile(strPath, Bytes{1, 2, 3});
+        CRiffFile g;
+        ASSERT_TRUE(g.Open(strPath, CRiffFile::EMode::Create));
+        EXPECT_FALSE(g.CopyFrom(fd, nFrom, source.size())) << "the source ends early";
+        EXPECT_FALSE(g.Close());
+        EXPECT_EQ(g.GetError(), EIO);
+        EXPECT_EQ(test::ReadFile(strPath), (Bytes{1, 2, 3}));
+    }
+    close(fdDisk);
+    close(fdMemory);
 }
 
 } // namespace
