@@ -19,6 +19,7 @@
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtPrintPreview.h"
 #include "platform/qt/QtPrinterJob.h"
+#include "res/ResourceModule.h"
 #include "view/MireloView.h"
 
 #include "BenchDocument.h"
@@ -139,6 +140,7 @@ BENCHMARK(BM_PreviewHourFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)
 } // namespace mirelo
 
 int main(int argc, char** argv) {
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -18,6 +18,7 @@
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtDrawContext.h"
 #include "platform/qt/QtViewWindow.h"
+#include "res/ResourceModule.h"
 #include "view/MireloView.h"
 #include "view/WaveSummary.h"
 
@@ -182,6 +183,7 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 } // namespace mirelo
 
 int main(int argc, char** argv) {
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

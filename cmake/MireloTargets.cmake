@@ -70,13 +70,14 @@ function(mirelo_check_core_targets)
     endforeach()
 endfunction()
 
-# A GoogleTest program run by ctest; its cases are listed when the tests run, not when building.
+# A GoogleTest program run by ctest, with the tests' main (tests/support), which sets the
+# program's resource module; its cases are listed when the tests run, not when building.
 # A parameterised case is named by its suite's name generator alone: the printed parameter
 # (raw bytes, pointers) would make the name differ from build to build.
 function(mirelo_gtest name)
     cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock mirelo_testmain)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     if(T_CORE)
         mirelo_core_check(${name})

@@ -9,7 +9,13 @@
 #include "app/MainFrame.h"
 #include "document/MireloDoc.h"
 #include "platform/SnapshotDir.h"
+#include "res/ResourceModule.h"
 #include "support/FakeFrame.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     mirelo::fuzz::CMemoryFile file(pData, nSize);

@@ -11,6 +11,7 @@
 
 #include "app/MainFrame.h"
 #include "audio/RecordSize.h"
+#include "res/ResourceModule.h"
 #include "support/FakeFrame.h"
 
 namespace {
@@ -85,6 +86,11 @@ void FuzzSize(const std::uint8_t* pData, std::size_t nSize) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     FuzzPanel(pData, nSize);

@@ -8,13 +8,15 @@
 #include <string>
 
 #include "platform/FrameReports.h"
+#include "res/CommandIds.h"
 
 namespace mirelo {
 
 class CFrameDisplay;
 class CFrameWindow;
 
-// Controls of the record panel and panes of the status bar that the readouts use.
+// Controls of the record panel that the readouts use; the status bar's readout panes are
+// ID_INDICATOR_TIME and ID_INDICATOR_FREQUENCY.
 enum : int {
     IDC_RECORD_RATE = 1000,
     IDC_RECORD_CHANNELS = 1001,
@@ -25,8 +27,6 @@ enum : int {
     IDC_FORMAT_BITS = 1036,
     IDC_FORMAT_CHANNELS = 1037,
     IDC_FORMAT_RATE = 1038,
-    ID_INDICATOR_TIME = 61448,
-    ID_INDICATOR_FREQUENCY = 61449,
 };
 
 // The record panel's three lists, by the position of the chosen entry.

@@ -11,6 +11,7 @@ namespace mirelo::cli {
 namespace {
 
 std::atomic<bool> g_bInterrupted{false};
+CWaveSystem* g_pWaveSystem = nullptr;
 
 void OnInterrupt(int) {
     g_bInterrupted.store(true);
@@ -45,13 +46,22 @@ void CRunProfile::WriteProfileString(const std::string& strSection, const std::s
     m_values[strSection + '\n' + strKey] = strValue;
 }
 
+void UseWaveSystem(CWaveSystem& system) {
+    g_pWaveSystem = &system;
+}
+
+CWaveSystem& GetWaveSystem() {
+    return *g_pWaveSystem;
+}
+
 bool ParseNumber(const std::string& strText, int& n) {
     const char* pEnd = strText.data() + strText.size();
     auto [p, ec] = std::from_chars(strText.data(), pEnd, n);
     return ec == std::errc() && p == pEnd && !strText.empty();
 }
 
-CCliDevices::CCliDevices(CCliSession& session, std::optional<int> nDevice) : m_session(session) {
+CCliDevices::CCliDevices(CCliSession& session, std::optional<int> nDevice)
+    : m_session(session), m_system(GetWaveSystem()) {
     if (nDevice) {
         WriteDeviceChoice(m_profile, EWaveKind::Input, *nDevice, "");
         WriteDeviceChoice(m_profile, EWaveKind::Output, *nDevice, "");

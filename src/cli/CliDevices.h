@@ -1,4 +1,5 @@
-// The sound devices of a mirelo-cli run: PortAudio's devices, the device choice given by
+// The sound devices of a mirelo-cli run: the devices of the wave system the device program hands
+// in, the device choice given by
 // --device (otherwise the one saved by the editor's device dialog) and the wait loop that takes the
 // devices' notifications on the main thread and completes a recording or a playback as the editor's
 // view does.
@@ -12,8 +13,8 @@
 #include "cli/CliSession.h"
 #include "platform/IniProfile.h"
 #include "platform/Profile.h"
+#include "platform/WaveDevice.h"
 #include "platform/WaveMessageQueue.h"
-#include "platform/portaudio/PaWaveSystem.h"
 
 namespace mirelo::cli {
 
@@ -57,14 +58,19 @@ public:
     std::string WhyNotOpened(EWaveKind eKind);
 
     CDeviceNotifier* Window() { return &m_queue; }
-    CPaWaveSystem& System() { return m_system; }
+    CWaveSystem& System() { return m_system; }
 
 private:
     CCliSession& m_session;
-    CPaWaveSystem m_system;
+    CWaveSystem& m_system;
     CRunProfile m_profile;
     CWaveMessageQueue m_queue;
 };
+
+// The wave system the device commands open their devices on: the device program hands in its
+// own once, before it runs a command, and keeps it until the command has returned.
+void UseWaveSystem(CWaveSystem& system);
+CWaveSystem& GetWaveSystem();
 
 // Parses a whole signed number.
 bool ParseNumber(const std::string& strText, int& n);

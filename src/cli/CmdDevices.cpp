@@ -5,8 +5,8 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
+#include "cli/CliDevices.h"
 #include "cli/Commands.h"
-#include "platform/portaudio/PaWaveSystem.h"
 #include "res/Strings.h"
 
 namespace mirelo::cli {
@@ -19,7 +19,7 @@ int RunDevices(const std::vector<std::string>& args) {
         return UsageError(g_cmdDevices,
                           parsed.IsValid() ? "devices takes no argument" : parsed.GetError());
     }
-    CPaWaveSystem system;
+    CWaveSystem& system = GetWaveSystem();
     for (EWaveKind eKind : {EWaveKind::Input, EWaveKind::Output}) {
         std::printf("%s devices:\n", eKind == EWaveKind::Input ? "input" : "output");
         int nCount = system.GetNumDevs(eKind);

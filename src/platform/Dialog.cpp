@@ -1,7 +1,8 @@
 #include "platform/Dialog.h"
 
 #include "platform/Format.h"
-#include "res/Strings.h"
+#include "platform/FrameworkIds.h"
+#include "platform/ResourceModule.h"
 
 namespace mirelo {
 
@@ -23,7 +24,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
     }
     int nParsed = 0;
     if (!ParseInt(pDX->m_controls.GetItemText(nIDC), nParsed)) {
-        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_INT),
+        pDX->m_controls.GetMessageBox().Show(AfxGetResourceModule().LoadString(AFX_IDP_PARSE_INT),
                                              CMessageBox::EIcon::None);
         pDX->Fail();
         return;
@@ -42,7 +43,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     }
     double dParsed = 0.0;
     if (!ParseDouble(pDX->m_controls.GetItemText(nIDC), dParsed)) {
-        pDX->m_controls.GetMessageBox().Show(LoadString(AFX_IDP_PARSE_REAL),
+        pDX->m_controls.GetMessageBox().Show(AfxGetResourceModule().LoadString(AFX_IDP_PARSE_REAL),
                                              CMessageBox::EIcon::None);
         pDX->Fail();
         return;
@@ -55,8 +56,9 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, do
         return;
     }
     if (value < minVal || value > maxVal) {
-        std::string strText = FormatMessage(LoadString(AFX_IDP_PARSE_REAL_RANGE),
-                                            {FormatGeneral(minVal, 15), FormatGeneral(maxVal, 15)});
+        std::string strText =
+            FormatMessage(AfxGetResourceModule().LoadString(AFX_IDP_PARSE_REAL_RANGE),
+                          {FormatGeneral(minVal, 15), FormatGeneral(maxVal, 15)});
         pDX->m_controls.GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
         pDX->Fail();
     }

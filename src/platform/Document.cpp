@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include "platform/Format.h"
-#include "res/Strings.h"
+#include "platform/FrameworkIds.h"
+#include "platform/ResourceModule.h"
 
 namespace mirelo {
 
 bool CDocument::OnNewDocument() {
     m_strPathName.clear();
-    m_strTitle = LoadString(AFX_IDS_UNTITLED);
+    m_strTitle = AfxGetResourceModule().LoadString(AFX_IDS_UNTITLED);
     SetModifiedFlag(false);
     return true;
 }
@@ -23,7 +24,7 @@ bool CDocument::OnOpenDocument(const std::string& strPath) {
     int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         unsigned nID = (errno == ENOENT) ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FAILED_TO_OPEN_DOC;
-        m_messageBox.Show(FormatMessage(LoadString(nID), {strPath}),
+        m_messageBox.Show(FormatMessage(AfxGetResourceModule().LoadString(nID), {strPath}),
                           CMessageBox::EIcon::Exclamation);
         return false;
     }

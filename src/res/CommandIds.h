@@ -1,6 +1,9 @@
 // Identifiers of the commands, menus, bars and panes of the main window, as the menu,
-// accelerator and toolbar resources and the command handlers name them.
+// accelerator and toolbar resources and the command handlers name them. The framework's own
+// (the recent files, the two bars' switches, the prompt and lock panes) come with them.
 #pragma once
+
+#include "platform/FrameworkIds.h"
 
 namespace mirelo {
 
@@ -13,7 +16,6 @@ enum ECommandID : int {
     ID_FILE_PRINT = 57607,
     ID_FILE_PRINT_DIRECT = 57608,
     ID_FILE_PRINT_PREVIEW = 57609,
-    ID_FILE_MRU_FILE1 = 57616,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_INDEX = 57666,
@@ -27,8 +29,6 @@ enum ECommandID : int {
     ID_EDIT_UNDO = 57643,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
 
     ID_PCM_RECORD = 32771,
     ID_PCM_PLAY = 32772,
@@ -43,10 +43,9 @@ enum ECommandID : int {
     ID_EFFECT_VOICE_CHANGER = 32796,
     ID_FILE_PAGE_LAYOUT = 32895,
 
-    ID_SEPARATOR = 0,
-    ID_INDICATOR_CAPS = 59137,
-    ID_INDICATOR_NUM = 59138,
-    ID_INDICATOR_SCRL = 59139,
+    // the status bar's readouts of the selection
+    ID_INDICATOR_TIME = 61448,
+    ID_INDICATOR_FREQUENCY = 61449,
 };
 
 // The recent-file entries are commands ID_FILE_MRU_FILE1 .. + kMaxRecentFiles - 1.

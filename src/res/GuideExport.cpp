@@ -4,9 +4,11 @@
 #include <fstream>
 
 #include "res/HelpGuide.h"
+#include "res/ResourceModule.h"
 #include "res/Strings.h"
 
 int main(int argc, char** argv) {
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
     if (argc != 2) {
         std::fputs("usage: mirelo_guide_export OUT.html\n", stderr);
         return 2;

@@ -81,7 +81,8 @@ const CToolbarButton kToolbar[] = {
     {ID_FILE_PRINT, "document-print"},    {ID_CONTEXT_HELP, "help-contextual"},
 };
 
-const int kIndicators[] = {61448, 61449, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+const int kIndicators[] = {ID_INDICATOR_TIME, ID_INDICATOR_FREQUENCY, ID_INDICATOR_CAPS,
+                           ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 } // namespace
 

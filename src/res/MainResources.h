@@ -1,51 +1,15 @@
-// The main window's resources: menu 128, accelerator table 128 and toolbar 128, as data the
-// window is built from. Texts are the menu's own; a command's status-bar prompt and tooltip are
-// in the string table under the command's identifier ("prompt\ntooltip").
+// The main window's resources: menu 128, accelerator table 128 and toolbar 128, and the status
+// bar's panes.
 #pragma once
 
 #include <span>
 
+#include "platform/MenuResources.h"
+
 namespace mirelo {
 
-// A menu entry; nID 0 with no text is a separator, a popup has nID -1 and its entries.
-struct CMenuEntry {
-    int nID;
-    const char* pszText;
-    bool bDisabled = false;
-};
-
-struct CMenuPopup {
-    const char* pszText;
-    std::span<const CMenuEntry> entries;
-};
-
 std::span<const CMenuPopup> GetMainMenu();
-
-// Virtual keys of the accelerator table.
-enum EVirtualKey : int {
-    VK_BACK = 0x08,
-    VK_INSERT = 0x2D,
-    VK_DELETE = 0x2E,
-    VK_F1 = 0x70,
-    VK_F6 = 0x75,
-};
-
-struct CAccelerator {
-    int nKey; // an EVirtualKey or a capital letter
-    bool bCtrl;
-    bool bShift;
-    bool bAlt;
-    int nID;
-};
-
 std::span<const CAccelerator> GetMainAccelerators();
-
-// A toolbar button with the desktop icon theme's name of its picture; nID 0 is a separator.
-struct CToolbarButton {
-    int nID;
-    const char* pszIconName;
-};
-
 std::span<const CToolbarButton> GetMainToolbar();
 
 // The status bar's panes after the prompt pane, by identifier; each pane is as wide as the

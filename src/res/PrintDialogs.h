@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/FrameworkIds.h"
 #include "res/DialogTemplate.h"
 
 namespace mirelo {
@@ -21,13 +22,6 @@ enum EPrintControlID : int {
     IDC_LAYOUT_DOWN = 529,
     IDC_LAYOUT_PRINTER = 530,
     IDC_LAYOUT_RESO = 531,
-    IDC_PRINT_SETUP = 1024,
-    IDC_PRINT_HELP = 1038,
-    IDC_PRINT_ALL = 1056,
-    IDC_PRINT_SELECTION = 1057,
-    IDC_PRINT_RANGE = 1072,
-    IDC_PRINT_PRINTER_NAME = 1088,
-    IDC_PRINT_PRINTER_LABEL = 1093,
 };
 
 extern const CDialogTemplate g_dlgPageLayout;

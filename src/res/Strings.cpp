@@ -5,6 +5,9 @@
 #include <map>
 #include <utility>
 
+#include "res/CommandIds.h"
+#include "res/ResourceModule.h"
+
 namespace mirelo {
 
 namespace {
@@ -43,11 +46,11 @@ constexpr CEntry kEntries[] = {
     {IDS_SAVE_FAILED, "%1 に保存できませんでした。"},
     {IDS_SAVE_WAV_ONLY, "WAV ファイル (.wav) としてのみ保存できます。"},
     {AFX_IDS_IDLEMESSAGE, "ﾍﾙﾌﾟを表示するには [F1] を押してください。"},
-    {ID_INDICATOR_TIME_TEXT, "999.999mS"},
-    {ID_INDICATOR_FREQUENCY_TEXT, "9999999Hz"},
-    {ID_INDICATOR_CAPS_TEXT, "CAP"},
-    {ID_INDICATOR_NUM_TEXT, "NUM"},
-    {ID_INDICATOR_SCRL_TEXT, "SCRL"},
+    {ID_INDICATOR_TIME, "999.999mS"},
+    {ID_INDICATOR_FREQUENCY, "9999999Hz"},
+    {ID_INDICATOR_CAPS, "CAP"},
+    {ID_INDICATOR_NUM, "NUM"},
+    {ID_INDICATOR_SCRL, "SCRL"},
     {IDS_ABOUT_VERSION, "Mirelo Version 1.2"},
     {IDS_HELP_TITLE, "Mirelo ﾍﾙﾌﾟ"},
     {IDS_WHATS_THIS_PANEL, "録音の長さ、ｻﾝﾌﾟﾘﾝｸﾞ周波数、ﾁｬﾝﾈﾙ数、ﾋﾞｯﾄ数を選びます。"
@@ -138,14 +141,11 @@ const std::string& LoadString(unsigned nID) {
 namespace mirelo {
 
 std::string LoadPrompt(unsigned nCommandID) {
-    const std::string& str = LoadString(nCommandID);
-    return str.substr(0, str.find('\n'));
+    return ProgramResources().LoadPrompt(nCommandID);
 }
 
 std::string LoadTooltip(unsigned nCommandID) {
-    const std::string& str = LoadString(nCommandID);
-    std::size_t n = str.find('\n');
-    return n == std::string::npos ? std::string() : str.substr(n + 1);
+    return ProgramResources().LoadTooltip(nCommandID);
 }
 
 } // namespace mirelo

@@ -1,40 +1,24 @@
-// The program's string table: every text shown to the user, by identifier, stored once.
-// LoadString returns the empty text for an identifier that is not in the table.
+// The program's string table: every text shown to the user, by identifier, stored once; also
+// the framework's texts (under its own identifiers) and the panes' sizing texts (under the
+// panes' identifiers). LoadString returns the empty text for an identifier that is not in the
+// table.
 #pragma once
 
 #include <string>
+
+#include "platform/FrameworkIds.h"
 
 namespace mirelo {
 
 enum EStringID : unsigned {
     // the document template and the application
     IDR_MAINFRAME = 128,
-    AFX_IDS_APP_TITLE = 57344,
 
     // the record panel's checks
     IDS_RECORD_ZERO = 61447,
     IDS_RECORD_NOT_NUMBER = 61450,
 
-    // the framework's data-exchange messages
-    AFX_IDP_PARSE_INT = 61712,
-    AFX_IDP_PARSE_REAL = 61713,
-    AFX_IDP_PARSE_REAL_RANGE = 61715,
-
-    // the framework's document messages and names
-    AFX_IDS_UNTITLED = 61696,
-    AFX_IDP_FILE_NOT_FOUND = 61697,
-    AFX_IDP_FAILED_TO_OPEN_DOC = 61698,
-    AFX_IDP_ASK_TO_SAVE = 61699,
-    AFX_IDP_UNREG_DONE = 61704,
-    AFX_IDP_UNREG_FAILURE = 61705,
-
-    // the main window: idle prompt, readout panes, lock indicators, About text
-    AFX_IDS_IDLEMESSAGE = 57345,
-    ID_INDICATOR_TIME_TEXT = 61448,
-    ID_INDICATOR_FREQUENCY_TEXT = 61449,
-    ID_INDICATOR_CAPS_TEXT = 59137,
-    ID_INDICATOR_NUM_TEXT = 59138,
-    ID_INDICATOR_SCRL_TEXT = 59139,
+    // the main window: About text, help title, the record panel's help
     IDS_ABOUT_VERSION = 30300,
     IDS_HELP_TITLE = 30301,
     IDS_WHATS_THIS_PANEL = 30303,

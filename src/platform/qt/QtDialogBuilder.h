@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "res/DialogTemplate.h"
+#include "platform/DialogTemplate.h"
 
 namespace mirelo {
 

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ResourceModule.h"
 #include "platform/ViewWindow.h"
 #include "platform/qt/QtDialogBuilder.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtSpin.h"
-#include "res/DialogTemplate.h"
 
 namespace mirelo {
 
@@ -108,7 +108,8 @@ private:
 } // namespace
 
 int CQtDialogHost::RunModal(CDialog& dialog) {
-    const CDialogTemplate* pTemplate = FindDialogTemplate(dialog.GetTemplateID());
+    const CDialogTemplate* pTemplate =
+        AfxGetResourceModule().FindDialogTemplate(dialog.GetTemplateID());
     if (pTemplate == nullptr) {
         return IDCANCEL;
     }

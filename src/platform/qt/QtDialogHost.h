@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "platform/Dialog.h"
-#include "res/DialogTemplate.h"
+#include "platform/DialogTemplate.h"
 
 namespace mirelo {
 

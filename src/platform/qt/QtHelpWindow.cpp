@@ -3,19 +3,18 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "res/HelpGuide.h"
-#include "res/Strings.h"
+#include "platform/ResourceModule.h"
 
 namespace mirelo {
 
 CQtHelpWindow::CQtHelpWindow(QWidget* pParent) : QDialog(pParent) {
     setObjectName("helpWindow");
-    setWindowTitle(QString::fromStdString(LoadString(IDS_HELP_TITLE)));
+    setWindowTitle(QString::fromStdString(AfxGetResourceModule().GetHelpTitle()));
     setModal(false);
     auto* pLayout = new QVBoxLayout(this);
     auto* pBrowser = new QTextBrowser(this);
     pBrowser->setObjectName("helpText");
-    pBrowser->setHtml(QString::fromUtf8(GetHelpGuideHtml()));
+    pBrowser->setHtml(QString::fromUtf8(AfxGetResourceModule().GetHelpGuideHtml()));
     pLayout->addWidget(pBrowser);
     resize(560, 480);
 }

@@ -2,8 +2,7 @@
 
 #include <QPixmap>
 
-#include "res/AppIcon.h"
-#include "res/ToolbarIcons.h"
+#include "platform/ResourceModule.h"
 
 namespace mirelo {
 
@@ -12,14 +11,15 @@ QIcon ToolbarIcon(const char* pszThemeName) {
     if (QIcon::hasThemeIcon(strName)) {
         return QIcon::fromTheme(strName);
     }
-    const char* const* ppXpm = FindToolbarXpm(pszThemeName);
+    const char* const* ppXpm = AfxGetResourceModule().FindToolbarXpm(pszThemeName);
     return ppXpm != nullptr ? QIcon(QPixmap(ppXpm)) : QIcon();
 }
 
 QIcon ProgramIcon() {
     // Installed, the theme has the icon at every size; in the build tree the 32 x 32 picture
     // stands in.
-    return QIcon::fromTheme(QStringLiteral("mirelo"), QIcon(QPixmap(GetProgramIconXpm())));
+    return QIcon::fromTheme(QStringLiteral("mirelo"),
+                            QIcon(QPixmap(AfxGetResourceModule().GetProgramIconXpm())));
 }
 
 } // namespace mirelo

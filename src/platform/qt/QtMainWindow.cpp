@@ -15,6 +15,8 @@
 #include <QWhatsThis>
 
 #include "platform/CommandTable.h"
+#include "platform/FrameworkIds.h"
+#include "platform/ResourceModule.h"
 #include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtIcons.h"
@@ -23,10 +25,6 @@
 #include "platform/qt/QtProgramFont.h"
 #include "platform/qt/QtSpin.h"
 #include "platform/qt/QtViewWindow.h"
-#include "res/AppDialogs.h"
-#include "res/CommandIds.h"
-#include "res/MainResources.h"
-#include "res/Strings.h"
 
 namespace mirelo {
 
@@ -34,6 +32,16 @@ namespace {
 
 QString Text(const std::string& str) {
     return QString::fromStdString(str);
+}
+
+const CResourceModule& Resources() {
+    return AfxGetResourceModule();
+}
+
+// The lock indicators, which show their texts only while the lock is on; the program's other
+// panes are readouts.
+bool IsLockPane(int nPane) {
+    return nPane == ID_INDICATOR_CAPS || nPane == ID_INDICATOR_NUM || nPane == ID_INDICATOR_SCRL;
 }
 
 // The filter's name as shown, and its pattern, which matches .wav in any letter case.
@@ -101,8 +109,8 @@ QAction* CQtMainWindow::MakeAction(int nID, const QString& strText) {
     }
     auto* pAction = new QAction(strText, this);
     pAction->setObjectName(QString::number(nID));
-    pAction->setStatusTip(Text(LoadPrompt(nID)));
-    pAction->setWhatsThis(Text(LoadPrompt(nID)));
+    pAction->setStatusTip(Text(Resources().LoadPrompt(nID)));
+    pAction->setWhatsThis(Text(Resources().LoadPrompt(nID)));
     pAction->setEnabled(false);
     connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
     m_actions[nID] = pAction;
@@ -115,7 +123,7 @@ QAction* CQtMainWindow::GetAction(int nID) {
 }
 
 void CQtMainWindow::BuildMenu() {
-    for (const CMenuPopup& popup : GetMainMenu()) {
+    for (const CMenuPopup& popup : Resources().GetMainMenu()) {
         QMenu* pMenu = menuBar()->addMenu(QString::fromUtf8(popup.pszText));
         connect(pMenu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
         for (const CMenuEntry& entry : popup.entries) {
@@ -136,7 +144,7 @@ void CQtMainWindow::BuildMenu() {
 }
 
 void CQtMainWindow::BuildAccelerators() {
-    for (const CAccelerator& accel : GetMainAccelerators()) {
+    for (const CAccelerator& accel : Resources().GetMainAccelerators()) {
         auto* pShortcut = new QShortcut(KeyOf(accel), this);
         const int nID = accel.nID;
         connect(pShortcut, &QShortcut::activated, this, [this, nID] { RunCommand(nID); });
@@ -174,14 +182,14 @@ bool CQtMainWindow::CreateToolBar() {
     m_pToolBar->setObjectName("toolBar");
     m_pToolBar->setIconSize(QSize(16, 15));
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    for (const CToolbarButton& button : GetMainToolbar()) {
+    for (const CToolbarButton& button : Resources().GetMainToolbar()) {
         if (button.nID == 0) {
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* pAction = MakeAction(button.nID, Text(LoadTooltip(button.nID)));
+        QAction* pAction = MakeAction(button.nID, Text(Resources().LoadTooltip(button.nID)));
         pAction->setIcon(ToolbarIcon(button.pszIconName));
-        pAction->setToolTip(Text(LoadTooltip(button.nID)));
+        pAction->setToolTip(Text(Resources().LoadTooltip(button.nID)));
         m_pToolBar->addAction(pAction);
     }
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
@@ -191,18 +199,18 @@ bool CQtMainWindow::CreateToolBar() {
 bool CQtMainWindow::CreateStatusBar() {
     QStatusBar* pBar = statusBar();
     pBar->setObjectName("statusBar");
-    m_pPromptPane = new QLabel(Text(LoadString(AFX_IDS_IDLEMESSAGE)), pBar);
+    m_pPromptPane = new QLabel(Text(Resources().LoadString(AFX_IDS_IDLEMESSAGE)), pBar);
     m_pPromptPane->setObjectName("pane0");
     pBar->addWidget(m_pPromptPane, 1);
-    for (int nPane : GetStatusIndicators()) {
+    for (int nPane : Resources().GetStatusIndicators()) {
         auto* pLabel = new QLabel(pBar);
         pLabel->setObjectName("pane" + QString::number(nPane));
         pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        QString strSizing = Text(LoadString(static_cast<unsigned>(nPane)));
+        QString strSizing = Text(Resources().LoadString(static_cast<unsigned>(nPane)));
         pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(strSizing) + 8);
         // The readouts show their sizing texts until the first readout; the lock panes show
         // theirs only while the lock is on.
-        bool bReadout = nPane == 61448 || nPane == 61449;
+        bool bReadout = !IsLockPane(nPane);
         pLabel->setText(bReadout ? strSizing : QString());
         pLabel->setAlignment(bReadout ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
         pBar->addPermanentWidget(pLabel);
@@ -221,7 +229,8 @@ void CQtMainWindow::UpdateLockPanes() {
                                            {ID_INDICATOR_SCRL, locks.bScroll}};
     for (auto [nPane, bOn] : states) {
         QLabel* pLabel = GetPane(nPane);
-        QString strText = bOn ? Text(LoadString(static_cast<unsigned>(nPane))) : QString();
+        QString strText =
+            bOn ? Text(Resources().LoadString(static_cast<unsigned>(nPane))) : QString();
         if (pLabel != nullptr && pLabel->text() != strText) {
             pLabel->setText(strText);
         }
@@ -229,7 +238,7 @@ void CQtMainWindow::UpdateLockPanes() {
 }
 
 bool CQtMainWindow::CreateRecordPanel() {
-    const CDialogTemplate* pTemplate = FindDialogTemplate(IDD_RECORD_PANEL);
+    const CDialogTemplate* pTemplate = Resources().GetRecordPanel();
     if (pTemplate == nullptr) {
         return false;
     }
@@ -242,9 +251,9 @@ bool CQtMainWindow::CreateRecordPanel() {
     m_panel = BuildDialog(m_pPanel, *pTemplate, true);
     FitDataReadouts(m_panel, *pTemplate);
     m_pPanel->setFixedSize(m_panel.size);
-    m_pPanel->setWhatsThis(Text(LoadString(IDS_WHATS_THIS_PANEL)));
+    m_pPanel->setWhatsThis(Text(Resources().GetRecordPanelHelp()));
     for (auto& [nID, pControl] : m_panel.controls) {
-        pControl->setWhatsThis(Text(LoadString(IDS_WHATS_THIS_PANEL)));
+        pControl->setWhatsThis(Text(Resources().GetRecordPanelHelp()));
     }
     auto* pPanelColumn = new QVBoxLayout();
     pPanelColumn->addWidget(m_pPanel);
@@ -372,7 +381,7 @@ void CQtMainWindow::SetRecentFiles(const std::vector<std::string>& menuTexts) {
         auto* pAction = new QAction(Text(menuTexts[i]), this);
         const int nID = ID_FILE_MRU_FILE1 + i;
         pAction->setObjectName(QString::number(nID));
-        pAction->setStatusTip(Text(LoadString(static_cast<unsigned>(nID))));
+        pAction->setStatusTip(Text(Resources().LoadString(static_cast<unsigned>(nID))));
         connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
         m_pFileMenu->insertAction(m_pRecentPlaceholder, pAction);
         m_recentActions.push_back(pAction);

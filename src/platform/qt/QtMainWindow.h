@@ -1,5 +1,6 @@
-// The main window: menu 128, the accelerators, toolbar 128, the status bar with its six panes
-// and the record panel (template 130) fixed at the left edge, around the view's window.
+// The main window: the menu, the accelerators, the toolbar, the status bar with its panes and
+// the record panel fixed at the left edge, around the view's window, all as the program's
+// resource module describes them.
 //
 // Every menu entry, toolbar button and accelerator runs its command through the command table;
 // their enabled and checked states come from the table's update handlers, refreshed whenever

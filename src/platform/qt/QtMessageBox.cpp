@@ -3,21 +3,28 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "res/Strings.h"
+#include "platform/FrameworkIds.h"
+#include "platform/ResourceModule.h"
 
 namespace mirelo {
 
+namespace {
+
+QString Caption() {
+    return QString::fromStdString(AfxGetResourceModule().LoadString(AFX_IDS_APP_TITLE));
+}
+
+} // namespace
+
 void CQtMessageBox::Show(const std::string& strText, EIcon eIcon) {
     QMessageBox box(eIcon == EIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)),
-                    QString::fromStdString(strText), QMessageBox::Ok, m_pParent);
+                    Caption(), QString::fromStdString(strText), QMessageBox::Ok, m_pParent);
     box.setObjectName("messageBox");
     box.exec();
 }
 
 CMessageBox::EAnswer CQtMessageBox::AskYesNoCancel(const std::string& strText) {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)),
-                    QString::fromStdString(strText),
+    QMessageBox box(QMessageBox::Warning, Caption(), QString::fromStdString(strText),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_pParent);
     box.setObjectName("savePrompt");
     box.setDefaultButton(QMessageBox::Yes);

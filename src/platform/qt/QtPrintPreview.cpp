@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Profile.h"
-#include "res/PrintDialogs.h"
+#include "platform/ResourceModule.h"
 
 namespace mirelo {
 
@@ -123,13 +123,14 @@ CQtPrintPreview::CQtPrintPreview(QWidget* pParent, CView& view, const CPrinterGe
         pBar->addWidget(pButton);
         return pButton;
     };
-    QPushButton* pPrint = button("print", kPreviewPrint);
-    m_pNext = button("next", kPreviewNext);
-    m_pPrev = button("prev", kPreviewPrev);
-    m_pNumPages = button("numPages", kPreviewTwoPages);
-    m_pZoomIn = button("zoomIn", kPreviewZoomIn);
-    m_pZoomOut = button("zoomOut", kPreviewZoomOut);
-    QPushButton* pClose = button("close", kPreviewClose);
+    const CPrintTexts& texts = AfxGetResourceModule().GetPrintTexts();
+    QPushButton* pPrint = button("print", texts.pszPreviewPrint);
+    m_pNext = button("next", texts.pszPreviewNext);
+    m_pPrev = button("prev", texts.pszPreviewPrev);
+    m_pNumPages = button("numPages", texts.pszPreviewTwoPages);
+    m_pZoomIn = button("zoomIn", texts.pszPreviewZoomIn);
+    m_pZoomOut = button("zoomOut", texts.pszPreviewZoomOut);
+    QPushButton* pClose = button("close", texts.pszPreviewClose);
     pBar->addStretch();
     pLayout->addLayout(pBar);
     connect(pPrint, &QPushButton::clicked, this, [this] {
@@ -211,8 +212,9 @@ void CQtPrintPreview::Relayout() {
 void CQtPrintPreview::UpdateBar() {
     m_pNext->setEnabled(!EndsJob(ShownLast()));
     m_pPrev->setEnabled(m_nFirstPage > 1);
-    m_pNumPages->setText(
-        QString::fromUtf8(m_nPagesShown == 1 ? kPreviewTwoPages : kPreviewOnePage));
+    m_pNumPages->setText(QString::fromUtf8(
+        m_nPagesShown == 1 ? AfxGetResourceModule().GetPrintTexts().pszPreviewTwoPages
+                           : AfxGetResourceModule().GetPrintTexts().pszPreviewOnePage));
     m_pZoomIn->setEnabled(m_nZoom + 1 < static_cast<int>(std::size(kZoomHeights)));
     m_pZoomOut->setEnabled(m_nZoom > 0);
 }

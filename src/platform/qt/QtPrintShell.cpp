@@ -11,11 +11,12 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialog.h"
+#include "platform/FrameworkIds.h"
+#include "platform/ResourceModule.h"
 #include "platform/qt/QtDialogBuilder.h"
 #include "platform/qt/QtHelpWindow.h"
 #include "platform/qt/QtPrintPreview.h"
 #include "platform/qt/QtPrinterJob.h"
-#include "res/PrintDialogs.h"
 
 namespace mirelo {
 
@@ -28,11 +29,13 @@ public:
                     const QString& strPort)
         : QDialog(pParent) {
         setObjectName("printProgress");
-        setWindowTitle(QString::fromUtf8(kProgressPrinting));
+        const CPrintTexts& texts = AfxGetResourceModule().GetPrintTexts();
+        setWindowTitle(QString::fromUtf8(texts.pszProgressPrinting));
         setWindowModality(Qt::ApplicationModal);
         auto* pLayout = new QVBoxLayout(this);
         for (const QString& strLine :
-             {QString::fromUtf8(kProgressPrinting), strDoc, QString::fromUtf8(kProgressTo),
+             {QString::fromUtf8(texts.pszProgressPrinting), strDoc,
+              QString::fromUtf8(texts.pszProgressTo),
               strPort.isEmpty() ? strPrinter : strPrinter + " - " + strPort}) {
             auto* pLabel = new QLabel(strLine, this);
             pLabel->setAlignment(Qt::AlignCenter);
@@ -42,13 +45,14 @@ public:
         m_pPage->setObjectName("page");
         m_pPage->setAlignment(Qt::AlignCenter);
         pLayout->addWidget(m_pPage);
-        auto* pCancel = new QPushButton(QString::fromUtf8(kProgressCancel), this);
+        auto* pCancel = new QPushButton(QString::fromUtf8(texts.pszProgressCancel), this);
         pCancel->setObjectName("cancel");
         pLayout->addWidget(pCancel, 0, Qt::AlignCenter);
         connect(pCancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
     }
     void SetPage(unsigned nPage) {
-        m_pPage->setText(QString::fromUtf8(kProgressPage).replace("%u", QString::number(nPage)));
+        m_pPage->setText(QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszProgressPage)
+                             .replace("%u", QString::number(nPage)));
     }
     void reject() override { m_bCancelled = true; }
     bool IsCancelled() const { return m_bCancelled; }
@@ -117,11 +121,8 @@ bool CQtPrintShell::DoPreparePrinting(CPrintInfo& info) {
 }
 
 bool CQtPrintShell::RunPrintDialog(CPrintInfo& info) {
-    const CDialogTemplate* pTemplate =
-        FindPrintTemplate(info.m_pszTemplateName != nullptr ? info.m_pszTemplateName : "");
-    if (pTemplate == nullptr) {
-        pTemplate = &g_dlgMyPrint;
-    }
+    const CDialogTemplate* pTemplate = &AfxGetResourceModule().GetPrintTemplate(
+        info.m_pszTemplateName != nullptr ? info.m_pszTemplateName : "");
     QDialog window(m_pParent);
     window.setObjectName("printDialog");
     window.setWindowTitle(QString::fromUtf8(pTemplate->pszCaption));
@@ -189,7 +190,8 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
     info.m_bDirect = bDirect;
     if (!view.OnPreparePrinting(info)) {
         if (bDirect) {
-            m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
+            m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszStartFailed,
+                              CMessageBox::EIcon::Exclamation);
         }
         return false;
     }
@@ -205,7 +207,8 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
         return !progress.IsCancelled();
     });
     if (!job.Start()) {
-        m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
+        m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszStartFailed,
+                          CMessageBox::EIcon::Exclamation);
         return false;
     }
     progress.SetPage(1);
@@ -216,7 +219,8 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
     m_bLastPrinted = job.Finish(eResult);
     progress.hide();
     if (eResult == EPrintResult::Failed || (eResult == EPrintResult::Printed && !m_bLastPrinted)) {
-        m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
+        m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszStartFailed,
+                          CMessageBox::EIcon::Exclamation);
     }
     if (m_bPdfOnly) {
         // The next job asks for its file again.

@@ -2,14 +2,13 @@
 
 #include <QApplication>
 
+#include "platform/ResourceModule.h"
 #include "platform/qt/QtDialogBuilder.h"
-#include "res/AppDialogs.h"
-#include "res/DialogTemplate.h"
 
 namespace mirelo {
 
 QFont ProgramFont() {
-    const CDialogTemplate* pTemplate = FindDialogTemplate(IDD_RECORD_PANEL);
+    const CDialogTemplate* pTemplate = AfxGetResourceModule().GetRecordPanel();
     return pTemplate != nullptr ? DialogFont(*pTemplate) : QApplication::font();
 }
 

@@ -1,4 +1,4 @@
-#include "app/EditorStart.h"
+#include "editor/EditorStart.h"
 
 #include <cstdio>
 #include <string>

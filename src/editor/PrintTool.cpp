@@ -11,8 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QGuiApplication>
@@ -30,6 +30,7 @@
 #include "platform/qt/QtPrinterJob.h"
 #include "print/PrintLayout.h"
 #include "res/PrintDialogs.h"
+#include "res/ResourceModule.h"
 #include "view/MireloView.h"
 
 namespace mirelo::cli {
@@ -263,6 +264,7 @@ int RunPrint(const std::vector<std::string>& args) {
 } // namespace mirelo::cli
 
 int main(int argc, char** argv) {
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
     // Printing needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     mirelo::ProvideRuntimeDir();

@@ -9,10 +9,17 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "cli/CliDevices.h"
 #include "cli/Commands.h"
+#include "platform/portaudio/PaWaveSystem.h"
+#include "res/ResourceModule.h"
 
 int main(int argc, char** argv) {
     using namespace mirelo::cli;
+    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    // Outlives the command, whose document may still hold a device when it returns.
+    mirelo::CPaWaveSystem system;
+    UseWaveSystem(system);
     const CCliCommand* const apCommands[] = {&g_cmdDevices, &g_cmdPlay, &g_cmdRecord};
     for (const CCliCommand* pCommand : apCommands) {
         if (argc >= 2 && std::strcmp(argv[1], pCommand->pszName) == 0) {

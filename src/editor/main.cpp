@@ -6,8 +6,8 @@
 
 #include <QApplication>
 
-#include "app/EditorStart.h"
 #include "app/MireloApp.h"
+#include "editor/EditorStart.h"
 #include "platform/IniProfile.h"
 #include "platform/RuntimeDir.h"
 #include "platform/SnapshotDir.h"
@@ -19,10 +19,12 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPrintShell.h"
 #include "platform/qt/QtViewWindow.h"
+#include "res/ResourceModule.h"
 #include "res/Strings.h"
 
 int main(int argc, char** argv) {
     using namespace mirelo;
+    AfxSetResourceModule(ProgramResources());
     if (int nStartCode = 0; !PrepareEditorStart(argc, argv, nStartCode)) {
         return nStartCode;
     }

@@ -1,0 +1,30 @@
+#include "platform/ResourceModule.h"
+
+namespace mirelo {
+
+namespace {
+
+const CResourceModule* g_pModule = nullptr;
+
+} // namespace
+
+std::string CResourceModule::LoadPrompt(unsigned nCommandID) const {
+    const std::string& str = LoadString(nCommandID);
+    return str.substr(0, str.find('\n'));
+}
+
+std::string CResourceModule::LoadTooltip(unsigned nCommandID) const {
+    const std::string& str = LoadString(nCommandID);
+    std::size_t n = str.find('\n');
+    return n == std::string::npos ? std::string() : str.substr(n + 1);
+}
+
+void AfxSetResourceModule(const CResourceModule& module) {
+    g_pModule = &module;
+}
+
+const CResourceModule& AfxGetResourceModule() {
+    return *g_pModule;
+}
+
+} // namespace mirelo
