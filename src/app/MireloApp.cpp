@@ -6,7 +6,7 @@
 #include "platform/Format.h"
 #include "platform/FrameWindow.h"
 #include "platform/ViewWindow.h"
-#include "print/PrintCommands.h"
+#include "view/PrintCommands.h"
 #include "res/CommandIds.h"
 #include "res/Strings.h"
 

@@ -97,7 +97,7 @@ public:
     // While a device plays or records, the window's timer: the position line and the time.
     void OnTimer();
 
-    // Printing, defined with the printing code: the four hooks the print job and the preview
+    // Printing, defined in MireloViewPrint*.cpp: the four hooks the print job and the preview
     // call, the renderers of one page (the rectangle in the page's logical units, pages from 1)
     // and the page count. The print dialog comes from the framework, the layout from the
     // settings, both attached before the first job.

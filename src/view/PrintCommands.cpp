@@ -1,4 +1,4 @@
-#include "print/PrintCommands.h"
+#include "view/PrintCommands.h"
 
 #include "document/MireloDoc.h"
 #include "platform/CommandTable.h"
