@@ -8,6 +8,7 @@
 
 #include "app/MainFrame.h"
 #include "document/MireloDoc.h"
+#include "platform/RiffFile.h"
 #include "platform/SnapshotDir.h"
 #include "res/ResourceModule.h"
 #include "support/FakeFrame.h"
@@ -23,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         return 0;
     }
     std::string strPath = file.GetPath();
+    // The input is a regular file, only in memory: were it refused as a file, no input would
+    // reach the chunk walk.
+    {
+        mirelo::CRiffFile probe;
+        if (!probe.Open(strPath, mirelo::CRiffFile::EMode::Read)) {
+            __builtin_trap();
+        }
+    }
 
     mirelo::test::CFakeFrameDisplay display;
     mirelo::CMainFrame frame(display);
@@ -30,12 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     mirelo::CSnapshotDir snapshot("/nonexistent/mirelo-fuzz");
     mirelo::CMireloDoc doc(frame, box, nullptr, snapshot);
     bool bRead = doc.ReadWave(strPath);
-    // The input is a regular file, only in memory: were it refused as a file, no input would
-    // reach the chunk walk.
-    mirelo::EWaveRead eResult = doc.GetLastReadResult();
-    if (eResult == mirelo::EWaveRead::CannotOpen || eResult == mirelo::EWaveRead::NotFile) {
-        __builtin_trap();
-    }
     if (bRead) {
         // A sound that was accepted is whole: every byte of it can be read.
         const std::uint8_t* p = doc.LockData();

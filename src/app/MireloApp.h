@@ -71,7 +71,6 @@ public:
 
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
-    CMainFrame& GetFrame() { return m_frame; }
     CMireloView& GetView() { return m_view; }
     CRecentFileList& GetRecentFiles() { return m_recentFiles; }
 

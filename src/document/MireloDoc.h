@@ -126,8 +126,6 @@ public:
     // open (an open after the nOpensBefore-th), says so, naming the device.
     void ReportOpenFailure(EWaveKind eKind, int nOpensBefore);
 
-    // Why the last ReadWave failed (Ok after a success).
-    EWaveRead GetLastReadResult() const { return m_eLastRead; }
     // The format and data size of a WAV file, checked as an open checks them, without reading
     // the sound; the document is untouched. When an open would refuse the file, shows the
     // open's message and returns false.

@@ -201,13 +201,4 @@ void CIniProfile::WriteProfileString(const std::string& strSection, const std::s
     Store();
 }
 
-void CIniProfile::DeleteKey(const std::string& strSection, const std::string& strKey) {
-    CSection* pSection = FindSection(strSection);
-    if (pSection == nullptr) {
-        return;
-    }
-    std::erase_if(pSection->keys, [&](const auto& kv) { return EqualNoCase(kv.first, strKey); });
-    Store();
-}
-
 } // namespace mirelo

@@ -30,9 +30,6 @@ public:
                                  const std::string& strDefault) override;
     void WriteProfileString(const std::string& strSection, const std::string& strKey,
                             const std::string& strValue) override;
-    // Removes a key; nothing happens when it is not there.
-    void DeleteKey(const std::string& strSection, const std::string& strKey);
-
     // False when the last write could not be stored.
     bool IsStored() const { return m_bStored; }
 

@@ -35,7 +35,6 @@ public:
     virtual void SetScrollRange(int nMin, int nMax, bool bRedraw) = 0;
     virtual void GetScrollRange(int& nMin, int& nMax) = 0;
     virtual void SetScrollPos(int nPos, bool bRedraw) = 0;
-    virtual int GetScrollPos() = 0;
     virtual void ShowScrollBar(bool bShow) = 0;
 
     virtual void SetCapture() = 0;

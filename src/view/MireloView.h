@@ -121,8 +121,6 @@ public:
     void SetPrintedRange(std::uint64_t nFirst, std::uint64_t nCount);
 
     CMireloDoc& GetDocument() { return m_doc; }
-    CFrameReports& GetFrame() { return m_frame; }
-    CViewWindow* GetWindow() { return m_pWindow; }
 
     // The layout of a client area of the given size and sizing-frame width.
     void ComputeLayout(int nWidth, int nHeight, int cxFrame);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +98,8 @@ public:
     std::string Field(int nID) { return m_window.GetFieldText(nID); }
     std::string Pane(int nID) { return m_window.GetPane(nID)->text().toStdString(); }
     QWidget* Client() { return m_window.GetViewWindow()->GetClientWidget(); }
+    // The view's scroll bar, as the user reaches it.
+    QScrollBar* ScrollBar() { return m_window.GetViewWindow()->findChild<QScrollBar*>(); }
     bool Enabled(int nID) {
         Idle();
         QAction* pAction = m_window.GetAction(nID);

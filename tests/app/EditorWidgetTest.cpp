@@ -166,7 +166,7 @@ TEST(Editor, DeleteShortensTheSoundAndUndoRestoresIt) {
     EXPECT_EQ(f.Pane(ID_INDICATOR_TIME), "");
     EXPECT_EQ(f.Pane(ID_INDICATOR_FREQUENCY), "");
     EXPECT_FALSE(f.Enabled(ID_EDIT_DELETE));
-    EXPECT_EQ(f.m_window.GetViewWindow()->GetScrollPos(), 0);
+    EXPECT_EQ(f.ScrollBar()->value(), 0);
     ASSERT_TRUE(f.Enabled(ID_EDIT_UNDO));
     QTest::keyClick(&f.m_window, Qt::Key_Z, Qt::ControlModifier);
     f.Idle();
@@ -465,8 +465,16 @@ TEST(Editor, RecordPanelSpinStepsFromTheNumberTypedInTheField) {
     // The recording reads the field as it now stands.
     type("30");
     QTest::mouseClick(pUp, Qt::LeftButton);
-    ASSERT_TRUE(f.m_app.GetFrame().GetRecordSettings());
-    EXPECT_EQ(f.m_app.GetFrame().GetRecordSeconds(), 31);
+    f.m_window.GetAction(ID_PCM_RECORD)->trigger();
+    ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
+    // 31 seconds at the panel's 22050 Hz, mono, 16 bits.
+    EXPECT_EQ(f.m_waves.m_lastQueued.dwBufferLength, 31u * 22050 * 2);
+    ASSERT_TRUE(f.Enabled(ID_PCM_STOP));
+    f.m_window.GetAction(ID_PCM_STOP)->trigger();
+    for (int i = 0; i < 100 && f.m_app.GetDocument().IsDeviceOpen(); ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(f.m_app.GetDocument().IsDeviceOpen());
 }
 
 // The device dialog with two output devices, the saved choice "Out B" (1); text is typed into
@@ -525,7 +533,7 @@ CViewState StateOf(CEditorFixture& f) {
                       view.m_nAnchorX,
                       view.m_nCurrentX,
                       view.m_nFirstFrame,
-                      f.m_window.GetViewWindow()->GetScrollPos(),
+                      f.ScrollBar()->value(),
                       f.Pane(ID_INDICATOR_TIME),
                       f.Pane(ID_INDICATOR_FREQUENCY),
                       f.m_window.windowTitle().toStdString(),
@@ -544,7 +552,7 @@ TEST(Editor, FailedOpenLeavesTheSelectionScrollAndReadoutAsTheyWere) {
     WriteFile(strText, Bytes(200, 'a'));
     // The last file opened has a selection in the overview and is scrolled.
     OpenAndDrag(f);
-    f.m_window.GetViewWindow()->GetScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
+    f.ScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
     const CViewState before = StateOf(f);
     ASSERT_EQ(before.nSelPane, 1);
     ASSERT_NE(before.nFirstFrame, 0);

@@ -150,7 +150,7 @@ TEST(Repaint, DragBackAndForthAndScrollLeaveAFreshPicture) {
         }
         QTest::mouseRelease(f.Client(), Qt::LeftButton, {}, QPoint(150, y));
         ExpectFresh(f, "a drag to and fro");
-        QScrollBar* pBar = f.m_window.GetViewWindow()->GetScrollBar();
+        QScrollBar* pBar = f.ScrollBar();
         pBar->triggerAction(QScrollBar::SliderPageStepAdd);
         ExpectFresh(f, "a page right");
         pBar->triggerAction(QScrollBar::SliderSingleStepSub);
@@ -162,7 +162,7 @@ TEST(Repaint, DeleteAndUndoLeaveAFreshPicture) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
     ASSERT_TRUE(f.m_app.OpenDocumentFile(SquareWave(f, "a.wav", 50000)));
-    f.m_window.GetViewWindow()->GetScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
+    f.ScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
     Drag(f, 300, 100, 300);
     QTest::keyClick(&f.m_window, Qt::Key_Delete);
     ExpectFresh(f, "delete");

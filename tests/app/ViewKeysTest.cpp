@@ -80,7 +80,7 @@ TEST(ViewKeys, WheelAndScrollKeysMoveTheDetailPaneAsTheScrollBarDoes) {
     f.Idle();
     ASSERT_EQ(QApplication::focusWidget(), f.Client());
     CMireloView& view = f.m_app.GetView();
-    QScrollBar* pBar = f.m_window.GetViewWindow()->GetScrollBar();
+    QScrollBar* pBar = f.ScrollBar();
     const int nSpan = 100000 - f.Client()->width() / 2;
 
     Wheel(f.Client(), -120); // one notch towards the user: three lines on

@@ -37,7 +37,8 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
     f.Idle();
     ASSERT_TRUE(f.Enabled(ID_EDIT_UNDO));
     CMireloView& view = f.m_app.GetView();
-    view.m_nFirstFrame = 40;
+    f.ScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
+    ASSERT_NE(view.m_nFirstFrame, 0);
 
     // The panel's defaults: 60 seconds, 22050 Hz, mono, 16 bits.
     f.m_window.GetAction(ID_PCM_RECORD)->trigger();
@@ -68,7 +69,7 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
     EXPECT_TRUE(f.Enabled(ID_PCM_PLAY));
     EXPECT_FALSE(f.Enabled(ID_PCM_STOP));
     EXPECT_EQ(view.m_nFirstFrame, 0);
-    EXPECT_EQ(f.m_window.GetViewWindow()->GetScrollPos(), 0);
+    EXPECT_EQ(f.ScrollBar()->value(), 0);
     EXPECT_EQ(view.m_nSelPane, 0);
 }
 

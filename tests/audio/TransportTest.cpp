@@ -6,6 +6,7 @@
 #include "support/FakeWaveSystem.h"
 #include "support/MemoryProfile.h"
 #include "view/MireloView.h"
+#include "view/ViewActions.h"
 #include "view/ViewFakes.h"
 
 namespace mirelo {
@@ -92,10 +93,12 @@ TEST_F(Transport, ARecordingThatFillsItsBufferBecomesTheSound) {
     LoadSound();
     fx.doc.DeleteRange(0, 100);
     ASSERT_TRUE(fx.doc.CanUndo());
-    view.m_nFirstFrame = 50;
-    view.m_nSelPane = 1;
-    view.m_nAnchorX = 10;
-    view.m_nCurrentX = 30;
+    // Scrolled, with a selection in the overview.
+    test::Paint(view);
+    test::Scroll(view, SB_LINERIGHT, 50);
+    test::Drag(view, 10, 30, 80);
+    ASSERT_EQ(view.m_nFirstFrame, 50);
+    ASSERT_EQ(view.m_nSelPane, 1);
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
     EXPECT_EQ(fx.doc.GetDataSize(), 0u); // empty until the buffer is back
     system.m_pDevice->Finish(8000);
@@ -184,11 +187,14 @@ TEST_F(Transport, AnInputDeviceThatStopsByItselfKeepsThePartAndSaysSo) {
 
 TEST_F(Transport, PlayingASelectionThatOutgrewTheSoundStopsAtItsEnd) {
     LoadSound(); // 800 frames of 8-bit mono
-    // A detail-pane selection of 20 frames from frame 790: only 10 of them are left.
-    view.m_nSelPane = 4;
-    view.m_nFirstFrame = 790;
-    view.m_nAnchorX = 0;
-    view.m_nCurrentX = 40;
+    // A detail-pane selection of 40 pixels, 20 frames, kept while the window narrows to 10
+    // frames and scrolls to its end, frame 790: only 10 of the selected frames are left.
+    test::Paint(view);
+    test::Drag(view, 40, 0, 300);
+    window.m_nWidth = 20;
+    test::Paint(view);
+    view.OnHScroll(SB_RIGHT, 0);
+    ASSERT_EQ(view.m_nFirstFrame, 790);
     ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
     std::uint8_t* p = fx.doc.LockData();
     fx.doc.UnlockData();
@@ -279,7 +285,9 @@ TEST_F(Transport, ASecondRecordOrPlayWhileADeviceHoldsTheBlockDoesNothing) {
 
 TEST_F(Transport, PlayingToTheEndReturnsToIdleAndLeavesTheView) {
     LoadSound();
-    view.m_nFirstFrame = 7;
+    test::Paint(view);
+    test::Scroll(view, SB_LINERIGHT, 7);
+    ASSERT_EQ(view.m_nFirstFrame, 7);
     ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
     EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().dwBufferLength, 800u); // no selection: everything
     system.m_pDevice->Finish(800);

@@ -595,7 +595,6 @@ TEST(WaveFile, AFileWithoutSoundSaysSoAndKeepsTheSound) {
     Bytes kept = test::PatternBytes(6, 1);
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 22050, 8, kept), "kept.wav"));
     EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("empty.wav")));
-    EXPECT_EQ(fx.doc.GetLastReadResult(), EWaveRead::Empty);
     ASSERT_EQ(fx.box.m_shown.size(), 1u);
     EXPECT_EQ(fx.box.m_shown[0].strText,
               fx.dir.File("empty.wav") + " にはサウンドが入っていません。");

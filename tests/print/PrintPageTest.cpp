@@ -3,6 +3,7 @@
 #include "platform/PrintJob.h"
 #include "print/PrintFakes.h"
 #include "support/MemoryProfile.h"
+#include "view/ViewActions.h"
 #include "view/ViewFixture.h"
 
 namespace mirelo::test {
@@ -212,9 +213,7 @@ TEST(PreparePrintingTest, DialogSettingsFollowTheSelection) {
     EXPECT_EQ(framework.m_seen.m_nMinPage, 1u);
     EXPECT_EQ(framework.m_seen.GetMaxPage(), 32767u);
 
-    fx.m_view.m_nSelPane = 4;
-    fx.m_view.m_nAnchorX = 10;
-    fx.m_view.m_nCurrentX = 30;
+    Drag(fx.m_view, 10, 30, 300);
     framework.m_bResult = false;
     CPrintInfo some;
     EXPECT_FALSE(fx.m_view.OnPreparePrinting(some));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "view/ViewActions.h"
 #include "view/ViewFixture.h"
 
 namespace mirelo::test {
@@ -156,13 +157,12 @@ TEST_F(PagedRenderTest, ZeroAreaDrawsNothingAndCountsOnePage) {
 }
 
 TEST_F(PagedRenderTest, SelectionsChooseThePrintedRange) {
+    m_fx.m_window.m_nWidth = 80; // 100 frames per column
     LoadRamp(8000);
     CMireloView& v = m_fx.m_view;
-    // Overview: 10 columns at 100 frames per column from column 5.
-    v.m_nSelPane = 1;
-    v.m_nFramesPerColumn = 100;
-    v.m_nAnchorX = 15;
-    v.m_nCurrentX = 5;
+    ASSERT_EQ(v.m_nFramesPerColumn, 100u);
+    // Overview: 10 columns from column 5.
+    Drag(v, 15, 5, 80);
     std::uint64_t S = 0;
     std::uint64_t N = 0;
     v.GetPrintedRange(S, N);
@@ -172,22 +172,23 @@ TEST_F(PagedRenderTest, SelectionsChooseThePrintedRange) {
     std::vector<CDrawCall> wave = Lines(Page(1), kBlack);
     ASSERT_EQ(wave.size(), 1000u);
     EXPECT_EQ(wave[0].rc.top, 128 - 500 * 127 / 32768);
-    // Detail: 40 pixels from pixel 20 while frame 3000 is shown first.
-    v.m_nSelPane = 4;
-    v.m_nFirstFrame = 3000;
-    v.m_nAnchorX = 20;
-    v.m_nCurrentX = 60;
+    // Detail: 40 pixels from pixel 20 while frame 3000 is shown first (37 pages of 80 frames
+    // and 40 arrows).
+    Scroll(v, SB_PAGERIGHT, 37);
+    Scroll(v, SB_LINERIGHT, 40);
+    ASSERT_EQ(v.m_nFirstFrame, 3000);
+    Drag(v, 20, 60, 300);
     v.GetPrintedRange(S, N);
     EXPECT_EQ(S, 3010u);
     EXPECT_EQ(N, 20u);
     EXPECT_EQ(Lines(Page(1), kBlack).size(), 20u);
     // No selection: the whole sound.
-    v.m_nCurrentX = 20;
+    Click(v, 20, 300);
     v.GetPrintedRange(S, N);
     EXPECT_EQ(S, 0u);
     EXPECT_EQ(N, 8000u);
     // A range chosen directly wins over the selection.
-    v.m_nCurrentX = 60;
+    Drag(v, 20, 60, 300);
     v.SetPrintedRange(100, 2500);
     v.GetPrintedRange(S, N);
     EXPECT_EQ(S, 100u);

@@ -97,10 +97,13 @@ TEST_F(PrintShellTest, DialogRangeButtonsFollowTheSelection) {
                                    ? std::string("PDF")
                                    : m_shell.GetPrinter().printerName().toStdString());
 
-    CMireloView& view = m_f.m_app.GetView();
-    view.m_nSelPane = 4;
-    view.m_nAnchorX = 10;
-    view.m_nCurrentX = 30;
+    // A drag in the detail pane, the lower two thirds of the view.
+    const int y = m_f.Client()->height() * 5 / 6;
+    QTest::mousePress(m_f.Client(), Qt::LeftButton, {}, QPoint(10, y));
+    QTest::mouseMove(m_f.Client(), QPoint(30, y));
+    QTest::mouseRelease(m_f.Client(), Qt::LeftButton, {}, QPoint(30, y));
+    m_f.Idle();
+    ASSERT_EQ(m_f.m_app.GetView().m_nSelPane, 4);
     CSeen some;
     runDialog(some);
     EXPECT_FALSE(some.bAll);

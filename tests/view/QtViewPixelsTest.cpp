@@ -37,7 +37,7 @@ public:
         m_view.Create(&m_window);
         m_window.SetView(&m_view);
         m_window.setAttribute(Qt::WA_DontShowOnScreen);
-        m_window.resize(kWidth, kHeight + m_window.GetScrollBar()->sizeHint().height());
+        m_window.resize(kWidth, kHeight + m_window.findChild<QScrollBar*>()->sizeHint().height());
         m_window.show();
         QCoreApplication::processEvents();
     }

@@ -77,7 +77,6 @@ public:
         nMax = m_nScrollMax;
     }
     void SetScrollPos(int nPos, bool) override { m_nScrollPos = nPos; }
-    int GetScrollPos() override { return m_nScrollPos; }
     void ShowScrollBar(bool bShow) override { m_bScrollShown = bShow; }
     void SetCapture() override { m_bCapture = true; }
     void ReleaseCapture() override { m_bCapture = false; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "view/ViewActions.h"
 #include "view/ViewFixture.h"
 
 namespace mirelo::test {
@@ -79,7 +80,9 @@ TEST(ViewScroll, LineActionsStopAtBothEnds) {
     EXPECT_EQ(f.m_view.m_nFirstFrame, 0);
     f.m_view.OnHScroll(SB_LINERIGHT, 0);
     EXPECT_EQ(f.m_view.m_nFirstFrame, 1);
-    f.m_view.m_nFirstFrame = 99680;
+    f.m_view.OnHScroll(SB_RIGHT, 0);
+    ASSERT_EQ(f.m_view.m_nFirstFrame, 99680);
+    f.m_window.m_nScrollPos = -1; // so that the arrow's own setting of the thumb shows
     f.m_view.OnHScroll(SB_LINERIGHT, 0);
     EXPECT_EQ(f.m_view.m_nFirstFrame, 99680);
     EXPECT_EQ(f.m_window.m_nScrollPos, 1000);
@@ -94,7 +97,8 @@ TEST(ViewScroll, PageActionsMoveByOneHundredthOfTheSound) {
     f.m_view.OnHScroll(SB_PAGELEFT, 0);
     f.m_view.OnHScroll(SB_PAGELEFT, 0);
     EXPECT_EQ(f.m_view.m_nFirstFrame, 0);
-    f.m_view.m_nFirstFrame = 99000;
+    Scroll(f.m_view, SB_PAGERIGHT, 99);
+    ASSERT_EQ(f.m_view.m_nFirstFrame, 99000);
     f.m_view.OnHScroll(SB_PAGERIGHT, 0);
     EXPECT_EQ(f.m_view.m_nFirstFrame, 99680);
 }
@@ -103,7 +107,8 @@ TEST(ViewScroll, PageActionsOnANinetyNineFrameSoundMoveByNothing) {
     CViewFixture f;
     f.m_window.m_nWidth = 100; // V = 50 < F = 99, so the sound can scroll
     f.Load(1, 8000, 8, Bytes(99, 128));
-    f.m_view.m_nFirstFrame = 10;
+    Scroll(f.m_view, SB_LINERIGHT, 10);
+    ASSERT_EQ(f.m_view.m_nFirstFrame, 10);
     f.m_view.OnHScroll(SB_PAGERIGHT, 0);
     EXPECT_EQ(f.m_view.m_nFirstFrame, 10);
     f.m_view.OnHScroll(SB_PAGELEFT, 0);

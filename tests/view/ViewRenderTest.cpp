@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "view/ViewActions.h"
 #include "view/ViewFixture.h"
 
 namespace mirelo::test {
@@ -81,7 +82,13 @@ TEST(ViewRender, DetailDrawsOneSegmentFromTheFrameBeforeLast) {
     for (CCase c : {CCase{98, 1}, CCase{99, 0}, CCase{0, 99}}) {
         CViewFixture f;
         f.Load(1, 8000, 8, Bytes(100, 128));
-        f.m_view.m_nFirstFrame = c.nFirst;
+        // Scrolled to the end in a window that shows only the frames from c.nFirst on, then
+        // widened again: the first frame stays.
+        f.m_window.m_nWidth = 2 * (100 - c.nFirst);
+        f.Paint();
+        f.m_view.OnHScroll(SB_RIGHT, 0);
+        f.m_window.m_nWidth = 640;
+        ASSERT_EQ(f.m_view.m_nFirstFrame, c.nFirst);
         std::vector<CDrawCall>& log = f.Paint();
         EXPECT_EQ(BlackLinesIn(log, f.m_view.m_rcDetail).size(), c.nSegments) << c.nFirst;
     }
@@ -128,7 +135,8 @@ TEST(ViewRender, PositionBarCoversTheDetailStretch) {
     {
         CViewFixture f;
         f.Load(1, 8000, 8, Bytes(6400, 128));
-        f.m_view.m_nFirstFrame = 3200;
+        Scroll(f.m_view, SB_PAGERIGHT, 50); // a page is 64 frames
+        ASSERT_EQ(f.m_view.m_nFirstFrame, 3200);
         const CDrawCall* pBar = PositionBar(f.Paint());
         ASSERT_NE(pBar, nullptr);
         EXPECT_EQ(pBar->rc, (CRect{320, 2, 352, 14}));
@@ -137,7 +145,8 @@ TEST(ViewRender, PositionBarCoversTheDetailStretch) {
         CViewFixture f;
         f.Load(1, 8000, 8, Bytes(100000, 128));
         ASSERT_EQ(f.m_view.m_nFramesPerColumn, 157u);
-        f.m_view.m_nFirstFrame = 50000;
+        Scroll(f.m_view, SB_PAGERIGHT, 50); // a page is 1000 frames
+        ASSERT_EQ(f.m_view.m_nFirstFrame, 50000);
         const CDrawCall* pBar = PositionBar(f.Paint());
         ASSERT_NE(pBar, nullptr);
         EXPECT_EQ(pBar->rc, (CRect{50000 / 157, 2, 50000 / 157 + 2, 14}));

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "res/CommandIds.h"
+#include "view/ViewActions.h"
 #include "view/ViewFixture.h"
 
 namespace mirelo::test {
 namespace {
-
-void Drag(CMireloView& view, int x0, int x1, int y) {
-    view.OnLButtonDown(x0, y);
-    view.OnMouseMove(x1, y);
-    view.OnLButtonUp(x1, y);
-}
 
 TEST(ViewSelection, StrictlyInsideExcludesTheEdges) {
     CViewFixture f;
@@ -108,7 +103,8 @@ TEST(ViewSelection, ByteRangesFollowTheFormat) {
     {
         CViewFixture f; // 16-bit mono scrolled to frame 1000
         f.Load(1, 22050, 16, Bytes(20000 * 2, 0));
-        f.m_view.m_nFirstFrame = 1000;
+        Scroll(f.m_view, SB_PAGERIGHT, 5); // a page is 200 frames
+        ASSERT_EQ(f.m_view.m_nFirstFrame, 1000);
         Drag(f.m_view, 101, 51, 300);
         EXPECT_EQ(f.m_view.GetSelectionStart(), 2050u);
         EXPECT_EQ(f.m_view.GetSelectionLength(), 50u);

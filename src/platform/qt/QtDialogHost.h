@@ -15,7 +15,6 @@ namespace mirelo {
 class CQtDialogHost : public CDialogHost {
 public:
     explicit CQtDialogHost(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    void SetParent(QWidget* pParent) { m_pParent = pParent; }
     int RunModal(CDialog& dialog) override;
     // The same, on a template given rather than looked up by the dialog's identifier.
     int RunModal(CDialog& dialog, const CDialogTemplate& dlgTemplate);

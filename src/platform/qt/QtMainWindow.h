@@ -45,7 +45,6 @@ public:
     }
     CQtViewWindow* GetViewWindow() { return m_pViewWindow; }
     QAction* GetAction(int nID);
-    QWidget* GetRecordPanel() { return m_pPanel; }
     QWidget* GetPanelControl(int nID);
     QLabel* GetPane(int nPaneID);
     QLabel* GetPromptPane() { return m_pPromptPane; }

@@ -13,7 +13,6 @@ namespace mirelo {
 class CQtMessageBox : public CMessageBox {
 public:
     explicit CQtMessageBox(QWidget* pParent = nullptr) : m_pParent(pParent) {}
-    void SetParent(QWidget* pParent) { m_pParent = pParent; }
     void Show(const std::string& strText, EIcon eIcon) override;
     EAnswer AskYesNoCancel(const std::string& strText) override;
 

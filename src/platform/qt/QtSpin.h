@@ -19,7 +19,6 @@ public:
 
     void SetRange(int nLower, int nUpper);
     void SetPos(int nPos);
-    int GetPos() const { return m_nPos; }
     // +1 for the upper arrow, -1 for the lower one.
     void Step(int nDelta);
     void SetOnChange(std::function<void(int)> onChange) { m_onChange = std::move(onChange); }

@@ -260,10 +260,6 @@ void CQtViewWindow::SetScrollPos(int nPos, bool) {
     m_bSettingScroll = false;
 }
 
-int CQtViewWindow::GetScrollPos() {
-    return m_pScrollBar->value();
-}
-
 void CQtViewWindow::ShowScrollBar(bool bShow) {
     m_pScrollBar->setVisible(bShow);
 }
@@ -316,7 +312,6 @@ void CQtViewWindow::PaintClient() {
             CQtDC dc(painter);
             m_pView->OnDraw(dc);
         }
-        ++m_nDraws;
     }
     QPainter widgetPainter(m_pClient);
     widgetPainter.drawImage(0, 0, m_surface);

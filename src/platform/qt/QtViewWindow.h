@@ -31,10 +31,7 @@ public:
 
     void SetView(CMireloView* pView) { m_pView = pView; }
     QWidget* GetClientWidget();
-    QScrollBar* GetScrollBar() { return m_pScrollBar; }
     const QImage& GetSurface() const { return m_surface; }
-    // How many times a paint has run the view's OnDraw.
-    int GetDrawCount() const { return m_nDraws; }
 
     CRect GetClientRect() override;
     int GetFrameWidth() override { return 4; }
@@ -42,7 +39,6 @@ public:
     void SetScrollRange(int nMin, int nMax, bool bRedraw) override;
     void GetScrollRange(int& nMin, int& nMax) override;
     void SetScrollPos(int nPos, bool bRedraw) override;
-    int GetScrollPos() override;
     void ShowScrollBar(bool bShow) override;
     void SetCapture() override;
     void ReleaseCapture() override;
@@ -77,7 +73,6 @@ private:
     bool m_bDirty = true;
     bool m_bCapture = false;
     bool m_bSettingScroll = false;
-    int m_nDraws = 0;
     int m_nWheelDelta = 0;
     QTimer* m_pTimer = nullptr;
 };
