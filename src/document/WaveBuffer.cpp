@@ -9,26 +9,6 @@ namespace mirelo {
 
 namespace {
 
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-
 // Where the format record lives when its block could not be had: the buffer is then never
 // valid, but reading its format stays safe.
 PCMWAVEFORMAT g_noFormat;
@@ -36,27 +16,6 @@ PCMWAVEFORMAT g_noFormat;
 constexpr std::size_t kDeviceBlockBytes = 32;
 
 } // namespace
-
-void PCMWAVEFORMAT::ToBytes(std::uint8_t* p) const {
-    Put16(p, wFormatTag);
-    Put16(p + 2, nChannels);
-    Put32(p + 4, nSamplesPerSec);
-    Put32(p + 8, nAvgBytesPerSec);
-    Put16(p + 12, nBlockAlign);
-    Put16(p + 14, wBitsPerSample);
-}
-
-PCMWAVEFORMAT PCMWAVEFORMAT::FromBytes(const std::uint8_t* p) {
-    PCMWAVEFORMAT f;
-    f.wFormatTag = Le16(p);
-    f.nChannels = Le16(p + 2);
-    f.nSamplesPerSec = Le32(p + 4);
-    f.nAvgBytesPerSec = Le32(p + 8);
-    f.nBlockAlign = Le16(p + 12);
-    f.wBitsPerSample = Le16(p + 14);
-    f.cbSize = 0;
-    return f;
-}
 
 CWaveBuffer::CWaveBuffer() {
     m_pFormat = &g_noFormat;

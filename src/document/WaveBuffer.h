@@ -14,28 +14,13 @@
 
 #include "platform/MemoryBlock.h"
 #include "platform/WaveDevice.h"
+#include "platform/WaveFormat.h"
 
 namespace mirelo {
 
 class CMessageBox;
 class CProfile;
 class CRiffFile;
-
-// Byte for byte the body of a WAVE "fmt " chunk, plus the extra-format size a device needs.
-struct PCMWAVEFORMAT {
-    std::uint16_t wFormatTag = 0;
-    std::uint16_t nChannels = 0;
-    std::uint32_t nSamplesPerSec = 0;
-    std::uint32_t nAvgBytesPerSec = 0;
-    std::uint16_t nBlockAlign = 0;
-    std::uint16_t wBitsPerSample = 0;
-    std::uint16_t cbSize = 0;
-
-    static constexpr std::size_t kFileBytes = 16;
-    // The 16 bytes as stored in a file, little-endian.
-    void ToBytes(std::uint8_t* pBytes) const;
-    static PCMWAVEFORMAT FromBytes(const std::uint8_t* pBytes);
-};
 
 class CWaveBuffer {
 public:

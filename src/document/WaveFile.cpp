@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "document/SaveFailure.h"
+#include "platform/ByteOrder.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/RiffFile.h"
@@ -25,12 +26,6 @@ const std::uint32_t kData = MakeFourCC('d', 'a', 't', 'a');
 void PutId(std::uint8_t* p, const char* pszId) {
     for (int i = 0; i < 4; ++i) {
         p[i] = static_cast<std::uint8_t>(pszId[i]);
-    }
-}
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 }
 
@@ -67,15 +62,11 @@ constexpr std::uint16_t kExtensionBytes = 22;
 constexpr std::uint8_t kSubtypePcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                           0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::uint16_t Le16At(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 // The extension of an extensible record describes plain PCM samples when its sub-format is PCM
 // and its valid bits fill at most the container, the unused low bits of each sample being 0.
 bool IsPlainPcmExtension(const std::uint8_t* pRecord, const PCMWAVEFORMAT& format) {
-    std::uint16_t wValidBits = Le16At(pRecord + 18);
-    return Le16At(pRecord + 16) >= kExtensionBytes && wValidBits != 0 &&
+    std::uint16_t wValidBits = ReadLe16(pRecord + 18);
+    return ReadLe16(pRecord + 16) >= kExtensionBytes && wValidBits != 0 &&
            wValidBits <= format.wBitsPerSample &&
            std::equal(std::begin(kSubtypePcm), std::end(kSubtypePcm), pRecord + 24);
 }
@@ -186,13 +177,13 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     }
     std::uint8_t header[44];
     PutId(header, "RIFF");
-    Put32(header + 4, dwSize + 36);
+    WriteLe32(header + 4, dwSize + 36);
     PutId(header + 8, "WAVE");
     PutId(header + 12, "fmt ");
-    Put32(header + 16, 16);
+    WriteLe32(header + 16, 16);
     m_wave.GetFormat().ToBytes(header + 20);
     PutId(header + 36, "data");
-    Put32(header + 40, dwSize);
+    WriteLe32(header + 40, dwSize);
     bool bOk = file.Write(header, sizeof header) == sizeof header;
     if (m_nUnreadFd >= 0) {
         // The frames not read are the loaded file's still: the kernel copies them.

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ByteOrder.h"
+
 namespace mirelo {
 
 namespace {
@@ -24,15 +26,6 @@ struct CHeader {
     std::int64_t nDataBytes = 0;
     std::int64_t nDataOffset = 0;
 };
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-int SignedLe16(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
 
 // Reads up to nBytes at nOffset; fewer only at the end of the file or on an error.
 std::int64_t PreadFully(int fd, std::uint8_t* p, std::int64_t nBytes, std::int64_t nOffset) {
@@ -70,7 +63,7 @@ EParse ParseHeader(const std::uint8_t* p, std::int64_t n, CHeader& header) {
             bCutOff = true;
             break;
         }
-        std::int64_t nSize = Le32(p + pos + 4);
+        std::int64_t nSize = ReadLe32(p + pos + 4);
         if (std::memcmp(p + pos, "fmt ", 4) == 0) {
             if (nSize < 16 || pos + 8 + nSize > n) {
                 break;
@@ -88,9 +81,9 @@ EParse ParseHeader(const std::uint8_t* p, std::int64_t n, CHeader& header) {
         pos += 8 + nSize;
     }
     if (bFormat && bData && !bCutOff) {
-        header.nChannels = SignedLe16(p + nFormat + 2);
-        header.nRate = static_cast<std::int32_t>(Le32(p + nFormat + 4));
-        header.nBits = SignedLe16(p + nFormat + 14);
+        header.nChannels = static_cast<std::int16_t>(ReadLe16(p + nFormat + 2));
+        header.nRate = static_cast<std::int32_t>(ReadLe32(p + nFormat + 4));
+        header.nBits = static_cast<std::int16_t>(ReadLe16(p + nFormat + 14));
         return EParse::Found;
     }
     return bCutOff ? EParse::NeedMore : EParse::Refused;

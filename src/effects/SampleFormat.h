@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/ByteOrder.h"
+
 namespace mirelo {
 
 struct CStereoFrame {
@@ -26,16 +28,16 @@ template <int Bits, int Channels> struct TSampleFormat {
 
     static CStereoFrame Decode(const std::uint8_t* p) {
         if constexpr (Bits == 16) {
-            int nLeft = static_cast<std::int16_t>(p[0] | (p[1] << 8));
+            int nLeft = DecodeSample16(p);
             if constexpr (Channels == 2) {
-                return {nLeft, static_cast<std::int16_t>(p[2] | (p[3] << 8))};
+                return {nLeft, DecodeSample16(p + 2)};
             } else {
                 return {nLeft, nLeft};
             }
         } else {
-            int nLeft = (p[0] - 128) * 256;
+            int nLeft = DecodeSample8(p) * 256;
             if constexpr (Channels == 2) {
-                return {nLeft, (p[1] - 128) * 256};
+                return {nLeft, DecodeSample8(p + 1) * 256};
             } else {
                 return {nLeft, nLeft};
             }
@@ -46,25 +48,19 @@ template <int Bits, int Channels> struct TSampleFormat {
     static void Encode(std::uint8_t* p, int nLeft, int nRight) {
         if constexpr (Bits == 16) {
             if constexpr (Channels == 2) {
-                Put16(p, nLeft);
-                Put16(p + 2, nRight);
+                EncodeSample16(p, nLeft);
+                EncodeSample16(p + 2, nRight);
             } else {
-                Put16(p, (nLeft + nRight) / 2);
+                EncodeSample16(p, (nLeft + nRight) / 2);
             }
         } else {
             if constexpr (Channels == 2) {
-                p[0] = static_cast<std::uint8_t>((nLeft >> 8) + 128);
-                p[1] = static_cast<std::uint8_t>((nRight >> 8) + 128);
+                EncodeSample8(p, nLeft >> 8);
+                EncodeSample8(p + 1, nRight >> 8);
             } else {
-                p[0] = static_cast<std::uint8_t>((((nLeft + nRight) / 2) >> 8) + 128);
+                EncodeSample8(p, ((nLeft + nRight) / 2) >> 8);
             }
         }
-    }
-
-private:
-    static void Put16(std::uint8_t* p, int nValue) {
-        p[0] = static_cast<std::uint8_t>(nValue & 0xff);
-        p[1] = static_cast<std::uint8_t>((nValue >> 8) & 0xff);
     }
 };
 

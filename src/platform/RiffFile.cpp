@@ -9,14 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ByteOrder.h"
+
 namespace mirelo {
 
 namespace {
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 const std::uint32_t kRiff = MakeFourCC('R', 'I', 'F', 'F');
 const std::uint32_t kList = MakeFourCC('L', 'I', 'S', 'T');
@@ -207,19 +204,19 @@ bool CRiffFile::Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind) 
         if (std::fread(header, 1, 8, m_pFile) != 8) {
             return false;
         }
-        std::uint32_t id = Le32(header);
-        std::uint32_t size = Le32(header + 4);
+        std::uint32_t id = ReadLe32(header);
+        std::uint32_t size = ReadLe32(header + 4);
         std::uint64_t nBody = static_cast<std::uint64_t>(nPos) + 8;
         bool bHasForm = (id == kRiff || id == kList);
         if (bHasForm && std::fread(header + 8, 1, 4, m_pFile) != 4) {
             return false;
         }
-        bool bMatch = (eFind == EFind::Riff) ? (id == kRiff && Le32(header + 8) == ck.fccType)
+        bool bMatch = (eFind == EFind::Riff) ? (id == kRiff && ReadLe32(header + 8) == ck.fccType)
                                              : (id == ck.ckid);
         if (bMatch) {
             ck.ckid = id;
             ck.cksize = size;
-            ck.fccType = bHasForm ? Le32(header + 8) : 0;
+            ck.fccType = bHasForm ? ReadLe32(header + 8) : 0;
             ck.dwDataOffset = bHasForm ? nBody + 4 : nBody;
             return true;
         }

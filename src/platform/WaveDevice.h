@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-namespace mirelo {
+#include "platform/WaveFormat.h"
 
-struct PCMWAVEFORMAT;
+namespace mirelo {
 
 enum : int {
     MMSYSERR_NOERROR = 0,

@@ -6,8 +6,9 @@
 // selects with the left mouse button in either pane; the selection is kept in client pixels
 // and handed to the document as a byte range by the delete and effect commands.
 //
-// The view reaches the screen only through CViewWindow and CDC, so layout, scrolling,
-// rendering and selection run in tests without a display. The layout is recomputed by every
+// The view reaches the screen only through CViewWindow and CDC, and hears from its window only
+// through CViewEvents, so layout, scrolling, rendering and selection run in tests without a
+// display. The layout is recomputed by every
 // paint; the mouse and scroll handlers use the rectangles of the last paint. The record, play
 // and stop handlers live with the devices and register into the same command table.
 #pragma once
@@ -20,6 +21,7 @@
 #include "platform/Document.h"
 #include "platform/DrawContext.h"
 #include "platform/PrintContext.h"
+#include "platform/ViewEvents.h"
 #include "platform/ViewWindow.h"
 #include "platform/WaveDevice.h"
 #include "view/WaveSummary.h"
@@ -30,7 +32,7 @@ class CFrameReports;
 class CMireloDoc;
 class CProfile;
 
-class CMireloView : public CView {
+class CMireloView : public CView, public CViewEvents {
 public:
     CMireloView(CMireloDoc& doc, CFrameReports& frame);
     ~CMireloView() override;
@@ -43,12 +45,12 @@ public:
     virtual void OnInitialUpdate();
     // The document changed: paint again.
     void OnUpdate() override;
-    virtual void OnDraw(CDC& dc);
+    void OnDraw(CDC& dc) override;
 
-    void OnHScroll(int nSBCode, int nPos);
-    void OnLButtonDown(int x, int y);
-    void OnLButtonUp(int x, int y);
-    void OnMouseMove(int x, int y);
+    void OnHScroll(int nSBCode, int nPos) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
 
     virtual void DrawPaneBorders(CDC& dc);
     virtual void DrawOverviewMono8(CDC& dc);
@@ -82,8 +84,8 @@ public:
     void RegisterEffectDialogCommands(CCommandTable& table);
 
     // Record, play and stop with their enabling rules, and the two device notifications.
-    // Devices report to the view's window, which must also be a CDeviceNotifier and hand
-    // each message back to OnDeviceMessage on the user-interface thread.
+    // Devices report to the window's device notifier, which hands each message back to
+    // OnDeviceMessage on the user-interface thread.
     void OnPcmRecord();
     void OnUpdatePcmRecord(CCmdUI& ui);
     void OnPcmPlay();
@@ -92,10 +94,10 @@ public:
     void OnUpdatePcmStop(CCmdUI& ui);
     void OnWimData(WAVEHDR* pHdr);
     void OnWomDone();
-    void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr);
+    void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr) override;
     void RegisterTransportCommands(CCommandTable& table);
     // While a device plays or records, the window's timer: the position line and the time.
-    void OnTimer();
+    void OnTimer() override;
 
     // Printing, defined in MireloViewPrint*.cpp: the four hooks the print job and the preview
     // call, the renderers of one page (the rectangle in the page's logical units, pages from 1)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "document/MireloDoc.h"
+#include "platform/ByteOrder.h"
 #include "platform/FrameReports.h"
 #include "view/MireloView.h"
 
@@ -19,10 +20,9 @@ constexpr CPen kWavePen{1, RGB(0, 0, 0)};
 // The offset of one sample from its lane's centre line, upwards.
 inline int PrintedOffset(const std::uint8_t* p, int nBits, int A) {
     if (nBits == 8) {
-        return (static_cast<int>(*p) - 128) * A / 128;
+        return DecodeSample8(p) * A / 128;
     }
-    const int s = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-    return s * A / 32768;
+    return DecodeSample16(p) * A / 32768;
 }
 
 struct CRowLayout {

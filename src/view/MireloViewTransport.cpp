@@ -12,7 +12,7 @@ namespace mirelo {
 namespace {
 
 CDeviceNotifier* DeviceWindow(CViewWindow* pWindow) {
-    return dynamic_cast<CDeviceNotifier*>(pWindow);
+    return pWindow != nullptr ? pWindow->GetDeviceNotifier() : nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/MireloDoc.h"
+#include "platform/ByteOrder.h"
 #include "platform/FrameReports.h"
 #include "view/MireloView.h"
 
@@ -14,14 +15,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLightGrey = RGB(192, 192, 192);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
-
-// One sample of a frame: an 8-bit byte less 128, or a signed little-endian 16-bit value.
-inline int SampleAt(const std::uint8_t* p, int nBits) {
-    if (nBits == 8) {
-        return static_cast<int>(*p) - 128;
-    }
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-}
 
 void Line(CDC& dc, int x0, int y0, int x1, int y1) {
     dc.MoveTo(x0, y0);
@@ -228,8 +221,9 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         const std::uint8_t* pFrame = pData + static_cast<std::size_t>(i) * nFrameBytes;
         for (int l = 0; l < nLanes; ++l) {
             const CLane& lane = lanes[l];
-            int d0 = (lane.A * SampleAt(pFrame + l * nSampleBytes, nBits)) / nDivisor;
-            int d1 = (lane.A * SampleAt(pFrame + nFrameBytes + l * nSampleBytes, nBits)) / nDivisor;
+            int d0 = (lane.A * DecodeSample(pFrame + l * nSampleBytes, nBits)) / nDivisor;
+            int d1 =
+                (lane.A * DecodeSample(pFrame + nFrameBytes + l * nSampleBytes, nBits)) / nDivisor;
             Line(dc, lane.rc.left + x, lane.y0 - d0, lane.rc.left + x + 2, lane.y0 - d1);
         }
     }

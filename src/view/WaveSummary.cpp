@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "effects/FrameParts.h"
+#include "platform/ByteOrder.h"
 
 namespace mirelo {
 
@@ -16,13 +17,6 @@ constexpr std::int64_t kMinBlocksPerPart = 4096;
 
 static_assert(std::endian::native == std::endian::little,
               "16-bit samples are read in place as little-endian values");
-
-inline int SampleAt(const std::uint8_t* p, unsigned nBits) {
-    if (nBits == 8) {
-        return static_cast<int>(*p) - 128;
-    }
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-}
 
 // The extremes of a whole small block of kValues interleaved values of kChannels channels:
 // kLanes running extremes side by side, which the compiler turns into vector instructions,
@@ -157,7 +151,7 @@ void CWaveSummary::ScanFrames(std::uint32_t nFirst, std::uint32_t nEnd, int (&aM
     const std::uint8_t* p = m_pData + static_cast<std::size_t>(nFirst) * nSampleBytes * m_nChannels;
     for (std::uint32_t f = nFirst; f < nEnd; ++f) {
         for (unsigned c = 0; c < m_nChannels; ++c, p += nSampleBytes) {
-            const int v = SampleAt(p, m_nBits);
+            const int v = DecodeSample(p, static_cast<int>(m_nBits));
             aMin[c] = std::min(aMin[c], v);
             aMax[c] = std::max(aMax[c], v);
         }

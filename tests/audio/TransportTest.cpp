@@ -16,7 +16,10 @@ using test::Bytes;
 using namespace std::chrono_literals;
 
 // The view's window: its scroll bar and invalidations, and the queue the devices post to.
-class CDeviceViewWindow : public test::CFakeViewWindow, public CWaveMessageQueue {};
+class CDeviceViewWindow : public test::CFakeViewWindow, public CWaveMessageQueue {
+public:
+    CDeviceNotifier* GetDeviceNotifier() override { return this; }
+};
 
 struct CState {
     bool bRecordEnabled, bRecordChecked, bPlayEnabled, bPlayChecked, bStopEnabled, bStopChecked;

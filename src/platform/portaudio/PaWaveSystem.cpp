@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "document/WaveBuffer.h"
+#include "platform/WaveFormat.h"
 
 namespace mirelo {
 

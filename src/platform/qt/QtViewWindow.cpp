@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 
 #include "platform/qt/QtDrawContext.h"
-#include "view/MireloView.h"
 
 namespace mirelo {
 

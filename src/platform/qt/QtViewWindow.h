@@ -1,5 +1,5 @@
 // The view's window: a drawing area above a horizontal scroll bar. Paint, mouse, scroll and
-// size events go to CMireloView; the window realises the view's window services.
+// timer events go to the view's CViewEvents; the window realises the view's window services.
 //
 // The window keeps its own surface, an image of the drawing area, that every drawing context
 // paints into, in a paint as outside one (the redraw after scrolling, the band during a drag);
@@ -18,18 +18,17 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "platform/ViewEvents.h"
 #include "platform/ViewWindow.h"
 #include "platform/WaveDevice.h"
 
 namespace mirelo {
 
-class CMireloView;
-
 class CQtViewWindow : public QWidget, public CViewWindow, public CDeviceNotifier {
 public:
     explicit CQtViewWindow(QWidget* pParent = nullptr);
 
-    void SetView(CMireloView* pView) { m_pView = pView; }
+    void SetView(CViewEvents* pView) { m_pView = pView; }
     QWidget* GetClientWidget();
     const QImage& GetSurface() const { return m_surface; }
 
@@ -48,6 +47,7 @@ public:
     void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
     void SetTimer(int nIntervalMs) override;
     void KillTimer() override;
+    CDeviceNotifier* GetDeviceNotifier() override { return this; }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -64,7 +64,7 @@ private:
     // A page a notch with Shift, three lines without.
     void ScrollByWheel(const QWheelEvent& event);
 
-    CMireloView* m_pView = nullptr;
+    CViewEvents* m_pView = nullptr;
     CClient* m_pClient = nullptr;
     QScrollBar* m_pScrollBar = nullptr;
     QImage m_surface;
