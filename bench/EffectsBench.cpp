@@ -1,5 +1,6 @@
-// Each effect routine on a generated 10-minute sound at 44,100 Hz, 16-bit stereo and 8-bit
-// mono, with the document's arguments over the whole sound; reports frames per second.
+// Each effect routine of the effect table on a generated 10-minute sound at 44,100 Hz, 16-bit
+// stereo and 8-bit mono, with the row's defaults (the document's arguments) over the whole sound;
+// reports frames per second.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/Effects.h"
+#include "effects/EffectTable.h"
 #include "support/WavGen.h"
 
 namespace {
@@ -55,48 +56,31 @@ template <class TFn> void RunEffectBench(benchmark::State& state, TFn fn) {
     state.SetLabel(nBits == 16 ? "16-bit stereo" : "8-bit mono");
 }
 
-void BM_Echo(benchmark::State& state) {
+// Each row of the effect table with its defaults, as the document runs it.
+void BM_Effect(benchmark::State& state, const mirelo::CEffectRow& effect) {
     RunEffectBench(state,
-                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                       return mirelo::ApplyEcho(p, d, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, s, f);
-                   });
-}
-void BM_Vibrato(benchmark::State& state) {
-    RunEffectBench(state,
-                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                       return mirelo::ApplyVibrato(p, d, 50, 3.0, 0, 0, s, f);
-                   });
-}
-void BM_Chorus(benchmark::State& state) {
-    RunEffectBench(state,
-                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                       return mirelo::ApplyChorus(p, d, 1.1, 100, 100, 1.0, 0.5, 0, s, f);
-                   });
-}
-void BM_Tremolo(benchmark::State& state) {
-    RunEffectBench(state,
-                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                       return mirelo::ApplyTremolo(p, d, 3.0, 0.5, 0, s, f);
-                   });
-}
-void BM_VoiceChanger(benchmark::State& state) {
-    RunEffectBench(state,
-                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                       return mirelo::ApplyVoiceChanger(p, d, 1.1, 100, 100, 0, s, f);
+                   [&](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                       return effect.pfnApply(p, d, effect.defaults, s, f);
                    });
 }
 
 } // namespace
 
-BENCHMARK(BM_Echo)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Vibrato)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Chorus)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Tremolo)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_VoiceChanger)
-    ->Arg(16)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(1.0);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const mirelo::CEffectRow& effect : mirelo::g_aEffects) {
+        std::string strName = std::string("BM_") + effect.pszCommand;
+        benchmark::RegisterBenchmark(strName.c_str(), BM_Effect, effect)
+            ->Arg(16)
+            ->Arg(8)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(1.0);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 // Feeds outside bytes to the effect stream's header search, as a file, then reads frames of an
-// accepted source and runs every effect on its first frames.
+// accepted source and runs every effect of the effect table, with its defaults, on its first
+// frames.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <unistd.h>
 
 #include "effects/EffectStream.h"
-#include "effects/Effects.h"
+#include "effects/EffectTable.h"
 
 namespace {
 
@@ -74,10 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     constexpr std::int64_t kFrames = 64;
     std::uint8_t aBlock[kFrames * 4] = {};
-    mirelo::ApplyEcho(strPath, aBlock, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, 0, kFrames);
-    mirelo::ApplyVibrato(strPath, aBlock, 50, 3.0, 0, 0, 0, kFrames);
-    mirelo::ApplyChorus(strPath, aBlock, 1.1, 100, 100, 1.0, 0.5, 0, 0, kFrames);
-    mirelo::ApplyTremolo(strPath, aBlock, 3.0, 0.5, 0, 0, kFrames);
-    mirelo::ApplyVoiceChanger(strPath, aBlock, 1.1, 100, 100, 0, 0, kFrames);
+    for (const mirelo::CEffectRow& effect : mirelo::g_aEffects) {
+        effect.pfnApply(strPath, aBlock, effect.defaults, 0, kFrames);
+    }
     return 0;
 }

@@ -1,42 +1,52 @@
-// mirelo-cli echo, vibrato, chorus, tremolo and voice: the editor's effect commands on a file.
-// Each option's text is typed into its field of the effect's dialog and the dialog is
-// confirmed, so a value is checked exactly as the dialog checks it (a refused value is a usage
-// error naming the option, then the dialog's message); an option left out keeps the dialog's
-// default. The result is written to OUT (which may be IN) through the safe save.
+// mirelo-cli echo, vibrato, chorus, tremolo and voice: the editor's effect commands on a file,
+// one per row of the effect table, with the row's options. Each option's text is typed into its
+// field of the effect's dialog and the dialog is confirmed, so a value is checked exactly as the
+// dialog checks it (a refused value is a usage error naming the option, then the dialog's
+// message); an option left out keeps the dialog's default. The result is written to OUT (which
+// may be IN) through the safe save.
+
+#include <array>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDialogHost.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
-#include "res/EffectDialogs.h"
+#include "effects/EffectTable.h"
 
 namespace mirelo::cli {
 
 namespace {
 
-struct CEffectOption {
-    const char* pszName;
-    int nField;
-};
+// The usage line of an effect's command: its name in a column of eight, then its arguments.
+std::string EffectUsage(const CEffectRow& effect) {
+    std::string strUsage = effect.pszCommand;
+    if (strUsage.size() < 7) {
+        strUsage.resize(7, ' ');
+    }
+    strUsage += " IN -o OUT [--frames START:COUNT]";
+    for (const CEffectOption& option : effect.options) {
+        strUsage += std::string(" [") + option.pszName + " " + option.pszValue + "]";
+    }
+    return strUsage;
+}
 
-struct CEffectCommand {
-    const CCliCommand& command;
-    void (CMireloDoc::*pfnApply)(std::uint32_t, std::uint32_t);
-    std::vector<CEffectOption> options;
-};
-
-int RunEffect(const CEffectCommand& effect, const std::vector<std::string>& args) {
+int RunEffect(int nEffect, const std::vector<std::string>& args) {
+    const CEffectRow& effect = g_aEffects[nEffect];
+    const CCliCommand& command = EffectCommands()[nEffect];
     std::set<std::string> names = {"-o", "--frames"};
     for (const CEffectOption& option : effect.options) {
         names.insert(option.pszName);
     }
     CCliArgs parsed(args, names);
     if (!parsed.IsValid()) {
-        return UsageError(effect.command, parsed.GetError());
+        return UsageError(command, parsed.GetError());
     }
     if (parsed.GetPositional().size() != 1 || !parsed.GetOption("-o")) {
-        return UsageError(effect.command, "needs IN and -o OUT");
+        return UsageError(command, "needs IN and -o OUT");
     }
     CCliDialogHost host;
     for (const CEffectOption& option : effect.options) {
@@ -53,9 +63,9 @@ int RunEffect(const CEffectCommand& effect, const std::vector<std::string>& args
     std::uint32_t dwLength = 0;
     std::string strWhy;
     if (!session.ByteRange(parsed.GetOption("--frames"), dwStart, dwLength, strWhy)) {
-        return UsageError(effect.command, strWhy);
+        return UsageError(command, strWhy);
     }
-    (session.Doc().*effect.pfnApply)(dwStart, dwLength);
+    session.Doc().DoEffect(effect, dwStart, dwLength);
     if (host.WasRefused()) {
         // Only a typed text can be refused: the dialog's defaults pass its own checks.
         std::string strOption;
@@ -64,7 +74,7 @@ int RunEffect(const CEffectCommand& effect, const std::vector<std::string>& args
                 strOption = option.pszName;
             }
         }
-        return UsageError(effect.command, strOption + ": " + host.GetRefusal());
+        return UsageError(command, strOption + ": " + host.GetRefusal());
     }
     // An effect the document could not run has said why.
     if (!session.Doc().IsModified()) {
@@ -73,60 +83,24 @@ int RunEffect(const CEffectCommand& effect, const std::vector<std::string>& args
     return session.Save(*parsed.GetOption("-o")) ? kExitOk : kExitFailed;
 }
 
-int RunEcho(const std::vector<std::string>& args);
-int RunVibrato(const std::vector<std::string>& args);
-int RunChorus(const std::vector<std::string>& args);
-int RunTremolo(const std::vector<std::string>& args);
-int RunVoice(const std::vector<std::string>& args);
-
-} // namespace
-
-const CCliCommand g_cmdEcho = {
-    "echo", "echo    IN -o OUT [--frames START:COUNT] [--count N] [--mix X]", RunEcho};
-const CCliCommand g_cmdVibrato = {
-    "vibrato", "vibrato IN -o OUT [--frames START:COUNT] [--amplitude N] [--frequency X]",
-    RunVibrato};
-const CCliCommand g_cmdChorus = {
-    "chorus", "chorus  IN -o OUT [--frames START:COUNT] [--ratio X] [--mix X]", RunChorus};
-const CCliCommand g_cmdTremolo = {
-    "tremolo", "tremolo IN -o OUT [--frames START:COUNT] [--frequency X] [--level X]", RunTremolo};
-const CCliCommand g_cmdVoice = {"voice", "voice   IN -o OUT [--frames START:COUNT] [--ratio X]",
-                                RunVoice};
-
-namespace {
-
-int RunEcho(const std::vector<std::string>& args) {
-    return RunEffect(
-        {g_cmdEcho, &CMireloDoc::DoEcho, {{"--count", IDC_ECHO_COUNT}, {"--mix", IDC_MIX_LEVEL}}},
-        args);
+template <int nEffect> int RunRow(const std::vector<std::string>& args) {
+    return RunEffect(nEffect, args);
 }
 
-int RunVibrato(const std::vector<std::string>& args) {
-    return RunEffect({g_cmdVibrato,
-                      &CMireloDoc::DoVibrato,
-                      {{"--amplitude", IDC_AMPLITUDE}, {"--frequency", IDC_FREQUENCY}}},
-                     args);
-}
-
-int RunChorus(const std::vector<std::string>& args) {
-    return RunEffect({g_cmdChorus,
-                      &CMireloDoc::DoChorus,
-                      {{"--ratio", IDC_FREQUENCY}, {"--mix", IDC_MIX_LEVEL}}},
-                     args);
-}
-
-int RunTremolo(const std::vector<std::string>& args) {
-    return RunEffect({g_cmdTremolo,
-                      &CMireloDoc::DoTremolo,
-                      {{"--frequency", IDC_FREQUENCY}, {"--level", IDC_TREMOLO_LEVEL}}},
-                     args);
-}
-
-int RunVoice(const std::vector<std::string>& args) {
-    return RunEffect({g_cmdVoice, &CMireloDoc::DoVoiceChanger, {{"--ratio", IDC_VOICE_RATIO}}},
-                     args);
+template <int... anEffect>
+std::array<CCliCommand, kEffectCount> MakeEffectCommands(std::integer_sequence<int, anEffect...>) {
+    static const std::array<std::string, kEffectCount> astrUsage = {
+        EffectUsage(g_aEffects[anEffect])...};
+    return {CCliCommand{g_aEffects[anEffect].pszCommand, astrUsage[anEffect].c_str(),
+                        &RunRow<anEffect>}...};
 }
 
 } // namespace
+
+std::span<const CCliCommand> EffectCommands() {
+    static const std::array<CCliCommand, kEffectCount> aCommands =
+        MakeEffectCommands(std::make_integer_sequence<int, kEffectCount>{});
+    return aCommands;
+}
 
 } // namespace mirelo::cli

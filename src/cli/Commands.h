@@ -1,5 +1,7 @@
-// Every command of mirelo-cli, each defined in its own file.
+// Every command of mirelo-cli, each defined in its own file (the effects' together).
 #pragma once
+
+#include <span>
 
 #include "cli/CliCommand.h"
 
@@ -8,11 +10,8 @@ namespace mirelo::cli {
 extern const CCliCommand g_cmdInfo;
 extern const CCliCommand g_cmdReverse;
 extern const CCliCommand g_cmdDelete;
-extern const CCliCommand g_cmdEcho;
-extern const CCliCommand g_cmdVibrato;
-extern const CCliCommand g_cmdChorus;
-extern const CCliCommand g_cmdTremolo;
-extern const CCliCommand g_cmdVoice;
+// One command per row of the effect table, in its order.
+std::span<const CCliCommand> EffectCommands();
 extern const CCliCommand g_cmdDevices;
 extern const CCliCommand g_cmdPlay;
 extern const CCliCommand g_cmdRecord;

@@ -13,14 +13,20 @@ namespace mirelo::cli {
 
 namespace {
 
-const CCliCommand* const kCommands[] = {
-    &g_cmdInfo,    &g_cmdReverse, &g_cmdDelete,      &g_cmdEcho,     &g_cmdVibrato,    &g_cmdChorus,
-    &g_cmdTremolo, &g_cmdVoice,   &g_cmdDevicesTool, &g_cmdPlayTool, &g_cmdRecordTool, &g_cmdPrint,
-};
+// The commands in the order the usage lists them.
+std::vector<const CCliCommand*> Commands() {
+    std::vector<const CCliCommand*> commands = {&g_cmdInfo, &g_cmdReverse, &g_cmdDelete};
+    for (const CCliCommand& effect : EffectCommands()) {
+        commands.push_back(&effect);
+    }
+    commands.insert(commands.end(),
+                    {&g_cmdDevicesTool, &g_cmdPlayTool, &g_cmdRecordTool, &g_cmdPrint});
+    return commands;
+}
 
 void PrintUsage(std::FILE* pOut) {
     std::fprintf(pOut, "usage:\n");
-    for (const CCliCommand* pCommand : kCommands) {
+    for (const CCliCommand* pCommand : Commands()) {
         std::fprintf(pOut, "  mirelo-cli %s\n", pCommand->pszUsage);
     }
     std::fprintf(pOut, "  mirelo-cli --help\n"
@@ -44,7 +50,7 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return kExitUsage;
     }
-    for (const CCliCommand* pCommand : kCommands) {
+    for (const CCliCommand* pCommand : Commands()) {
         if (std::strcmp(argv[1], pCommand->pszName) == 0) {
             return pCommand->pfnRun(std::vector<std::string>(argv + 2, argv + argc));
         }

@@ -23,6 +23,7 @@ class CDialogHost;
 class CFrameReports;
 class CProfile;
 class CSnapshotDir;
+struct CEffectRow;
 
 // Why ReadWave refused a file.
 enum class EWaveRead {
@@ -74,7 +75,9 @@ public:
     virtual void GetUndoPath(std::string& strPath);
     virtual void DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength);
     // The effect commands: the effect's dialog with its defaults; once it is confirmed, the
-    // effect on the byte range (the whole sound for a length of 0).
+    // effect on the byte range (the whole sound for a length of 0). DoEffect is the command of
+    // any row of the effect table; the others name one row each.
+    void DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoEcho(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoChorus(std::uint32_t dwStart, std::uint32_t dwLength);

@@ -1,7 +1,7 @@
 // The chorus: the sound plus a pitch-shifted copy of it from the splice shifter.
 #include <algorithm>
 
-#include "effects/EffectStream.h"
+#include "effects/EffectEntry.h"
 #include "effects/Effects.h"
 #include "effects/SpliceShifter.h"
 
@@ -31,24 +31,19 @@ void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossf
 
 } // namespace
 
-int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, double dSpeedRatio,
-                int nSegmentMs, int nCrossfadeMs, double dDryGain, double dMixGain,
-                int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
-    CEffectStream stream;
-    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
-    if (nResult != kEffectOk) {
-        return nResult;
-    }
-    // Frames past the range's end are dropped, so they are not computed.
-    std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
-    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        WithChannelMode<true>(nChannelMode, [&]<int nMode>() {
-            RunChorus<TFormat, nMode>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, dDryGain,
-                                      dMixGain, nFrames);
+int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, const CChorusParams& p,
+                std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    return RunEffectEntry<true>(
+        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        // Frames past the range's end are dropped, so they are not computed.
+        [](CEffectStream& stream) {
+            return std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
+        },
+        [&]<class TFormat, int nMode>(CEffectStream& stream, std::int64_t nFrames, TFormat,
+                                      std::integral_constant<int, nMode>) {
+            RunChorus<TFormat, nMode>(stream, p.dSpeedRatio, p.nSegmentMs, p.nCrossfadeMs,
+                                      p.dDryGain, p.dMixGain, nFrames);
         });
-    });
-    stream.CloseEffectSource();
-    return kEffectOk;
 }
 
 } // namespace mirelo

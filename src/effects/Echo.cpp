@@ -3,7 +3,7 @@
 // side, each part reading from its own window; frames outside the range are not computed.
 #include <algorithm>
 
-#include "effects/EffectStream.h"
+#include "effects/EffectEntry.h"
 #include "effects/Effects.h"
 #include "effects/FrameParts.h"
 
@@ -14,6 +14,8 @@ namespace {
 constexpr int kMaxEchoes = 32;
 
 struct CEchoSetup {
+    // The output frames: the sound and the tail behind it.
+    std::int64_t nFrames = 0;
     std::int64_t nDelay1 = 0;
     std::int64_t nDelay2 = 0;
     std::int64_t nDryGain = 0;
@@ -97,34 +99,29 @@ void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
 
 } // namespace
 
-int ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, double dFirstDelayMs,
-              double dIntervalMs, double dDryGain, double dFirstGain, double dDecay, int nEchoCount,
-              int nTailMs, int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
-    CEffectStream stream;
-    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
-    if (nResult != kEffectOk) {
-        return nResult;
-    }
-    const int nRate = stream.GetRate();
-    const std::int64_t nFrames =
-        stream.GetTotalFrames() + static_cast<std::int64_t>(nRate) * nTailMs / 1000;
-
-    CEchoSetup e;
-    e.nCount = std::min(nEchoCount, kMaxEchoes);
-    e.nDelay1 = TruncToInt((dFirstDelayMs * nRate) * 0.001);
-    e.nDelay2 = TruncToInt((nRate * dIntervalMs) * 0.001);
-    e.nDryGain = TruncToInt(dDryGain * 256);
-    for (int k = 0; k < e.nCount; ++k) {
-        e.anGain[k] = k == 0 ? TruncToInt(dFirstGain * 256)
-                             : TruncToInt(static_cast<double>(e.anGain[k - 1]) * dDecay);
-    }
-
-    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        WithChannelMode<false>(nChannelMode,
-                               [&]<int nMode>() { RunEcho<TFormat, nMode>(stream, e, nFrames); });
-    });
-    stream.CloseEffectSource();
-    return kEffectOk;
+int ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, const CEchoParams& p,
+              std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    return RunEffectEntry<false>(
+        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        [&](CEffectStream& stream) {
+            const int nRate = stream.GetRate();
+            CEchoSetup e;
+            e.nFrames =
+                stream.GetTotalFrames() + static_cast<std::int64_t>(nRate) * p.nTailMs / 1000;
+            e.nCount = std::min(p.nEchoCount, kMaxEchoes);
+            e.nDelay1 = TruncToInt((p.dFirstDelayMs * nRate) * 0.001);
+            e.nDelay2 = TruncToInt((nRate * p.dIntervalMs) * 0.001);
+            e.nDryGain = TruncToInt(p.dDryGain * 256);
+            for (int k = 0; k < e.nCount; ++k) {
+                e.anGain[k] = k == 0 ? TruncToInt(p.dFirstGain * 256)
+                                     : TruncToInt(static_cast<double>(e.anGain[k - 1]) * p.dDecay);
+            }
+            return e;
+        },
+        []<class TFormat, int nMode>(CEffectStream& stream, const CEchoSetup& e, TFormat,
+                                     std::integral_constant<int, nMode>) {
+            RunEcho<TFormat, nMode>(stream, e, e.nFrames);
+        });
 }
 
 } // namespace mirelo

@@ -9,29 +9,26 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "effects/EffectParams.h"
 #include "effects/EffectSource.h"
 
 namespace mirelo {
 
-int ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, double dFirstDelayMs,
-              double dIntervalMs, double dDryGain, double dFirstGain, double dDecay, int nEchoCount,
-              int nTailMs, int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames);
+int ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, const CEchoParams& params,
+              std::int64_t nRangeStart, std::int64_t nRangeFrames);
 
-int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, int nAmplitude,
-                 double dFrequency, int nStartPhase, int nChannelMode, std::int64_t nRangeStart,
-                 std::int64_t nRangeFrames);
+int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, const CVibratoParams& params,
+                 std::int64_t nRangeStart, std::int64_t nRangeFrames);
 
-int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, double dSpeedRatio,
-                int nSegmentMs, int nCrossfadeMs, double dDryGain, double dMixGain,
-                int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames);
+int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, const CChorusParams& params,
+                std::int64_t nRangeStart, std::int64_t nRangeFrames);
 
-int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, double dFrequency, double dLevel,
-                 int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames);
+int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, const CTremoloParams& params,
+                 std::int64_t nRangeStart, std::int64_t nRangeFrames);
 
-int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest, double dSpeedRatio,
-                      int nSegmentMs, int nCrossfadeMs, int nChannelMode, std::int64_t nRangeStart,
+int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
+                      const CVoiceChangerParams& params, std::int64_t nRangeStart,
                       std::int64_t nRangeFrames);
 
 } // namespace mirelo

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/EffectEntry.h"
 #include "effects/EffectMath.h"
-#include "effects/EffectStream.h"
 #include "effects/Effects.h"
 #include "effects/FrameParts.h"
 
@@ -122,23 +122,20 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
 
 } // namespace
 
-int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, double dFrequency, double dLevel,
-                 int nChannelMode, std::int64_t nRangeStart, std::int64_t nRangeFrames) {
-    CEffectStream stream;
-    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
-    if (nResult != kEffectOk) {
-        return nResult;
-    }
-    CTremoloSetup t;
-    t.dLevel = dLevel;
-    t.dStep = stream.GetRate() == 0 ? 0.0 : (dFrequency / stream.GetRate()) * kTwoPi;
-    const std::int64_t nFrames = stream.GetTotalFrames();
-    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        WithChannelMode<true>(nChannelMode,
-                              [&]<int nMode>() { RunTremolo<TFormat, nMode>(stream, t, nFrames); });
-    });
-    stream.CloseEffectSource();
-    return kEffectOk;
+int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, const CTremoloParams& p,
+                 std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    return RunEffectEntry<true>(
+        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        [&](CEffectStream& stream) {
+            CTremoloSetup t;
+            t.dLevel = p.dLevel;
+            t.dStep = stream.GetRate() == 0 ? 0.0 : (p.dFrequency / stream.GetRate()) * kTwoPi;
+            return t;
+        },
+        []<class TFormat, int nMode>(CEffectStream& stream, const CTremoloSetup& t, TFormat,
+                                     std::integral_constant<int, nMode>) {
+            RunTremolo<TFormat, nMode>(stream, t, stream.GetTotalFrames());
+        });
 }
 
 } // namespace mirelo

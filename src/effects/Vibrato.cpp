@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/EffectEntry.h"
 #include "effects/EffectMath.h"
-#include "effects/EffectStream.h"
 #include "effects/Effects.h"
 #include "effects/FrameParts.h"
 
@@ -17,6 +17,13 @@ namespace {
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kThreeHalvesPi = 4.71238898038469;
 constexpr double kSemitone = 0.05946;
+
+struct CVibratoSetup {
+    double dPhase = 0.0;
+    double dStep = 0.0;
+    std::int64_t nDepth = 0;
+    std::int64_t nFrames = 0;
+};
 
 template <class TFormat, int Mode, bool bHeld, bool bInRange>
 inline void VibratoFrame(CEffectStream& stream, double& dPhase, double dStep, double dDepth,
@@ -81,33 +88,29 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
 
 } // namespace
 
-int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, int nAmplitude,
-                 double dFrequency, int nStartPhase, int nChannelMode, std::int64_t nRangeStart,
-                 std::int64_t nRangeFrames) {
-    CEffectStream stream;
-    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
-    if (nResult != kEffectOk) {
-        return nResult;
-    }
-    const int nRate = stream.GetRate();
-    double dPhase = nStartPhase * kDegreesToRadians + kThreeHalvesPi;
-    double dStep = 0.0;
-    std::int64_t nDepth = 0;
-    if (nRate != 0 && dFrequency != 0.0) {
-        dStep = (dFrequency / nRate) * kTwoPi;
-        double dRateTimesAmplitude =
-            static_cast<double>(static_cast<std::int64_t>(nRate) * nAmplitude);
-        nDepth = TruncToInt64((((dRateTimesAmplitude * kSemitone) / (dFrequency * kTwoPi)) * 0.01));
-    }
-    // Only the frames up to the range's end can be stored; later ones are not computed.
-    std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
-    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        WithChannelMode<true>(nChannelMode, [&]<int nMode>() {
-            RunVibrato<TFormat, nMode>(stream, dPhase, dStep, nDepth, nFrames);
+int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, const CVibratoParams& p,
+                 std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+    return RunEffectEntry<true>(
+        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        [&](CEffectStream& stream) {
+            const int nRate = stream.GetRate();
+            CVibratoSetup v;
+            v.dPhase = p.nStartPhase * kDegreesToRadians + kThreeHalvesPi;
+            if (nRate != 0 && p.dFrequency != 0.0) {
+                v.dStep = (p.dFrequency / nRate) * kTwoPi;
+                double dRateTimesAmplitude =
+                    static_cast<double>(static_cast<std::int64_t>(nRate) * p.nAmplitude);
+                v.nDepth = TruncToInt64(
+                    (((dRateTimesAmplitude * kSemitone) / (p.dFrequency * kTwoPi)) * 0.01));
+            }
+            // Only the frames up to the range's end can be stored; later ones are not computed.
+            v.nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
+            return v;
+        },
+        []<class TFormat, int nMode>(CEffectStream& stream, const CVibratoSetup& v, TFormat,
+                                     std::integral_constant<int, nMode>) {
+            RunVibrato<TFormat, nMode>(stream, v.dPhase, v.dStep, v.nDepth, v.nFrames);
         });
-    });
-    stream.CloseEffectSource();
-    return kEffectOk;
 }
 
 } // namespace mirelo

@@ -2,7 +2,7 @@
 // keeps the length.
 #include <algorithm>
 
-#include "effects/EffectStream.h"
+#include "effects/EffectEntry.h"
 #include "effects/Effects.h"
 #include "effects/SpliceShifter.h"
 
@@ -30,23 +30,20 @@ void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int n
 
 } // namespace
 
-int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest, double dSpeedRatio,
-                      int nSegmentMs, int nCrossfadeMs, int nChannelMode, std::int64_t nRangeStart,
+int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
+                      const CVoiceChangerParams& p, std::int64_t nRangeStart,
                       std::int64_t nRangeFrames) {
-    CEffectStream stream;
-    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
-    if (nResult != kEffectOk) {
-        return nResult;
-    }
-    // Frames past the range's end are dropped, so they are not computed.
-    std::int64_t nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
-    WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat) {
-        WithChannelMode<true>(nChannelMode, [&]<int nMode>() {
-            RunVoiceChanger<TFormat, nMode>(stream, dSpeedRatio, nSegmentMs, nCrossfadeMs, nFrames);
+    return RunEffectEntry<true>(
+        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        // Frames past the range's end are dropped, so they are not computed.
+        [](CEffectStream& stream) {
+            return std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
+        },
+        [&]<class TFormat, int nMode>(CEffectStream& stream, std::int64_t nFrames, TFormat,
+                                      std::integral_constant<int, nMode>) {
+            RunVoiceChanger<TFormat, nMode>(stream, p.dSpeedRatio, p.nSegmentMs, p.nCrossfadeMs,
+                                            nFrames);
         });
-    });
-    stream.CloseEffectSource();
-    return kEffectOk;
 }
 
 } // namespace mirelo

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -30,6 +31,7 @@ namespace mirelo {
 
 class CFrameReports;
 class CMireloDoc;
+struct CEffectRow;
 class CProfile;
 
 class CMireloView : public CView, public CViewEvents {
@@ -68,19 +70,16 @@ public:
     virtual std::uint32_t GetSelectionLength();
     virtual std::uint32_t GetSelectionStart();
 
-    // The delete command, the six effect commands and their enabling rules.
+    // The delete command, reverse, the effect commands of the effect table's rows and their
+    // enabling rules.
     void OnEditDelete();
     bool CanEditDelete();
     void OnEffectReverse();
-    void OnEffectEcho();
-    void OnEffectVibrato();
-    void OnEffectChorus();
-    void OnEffectTremolo();
-    void OnEffectVoiceChanger();
+    void OnEffect(const CEffectRow& effect);
     bool CanApplyEffect();
     // Adds the view's commands (delete, the effects, record, play, stop) to the routing table.
     void RegisterCommands(CCommandTable& table);
-    // The five effects that ask for their parameters in a dialog.
+    // The effects that ask for their parameters in a dialog, one command per row.
     void RegisterEffectDialogCommands(CCommandTable& table);
 
     // Record, play and stop with their enabling rules, and the two device notifications.
@@ -163,7 +162,8 @@ private:
     // The selection as a byte range kept inside the sound.
     void GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength);
     // Runs one of the document's range operations (an effect, reverse) on the selection.
-    void ApplyToSelection(void (CMireloDoc::*pfnOperation)(std::uint32_t, std::uint32_t));
+    void ApplyToSelection(
+        const std::function<void(CMireloDoc&, std::uint32_t, std::uint32_t)>& operation);
     unsigned GetBytesPerFrame();
     // The four printed renderers share this: bits 8 or 16, lanes 1 or 2.
     void PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int top, int right, int bottom,

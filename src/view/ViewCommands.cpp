@@ -1,5 +1,5 @@
-// The view's editing commands: delete and reverse here; the five effects with dialogs are in
-// EffectCommands.cpp.
+// The view's editing commands: delete and reverse here; the effects with dialogs are in
+// MireloViewEffects.cpp.
 
 #include "document/MireloDoc.h"
 #include "platform/FrameReports.h"

@@ -173,12 +173,13 @@ std::uint32_t CMireloView::GetSelectionStart() {
     return 0;
 }
 
-void CMireloView::ApplyToSelection(void (CMireloDoc::*pfnOperation)(std::uint32_t, std::uint32_t)) {
+void CMireloView::ApplyToSelection(
+    const std::function<void(CMireloDoc&, std::uint32_t, std::uint32_t)>& operation) {
     std::uint32_t dwStart = 0;
     std::uint32_t dwLength = 0;
     GetSelectedRange(dwStart, dwLength);
     m_dwUnchangedBytes = dwStart;
-    (m_doc.*pfnOperation)(dwStart, dwLength);
+    operation(m_doc, dwStart, dwLength);
     m_dwUnchangedBytes = 0;
 }
 

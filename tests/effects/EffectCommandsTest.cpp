@@ -162,24 +162,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandCase{"echo", &CMireloDoc::DoEcho,
                     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyEcho(p, d, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, s, f);
+                        return ApplyEcho(p, d,
+                                         {.dFirstDelayMs = 100.0,
+                                          .dIntervalMs = 50.0,
+                                          .dDryGain = 1.0,
+                                          .dFirstGain = 0.8,
+                                          .dDecay = 0.6,
+                                          .nEchoCount = 5,
+                                          .nTailMs = 0,
+                                          .nChannelMode = 0},
+                                         s, f);
                     }},
-        CommandCase{"vibrato", &CMireloDoc::DoVibrato,
-                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyVibrato(p, d, 50, 3.0, 0, 0, s, f);
-                    }},
+        CommandCase{
+            "vibrato", &CMireloDoc::DoVibrato,
+            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                return ApplyVibrato(
+                    p, d,
+                    {.nAmplitude = 50, .dFrequency = 3.0, .nStartPhase = 0, .nChannelMode = 0}, s,
+                    f);
+            }},
         CommandCase{"chorus", &CMireloDoc::DoChorus,
                     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyChorus(p, d, 1.1, 100, 100, 1.0, 0.5, 0, s, f);
+                        return ApplyChorus(p, d,
+                                           {.dSpeedRatio = 1.1,
+                                            .nSegmentMs = 100,
+                                            .nCrossfadeMs = 100,
+                                            .dDryGain = 1.0,
+                                            .dMixGain = 0.5,
+                                            .nChannelMode = 0},
+                                           s, f);
                     }},
         CommandCase{"tremolo", &CMireloDoc::DoTremolo,
                     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyTremolo(p, d, 3.0, 0.5, 0, s, f);
+                        return ApplyTremolo(
+                            p, d, {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, s, f);
                     }},
-        CommandCase{"voice", &CMireloDoc::DoVoiceChanger,
-                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyVoiceChanger(p, d, 1.1, 100, 100, 0, s, f);
-                    }}),
+        CommandCase{
+            "voice", &CMireloDoc::DoVoiceChanger,
+            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                return ApplyVoiceChanger(
+                    p, d,
+                    {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
+                    s, f);
+            }}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
 } // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "effects/ChorusDlg.h"
-#include "effects/EchoDlg.h"
-#include "effects/TremoloDlg.h"
-#include "effects/VibratoDlg.h"
-#include "effects/VoiceChangerDlg.h"
+#include "effects/dialogs/ChorusDlg.h"
+#include "effects/dialogs/EchoDlg.h"
+#include "effects/dialogs/TremoloDlg.h"
+#include "effects/dialogs/VibratoDlg.h"
+#include "effects/dialogs/VoiceChangerDlg.h"
 #include "res/DialogTemplate.h"
 #include "res/EffectDialogs.h"
 #include "support/ScriptedDialog.h"

@@ -40,22 +40,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RangeCase{"echo",
                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyEcho(p, d, 100.0, 50.0, 1.0, 0.8, 0.6, 5, 0, 0, s, f);
+                      return ApplyEcho(p, d,
+                                       {.dFirstDelayMs = 100.0,
+                                        .dIntervalMs = 50.0,
+                                        .dDryGain = 1.0,
+                                        .dFirstGain = 0.8,
+                                        .dDecay = 0.6,
+                                        .nEchoCount = 5,
+                                        .nTailMs = 0,
+                                        .nChannelMode = 0},
+                                       s, f);
                   }},
-        RangeCase{"vibrato",
-                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyVibrato(p, d, 50, 3.0, 0, 0, s, f);
-                  }},
+        RangeCase{
+            "vibrato",
+            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                return ApplyVibrato(
+                    p, d,
+                    {.nAmplitude = 50, .dFrequency = 3.0, .nStartPhase = 0, .nChannelMode = 0}, s,
+                    f);
+            }},
         RangeCase{"chorus",
                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyChorus(p, d, 1.1, 100, 100, 1.0, 0.5, 0, s, f);
+                      return ApplyChorus(p, d,
+                                         {.dSpeedRatio = 1.1,
+                                          .nSegmentMs = 100,
+                                          .nCrossfadeMs = 100,
+                                          .dDryGain = 1.0,
+                                          .dMixGain = 0.5,
+                                          .nChannelMode = 0},
+                                         s, f);
                   }},
-        RangeCase{"tremolo", [](const std::string& p, std::uint8_t* d, std::int64_t s,
-                                std::int64_t f) { return ApplyTremolo(p, d, 3.0, 0.5, 0, s, f); }},
-        RangeCase{"voice",
+        RangeCase{"tremolo",
                   [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyVoiceChanger(p, d, 1.1, 100, 100, 0, s, f);
-                  }}),
+                      return ApplyTremolo(
+                          p, d, {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, s, f);
+                  }},
+        RangeCase{
+            "voice",
+            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                return ApplyVoiceChanger(
+                    p, d,
+                    {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
+                    s, f);
+            }}),
     [](const auto& info) { return std::string(info.param.pszEffect); });
 
 // Source frame t as the stream answers it while window c is current (16-bit stereo).
@@ -72,7 +99,16 @@ void CheckEcho(double dFirstDelayMs, double dDecay, int nCount) {
     CSound in = PatternSound(2, 44100, 16, 900000, 41);
     CSound out =
         RunEffect(in, [&](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-            return ApplyEcho(p, d, dFirstDelayMs, 50.0, 1.0, 0.8, dDecay, nCount, 0, 3, s, f);
+            return ApplyEcho(p, d,
+                             {.dFirstDelayMs = dFirstDelayMs,
+                              .dIntervalMs = 50.0,
+                              .dDryGain = 1.0,
+                              .dFirstGain = 0.8,
+                              .dDecay = dDecay,
+                              .nEchoCount = nCount,
+                              .nTailMs = 0,
+                              .nChannelMode = 3},
+                             s, f);
         });
     const std::int64_t D1 = static_cast<std::int64_t>(dFirstDelayMs * 44100 * 0.001);
     const std::int64_t D2 = 2205;
@@ -108,7 +144,7 @@ TEST(LongSoundTest, TremoloInPartsIsBitIdentical) {
     CSound in = PatternSound(2, 44100, 16, 900000, 43);
     CSound out =
         RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-            return ApplyTremolo(p, d, 3.0, 0.5, 0, s, f);
+            return ApplyTremolo(p, d, {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, s, f);
         });
     const double dTwoPi = 6.283185307179586;
     const double dStep = (3.0 / 44100) * dTwoPi;
@@ -138,7 +174,9 @@ TEST(LongSoundTest, TremoloOfASourceCutShortReadsSilencePastItsEnd) {
     WriteFile(dir.File("cut.wav"), file);
     CSound out = in;
     out.data.resize(nDeclared, 0x55);
-    ASSERT_EQ(ApplyTremolo(dir.File("cut.wav"), out.data.data(), 3.0, 0.5, 0, 0, in.Frames() + 10),
+    ASSERT_EQ(ApplyTremolo(dir.File("cut.wav"), out.data.data(),
+                           {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, 0,
+                           in.Frames() + 10),
               0);
     const double dTwoPi = 6.283185307179586;
     const double dStep = (3.0 / 44100) * dTwoPi;
@@ -172,7 +210,9 @@ TEST(LongSoundTest, VibratoInPartsIsBitIdentical) {
     CSound in = PatternSound(2, 44100, 16, 900000, 45);
     CSound out =
         RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-            return ApplyVibrato(p, d, 80, 7.0, 30, 0, s, f);
+            return ApplyVibrato(
+                p, d, {.nAmplitude = 80, .dFrequency = 7.0, .nStartPhase = 30, .nChannelMode = 0},
+                s, f);
         });
     const double dTwoPi = 6.283185307179586;
     const double dStep = (7.0 / 44100) * dTwoPi;
@@ -197,7 +237,14 @@ TEST(LongSoundTest, ChorusInPartsIsBitIdentical) {
     CSound in = PatternSound(2, 44100, 16, 900000, 47);
     CSound out =
         RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-            return ApplyChorus(p, d, 1.3, 50, 20, 1.0, 0.5, 0, s, f);
+            return ApplyChorus(p, d,
+                               {.dSpeedRatio = 1.3,
+                                .nSegmentMs = 50,
+                                .nCrossfadeMs = 20,
+                                .dDryGain = 1.0,
+                                .dMixGain = 0.5,
+                                .nChannelMode = 0},
+                               s, f);
         });
     const std::int64_t SEG = 2205;
     const std::int64_t XF = 882;

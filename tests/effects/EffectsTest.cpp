@@ -12,29 +12,55 @@ namespace {
 CEffectRun Echo(double dFirstGain = 0.8, int nCount = 5, int nMode = 0, double dDecay = 0.6,
                 int nTailMs = 0, double dDryGain = 1.0) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-        return ApplyEcho(p, d, 100.0, 50.0, dDryGain, dFirstGain, dDecay, nCount, nTailMs, nMode, s,
-                         f);
+        return ApplyEcho(p, d,
+                         {.dFirstDelayMs = 100.0,
+                          .dIntervalMs = 50.0,
+                          .dDryGain = dDryGain,
+                          .dFirstGain = dFirstGain,
+                          .dDecay = dDecay,
+                          .nEchoCount = nCount,
+                          .nTailMs = nTailMs,
+                          .nChannelMode = nMode},
+                         s, f);
     };
 }
 CEffectRun Vibrato(int nAmplitude = 50, double dFrequency = 3.0, int nMode = 0) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-        return ApplyVibrato(p, d, nAmplitude, dFrequency, 0, nMode, s, f);
+        return ApplyVibrato(p, d,
+                            {.nAmplitude = nAmplitude,
+                             .dFrequency = dFrequency,
+                             .nStartPhase = 0,
+                             .nChannelMode = nMode},
+                            s, f);
     };
 }
 CEffectRun Chorus(double dRatio = 1.1, double dDry = 1.0, double dMix = 0.5, int nMode = 0,
                   int nSegmentMs = 100, int nCrossfadeMs = 100) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-        return ApplyChorus(p, d, dRatio, nSegmentMs, nCrossfadeMs, dDry, dMix, nMode, s, f);
+        return ApplyChorus(p, d,
+                           {.dSpeedRatio = dRatio,
+                            .nSegmentMs = nSegmentMs,
+                            .nCrossfadeMs = nCrossfadeMs,
+                            .dDryGain = dDry,
+                            .dMixGain = dMix,
+                            .nChannelMode = nMode},
+                           s, f);
     };
 }
 CEffectRun Tremolo(double dFrequency = 3.0, double dLevel = 0.5, int nMode = 0) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-        return ApplyTremolo(p, d, dFrequency, dLevel, nMode, s, f);
+        return ApplyTremolo(
+            p, d, {.dFrequency = dFrequency, .dLevel = dLevel, .nChannelMode = nMode}, s, f);
     };
 }
 CEffectRun Voice(double dRatio = 1.1, int nMode = 0, int nSegmentMs = 100, int nCrossfadeMs = 100) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-        return ApplyVoiceChanger(p, d, dRatio, nSegmentMs, nCrossfadeMs, nMode, s, f);
+        return ApplyVoiceChanger(p, d,
+                                 {.dSpeedRatio = dRatio,
+                                  .nSegmentMs = nSegmentMs,
+                                  .nCrossfadeMs = nCrossfadeMs,
+                                  .nChannelMode = nMode},
+                                 s, f);
     };
 }
 
@@ -159,7 +185,16 @@ TEST(EchoTest, ANegativeDelayEchoesAhead) {
     CSound in = MakeSound(1, 8000, 16, 3000);
     in.SetSample(1000, 0, 10000);
     CEffectRun run = [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-        return ApplyEcho(p, d, -100.0, 50.0, 1.0, 0.8, 0.6, 1, 0, 0, s, f);
+        return ApplyEcho(p, d,
+                         {.dFirstDelayMs = -100.0,
+                          .dIntervalMs = 50.0,
+                          .dDryGain = 1.0,
+                          .dFirstGain = 0.8,
+                          .dDecay = 0.6,
+                          .nEchoCount = 1,
+                          .nTailMs = 0,
+                          .nChannelMode = 0},
+                         s, f);
     };
     CSound out = RunEffect(in, run);
     EXPECT_EQ(out.Sample(200, 0), 7968);
@@ -295,13 +330,42 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
     CTempDir dir;
     std::uint8_t aBlock[16] = {};
     std::string strMissing = dir.File("none.wav");
-    EXPECT_EQ(ApplyEcho(strMissing, aBlock, 100, 50, 1, 0.8, 0.6, 5, 0, 0, 0, 4), 1);
-    EXPECT_EQ(ApplyVibrato(strMissing, aBlock, 50, 3, 0, 0, 0, 4), 1);
-    EXPECT_EQ(ApplyChorus(strMissing, aBlock, 1.1, 100, 100, 1, 0.5, 0, 0, 4), 1);
-    EXPECT_EQ(ApplyTremolo(strMissing, aBlock, 3, 0.5, 0, 0, 4), 1);
-    EXPECT_EQ(ApplyVoiceChanger(strMissing, aBlock, 1.1, 100, 100, 0, 0, 4), 1);
+    EXPECT_EQ(ApplyEcho(strMissing, aBlock,
+                        {.dFirstDelayMs = 100,
+                         .dIntervalMs = 50,
+                         .dDryGain = 1,
+                         .dFirstGain = 0.8,
+                         .dDecay = 0.6,
+                         .nEchoCount = 5,
+                         .nTailMs = 0,
+                         .nChannelMode = 0},
+                        0, 4),
+              1);
+    EXPECT_EQ(ApplyVibrato(strMissing, aBlock,
+                           {.nAmplitude = 50, .dFrequency = 3, .nStartPhase = 0, .nChannelMode = 0},
+                           0, 4),
+              1);
+    EXPECT_EQ(ApplyChorus(strMissing, aBlock,
+                          {.dSpeedRatio = 1.1,
+                           .nSegmentMs = 100,
+                           .nCrossfadeMs = 100,
+                           .dDryGain = 1,
+                           .dMixGain = 0.5,
+                           .nChannelMode = 0},
+                          0, 4),
+              1);
+    EXPECT_EQ(
+        ApplyTremolo(strMissing, aBlock, {.dFrequency = 3, .dLevel = 0.5, .nChannelMode = 0}, 0, 4),
+        1);
+    EXPECT_EQ(ApplyVoiceChanger(
+                  strMissing, aBlock,
+                  {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
+                  0, 4),
+              1);
     WriteFile(dir.File("bad.wav"), Bytes(100, 'x'));
-    EXPECT_EQ(ApplyTremolo(dir.File("bad.wav"), aBlock, 3, 0.5, 0, 0, 4), 58);
+    EXPECT_EQ(ApplyTremolo(dir.File("bad.wav"), aBlock,
+                           {.dFrequency = 3, .dLevel = 0.5, .nChannelMode = 0}, 0, 4),
+              58);
     for (std::uint8_t b : aBlock) {
         EXPECT_EQ(b, 0);
     }

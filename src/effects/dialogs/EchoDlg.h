@@ -2,17 +2,19 @@
 // fields take any number (an integer for the count); the spins step 1 to 20 and 0.00 to 1.00.
 #pragma once
 
-#include "platform/Dialog.h"
+#include "effects/dialogs/EffectDlg.h"
 
 namespace mirelo {
 
-class CEchoDlg : public CDialog {
+class CEchoDlg : public CEffectDlg {
 public:
     explicit CEchoDlg(CDialogHost* pParent);
 
     int m_nEchoCount = 0;
     double m_dMixLevel = 0.0;
 
+    void ShowParams(const CEffectParams& params) override;
+    void TakeParams(CEffectParams& params) const override;
     bool OnInitDialog() override;
     void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) override;
 

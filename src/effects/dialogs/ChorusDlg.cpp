@@ -1,11 +1,23 @@
-#include "effects/ChorusDlg.h"
+#include "effects/dialogs/ChorusDlg.h"
 
-#include "effects/SpinValues.h"
+#include "effects/dialogs/SpinValues.h"
 #include "res/EffectDialogs.h"
 
 namespace mirelo {
 
-CChorusDlg::CChorusDlg(CDialogHost* pParent) : CDialog(IDD_CHORUS, pParent) {}
+CChorusDlg::CChorusDlg(CDialogHost* pParent) : CEffectDlg(IDD_CHORUS, pParent) {}
+
+void CChorusDlg::ShowParams(const CEffectParams& params) {
+    const CChorusParams& p = std::get<CChorusParams>(params);
+    m_dFreqRatio = p.dSpeedRatio;
+    m_dMixLevel = p.dMixGain;
+}
+
+void CChorusDlg::TakeParams(CEffectParams& params) const {
+    CChorusParams& p = std::get<CChorusParams>(params);
+    p.dSpeedRatio = m_dFreqRatio;
+    p.dMixGain = m_dMixLevel;
+}
 
 bool CChorusDlg::OnInitDialog() {
     GetControls()->SetSpinRange(IDC_FREQUENCY_SPIN, 50, 200);

@@ -2,17 +2,19 @@
 // fields take any number; the spins step 0.50 to 2.00 and 0.00 to 1.00.
 #pragma once
 
-#include "platform/Dialog.h"
+#include "effects/dialogs/EffectDlg.h"
 
 namespace mirelo {
 
-class CChorusDlg : public CDialog {
+class CChorusDlg : public CEffectDlg {
 public:
     explicit CChorusDlg(CDialogHost* pParent);
 
     double m_dFreqRatio = 0.0;
     double m_dMixLevel = 0.0;
 
+    void ShowParams(const CEffectParams& params) override;
+    void TakeParams(CEffectParams& params) const override;
     bool OnInitDialog() override;
     void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) override;
 

@@ -1,11 +1,23 @@
-#include "effects/TremoloDlg.h"
+#include "effects/dialogs/TremoloDlg.h"
 
-#include "effects/SpinValues.h"
+#include "effects/dialogs/SpinValues.h"
 #include "res/EffectDialogs.h"
 
 namespace mirelo {
 
-CTremoloDlg::CTremoloDlg(CDialogHost* pParent) : CDialog(IDD_TREMOLO, pParent) {}
+CTremoloDlg::CTremoloDlg(CDialogHost* pParent) : CEffectDlg(IDD_TREMOLO, pParent) {}
+
+void CTremoloDlg::ShowParams(const CEffectParams& params) {
+    const CTremoloParams& p = std::get<CTremoloParams>(params);
+    m_dFrequency = p.dFrequency;
+    m_dLevel = p.dLevel;
+}
+
+void CTremoloDlg::TakeParams(CEffectParams& params) const {
+    CTremoloParams& p = std::get<CTremoloParams>(params);
+    p.dFrequency = m_dFrequency;
+    p.dLevel = m_dLevel;
+}
 
 bool CTremoloDlg::OnInitDialog() {
     GetControls()->SetSpinRange(IDC_FREQUENCY_SPIN, 1, 100);

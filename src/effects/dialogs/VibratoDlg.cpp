@@ -1,11 +1,23 @@
-#include "effects/VibratoDlg.h"
+#include "effects/dialogs/VibratoDlg.h"
 
-#include "effects/SpinValues.h"
+#include "effects/dialogs/SpinValues.h"
 #include "res/EffectDialogs.h"
 
 namespace mirelo {
 
-CVibratoDlg::CVibratoDlg(CDialogHost* pParent) : CDialog(IDD_VIBRATO, pParent) {}
+CVibratoDlg::CVibratoDlg(CDialogHost* pParent) : CEffectDlg(IDD_VIBRATO, pParent) {}
+
+void CVibratoDlg::ShowParams(const CEffectParams& params) {
+    const CVibratoParams& p = std::get<CVibratoParams>(params);
+    m_nAmplitude = p.nAmplitude;
+    m_dFrequency = p.dFrequency;
+}
+
+void CVibratoDlg::TakeParams(CEffectParams& params) const {
+    CVibratoParams& p = std::get<CVibratoParams>(params);
+    p.nAmplitude = m_nAmplitude;
+    p.dFrequency = m_dFrequency;
+}
 
 bool CVibratoDlg::OnInitDialog() {
     GetControls()->SetSpinRange(IDC_FREQUENCY_SPIN, 1, 100);

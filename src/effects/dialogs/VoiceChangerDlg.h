@@ -2,16 +2,18 @@
 // the spin steps 0.50 to 2.00.
 #pragma once
 
-#include "platform/Dialog.h"
+#include "effects/dialogs/EffectDlg.h"
 
 namespace mirelo {
 
-class CVoiceChangerDlg : public CDialog {
+class CVoiceChangerDlg : public CEffectDlg {
 public:
     explicit CVoiceChangerDlg(CDialogHost* pParent);
 
     double m_dFreqRatio = 0.0;
 
+    void ShowParams(const CEffectParams& params) override;
+    void TakeParams(CEffectParams& params) const override;
     bool OnInitDialog() override;
     void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) override;
 

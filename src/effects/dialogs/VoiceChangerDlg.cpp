@@ -1,11 +1,21 @@
-#include "effects/VoiceChangerDlg.h"
+#include "effects/dialogs/VoiceChangerDlg.h"
 
-#include "effects/SpinValues.h"
+#include "effects/dialogs/SpinValues.h"
 #include "res/EffectDialogs.h"
 
 namespace mirelo {
 
-CVoiceChangerDlg::CVoiceChangerDlg(CDialogHost* pParent) : CDialog(IDD_VOICE_CHANGER, pParent) {}
+CVoiceChangerDlg::CVoiceChangerDlg(CDialogHost* pParent) : CEffectDlg(IDD_VOICE_CHANGER, pParent) {}
+
+void CVoiceChangerDlg::ShowParams(const CEffectParams& params) {
+    const CVoiceChangerParams& p = std::get<CVoiceChangerParams>(params);
+    m_dFreqRatio = p.dSpeedRatio;
+}
+
+void CVoiceChangerDlg::TakeParams(CEffectParams& params) const {
+    CVoiceChangerParams& p = std::get<CVoiceChangerParams>(params);
+    p.dSpeedRatio = m_dFreqRatio;
+}
 
 bool CVoiceChangerDlg::OnInitDialog() {
     GetControls()->SetSpinRange(IDC_VOICE_RATIO_SPIN, 50, 200);

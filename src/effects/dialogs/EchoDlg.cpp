@@ -1,11 +1,23 @@
-#include "effects/EchoDlg.h"
+#include "effects/dialogs/EchoDlg.h"
 
-#include "effects/SpinValues.h"
+#include "effects/dialogs/SpinValues.h"
 #include "res/EffectDialogs.h"
 
 namespace mirelo {
 
-CEchoDlg::CEchoDlg(CDialogHost* pParent) : CDialog(IDD_ECHO, pParent) {}
+CEchoDlg::CEchoDlg(CDialogHost* pParent) : CEffectDlg(IDD_ECHO, pParent) {}
+
+void CEchoDlg::ShowParams(const CEffectParams& params) {
+    const CEchoParams& p = std::get<CEchoParams>(params);
+    m_nEchoCount = p.nEchoCount;
+    m_dMixLevel = p.dFirstGain;
+}
+
+void CEchoDlg::TakeParams(CEffectParams& params) const {
+    CEchoParams& p = std::get<CEchoParams>(params);
+    p.nEchoCount = m_nEchoCount;
+    p.dFirstGain = m_dMixLevel;
+}
 
 bool CEchoDlg::OnInitDialog() {
     GetControls()->SetSpinRange(IDC_MIX_LEVEL_SPIN, 0, 100);

@@ -1,0 +1,47 @@
+// The effect commands with a dialog: a new dialog with the row's defaults every time, then, on
+// OK, the shared effect flow with the row's routine and the confirmed values.
+#include "document/MireloDoc.h"
+#include "effects/EffectTable.h"
+#include "effects/dialogs/EffectDlg.h"
+
+namespace mirelo {
+
+void CMireloDoc::DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::uint32_t dwLength) {
+    std::unique_ptr<CEffectDlg> pDlg = MakeEffectDialog(effect, m_pDialogHost);
+    if (!pDlg) {
+        return;
+    }
+    pDlg->ShowParams(effect.defaults);
+    if (pDlg->DoModal() != IDOK) {
+        return;
+    }
+    CEffectParams params = effect.defaults;
+    pDlg->TakeParams(params);
+    RunEffect(dwStart, dwLength,
+              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
+                  std::int64_t nFrames) {
+                  return effect.pfnApply(source, pBlock, params, nStart, nFrames);
+              });
+}
+
+void CMireloDoc::DoEcho(std::uint32_t dwStart, std::uint32_t dwLength) {
+    DoEffect(g_aEffects[kEffectEcho], dwStart, dwLength);
+}
+
+void CMireloDoc::DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength) {
+    DoEffect(g_aEffects[kEffectVibrato], dwStart, dwLength);
+}
+
+void CMireloDoc::DoChorus(std::uint32_t dwStart, std::uint32_t dwLength) {
+    DoEffect(g_aEffects[kEffectChorus], dwStart, dwLength);
+}
+
+void CMireloDoc::DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength) {
+    DoEffect(g_aEffects[kEffectTremolo], dwStart, dwLength);
+}
+
+void CMireloDoc::DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength) {
+    DoEffect(g_aEffects[kEffectVoiceChanger], dwStart, dwLength);
+}
+
+} // namespace mirelo

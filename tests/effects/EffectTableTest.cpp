@@ -1,0 +1,76 @@
+// The effect table against the resource script: every row names a menu command of the effect
+// menu, a dialog template that its dialog uses, and fields of that template that the dialog
+// fills from the row's defaults.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "effects/EffectTable.h"
+#include "effects/dialogs/EffectDlg.h"
+#include "res/DialogTemplate.h"
+#include "res/MainResources.h"
+#include "support/ScriptedDialog.h"
+
+namespace mirelo::test {
+namespace {
+
+bool InMainMenu(int nID) {
+    for (const CMenuPopup& popup : GetMainMenu()) {
+        for (const CMenuEntry& entry : popup.entries) {
+            if (entry.nID == nID) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(EffectTableTest, EveryRowMatchesTheResources) {
+    std::set<std::string> commands;
+    std::set<int> ids;
+    for (const CEffectRow& row : g_aEffects) {
+        SCOPED_TRACE(row.pszCommand);
+        EXPECT_TRUE(commands.insert(row.pszCommand).second);
+        EXPECT_TRUE(ids.insert(row.nCommandId).second);
+        EXPECT_TRUE(InMainMenu(row.nCommandId));
+        const CDialogTemplate* pTemplate = FindDialogTemplate(row.nDialogId);
+        ASSERT_NE(pTemplate, nullptr);
+
+        CScriptedDialogHost host;
+        host.AddRun({CDialogAction::Ok()});
+        std::unique_ptr<CEffectDlg> pDlg = MakeEffectDialog(row, &host);
+        ASSERT_NE(pDlg, nullptr);
+        EXPECT_EQ(pDlg->GetTemplateID(), row.nDialogId);
+        pDlg->ShowParams(row.defaults);
+        ASSERT_EQ(pDlg->DoModal(), IDOK);
+        // Confirmed untouched, the dialog gives the defaults back.
+        CEffectParams params = row.defaults;
+        pDlg->TakeParams(params);
+        EXPECT_TRUE(params == row.defaults);
+
+        ASSERT_FALSE(row.options.empty());
+        std::set<std::string> names;
+        for (const CEffectOption& option : row.options) {
+            EXPECT_TRUE(names.insert(option.pszName).second) << option.pszName;
+            EXPECT_TRUE(std::string(option.pszValue) == "N" || std::string(option.pszValue) == "X");
+            bool bEdit = false;
+            for (const CDialogItem& item : pTemplate->items) {
+                bEdit = bEdit || (item.nID == option.nField && item.eKind == EControlKind::Edit);
+            }
+            EXPECT_TRUE(bEdit) << option.pszName;
+            // The dialog shows a value in the field the option types into.
+            EXPECT_FALSE(host.LastRun().m_textsAfterInit.at(option.nField).empty())
+                << option.pszName;
+        }
+    }
+}
+
+TEST(EffectTableTest, ADialogTemplateOfNoEffectHasNoEffectDialog) {
+    CEffectRow row = g_aEffects[kEffectEcho];
+    row.nDialogId = 1;
+    EXPECT_EQ(MakeEffectDialog(row, nullptr), nullptr);
+}
+
+} // namespace
+} // namespace mirelo::test
