@@ -6,9 +6,9 @@
 #include "platform/Format.h"
 #include "platform/FrameWindow.h"
 #include "platform/ViewWindow.h"
-#include "view/PrintCommands.h"
 #include "res/CommandIds.h"
 #include "res/Strings.h"
+#include "view/PrintCommands.h"
 
 namespace mirelo {
 

@@ -1,6 +1,8 @@
 #include "effects/EffectTable.h"
 
 #include "effects/Effects.h"
+#include "res/CommandIds.h"
+#include "res/EffectDialogs.h"
 
 namespace mirelo {
 
@@ -15,11 +17,10 @@ int ApplyRecord(const CEffectSource& source, std::uint8_t* pDest, const CEffectP
 
 } // namespace
 
-// Command ids ID_EFFECT_*, templates IDD_*, fields IDC_* of the resource script.
 const CEffectRow g_aEffects[kEffectCount] = {
     {"echo",
-     32779, // ID_EFFECT_ECHO
-     138,   // IDD_ECHO
+     ID_EFFECT_ECHO,
+     IDD_ECHO,
      CEchoParams{.dFirstDelayMs = 100.0,
                  .dIntervalMs = 50.0,
                  .dDryGain = 1.0,
@@ -29,17 +30,16 @@ const CEffectRow g_aEffects[kEffectCount] = {
                  .nTailMs = 0,
                  .nChannelMode = 0},
      ApplyRecord<CEchoParams, ApplyEcho>,
-     {{"--count", "N", 1027 /* IDC_ECHO_COUNT */}, {"--mix", "X", 1021 /* IDC_MIX_LEVEL */}}},
+     {{"--count", "N", IDC_ECHO_COUNT}, {"--mix", "X", IDC_MIX_LEVEL}}},
     {"vibrato",
-     32793, // ID_EFFECT_VIBRATO
-     136,   // IDD_VIBRATO
+     ID_EFFECT_VIBRATO,
+     IDD_VIBRATO,
      CVibratoParams{.nAmplitude = 50, .dFrequency = 3.0, .nStartPhase = 0, .nChannelMode = 0},
      ApplyRecord<CVibratoParams, ApplyVibrato>,
-     {{"--amplitude", "N", 1016 /* IDC_AMPLITUDE */},
-      {"--frequency", "X", 1011 /* IDC_FREQUENCY */}}},
+     {{"--amplitude", "N", IDC_AMPLITUDE}, {"--frequency", "X", IDC_FREQUENCY}}},
     {"chorus",
-     32794, // ID_EFFECT_CHORUS
-     137,   // IDD_CHORUS
+     ID_EFFECT_CHORUS,
+     IDD_CHORUS,
      CChorusParams{.dSpeedRatio = 1.1,
                    .nSegmentMs = 100,
                    .nCrossfadeMs = 100,
@@ -47,21 +47,20 @@ const CEffectRow g_aEffects[kEffectCount] = {
                    .dMixGain = 0.5,
                    .nChannelMode = 0},
      ApplyRecord<CChorusParams, ApplyChorus>,
-     {{"--ratio", "X", 1011 /* IDC_FREQUENCY */}, {"--mix", "X", 1021 /* IDC_MIX_LEVEL */}}},
+     {{"--ratio", "X", IDC_FREQUENCY}, {"--mix", "X", IDC_MIX_LEVEL}}},
     {"tremolo",
-     32795, // ID_EFFECT_TREMOLO
-     135,   // IDD_TREMOLO
+     ID_EFFECT_TREMOLO,
+     IDD_TREMOLO,
      CTremoloParams{.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0},
      ApplyRecord<CTremoloParams, ApplyTremolo>,
-     {{"--frequency", "X", 1011 /* IDC_FREQUENCY */},
-      {"--level", "X", 1013 /* IDC_TREMOLO_LEVEL */}}},
+     {{"--frequency", "X", IDC_FREQUENCY}, {"--level", "X", IDC_TREMOLO_LEVEL}}},
     {"voice",
-     32796, // ID_EFFECT_VOICE_CHANGER
-     134,   // IDD_VOICE_CHANGER
+     ID_EFFECT_VOICE_CHANGER,
+     IDD_VOICE_CHANGER,
      CVoiceChangerParams{
          .dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
      ApplyRecord<CVoiceChangerParams, ApplyVoiceChanger>,
-     {{"--ratio", "X", 1000 /* IDC_VOICE_RATIO */}}},
+     {{"--ratio", "X", IDC_VOICE_RATIO}}},
 };
 
 } // namespace mirelo

@@ -1,7 +1,7 @@
 // The effects that ask for their parameters in a dialog, one row each: everything the menu
 // command, the document, mirelo-cli, the benchmark and the fuzzer need to know of an effect.
-// The menu command, the dialog template and the fields are named by the numbers the resource
-// script gives them (this library is below the resources; a test holds the two together).
+// The menu command, the dialog template and the fields are the resource script's identifiers;
+// the routines need nothing else of it, so the library links no resources.
 //
 // A new effect is: its parameter record (EffectParams.h, also added to CEffectParams), its
 // routine (a file here, entered through RunEffectEntry), its name in EEffect and its row in
