@@ -4,29 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/EffectTable.h"
 #include "effects/EffectTestSupport.h"
 #include "effects/Effects.h"
 
 namespace mirelo::test {
 namespace {
 
-struct RangeCase {
-    const char* pszEffect;
-    CEffectRun run;
+// Every row of the effect table, with its defaults: a new effect is checked by its row alone.
+class RangeRule : public ::testing::TestWithParam<CEffectRow> {
+protected:
+    static CSound Run(const CSound& in, std::int64_t nStart = 0, std::int64_t nFrames = -1) {
+        const CEffectRow& row = GetParam();
+        return RunEffect(
+            in,
+            [&row](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+                return row.pfnApply(p, d, row.defaults, s, f);
+            },
+            nStart, nFrames);
+    }
 };
-
-class RangeRule : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(RangeRule, OnlyTheRangeChangesAndMatchesTheWholeSound) {
     // 16-bit stereo: windows of 102,400 frames; the ranges start at 0, cross a window end
     // and run to the sound's end.
     CSound in = PatternSound(2, 44100, 16, 250000, 31);
-    CSound whole = RunEffect(in, GetParam().run);
+    CSound whole = Run(in);
     ASSERT_NE(whole.data, in.data);
     const std::pair<std::int64_t, std::int64_t> aRanges[] = {
         {0, 1000}, {100000, 10000}, {240000, 10000}, {5, 1}};
     for (auto [nFirst, nCount] : aRanges) {
-        CSound out = RunEffect(in, GetParam().run, nFirst * 4, nCount);
+        CSound out = Run(in, nFirst * 4, nCount);
         for (std::int64_t n = 0; n < in.Frames(); ++n) {
             const CSound& want = n >= nFirst && n < nFirst + nCount ? whole : in;
             ASSERT_EQ(out.Sample(n, 0), want.Sample(n, 0)) << nFirst << " frame " << n;
@@ -35,55 +43,8 @@ TEST_P(RangeRule, OnlyTheRangeChangesAndMatchesTheWholeSound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRoutine, RangeRule,
-    ::testing::Values(
-        RangeCase{"echo",
-                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyEcho(p, d,
-                                       {.dFirstDelayMs = 100.0,
-                                        .dIntervalMs = 50.0,
-                                        .dDryGain = 1.0,
-                                        .dFirstGain = 0.8,
-                                        .dDecay = 0.6,
-                                        .nEchoCount = 5,
-                                        .nTailMs = 0,
-                                        .nChannelMode = 0},
-                                       s, f);
-                  }},
-        RangeCase{
-            "vibrato",
-            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                return ApplyVibrato(
-                    p, d,
-                    {.nAmplitude = 50, .dFrequency = 3.0, .nStartPhase = 0, .nChannelMode = 0}, s,
-                    f);
-            }},
-        RangeCase{"chorus",
-                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyChorus(p, d,
-                                         {.dSpeedRatio = 1.1,
-                                          .nSegmentMs = 100,
-                                          .nCrossfadeMs = 100,
-                                          .dDryGain = 1.0,
-                                          .dMixGain = 0.5,
-                                          .nChannelMode = 0},
-                                         s, f);
-                  }},
-        RangeCase{"tremolo",
-                  [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                      return ApplyTremolo(
-                          p, d, {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, s, f);
-                  }},
-        RangeCase{
-            "voice",
-            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                return ApplyVoiceChanger(
-                    p, d,
-                    {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
-                    s, f);
-            }}),
-    [](const auto& info) { return std::string(info.param.pszEffect); });
+INSTANTIATE_TEST_SUITE_P(EveryRoutine, RangeRule, ::testing::ValuesIn(g_aEffects),
+                         [](const auto& info) { return std::string(info.param.pszCommand); });
 
 // Source frame t as the stream answers it while window c is current (16-bit stereo).
 int HeldSample(const CSound& in, std::int64_t t, std::int64_t c, int nChannel) {
