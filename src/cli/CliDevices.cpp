@@ -106,10 +106,11 @@ EDeviceWait CCliDevices::WaitUntilDone(EWaveKind eKind, std::chrono::millisecond
         doc.CloseRecord();
         doc.RecordDone(dwBytes);
         m_session.Frame().ShowDataSize(dwBytes);
-    } else {
-        doc.ClosePlay();
+        return bLate ? EDeviceWait::Late : EDeviceWait::Done;
     }
-    return bLate ? EDeviceWait::Late : EDeviceWait::Done;
+    const bool bCut = !bStopped && message.pHdr->dwBytesRecorded < message.pHdr->dwBufferLength;
+    doc.ClosePlay();
+    return bLate ? EDeviceWait::Late : bCut ? EDeviceWait::Cut : EDeviceWait::Done;
 }
 
 std::string CCliDevices::WhyNotOpened(EWaveKind eKind) {

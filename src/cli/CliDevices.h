@@ -41,6 +41,7 @@ enum class EDeviceWait {
     Done, // the device returned its buffer (by itself, or stopped by Ctrl+C)
     Late, // it did not return it in time and was stopped; what it returned was adopted
     Lost, // nothing came back even after the stop; the device was closed
+    Cut,  // an output device returned its buffer unplayed in part, unasked (its server went)
 };
 
 class CCliDevices {

@@ -8,6 +8,7 @@
 #include "cli/CliDevices.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "platform/Format.h"
 
 namespace mirelo::cli {
 
@@ -51,7 +52,17 @@ int RunPlay(const std::vector<std::string>& args) {
     std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
     auto timeout = std::chrono::milliseconds(
         5000 + (nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec));
-    if (devices.WaitUntilDone(EWaveKind::Output, timeout) != EDeviceWait::Done) {
+    EDeviceWait eWait = devices.WaitUntilDone(EWaveKind::Output, timeout);
+    if (eWait == EDeviceWait::Cut) {
+        const WAVEHDR& hdr = doc.GetWave().GetWaveHdr();
+        auto Seconds = [nBytesPerSec](std::uint32_t dw) {
+            return FormatFixed(nBytesPerSec == 0 ? 0.0 : static_cast<double>(dw) / nBytesPerSec, 2);
+        };
+        std::fprintf(stderr, "mirelo-cli play: the output device stopped after %s of %s seconds\n",
+                     Seconds(hdr.dwBytesRecorded).c_str(), Seconds(hdr.dwBufferLength).c_str());
+        return kExitFailed;
+    }
+    if (eWait != EDeviceWait::Done) {
         std::fprintf(stderr, "mirelo-cli play: the output device did not finish\n");
         return kExitFailed;
     }

@@ -6,9 +6,9 @@
 // AddBuffer, output Write) and the buffer's return the device reads or writes the buffer on its
 // own thread; the caller keeps the buffer and the header in place and untouched until then.
 // The return is reported exactly once per queued buffer: the device sets WHDR_DONE in the
-// header (and, for input, dwBytesRecorded), then posts the input-data or output-done message
-// to the notifier given at open; the notifier carries it to the user-interface thread,
-// in order. A device is closed only once its buffer has returned: Close fails with
+// header and the bytes it recorded or played in dwBytesRecorded, then posts the input-data or
+// output-done message to the notifier given at open; the notifier carries it to the user-interface
+// thread, in order. A device is closed only once its buffer has returned: Close fails with
 // WAVERR_STILLPLAYING while a buffer is queued (Reset returns it).
 //
 // Results are the platform's codes: 0 success; MMSYSERR_INVALHANDLE, MMSYSERR_NODRIVER and
@@ -49,7 +49,9 @@ constexpr std::uint32_t WHDR_INQUEUE = 0x10;
 struct WAVEHDR {
     std::uint8_t* lpData;
     std::uint32_t dwBufferLength;
-    std::uint32_t dwBytesRecorded; // set by an input device when the buffer returns
+    // Set when the buffer returns: the bytes recorded or played; fewer than the buffer holds
+    // when the device stopped early (stopped, reset, or gone with its sound server).
+    std::uint32_t dwBytesRecorded;
     std::uintptr_t dwUser;
     std::uint32_t dwFlags;
     std::uint32_t dwLoops;
@@ -61,7 +63,7 @@ enum class EWaveKind { Input, Output };
 
 enum class EWaveMessage {
     InputData,  // the input buffer is back; the header's dwBytesRecorded holds the bytes
-    OutputDone, // the output buffer is back
+    OutputDone, // the output buffer is back; dwBytesRecorded holds the bytes played
 };
 
 // Where a device's notifications go. Post is called from a device thread and must be

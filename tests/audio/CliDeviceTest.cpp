@@ -233,46 +233,81 @@ TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
               std::filesystem::perms::owner_all);
 }
 
-// A sound server of the test's own, ended a second into a ten-second recording.
-TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
-    auto start =
-        test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "start"});
-    if (start.nStatus != 0) {
-        GTEST_SKIP() << "a second sound server did not start: " << start.strErr;
+// A sound server of the test's own, to be ended while a command runs on it.
+class CSecondServer {
+public:
+    CSecondServer() {
+        auto start =
+            test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "start"});
+        m_strWhy = start.strErr + start.strOut;
+        std::istringstream words(start.strOut);
+        for (std::string strWord; start.nStatus == 0 && words >> strWord;) {
+            if (std::size_t n = strWord.find('='); n != std::string::npos) {
+                m_env[strWord.substr(0, n)] = strWord.substr(n + 1);
+            }
+        }
+        m_strDir = m_env["MIRELO_SOUND_DIR"];
     }
-    std::map<std::string, std::string> env;
-    std::istringstream words(start.strOut);
-    for (std::string strWord; words >> strWord;) {
-        if (std::size_t n = strWord.find('='); n != std::string::npos) {
-            env[strWord.substr(0, n)] = strWord.substr(n + 1);
+    ~CSecondServer() {
+        if (!m_strDir.empty()) {
+            test::RunProgram("/bin/bash",
+                             {MIRELO_SOURCE_DIR "/scripts/sound-server", "stop", m_strDir});
         }
     }
-    std::string strServer = env["MIRELO_SOUND_DIR"];
-    ASSERT_FALSE(strServer.empty()) << start.strOut;
+    bool IsRunning() const { return !m_strDir.empty(); }
+    const std::string& Why() const { return m_strWhy; }
+
+    // The program's arguments for /usr/bin/env, so that it runs on this server.
+    std::vector<std::string> On(const std::vector<std::string>& command) const {
+        std::vector<std::string> args = {"PULSE_SERVER=" + m_env.at("PULSE_SERVER"),
+                                         "PULSE_RUNTIME_PATH=" + m_env.at("PULSE_RUNTIME_PATH"),
+                                         "PULSE_STATE_PATH=" + m_env.at("PULSE_STATE_PATH")};
+        args.insert(args.end(), command.begin(), command.end());
+        return args;
+    }
+
+    // Waits until the server has held at least nStreams streams of the list ("source-outputs",
+    // "sink-inputs") for a second: opening the devices makes short-lived ones.
+    void WaitForStreams(const char* pszList, int nStreams) const {
+        int nSteady = 0;
+        for (int i = 0; i < 100 && nSteady < 10; ++i) {
+            auto list =
+                test::RunProgram("/usr/bin/env", On({"/usr/bin/pactl", "list", "short", pszList}));
+            bool bThere = std::count(list.strOut.begin(), list.strOut.end(), '\n') >= nStreams;
+            nSteady = bThere ? nSteady + 1 : 0;
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    void End() const {
+        Bytes pid = test::ReadFile(m_strDir + "/run/pid");
+        kill(std::stoi(std::string(pid.begin(), pid.end())), SIGTERM);
+    }
+
+private:
+    std::map<std::string, std::string> m_env;
+    std::string m_strDir;
+    std::string m_strWhy;
+};
+
+// Ended a second into a ten-second recording.
+TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
+    CSecondServer server;
+    if (!server.IsRunning()) {
+        GTEST_SKIP() << "a second sound server did not start: " << server.Why();
+    }
     test::CRunResult r;
     std::thread recorder([&] {
         r = test::RunProgram("/usr/bin/env",
-                             {"PULSE_SERVER=" + env["PULSE_SERVER"],
-                              "PULSE_RUNTIME_PATH=" + env["PULSE_RUNTIME_PATH"],
-                              "PULSE_STATE_PATH=" + env["PULSE_STATE_PATH"], strState, strCli,
-                              "record", dir.File("cut.wav"), "--seconds", "10", "--rate", "8000"});
+                             server.On({strState, strCli, "record", dir.File("cut.wav"),
+                                        "--seconds", "10", "--rate", "8000"}));
     });
     // The server's own anchor records from it too: the tool's recording is a second source
-    // output that stays (opening the devices makes short-lived ones).
-    int nSteady = 0;
-    for (int i = 0; i < 100 && nSteady < 10; ++i) {
-        auto outputs =
-            test::RunProgram("/usr/bin/env", {"PULSE_SERVER=" + env["PULSE_SERVER"],
-                                              "/usr/bin/pactl", "list", "short", "source-outputs"});
-        bool bRecording = std::count(outputs.strOut.begin(), outputs.strOut.end(), '\n') >= 2;
-        nSteady = bRecording ? nSteady + 1 : 0;
-        std::this_thread::sleep_for(100ms);
-    }
+    // output.
+    server.WaitForStreams("source-outputs", 2);
     std::this_thread::sleep_for(1000ms);
-    Bytes pid = test::ReadFile(strServer + "/run/pid");
-    kill(std::stoi(std::string(pid.begin(), pid.end())), SIGTERM);
+    server.End();
     recorder.join();
-    test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "stop", strServer});
 
     EXPECT_EQ(r.nStatus, 1) << r.strErr;
     EXPECT_NE(r.strErr.find("the input device stopped after "), std::string::npos) << r.strErr;
@@ -282,6 +317,30 @@ TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
     Bytes file = test::ReadFile(dir.File("cut.wav"));
     ASSERT_GT(file.size(), 44u);
     EXPECT_LT(file.size() - 44, 10u * 8000 * 2);
+}
+
+// Ended a second into a ten-second playback: the sound did not play to its end, and the tool
+// says so instead of ending as if it had.
+TEST_F(CliOnServer, APlaybackWhoseSoundServerEndsFails) {
+    CSecondServer server;
+    if (!server.IsRunning()) {
+        GTEST_SKIP() << "a second sound server did not start: " << server.Why();
+    }
+    test::WriteFile(dir.File("long.wav"), Tone(10.0));
+    test::CRunResult r;
+    std::thread player([&] {
+        r = test::RunProgram("/usr/bin/env",
+                             server.On({strState, strCli, "play", dir.File("long.wav")}));
+    });
+    server.WaitForStreams("sink-inputs", 1);
+    std::this_thread::sleep_for(1000ms);
+    server.End();
+    player.join();
+
+    EXPECT_EQ(r.nStatus, 1) << r.strErr;
+    EXPECT_NE(r.strErr.find("mirelo-cli play: the output device stopped after "), std::string::npos)
+        << r.strErr;
+    EXPECT_NE(r.strErr.find(" of 10.00 seconds"), std::string::npos) << r.strErr;
 }
 
 TEST_F(CliOnServer, PlayUsesTheEditorsSavedDeviceUnlessOneIsGiven) {

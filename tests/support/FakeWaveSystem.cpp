@@ -20,9 +20,7 @@ void CFakeWaveDevice::Return(std::uint32_t nBytes) {
     m_pQueued = nullptr;
     m_bRunning = false;
     pHdr->dwFlags = (pHdr->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-    if (m_eKind == EWaveKind::Input) {
-        pHdr->dwBytesRecorded = nBytes;
-    }
+    pHdr->dwBytesRecorded = nBytes;
     m_pNotifier->Post(
         m_eKind == EWaveKind::Input ? EWaveMessage::InputData : EWaveMessage::OutputDone, pHdr);
 }

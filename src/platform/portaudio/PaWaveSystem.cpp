@@ -480,9 +480,7 @@ private:
         if (pHdr == nullptr) {
             return;
         }
-        if (m_eKind == EWaveKind::Input) {
-            pHdr->dwBytesRecorded = m_state.nDone;
-        }
+        pHdr->dwBytesRecorded = m_state.nDone;
         pHdr->dwFlags = (pHdr->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
         if (!m_bSilent && m_pNotifier != nullptr) {
             m_pNotifier->Post(m_eKind == EWaveKind::Input ? EWaveMessage::InputData
