@@ -99,6 +99,10 @@ void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
     if (info.m_nCurPage >= nPages) {
         info.SetMaxPage(nPages);
         info.m_bContinuePrinting = false;
+    } else if (nPages > info.GetMaxPage()) {
+        // The job started without knowing its last page: a sound that takes more pages than
+        // that guess is printed to its end, not cut at the guess.
+        info.SetMaxPage(nPages);
     }
 }
 

@@ -164,6 +164,18 @@ TEST_F(PrintJobTest, JobEndsOnThePageThatReachesTheCount) {
     }
 }
 
+// A page of one row of two steps holds two frames: 70,000 frames take 35,001 pages, more than
+// the 32,767 the job starts with as its unknown last page.
+TEST_F(PrintJobTest, AJobLongerThanItsStartingLastPagePrintsToTheEnd) {
+    m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(70000, 100)));
+    CRecordingSheets sheets(CPrinterSpec{600, 600, {4, 256}, {0, 0}}, m_log);
+    CPrintInfo info;
+    info.SetMaxPage(32767);
+    EXPECT_EQ(Run(info, sheets), 35001u);
+    EXPECT_EQ(m_eResult, EPrintResult::Printed);
+    EXPECT_EQ(info.GetMaxPage(), 35001u);
+}
+
 TEST_F(PrintJobTest, AreaUnderOneRowPrintsOneEmptyPage) {
     m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(4500, 100)));
     for (CPrinterSpec printer :
