@@ -7,6 +7,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "platform/TempFiles.h"
 #include "res/ResourceModule.h"
 
 namespace mirelo::cli {
@@ -42,6 +43,7 @@ void PrintUsage(std::FILE* pOut) {
 int main(int argc, char** argv) {
     using namespace mirelo::cli;
     mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    mirelo::RemoveTempFilesOnSignals();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
         return kExitOk;

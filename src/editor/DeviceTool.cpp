@@ -11,12 +11,14 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDevices.h"
 #include "cli/Commands.h"
+#include "platform/TempFiles.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "res/ResourceModule.h"
 
 int main(int argc, char** argv) {
     using namespace mirelo::cli;
     mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    mirelo::RemoveTempFilesOnSignals();
     // Outlives the command, whose document may still hold a device when it returns.
     mirelo::CPaWaveSystem system;
     UseWaveSystem(system);

@@ -11,6 +11,7 @@
 #include "platform/IniProfile.h"
 #include "platform/RuntimeDir.h"
 #include "platform/SnapshotDir.h"
+#include "platform/TempFiles.h"
 #include "platform/XdgDesktopRegistry.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "platform/qt/QtDesktopStart.h"
@@ -25,6 +26,7 @@
 int main(int argc, char** argv) {
     using namespace mirelo;
     AfxSetResourceModule(ProgramResources());
+    RemoveTempFilesOnSignals();
     if (int nStartCode = 0; !PrepareEditorStart(argc, argv, nStartCode)) {
         return nStartCode;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ByteOrder.h"
+#include "platform/TempFiles.h"
 
 namespace mirelo {
 
@@ -140,6 +141,7 @@ bool CRiffFile::OpenForWriting() {
         return false;
     }
     m_strTempPath = strTemplate;
+    m_nTempSlot = RegisterTempFile(m_strTempPath);
     return true;
 }
 
@@ -360,6 +362,12 @@ void CRiffFile::Discard() {
         m_nTargetFd = -1;
     }
     unlink(m_strTempPath.c_str());
+    ForgetTemp();
+}
+
+void CRiffFile::ForgetTemp() {
+    ForgetTempFile(m_nTempSlot);
+    m_nTempSlot = -1;
     m_strTempPath.clear();
 }
 
@@ -436,15 +444,17 @@ bool CRiffFile::Close() {
         m_nError = errno;
         m_pFile = nullptr;
         unlink(m_strTempPath.c_str());
+        ForgetTemp();
         return false;
     }
     m_pFile = nullptr;
     if (std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
         m_nError = errno;
         unlink(m_strTempPath.c_str());
+        ForgetTemp();
         return false;
     }
-    m_strTempPath.clear();
+    ForgetTemp();
     // The file is in place; a folder that cannot be synced is still reported, so that the
     // user does not take the save for safe.
     m_nError = bDurable ? SyncFolder(FolderOf(m_strPath)) : 0;

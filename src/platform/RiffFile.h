@@ -89,11 +89,13 @@ private:
     bool OpenForWriting();
     bool CopyOverTarget();
     void Discard();
+    void ForgetTemp();
 
     std::FILE* m_pFile = nullptr;
     EMode m_eMode = EMode::Read;
     std::string m_strPath;
     std::string m_strTempPath;
+    int m_nTempSlot = -1; // held for removal should a signal end the program
     int m_nTargetFd = -1; // the file to overwrite in place, or -1 to rename over it
     bool m_bWriteFailed = false;
     int m_nError = 0;
