@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <vector>
 
-#include <QApplication>
 #include <QPrinter>
 
 #include "app/MainFrame.h"
@@ -19,10 +18,10 @@
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtPrintPreview.h"
 #include "platform/qt/QtPrinterJob.h"
-#include "res/ResourceModule.h"
 #include "view/MireloView.h"
 
 #include "BenchDocument.h"
+#include "QtBenchMain.h"
 
 namespace mirelo {
 namespace {
@@ -140,13 +139,5 @@ BENCHMARK(BM_PreviewHourFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)
 } // namespace mirelo
 
 int main(int argc, char** argv) {
-    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirelo::bench::RunQtBenchmarks(argc, argv, [] {});
 }

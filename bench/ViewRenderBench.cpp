@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include <QApplication>
 #include <QPainter>
 
 #include "app/MainFrame.h"
@@ -18,11 +17,11 @@
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtDrawContext.h"
 #include "platform/qt/QtViewWindow.h"
-#include "res/ResourceModule.h"
 #include "view/MireloView.h"
 #include "view/WaveSummary.h"
 
 #include "BenchDocument.h"
+#include "QtBenchMain.h"
 
 namespace mirelo {
 namespace {
@@ -183,14 +182,5 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 } // namespace mirelo
 
 int main(int argc, char** argv) {
-    mirelo::AfxSetResourceModule(mirelo::ProgramResources());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    mirelo::g_pSetup.reset();
-    return 0;
+    return mirelo::bench::RunQtBenchmarks(argc, argv, [] { mirelo::g_pSetup.reset(); });
 }
