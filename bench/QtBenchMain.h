@@ -12,8 +12,7 @@
 
 namespace mirelo::bench {
 
-template <class TCleanup>
-int RunQtBenchmarks(int argc, char** argv, TCleanup&& cleanup) {
+template <class TCleanup> int RunQtBenchmarks(int argc, char** argv, TCleanup&& cleanup) {
     AfxSetResourceModule(ProgramResources());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
