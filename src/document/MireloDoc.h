@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "document/TakeStream.h"
 #include "document/WaveBuffer.h"
 #include "effects/EffectSource.h"
 #include "platform/Document.h"
@@ -104,6 +106,15 @@ public:
     // sound of such a document.
     void ReadOnlyWhatIsEdited() { m_bReadOnlyEdited = true; }
 
+    // For mirelo-cli: a recording streams to strName in the folder fdFolder (the caller's,
+    // open until the take is released), locked while it is written, and is finished when it
+    // is adopted, for ReleaseTake. Otherwise it streams to the claimed snapshot folder's take
+    // in progress, which goes once the recording is adopted.
+    void StreamTakesTo(int fdFolder, std::string strName);
+    // After a recording: its stream, with the file as far as it was written; null when the
+    // recording was not streamed.
+    std::unique_ptr<CTakeStream> ReleaseTake();
+
     // The Undo command and its update handler.
     void OnEditUndo();
     bool CanUndo() const;
@@ -155,6 +166,9 @@ private:
     // after a message, when the loaded file no longer holds it.
     bool ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes);
     void ReleaseUnreadFile();
+    // Once the device records into the block: streams the take to its file, when one can be
+    // made (the recording goes on in the block alone otherwise).
+    void StartTakeStream();
     EWaveRead ReadWaveFile(const std::string& strPath);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
@@ -178,6 +192,9 @@ private:
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
     int m_nAbandonedInput = 0;
     int m_nAbandonedOutput = 0;
+    int m_fdTakeFolder = -1;
+    std::string m_strTakeName;
+    std::unique_ptr<CTakeStream> m_pTake;
 };
 
 } // namespace mirelo

@@ -2,6 +2,7 @@
 
 #include "platform/HomeFolder.h"
 #include "platform/PrivateFolder.h"
+#include "platform/StreamedWave.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -127,6 +128,14 @@ void RemoveFolderIfFree(int fdRoot, const std::string& strName, bool bAll) {
         if (fdLock == -2 && std::time(nullptr) - st.st_mtime < kClaimSeconds) {
             fdLock = -1;
         }
+    }
+    // A take in progress left by a process that ended waits to be offered.
+    struct stat stTake {};
+    if (fdLock >= 0 && bAll &&
+        fstatat(fdFolder, kRecordingName, &stTake, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IsOwnRegularFile(stTake)) {
+        close(fdLock);
+        fdLock = -1;
     }
     if (fdLock != -1) {
         RemoveFiles(fdFolder, bAll);
@@ -273,6 +282,10 @@ bool CSnapshotDir::SealFile(const std::string& strFileName) {
                SameFile(st, stPath) && fchmod(fd, 0600) == 0;
     close(fd);
     return bOk;
+}
+
+int CSnapshotDir::GetFolder() {
+    return Claim() ? m_fdDir : -1;
 }
 
 void CSnapshotDir::RemoveStale() {

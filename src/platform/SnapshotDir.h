@@ -12,7 +12,8 @@
 //
 // Cleanup: the destructor removes the claimed folder with the snapshot. RemoveStale, called
 // when a program starts, removes the snapshot folders that no live process holds (the lock
-// tells), with the snapshot folders and files of earlier versions of the program
+// tells) unless a take in progress was left in one, with the snapshot folders and files of
+// earlier versions of the program
 // ("undo$$$.wav" and its temporaries, numbered folders 1, 2, ...); nothing else in the state
 // folder is touched. A process's cleanup may race another's claim: a claim that finds its
 // folder removed before its lock was taken claims another.
@@ -45,8 +46,13 @@ public:
     // user's in the claimed folder, which is then made readable by the user only.
     bool SealFile(const std::string& strFileName);
 
+    // The claimed folder, opened (claiming it on first use), for files made in it relative to
+    // it; -1 when none can be claimed. The object keeps the descriptor.
+    int GetFolder();
+
     // Removes the snapshot folders that no live process holds; does nothing when the state
-    // folder is refused or missing.
+    // folder is refused or missing. A folder that holds a recording of a process that ended
+    // is kept, for the take to be offered.
     void RemoveStale();
 
 private:

@@ -87,8 +87,8 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
         {"odd data with its pad", StreamedFile(mono8, 40, 3, Bytes{1, 2, 3, 0}), false, 44, 3, 40,
          48},
         // A chunk of odd size (and its pad) before the data: 12 + 24 + 14 + 8 = 58.
-        {"odd chunk before the data",
-         StreamedFile(mono16, 50, 0, test::PatternBytes(4, 7), {list}), true, 58, 4, 54, 62},
+        {"odd chunk before the data", StreamedFile(mono16, 50, 0, test::PatternBytes(4, 7), {list}),
+         true, 58, 4, 54, 62},
         // A 40-byte format chunk: 12 + 48 + 8 = 68; 4-byte frames, 9 bytes present.
         {"extensible format", StreamedFile(extensible, 60, 0, test::PatternBytes(9, 8)), true, 68,
          8, 68, 76},
@@ -116,8 +116,8 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
         // Nothing else of the header changes, the frames kept are the ones written, and a pad
         // byte is zero.
         const auto nDataStart = static_cast<std::ptrdiff_t>(c.nDataStart);
-        EXPECT_TRUE(std::equal(after.begin() + 8, after.begin() + nDataStart - 4,
-                               c.file.begin() + 8));
+        EXPECT_TRUE(
+            std::equal(after.begin() + 8, after.begin() + nDataStart - 4, c.file.begin() + 8));
         const auto nKept = static_cast<std::ptrdiff_t>(
             std::min<std::size_t>(c.nDataStart + c.nData, c.file.size()));
         EXPECT_TRUE(std::equal(after.begin() + nDataStart, after.begin() + nKept,
@@ -298,8 +298,8 @@ TEST(StreamedWave, FindOrphanTakesListsTheTakesOfDeadProcessesNewestFirst) {
     const std::string strRunning = makeFolder("snapshot-201-bbbbbbbbbbbbbbbb", true);
     makeFolder("snapshot-202-cccccccccccccccc", false);
     const std::string strLinked = makeFolder("snapshot-203-dddddddddddddddd", false);
-    ASSERT_EQ(
-        symlink(dir.File("elsewhere.wav").c_str(), (strLinked + "/recording.wav").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("elsewhere.wav").c_str(), (strLinked + "/recording.wav").c_str()),
+              0);
     // A folder of the right name that holds its lock in no file: a claim under way.
     const std::string strClaiming = strRoot + "/snapshot-204-eeeeeeeeeeeeeeee";
     ASSERT_EQ(mkdir(strClaiming.c_str(), 0700), 0);
@@ -507,8 +507,7 @@ TEST(StreamedWave, WriterHoldsTheLockOfATakeInProgress) {
     int fdTakes = openat(fdRoot, "recordings", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fdTakes, 0);
     const std::string strName = "take-7-0123456789abcdef.wav";
-    auto pWriter =
-        CStreamedWaveWriter::Create(fdTakes, strName, Format(1, 8000, 16), true, false);
+    auto pWriter = CStreamedWaveWriter::Create(fdTakes, strName, Format(1, 8000, 16), true, false);
     ASSERT_NE(pWriter, nullptr);
     EXPECT_TRUE(FindOrphanTakes(fdRoot).empty());
     pWriter.reset();
