@@ -52,8 +52,8 @@ public:
     void Remove();
     // Waits for the thread; true when the file holds every byte given to Finish, durably.
     bool Wait();
-    // The name of the file in its folder.
-    const std::string& GetName() const { return m_strName; }
+    // The file, open for reading and writing.
+    int GetFd() const { return m_pWriter->GetFd(); }
 
 private:
     enum class EState { Recording, Finished, Removed, Stopped };
