@@ -44,7 +44,8 @@ CHeader ReadHeader(const Bytes& file) {
     CHeader h;
     if (file.size() < 44 || std::string(file.begin(), file.begin() + 4) != "RIFF" ||
         std::string(file.begin() + 8, file.begin() + 16) != "WAVEfmt " ||
-        ReadLe32(file.data() + 16) != 16 || std::string(file.begin() + 36, file.begin() + 40) != "data") {
+        ReadLe32(file.data() + 16) != 16 ||
+        std::string(file.begin() + 36, file.begin() + 40) != "data") {
         return h;
     }
     const std::uint32_t nData = ReadLe32(file.data() + 40);
@@ -67,9 +68,10 @@ double SoxSeconds(const std::string& strPath) {
 
 // ffprobe's reading of the file: "codec rate channels", or empty when it does not read it.
 std::string FfprobeFormat(const std::string& strPath) {
-    test::CRunResult r = test::RunProgram(
-        "/usr/bin/ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
-                             "-of", "csv=p=0:s=x", strPath});
+    test::CRunResult r =
+        test::RunProgram("/usr/bin/ffprobe",
+                         {"-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
+                          "-of", "csv=p=0:s=x", strPath});
     return r.nStatus == 0 ? r.strOut.substr(0, r.strOut.find('\n')) : std::string();
 }
 
@@ -152,8 +154,8 @@ TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
         if (h.nData > 0) {
             sizes.insert(h.nData);
             // Behind the device by what was recorded since the last append.
-            dWorstLag = std::max(dWorstLag, (dwRecorded - static_cast<double>(h.nData)) /
-                                                dBytesPerSecond);
+            dWorstLag =
+                std::max(dWorstLag, (dwRecorded - static_cast<double>(h.nData)) / dBytesPerSecond);
         }
         ++nPolls;
         std::this_thread::sleep_for(100ms);
