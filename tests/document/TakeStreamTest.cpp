@@ -38,12 +38,12 @@ struct CStreamFixture {
         fdDir = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         auto pWriter = CStreamedWaveWriter::Create(fdDir, "take.wav", format, false, false);
         if (pWriter) {
-            pStream = std::make_unique<CTakeStream>(std::move(pWriter), fdDir, "take.wav",
-                                                    block.data(), format,
-                                                    [this](std::uint32_t& dwBytes) {
-                                                        dwBytes = dwPosition.load();
-                                                        return true;
-                                                    });
+            pStream =
+                std::make_unique<CTakeStream>(std::move(pWriter), fdDir, "take.wav", block.data(),
+                                              format, [this](std::uint32_t& dwBytes) {
+                                                  dwBytes = dwPosition.load();
+                                                  return true;
+                                              });
         }
     }
     ~CStreamFixture() {
