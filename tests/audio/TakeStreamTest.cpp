@@ -11,16 +11,21 @@
 #include <functional>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "app/MainFrame.h"
+#include "document/MireloDoc.h"
 #include "platform/ByteOrder.h"
 #include "platform/PrivateFolder.h"
+#include "platform/SnapshotDir.h"
 #include "platform/StreamedWave.h"
 #include "platform/WaveMessageQueue.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "support/Background.h"
 #include "support/DocFixture.h"
+#include "support/FakeFrame.h"
 #include "support/MemoryProfile.h"
 #include "support/Subprocess.h"
 
@@ -187,6 +192,72 @@ TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
 
 const CFormat kFormats[] = {{8000, 8, 1, 0, 0, 0}, {44100, 16, 2, 5, 1, 1}};
 INSTANTIATE_TEST_SUITE_P(Formats, EditorTake, ::testing::ValuesIn(kFormats), Describe);
+
+// An editor's document killed mid-recording: its take stays in its claimed folder as a valid
+// WAV, the next start keeps that folder and finds the take among those whose process is gone.
+TEST(EditorKilled, TheTakeInProgressOutlivesTheProcess) {
+    if (!HaveServer()) {
+        GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
+    }
+    test::CTempDir dir;
+    const std::string strRoot = dir.File("state");
+    // The sound devices are opened in the child alone, which is then killed as a crash would.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        CPaWaveSystem system;
+        test::CMemoryProfile profile;
+        CWaveMessageQueue window;
+        test::CFakeFrameDisplay display;
+        CMainFrame frame{display};
+        test::CRecordingMessageBox box;
+        CSnapshotDir snapshot(strRoot);
+        CMireloDoc doc(frame, box, nullptr, snapshot);
+        doc.AttachDevices(&system, &profile);
+        display.m_fields[IDC_RECORD_SECONDS] = "60";
+        display.m_lists[IDC_RECORD_RATE] = 1; // 11025 Hz, mono, 8 bits
+        if (doc.StartRecord(&window) != 0) {
+            _exit(1);
+        }
+        for (;;) {
+            pause();
+        }
+    }
+    ASSERT_GT(pid, 0);
+    std::string strTake;
+    std::int64_t nSeen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (nSeen < 11025 && std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(strRoot, ec)) {
+            if (fs::exists(entry.path() / kRecordingName, ec)) {
+                strTake = (entry.path() / kRecordingName).string();
+                nSeen = std::max<std::int64_t>(ReadHeader(test::ReadFile(strTake)).nData, 0);
+            }
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, WNOHANG), 0) << "the recording did not start";
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_GE(nSeen, 11025) << "the take never held a second";
+
+    CSnapshotDir next(strRoot);
+    next.RemoveStale();
+    ASSERT_TRUE(fs::exists(strTake));
+    const CHeader h = ReadHeader(test::ReadFile(strTake));
+    ASSERT_GE(h.nData, nSeen);
+    EXPECT_EQ(h.nRate, 11025u);
+    EXPECT_EQ(h.nBits, 8u);
+    EXPECT_GE(SoxSeconds(strTake), 1.0);
+    EXPECT_EQ(FfprobeFormat(strTake), "pcm_u8x11025x1");
+    int fdRoot = OpenPrivateFolder(strRoot, false);
+    ASSERT_GE(fdRoot, 0);
+    const std::vector<COrphanTake> orphans = FindOrphanTakes(fdRoot);
+    close(fdRoot);
+    ASSERT_EQ(orphans.size(), 1u);
+    EXPECT_EQ(strRoot + "/" + orphans[0].m_strPath, strTake);
+}
 
 struct CliTake : ::testing::Test {
     void SetUp() override {
