@@ -287,12 +287,12 @@ struct CliTake : ::testing::Test {
     std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
 };
 
-// Killed once its take holds two seconds: the file stays, a valid WAV of at least that much,
-// and is then a take whose process is gone.
+// An hour's recording killed once its take holds two seconds: the file grew in pieces, stays,
+// a valid WAV of at least that much, and is then a take whose process is gone.
 TEST_F(CliTake, AKilledRecordLeavesItsTakeAsAValidWave) {
     const std::uint32_t nBytesPerSecond = 11025 * 2;
-    test::CBackground recorder(strCli, {"record", dir.File("out.wav"), "--seconds", "60", "--rate",
-                                        "11025", "--channels", "1", "--bits", "16"});
+    test::CBackground recorder(strCli, {"record", dir.File("out.wav"), "--seconds", "3600",
+                                        "--rate", "11025", "--channels", "1", "--bits", "16"});
     ASSERT_TRUE(recorder.IsRunning());
     std::string strTake;
     std::int64_t nSeen = 0;
