@@ -6,9 +6,10 @@
 // at a time, into a buffer of its own) and appends them to the streamed WAV, so that the file
 // is never more than about a second behind and the memory is the block's plus that second.
 // The window's thread only starts the stream, detaches the device before it closes it and
-// finishes or removes the take: each of these waits at most for a copy of that second, never
-// for the disk. Frames are appended an even number of bytes at a time while the recording runs,
-// so that a pad byte never stands where a frame follows.
+// finishes or removes the take: each of these waits at most for a copy in memory (Finish copies
+// what is not written yet), never for the disk; only the destructor waits for the last write.
+// Frames are appended an even number of bytes at a time while the recording runs, so that a pad
+// byte never stands where a frame follows.
 //
 // Rules of use: DetachDevice before the device is closed; then Finish with the bytes adopted
 // (the block may change as soon as it returns) or Remove. A stream destroyed without either
