@@ -52,7 +52,9 @@ void CloseQuietly(int& fd) {
 CInstanceListener::CInstanceListener(std::string strSocketPath)
     : m_strSocketPath(std::move(strSocketPath)) {}
 
-CInstanceListener::~CInstanceListener() { Stop(); }
+CInstanceListener::~CInstanceListener() {
+    Stop();
+}
 
 bool CInstanceListener::Start(COnQueued onQueued) {
     sockaddr_un addr{};
@@ -143,10 +145,10 @@ void CInstanceListener::Run() {
         });
         int nTimeoutMs = -1;
         for (const CConnection& connection : m_connections) {
-            auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             connection.deadline - now)
-                             .count() +
-                         1;
+            auto nLeft =
+                std::chrono::duration_cast<std::chrono::milliseconds>(connection.deadline - now)
+                    .count() +
+                1;
             nTimeoutMs = nTimeoutMs < 0 ? static_cast<int>(nLeft)
                                         : std::min(nTimeoutMs, static_cast<int>(nLeft));
         }

@@ -35,7 +35,9 @@ int OpenLockFile(const std::string& strPath) {
 
 CInstanceLock::CInstanceLock(std::string strPath) : m_strPath(std::move(strPath)) {}
 
-CInstanceLock::~CInstanceLock() { Release(); }
+CInstanceLock::~CInstanceLock() {
+    Release();
+}
 
 CInstanceLock::EAcquire CInstanceLock::Acquire(int nWaitMs) {
     if (m_fdLock >= 0) {

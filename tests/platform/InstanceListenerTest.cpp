@@ -61,6 +61,14 @@ protected:
     void StartListener() {
         ASSERT_TRUE(m_listener.Start([this] { ++m_nQueued; }));
     }
+    // The listener tells of a queued request just after its sender heard it was taken.
+    bool WaitForQueued(int nCount) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_nQueued != nCount && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return m_nQueued == nCount;
+    }
 };
 
 TEST_F(InstanceListenerTest, RequestsAreTakenWithNobodyReadingThemUntilSixtyFourWait) {
@@ -71,7 +79,7 @@ TEST_F(InstanceListenerTest, RequestsAreTakenWithNobodyReadingThemUntilSixtyFour
         EXPECT_EQ(HandOverRequest(m_strSocket, Request({})), EHandOver::Taken) << i;
     }
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/x.wav"})), EHandOver::Busy);
-    EXPECT_EQ(m_nQueued, 64);
+    EXPECT_TRUE(WaitForQueued(64));
 
     // The oldest comes first, as sent; taking one makes room for one.
     std::vector<std::string> taken;
@@ -128,8 +136,12 @@ TEST_F(InstanceListenerTest, ASenderThatStopsHalfWayHoldsUpNobodyAndTooManyAtOnc
     for (int fd : idle) {
         close(fd);
     }
-    // Once they are gone there is room again.
-    EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/d.wav"})), EHandOver::Taken);
+    // Once the listener has seen them go there is room again.
+    EHandOver eLater = EHandOver::Busy;
+    for (int i = 0; i < 1000 && eLater == EHandOver::Busy; ++i) {
+        eLater = HandOverRequest(m_strSocket, Request({"/d.wav"}));
+    }
+    EXPECT_EQ(eLater, EHandOver::Taken);
 }
 
 TEST_F(InstanceListenerTest, AStaleSocketIsReplacedButNotALiveOneNorAFileOfThatName) {
@@ -141,7 +153,7 @@ TEST_F(InstanceListenerTest, AStaleSocketIsReplacedButNotALiveOneNorAFileOfThatN
     CInstanceListener second(m_strSocket);
     EXPECT_FALSE(second.Start({}));
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/b.wav"})), EHandOver::Taken);
-    EXPECT_EQ(m_nQueued, 2);
+    EXPECT_TRUE(WaitForQueued(2));
 
     std::string strFile = m_dir.File("file.socket");
     test::WriteFile(strFile, test::Bytes{'k'});
