@@ -439,6 +439,22 @@ TEST(SingleInstance, AFloodOfRequestsUnderAModalBoxKeepsTheEditorsMemoryBoundedA
     EXPECT_LE(static_cast<std::size_t>(nTaken - 1) * strRequest.size(), 1024u * 1024u);
     // 250 MiB were sent; the editor keeps no more than the queue's bound and its buffers.
     EXPECT_LT(nAfter - nBefore, 48 * 1024) << nBefore << " KiB before, " << nAfter << " after";
+
+    // Small requests fill what room is left; then a later start says the editor is busy and
+    // ends instead of becoming a second editor.
+    const std::string strSmall = OpenRequest({s.m_dir.File("c.wav")});
+    int nSmall = 0;
+    while (nSmall <= 64 && SendRaw(s.Socket(), strSmall) == "A") {
+        ++nSmall;
+    }
+    EXPECT_LE(nTaken - 1 + nSmall, 64);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{s.m_dir.File("b.wav")}, std::vector<std::string>{"/dde"}}) {
+        test::CRunResult later = s.Run(args);
+        EXPECT_EQ(later.nStatus, 1) << args[0];
+        EXPECT_NE(later.strErr.find("mirelo: the running editor is busy"), std::string::npos)
+            << later.strErr;
+    }
 }
 
 TEST(SingleInstance, AnEditorWhoseWindowThreadIsBusyStillTakesAHandOverAndNoSecondEditorStarts) {
