@@ -288,24 +288,24 @@ long ResidentKiB(pid_t pid) {
 class CHeldMainThread {
 public:
     explicit CHeldMainThread(pid_t pid) : m_pid(pid) {
-        if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
-            return;
-        }
+        m_bSeized = ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) == 0;
         int nStatus = 0;
-        m_bHeld = ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
+        m_bHeld = m_bSeized && ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
                   waitpid(pid, &nStatus, __WALL) == pid && WIFSTOPPED(nStatus);
     }
     ~CHeldMainThread() { Release(); }
     bool IsHeld() const { return m_bHeld; }
     void Release() {
-        if (m_bHeld) {
+        if (m_bSeized) {
             ptrace(PTRACE_DETACH, m_pid, nullptr, nullptr);
-            m_bHeld = false;
         }
+        m_bSeized = false;
+        m_bHeld = false;
     }
 
 private:
     pid_t m_pid;
+    bool m_bSeized = false;
     bool m_bHeld = false;
 };
 
