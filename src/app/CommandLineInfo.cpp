@@ -46,4 +46,9 @@ std::string GetNoDisplayText() {
            "files without one, use mirelo-cli (see mirelo-cli --help).\n";
 }
 
+std::string GetEditorBusyText() {
+    return "mirelo: the running editor is busy and cannot take more files now; nothing was\n"
+           "opened. Finish what it is doing (close its open dialogs) and try again.\n";
+}
+
 } // namespace mirelo

@@ -1,5 +1,6 @@
 // The informational command-line forms --help and --version, answered on standard output
-// before any window or display is needed.
+// before any window or display is needed, and the editor's other messages on standard error
+// at its start.
 #pragma once
 
 #include <string>
@@ -17,5 +18,8 @@ std::string GetInfoText(EInfoOption eOption);
 
 // Said on standard error when no graphical display can be reached.
 std::string GetNoDisplayText();
+
+// Said on standard error when the running editor could take no files from this start.
+std::string GetEditorBusyText();
 
 } // namespace mirelo

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/CommandLineInfo.h"
 #include "app/MireloApp.h"
 #include "platform/DesktopRegistry.h"
 #include "platform/InstanceChannel.h"
@@ -27,6 +28,23 @@ bool IsForm(const std::string& strArg, const char* pszName) {
 bool IsAnyForm(const std::string& strArg) {
     return IsForm(strArg, "p") || IsForm(strArg, "pt") || IsForm(strArg, "dde") ||
            IsForm(strArg, "unregister");
+}
+
+// True when the running editor settled the start: it took the request (exit 0), or it runs
+// but took nothing (exit 1; a second editor would open the same files again).
+bool SettledByRunning(EHandOver eHandOver, int& nExitCode) {
+    switch (eHandOver) {
+    case EHandOver::Taken:
+        nExitCode = 0;
+        return true;
+    case EHandOver::Busy:
+        std::fputs(GetEditorBusyText().c_str(), stderr);
+        nExitCode = 1;
+        return true;
+    case EHandOver::NoEditor:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -69,8 +87,7 @@ bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args,
             return true;
         }
         // An editor already receives the desktop's files: that one comes to the front.
-        if (m_pChannel != nullptr && m_pChannel->SendToRunning({})) {
-            nExitCode = 0;
+        if (m_pChannel != nullptr && SettledByRunning(m_pChannel->SendToRunning({}), nExitCode)) {
             return true;
         }
         bRun = InitInstance({}, nExitCode);
@@ -88,11 +105,7 @@ bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args,
         }
         paths.push_back(strPath);
     }
-    if (!m_pChannel->SendToRunning(paths)) {
-        return false;
-    }
-    nExitCode = 0;
-    return true;
+    return SettledByRunning(m_pChannel->SendToRunning(paths), nExitCode);
 }
 
 void CMireloApp::StartDesktopServices() {

@@ -5,7 +5,6 @@ namespace mirelo {
 namespace {
 
 constexpr char kMagic[4] = {'M', 'R', 'O', '1'};
-constexpr std::size_t kHeaderBytes = 8;
 
 void PutLength(std::string& strOut, std::size_t nLength) {
     for (int i = 0; i < 4; ++i) {
@@ -53,17 +52,17 @@ EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std
             return EOpenRequestState::Malformed;
         }
     }
-    if (strBytes.size() < kHeaderBytes) {
+    if (strBytes.size() < kOpenRequestHeaderBytes) {
         return EOpenRequestState::Incomplete;
     }
     std::uint32_t nBody = GetLength(strBytes, 4);
-    if (nBody > kMaxOpenRequestBody || strBytes.size() > kHeaderBytes + nBody) {
+    if (nBody > kMaxOpenRequestBody || strBytes.size() > kOpenRequestHeaderBytes + nBody) {
         return EOpenRequestState::Malformed;
     }
-    if (strBytes.size() < kHeaderBytes + nBody) {
+    if (strBytes.size() < kOpenRequestHeaderBytes + nBody) {
         return EOpenRequestState::Incomplete;
     }
-    std::size_t nAt = kHeaderBytes;
+    std::size_t nAt = kOpenRequestHeaderBytes;
     while (nAt < strBytes.size()) {
         if (strBytes.size() - nAt < 4) {
             paths.clear();

@@ -6,6 +6,9 @@
 // empty, at most kMaxOpenPathBytes long and holds no NUL; the body is at most
 // kMaxOpenRequestBody bytes. An empty list asks the editor only to come to the front.
 // Whatever breaks these rules is refused as a whole: a request is never partly followed.
+//
+// The running editor answers a complete request with one byte: taken, or busy when it has no
+// room for more requests waiting to be opened.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +20,10 @@ namespace mirelo {
 
 constexpr std::size_t kMaxOpenPathBytes = 4096;
 constexpr std::size_t kMaxOpenRequestBody = 256 * 1024;
+constexpr std::size_t kOpenRequestHeaderBytes = 8;
+constexpr std::size_t kMaxOpenRequestBytes = kOpenRequestHeaderBytes + kMaxOpenRequestBody;
 constexpr char kOpenRequestAccepted = 'A';
+constexpr char kOpenRequestBusy = 'B';
 
 // False when a path breaks the rules (nothing is then sent).
 bool EncodeOpenRequest(const std::vector<std::string>& paths, std::string& strRequest);

@@ -2,8 +2,10 @@
 // opens them, after the save prompt, and never under a modal window the user has open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,7 +34,7 @@ protected:
     void HandOver(const std::string& strPath) {
         m_sender = std::thread([this, strPath] {
             CQtInstanceChannel sender(m_strSocket, nullptr);
-            m_bTaken = sender.SendToRunning({strPath});
+            m_bTaken = sender.SendToRunning({strPath}) == EHandOver::Taken;
         });
     }
 
@@ -81,6 +83,40 @@ TEST_F(HandedFilesTest, AFileArrivingUnderAModalWindowWaitsForItToClose) {
     m_f.m_window.GetMessageBox().Show("busy", CMessageBox::EIcon::None);
     ASSERT_NE(pOpen, nullptr);
     EXPECT_TRUE(WaitForDocument(m_strB));
+}
+
+TEST_F(HandedFilesTest, PastSixtyFourWaitingRequestsAStartHearsBusyAndTheWaitingOnesOpenLater) {
+    const std::string strC = m_f.MakeWav("c.wav", 1, 8000, 8, Bytes(20, 0x80));
+    const std::string strD = m_f.MakeWav("d.wav", 1, 8000, 8, Bytes(30, 0x80));
+    std::vector<EHandOver> answers;
+    std::atomic<bool> bSent{false};
+    WhenModal([&](QWidget* pModal) {
+        m_sender = std::thread([&] {
+            CQtInstanceChannel sender(m_strSocket, nullptr);
+            // 64 wait (b.wav, then c.wav last); the six after them find no room.
+            for (int i = 0; i < 70; ++i) {
+                answers.push_back(sender.SendToRunning({i < 63 ? m_strB : i == 63 ? strC : strD}));
+            }
+            bSent = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bSent.load(); }, 60000));
+        EXPECT_EQ(m_f.m_app.GetDocument().GetPathName(), m_strA);
+        qobject_cast<QMessageBox*>(pModal)->accept();
+    });
+    m_f.m_window.GetMessageBox().Show("busy", CMessageBox::EIcon::None);
+    m_sender.join();
+    ASSERT_EQ(answers.size(), 70u);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i], i < 64 ? EHandOver::Taken : EHandOver::Busy) << i;
+    }
+    ASSERT_TRUE(WaitForDocument(strC));
+    std::vector<std::string> recent;
+    for (int i = 0; i < m_f.m_app.GetRecentFiles().GetSize(); ++i) {
+        recent.push_back(m_f.m_app.GetRecentFiles()[i]);
+    }
+    EXPECT_EQ(recent[0], strC);
+    EXPECT_EQ(recent[1], m_strB);
+    EXPECT_EQ(std::find(recent.begin(), recent.end(), strD), recent.end());
 }
 
 } // namespace

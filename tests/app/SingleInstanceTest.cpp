@@ -4,10 +4,14 @@
 // it opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -66,6 +70,46 @@ public:
         return pid;
     }
 
+    // Starts an editor held before it begins; writing a line to *pfdGo lets it go. Starts let
+    // go one after another begin at the same moment.
+    pid_t StartHeld(const std::vector<std::string>& args, int* pfdGo) {
+        int fds[2];
+        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        std::vector<std::string> argv = {"/bin/sh", "-c",           "read go && exec \"$@\"",
+                                         "sh",      "/usr/bin/env", "-i"};
+        std::vector<std::string> all = Environment({});
+        argv.insert(argv.end(), all.begin(), all.end());
+        argv.push_back(test::BuiltProgram("src/app/mirelo"));
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pArgs;
+        for (std::string& s : argv) {
+            pArgs.push_back(s.data());
+        }
+        pArgs.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, pArgs[0], &actions, nullptr, pArgs.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[0]);
+        *pfdGo = fds[1];
+        m_running.push_back(pid);
+        return pid;
+    }
+
+    // True when the started pid has ended (reaped, then nStatus is its exit status, 128 for a
+    // signal); false while it runs.
+    bool HasEnded(pid_t pid, int& nStatus) {
+        int nWait = 0;
+        if (waitpid(pid, &nWait, WNOHANG) != pid) {
+            return false;
+        }
+        m_running.erase(std::find(m_running.begin(), m_running.end(), pid));
+        nStatus = WIFEXITED(nWait) ? WEXITSTATUS(nWait) : 128;
+        return true;
+    }
+
     // Runs a start to its end.
     test::CRunResult Run(const std::vector<std::string>& args,
                          const std::vector<std::string>& extra = {}) {
@@ -81,6 +125,16 @@ public:
     // The socket of the editors on the offscreen platform without a display.
     std::string Socket() const {
         return m_dir.File("run/mirelo-" + std::to_string(geteuid()) + "-nodisplay.socket");
+    }
+
+    // Leaves a socket whose listener is gone, as a killed editor leaves it.
+    void PlantStaleSocket() const {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        Socket().copy(addr.sun_path, sizeof(addr.sun_path) - 1);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        close(fd);
     }
 
     bool WaitForSocket() const {
@@ -113,6 +167,35 @@ public:
         for (int i = 0; i < 200; ++i) {
             std::vector<std::string> files = RecentFiles();
             if (!files.empty() && files[0] == strPath) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Waits until the recent-file list begins with paths, in that order.
+    bool WaitForRecentList(const std::vector<std::string>& paths) const {
+        for (int i = 0; i < 200; ++i) {
+            std::vector<std::string> files = RecentFiles();
+            if (files.size() >= paths.size() &&
+                std::equal(paths.begin(), paths.end(), files.begin())) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Waits until every one of paths is in the recent-file list.
+    bool WaitForRecentFiles(const std::vector<std::string>& paths) const {
+        for (int i = 0; i < 600; ++i) {
+            std::vector<std::string> files = RecentFiles();
+            bool bAll = true;
+            for (const std::string& strPath : paths) {
+                bAll = bAll && std::find(files.begin(), files.end(), strPath) != files.end();
+            }
+            if (bAll) {
                 return true;
             }
             std::this_thread::sleep_for(50ms);
@@ -179,6 +262,53 @@ std::string SendRaw(const std::string& strSocket, const std::string& strBytes) {
     return strAnswer;
 }
 
+// An open request for paths, as a later start sends it.
+std::string OpenRequest(const std::vector<std::string>& paths) {
+    std::string strBody;
+    for (const std::string& strPath : paths) {
+        strBody += Le32(static_cast<std::uint32_t>(strPath.size())) + strPath;
+    }
+    return "MRO1" + Le32(static_cast<std::uint32_t>(strBody.size())) + strBody;
+}
+
+// The resident memory of a process in KiB.
+long ResidentKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+        if (strLine.rfind("VmRSS:", 0) == 0) {
+            return std::atol(strLine.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+// Holds the main thread of a process stopped, as a long operation on the window's thread
+// holds it, while its other threads run on.
+class CHeldMainThread {
+public:
+    explicit CHeldMainThread(pid_t pid) : m_pid(pid) {
+        m_bSeized = ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) == 0;
+        int nStatus = 0;
+        m_bHeld = m_bSeized && ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
+                  waitpid(pid, &nStatus, __WALL) == pid && WIFSTOPPED(nStatus);
+    }
+    ~CHeldMainThread() { Release(); }
+    bool IsHeld() const { return m_bHeld; }
+    void Release() {
+        if (m_bSeized) {
+            ptrace(PTRACE_DETACH, m_pid, nullptr, nullptr);
+        }
+        m_bSeized = false;
+        m_bHeld = false;
+    }
+
+private:
+    pid_t m_pid;
+    bool m_bSeized = false;
+    bool m_bHeld = false;
+};
+
 TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningEditorWhichOpensThemInTurn) {
     CEditorSession s;
     s.Start({s.m_dir.File("a.wav")});
@@ -186,11 +316,9 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningEditorWhichOpensThemInT
 
     test::CRunResult second = s.Run({s.m_dir.File("b.wav"), s.m_dir.File("c.wav")});
     EXPECT_EQ(second.nStatus, 0) << second.strErr;
-    ASSERT_TRUE(s.WaitForRecentHead(s.m_dir.File("c.wav")));
-    std::vector<std::string> files = s.RecentFiles();
-    ASSERT_GE(files.size(), 3u);
-    EXPECT_EQ(files[1], s.m_dir.File("b.wav"));
-    EXPECT_EQ(files[2], s.m_dir.File("a.wav"));
+    // The list is written an entry at a time: wait for all three.
+    EXPECT_TRUE(
+        s.WaitForRecentList({s.m_dir.File("c.wav"), s.m_dir.File("b.wav"), s.m_dir.File("a.wav")}));
 }
 
 TEST(SingleInstance, ARelativePathIsHandedOverAsAnAbsoluteOne) {
@@ -272,6 +400,117 @@ TEST(SingleInstance, DdeStartsTheReceivingEditorOnceAndLaterStartsComeToIt) {
     test::CRunResult open = s.Run({s.m_dir.File("c.wav")});
     EXPECT_EQ(open.nStatus, 0) << open.strErr;
     EXPECT_TRUE(s.WaitForRecentHead(s.m_dir.File("c.wav")));
+}
+
+TEST(SingleInstance, AFloodOfRequestsUnderAModalBoxKeepsTheEditorsMemoryBoundedAndIsAnsweredBusy) {
+    CEditorSession s;
+    // The sanitizer's quarantine of freed blocks would count as growth.
+    const char* pszAsan = std::getenv("ASAN_OPTIONS");
+    std::string strAsan = std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") +
+                          ":quarantine_size_mb=4";
+    pid_t editor = s.Start({s.m_dir.File("a.wav")}, {strAsan});
+    ASSERT_TRUE(s.WaitForRecentHead(s.m_dir.File("a.wav")));
+    ASSERT_TRUE(s.WaitForSocket());
+    long nBefore = ResidentKiB(editor);
+    ASSERT_GT(nBefore, 0);
+
+    // Files that do not exist: the first one opened puts up the error box, which nobody
+    // answers, and every later request waits behind it. 2,000 requests of 128 KiB each.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 32; ++i) {
+        paths.push_back("/nonexistent/" + std::to_string(i) + "/" + std::string(4000, 'x'));
+    }
+    const std::string strRequest = OpenRequest(paths);
+    const int nRequests = 2000;
+    int nTaken = 0;
+    int nBusy = 0;
+    for (int i = 0; i < nRequests; ++i) {
+        std::string strAnswer = SendRaw(s.Socket(), strRequest);
+        nTaken += strAnswer == "A" ? 1 : 0;
+        nBusy += strAnswer == "B" ? 1 : 0;
+    }
+    long nAfter = ResidentKiB(editor);
+    int nStatus = 0;
+    EXPECT_FALSE(s.HasEnded(editor, nStatus)) << nStatus;
+    // Every request is answered: taken while the queue has room (64 requests and 1 MiB of
+    // paths, beside the one being opened), busy after that.
+    EXPECT_EQ(nTaken + nBusy, nRequests);
+    EXPECT_GE(nTaken, 1);
+    EXPECT_LE(static_cast<std::size_t>(nTaken - 1) * strRequest.size(), 1024u * 1024u);
+    // 250 MiB were sent; the editor keeps no more than the queue's bound and its buffers.
+    EXPECT_LT(nAfter - nBefore, 48 * 1024) << nBefore << " KiB before, " << nAfter << " after";
+
+    // Small requests fill what room is left; then a later start says the editor is busy and
+    // ends instead of becoming a second editor.
+    const std::string strSmall = OpenRequest({s.m_dir.File("c.wav")});
+    int nSmall = 0;
+    while (nSmall <= 64 && SendRaw(s.Socket(), strSmall) == "A") {
+        ++nSmall;
+    }
+    EXPECT_LE(nTaken - 1 + nSmall, 64);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{s.m_dir.File("b.wav")}, std::vector<std::string>{"/dde"}}) {
+        test::CRunResult later = s.Run(args);
+        EXPECT_EQ(later.nStatus, 1) << args[0];
+        EXPECT_NE(later.strErr.find("mirelo: the running editor is busy"), std::string::npos)
+            << later.strErr;
+    }
+}
+
+TEST(SingleInstance, AnEditorWhoseWindowThreadIsBusyStillTakesAHandOverAndNoSecondEditorStarts) {
+    CEditorSession s;
+    pid_t editor = s.Start({s.m_dir.File("a.wav")});
+    ASSERT_TRUE(s.WaitForRecentHead(s.m_dir.File("a.wav")));
+    ASSERT_TRUE(s.WaitForSocket());
+    CHeldMainThread held(editor);
+    if (!held.IsHeld()) {
+        GTEST_SKIP() << "cannot stop the editor's main thread (ptrace refused)";
+    }
+    // The window's thread stays stopped for the whole of the later start, longer than a start
+    // waits for an answer.
+    test::CRunResult second = s.Run({s.m_dir.File("b.wav")});
+    EXPECT_EQ(second.nStatus, 0) << second.strErr;
+    held.Release();
+    EXPECT_TRUE(s.WaitForRecentHead(s.m_dir.File("b.wav")));
+}
+
+TEST(SingleInstance, StartsAtTheSameMomentWithAStaleSocketMakeOneEditorThatOpensEveryFile) {
+    const int nRounds = 10;
+    const int nStarts = 3;
+    for (int nRound = 0; nRound < nRounds && !testing::Test::HasFailure(); ++nRound) {
+        CEditorSession s;
+        s.PlantStaleSocket();
+        std::vector<pid_t> starts;
+        std::vector<int> gos;
+        std::vector<std::string> files;
+        for (int i = 0; i < nStarts; ++i) {
+            files.push_back(s.m_dir.File(std::string(1, static_cast<char>('a' + i)) + ".wav"));
+            int fdGo = -1;
+            starts.push_back(s.StartHeld({files.back()}, &fdGo));
+            gos.push_back(fdGo);
+        }
+        for (int fdGo : gos) {
+            EXPECT_EQ(write(fdGo, "\n", 1), 1);
+        }
+        for (int fdGo : gos) {
+            close(fdGo);
+        }
+        // All but one hand their file over and end; the one left is the editor.
+        std::vector<int> statuses(nStarts, -1);
+        int nEnded = 0;
+        for (int nWait = 0; nWait < 1200 && nEnded < nStarts - 1; ++nWait) {
+            for (int i = 0; i < nStarts; ++i) {
+                if (statuses[i] == -1 && s.HasEnded(starts[i], statuses[i])) {
+                    ++nEnded;
+                }
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(nEnded, nStarts - 1) << "round " << nRound;
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), nStarts - 1)
+            << "round " << nRound;
+        EXPECT_TRUE(s.WaitForRecentFiles(files)) << "round " << nRound;
+    }
 }
 
 } // namespace

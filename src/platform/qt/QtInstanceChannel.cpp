@@ -1,120 +1,94 @@
 #include "platform/qt/QtInstanceChannel.h"
 
 #include <QApplication>
-#include <QLocalSocket>
-#include <QTimer>
 
+#include "platform/InstanceHandOver.h"
 #include "platform/OpenRequest.h"
 
 namespace mirelo {
 
 namespace {
 
-constexpr int kConnectMs = 1000;
-constexpr int kWriteMs = 2000;
-// The running editor answers from its event loop, which a long effect can hold up.
-constexpr int kAnswerMs = 10000;
-constexpr int kRequestMs = 5000;
+// A start that finds another start deciding waits this long for it to become the editor
+// (which takes opening that start's files) before it says the editor is busy.
+constexpr int kDecisionWaitMs = 30000;
 constexpr int kModalRetryMs = 200;
-constexpr const char* kBufferProperty = "mireloRequest";
 
 } // namespace
 
 CQtInstanceChannel::CQtInstanceChannel(std::string strSocketPath, QWidget* pWindow)
-    : m_strSocketPath(std::move(strSocketPath)), m_pWindow(pWindow) {
-    connect(&m_server, &QLocalServer::newConnection, this, [this] { OnNewConnection(); });
+    : m_strSocketPath(std::move(strSocketPath)), m_pWindow(pWindow),
+      m_lock(m_strSocketPath.empty() ? std::string() : m_strSocketPath + ".lock"),
+      m_listener(m_strSocketPath) {
+    m_modalRetry.setSingleShot(true);
+    m_modalRetry.setInterval(kModalRetryMs);
+    connect(&m_modalRetry, &QTimer::timeout, this, [this] { Deliver(); });
 }
 
-bool CQtInstanceChannel::SendToRunning(const std::vector<std::string>& paths) {
+CQtInstanceChannel::~CQtInstanceChannel() {
+    m_listener.Stop();
+    // A start deciding meanwhile replaces the name itself.
+    if (m_lock.Acquire(0) == CInstanceLock::EAcquire::Held) {
+        m_listener.RemoveSocket();
+    }
+}
+
+EHandOver CQtInstanceChannel::SendToRunning(const std::vector<std::string>& paths) {
     std::string strRequest;
     if (m_strSocketPath.empty() || !EncodeOpenRequest(paths, strRequest)) {
-        return false;
+        return EHandOver::NoEditor;
     }
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(m_strSocketPath));
-    if (!socket.waitForConnected(kConnectMs)) {
-        return false;
+    EHandOver eResult = HandOverRequest(m_strSocketPath, strRequest);
+    if (eResult != EHandOver::NoEditor) {
+        return eResult;
     }
-    socket.write(strRequest.data(), static_cast<qint64>(strRequest.size()));
-    if (!socket.waitForBytesWritten(kWriteMs)) {
-        return false;
+    // Another start may be becoming the editor this moment: ask again once it has decided.
+    switch (m_lock.Acquire(kDecisionWaitMs)) {
+    case CInstanceLock::EAcquire::Held:
+        break;
+    case CInstanceLock::EAcquire::TakenByOther:
+        return EHandOver::Busy;
+    case CInstanceLock::EAcquire::Unusable:
+        return EHandOver::NoEditor;
     }
-    if (socket.bytesAvailable() < 1 && !socket.waitForReadyRead(kAnswerMs)) {
-        return false;
+    eResult = HandOverRequest(m_strSocketPath, strRequest);
+    if (eResult != EHandOver::NoEditor) {
+        m_lock.Release();
     }
-    char cAnswer = 0;
-    return socket.read(&cAnswer, 1) == 1 && cAnswer == kOpenRequestAccepted;
+    // NoEditor: the lock stays held until this start listens.
+    return eResult;
 }
 
 bool CQtInstanceChannel::Listen(COnOpen onOpen) {
     if (m_strSocketPath.empty()) {
         return false;
     }
+    // A start already deciding becomes the editor itself: this one leaves listening to it.
+    if (m_lock.Acquire(0) == CInstanceLock::EAcquire::TakenByOther) {
+        return false;
+    }
     m_onOpen = std::move(onOpen);
-    const QString strPath = QString::fromStdString(m_strSocketPath);
-    if (m_server.listen(strPath)) {
-        return true;
-    }
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError) {
-        return false;
-    }
-    // The name is taken: by a live editor, which answers, or by a crashed one's stale socket.
-    QLocalSocket probe;
-    probe.connectToServer(strPath);
-    if (probe.waitForConnected(kConnectMs)) {
-        probe.abort();
-        return false;
-    }
-    QLocalServer::removeServer(strPath);
-    return m_server.listen(strPath);
-}
-
-void CQtInstanceChannel::OnNewConnection() {
-    while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
-        connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
-        connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] { OnReadable(pSocket); });
-        // A client that never completes its request is dropped.
-        QTimer::singleShot(kRequestMs, pSocket, [pSocket] { pSocket->abort(); });
-        if (pSocket->bytesAvailable() > 0) {
-            OnReadable(pSocket);
-        }
-    }
-}
-
-void CQtInstanceChannel::OnReadable(QLocalSocket* pSocket) {
-    QByteArray bytes = pSocket->property(kBufferProperty).toByteArray();
-    bytes += pSocket->read(static_cast<qint64>(kMaxOpenRequestBody + 16) - bytes.size() + 1);
-    pSocket->setProperty(kBufferProperty, bytes);
-    std::vector<std::string> paths;
-    switch (DecodeOpenRequest(bytes.toStdString(), paths)) {
-    case EOpenRequestState::Incomplete:
-        return;
-    case EOpenRequestState::Malformed:
-        pSocket->abort();
-        return;
-    case EOpenRequestState::Complete:
-        break;
-    }
-    pSocket->write(&kOpenRequestAccepted, 1);
-    pSocket->disconnectFromServer();
-    m_pending.push_back(std::move(paths));
-    QTimer::singleShot(0, this, [this] { Deliver(); });
+    bool bListening = m_listener.Start([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Deliver(); }, Qt::QueuedConnection);
+    });
+    m_lock.Release();
+    return bListening;
 }
 
 void CQtInstanceChannel::Deliver() {
-    if (m_bDelivering || m_pending.empty()) {
+    if (m_bDelivering) {
         return;
     }
     BringToFront();
     // A file opened under the user's open dialog would change the document behind it.
     if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(kModalRetryMs, this, [this] { Deliver(); });
+        m_modalRetry.start();
         return;
     }
     m_bDelivering = true;
-    while (!m_pending.empty()) {
-        std::vector<std::string> paths = std::move(m_pending.front());
-        m_pending.pop_front();
+    std::vector<std::string> paths;
+    while (m_listener.TakeRequest(paths)) {
         if (m_onOpen && !paths.empty()) {
             m_onOpen(paths);
         }

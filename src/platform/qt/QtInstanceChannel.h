@@ -1,24 +1,22 @@
-// The instance channel on a local socket (QLocalServer) at a path in the user's private
-// runtime folder.
+// The instance channel on a local socket at a path in the user's private runtime folder, with
+// its lock file beside it (the socket's path and ".lock").
 //
-// The receiving side reads each connection's bytes up to the request limit, answers a complete
-// request with one acceptance byte and closes; a malformed request, or one not complete within
-// a few seconds, is dropped without an answer. Accepted requests are queued and handed over
-// one at a time when no modal window is open, after the main window has come to the front.
+// Requests are read and answered on the listener's own thread (platform/InstanceListener.h);
+// this side hands the queued ones over on the window's thread, one at a time, when no modal
+// window is open, after the main window has come to the front.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include <QLocalServer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/InstanceChannel.h"
-
-class QLocalSocket;
+#include "platform/InstanceListener.h"
+#include "platform/InstanceLock.h"
 
 namespace mirelo {
 
@@ -27,22 +25,23 @@ public:
     // strSocketPath: empty when there is no private runtime folder (the channel then neither
     // sends nor listens). pWindow: the window brought to the front for each request.
     CQtInstanceChannel(std::string strSocketPath, QWidget* pWindow);
+    ~CQtInstanceChannel() override;
 
-    bool SendToRunning(const std::vector<std::string>& paths) override;
+    EHandOver SendToRunning(const std::vector<std::string>& paths) override;
     bool Listen(COnOpen onOpen) override;
 
 private:
-    void OnNewConnection();
-    void OnReadable(QLocalSocket* pSocket);
     void Deliver();
     void BringToFront();
 
     std::string m_strSocketPath;
     QPointer<QWidget> m_pWindow;
-    QLocalServer m_server;
     COnOpen m_onOpen;
-    std::deque<std::vector<std::string>> m_pending;
+    QTimer m_modalRetry;
     bool m_bDelivering = false;
+    CInstanceLock m_lock;
+    // Last: its thread, which posts to this object, ends first.
+    CInstanceListener m_listener;
 };
 
 } // namespace mirelo
