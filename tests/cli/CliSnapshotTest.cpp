@@ -105,13 +105,14 @@ TEST_F(CliSnapshot, APlantedStateFolderIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to give a folder to another user";
     }
-    // A file with a chunk behind its sound is read through a snapshot (a plain file needs
-    // none, and its run never touches the folder).
-    test::Bytes trailing = Click(0, 4000);
-    const test::Bytes list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
-    trailing.insert(trailing.end(), list.begin(), list.end());
-    trailing[4] = static_cast<std::uint8_t>(trailing[4] + list.size());
-    test::WriteFile(dir.File("in.wav"), trailing);
+    // A file whose sound the effects cannot read where it lies (a stray data chunk before the
+    // format, which the open steps over) is read through a snapshot; a plain file needs none,
+    // and its run never touches the folder.
+    test::Bytes strayed = Click(0, 4000);
+    test::Bytes stray = {'d', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
+    strayed.insert(strayed.begin() + 12, stray.begin(), stray.end());
+    strayed[4] = static_cast<std::uint8_t>(strayed[4] + stray.size());
+    test::WriteFile(dir.File("in.wav"), strayed);
     test::WriteFile(dir.File("plain.wav"), Click(0, 4000));
     fs::create_directories(strState + "/mirelo");
     ASSERT_EQ(chown((strState + "/mirelo").c_str(), 65534, 65534), 0);

@@ -91,6 +91,12 @@ Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
     return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data)});
 }
 
+Bytes SavedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                const Bytes& data) {
+    return RiffWave(
+        {Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data, true)});
+}
+
 Bytes Samples16(const std::vector<std::int16_t>& samples) {
     Bytes b;
     for (std::int16_t s : samples) {

@@ -41,6 +41,11 @@ Bytes RiffWave(const std::vector<Bytes>& chunks);
 // The usual file: RIFF WAVE with a 16-byte PCM fmt chunk and the data chunk.
 Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits, const Bytes& data);
 
+// The file a save writes of a sound without other chunks: PcmWave, with the pad byte that
+// follows an odd data chunk (and is counted by the RIFF size).
+Bytes SavedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                const Bytes& data);
+
 // 16-bit samples as little-endian bytes.
 Bytes Samples16(const std::vector<std::int16_t>& samples);
 // Samples whose values follow a simple deterministic pattern (for round trips).
