@@ -102,8 +102,9 @@ const std::vector<std::uint8_t>& CWaveChunks::GetBytes(EPlace ePlace) const {
 void CWaveChunks::ForEach(
     const std::function<void(std::uint32_t ckid, std::uint32_t cksize)>& fn) const {
     for (const std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
-        WalkChunks(pBytes->data(), pBytes->size(),
-                   [&](std::uint32_t id, std::uint32_t size, const std::uint8_t*) { fn(id, size); });
+        WalkChunks(
+            pBytes->data(), pBytes->size(),
+            [&](std::uint32_t id, std::uint32_t size, const std::uint8_t*) { fn(id, size); });
     }
 }
 
@@ -124,8 +125,7 @@ std::vector<CWaveChunks::CCuePoint> CWaveChunks::GetCuePoints() const {
                  [&](std::uint32_t id, std::uint32_t size, const std::uint8_t* pBody) {
                      if (id == kLabl && size >= 4) {
                          const char* pText = reinterpret_cast<const char*>(pBody + 4);
-                         std::size_t nText =
-                             std::find(pText, pText + (size - 4), '\0') - pText;
+                         std::size_t nText = std::find(pText, pText + (size - 4), '\0') - pText;
                          labels.emplace(ReadLe32(pBody), std::string(pText, nText));
                      }
                  });
@@ -169,26 +169,27 @@ void CWaveChunks::DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::
                 WriteLe32(pBody + 4, static_cast<std::uint32_t>(nLength - (nHigh - nLow)));
             }
         });
-        WalkChunks(p, pBytes->size(), [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-            if (id == kCue) {
-                WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
-                    MoveFieldAt(pPoint + 4, nStart, nCount);
-                    if (ReadLe32(pPoint + 8) == kData) {
-                        MoveFieldAt(pPoint + 20, nStart, nCount);
-                    }
-                });
-            } else if (id == kSmpl && size >= kSmplHeaderBytes) {
-                std::size_t nLoops = std::min<std::size_t>(
-                    ReadLe32(pBody + 28), (size - kSmplHeaderBytes) / kSmplLoopBytes);
-                for (std::size_t i = 0; i < nLoops; ++i) {
-                    std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
-                    MoveFieldAt(pLoop + 8, nStart, nCount);
-                    MoveFieldAt(pLoop + 12, nStart, nCount);
-                }
-            } else if (id == kFact && size >= 4) {
-                WriteLe32(pBody, nFrames);
-            }
-        });
+        WalkChunks(p, pBytes->size(),
+                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
+                       if (id == kCue) {
+                           WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
+                               MoveFieldAt(pPoint + 4, nStart, nCount);
+                               if (ReadLe32(pPoint + 8) == kData) {
+                                   MoveFieldAt(pPoint + 20, nStart, nCount);
+                               }
+                           });
+                       } else if (id == kSmpl && size >= kSmplHeaderBytes) {
+                           std::size_t nLoops = std::min<std::size_t>(
+                               ReadLe32(pBody + 28), (size - kSmplHeaderBytes) / kSmplLoopBytes);
+                           for (std::size_t i = 0; i < nLoops; ++i) {
+                               std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
+                               MoveFieldAt(pLoop + 8, nStart, nCount);
+                               MoveFieldAt(pLoop + 12, nStart, nCount);
+                           }
+                       } else if (id == kFact && size >= 4) {
+                           WriteLe32(pBody, nFrames);
+                       }
+                   });
     }
 }
 

@@ -31,8 +31,8 @@ bool CRiffWalk::Hold(std::uint64_t nOffset, std::size_t nBytes) {
         static_cast<std::size_t>(std::min<std::uint64_t>(m_nBufferBytes, m_nEnd - nOffset));
     std::size_t nDone = 0;
     while (nDone < nWanted) {
-        ssize_t n = pread(m_nFd, m_pBuffer + nDone, nWanted - nDone,
-                          static_cast<off_t>(nOffset + nDone));
+        ssize_t n =
+            pread(m_nFd, m_pBuffer + nDone, nWanted - nDone, static_cast<off_t>(nOffset + nDone));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -41,8 +41,8 @@ private:
     std::uint64_t m_nEnd;
     std::uint8_t* m_pBuffer;
     std::size_t m_nBufferBytes;
-    std::uint64_t m_nHeld = 0;      // the file offset of the buffer's first byte
-    std::size_t m_nHeldBytes = 0;   // how many bytes of the buffer hold the file's
+    std::uint64_t m_nHeld = 0;    // the file offset of the buffer's first byte
+    std::size_t m_nHeldBytes = 0; // how many bytes of the buffer hold the file's
     std::uint64_t m_nChunkStart = 0;
     bool m_bCutOff = false;
 };
