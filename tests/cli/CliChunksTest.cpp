@@ -81,7 +81,8 @@ TEST_F(CliChunks, EffectsAndReverseKeepEveryChunk) {
     }
     const Bytes marked = test::MarkedWave(1, 8000, 8, data, {{2, 800, 3000}, 500, 100, 2000, 4001});
     test::WriteFile(dir.File("plain.wav"), test::PcmWave(1, 8000, 8, data));
-    std::vector<std::vector<std::string>> commands = {{"reverse"}, {"reverse", "--frames", "10:20"}};
+    std::vector<std::vector<std::string>> commands = {{"reverse"},
+                                                      {"reverse", "--frames", "10:20"}};
     for (const char* pszEffect : {"echo", "vibrato", "chorus", "tremolo", "voice"}) {
         commands.push_back({pszEffect});
         commands.push_back({pszEffect, "--frames", "1000:500"});
@@ -96,8 +97,9 @@ TEST_F(CliChunks, EffectsAndReverseKeepEveryChunk) {
         plainArgs.insert(plainArgs.end(), command.begin() + 1, command.end());
         auto plain = Run(plainArgs);
         ASSERT_EQ(plain.nStatus, 0) << plain.strErr;
-        Bytes expected = test::MarkedWave(1, 8000, 8, PlainData(test::ReadFile(dir.File("plain-out.wav"))),
-                                          {{2, 800, 3000}, 500, 100, 2000, 4001});
+        Bytes expected =
+            test::MarkedWave(1, 8000, 8, PlainData(test::ReadFile(dir.File("plain-out.wav"))),
+                             {{2, 800, 3000}, 500, 100, 2000, 4001});
         for (bool bInPlace : {false, true}) {
             test::WriteFile(dir.File("in.wav"), marked);
             std::string strOut = bInPlace ? dir.File("in.wav") : dir.File("out.wav");
@@ -136,11 +138,11 @@ TEST_F(CliChunks, FfmpegsTitleSurvivesAnEcho) {
     ASSERT_EQ(std::system(strCmd.c_str()), 0);
     auto r = Run({"echo", strIn, "-o", dir.File("out.wav")});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
-    auto probe = test::RunProgram("/usr/bin/env",
-                                  {"ffprobe", "-v", "error", "-show_entries",
-                                   "format_tags=title,artist", "-of", "default=nw=1",
-                                   dir.File("out.wav")},
-                                  {});
+    auto probe =
+        test::RunProgram("/usr/bin/env",
+                         {"ffprobe", "-v", "error", "-show_entries", "format_tags=title,artist",
+                          "-of", "default=nw=1", dir.File("out.wav")},
+                         {});
     ASSERT_EQ(probe.nStatus, 0) << probe.strErr;
     EXPECT_NE(probe.strOut.find("TAG:title=Morning interview"), std::string::npos) << probe.strOut;
     EXPECT_NE(probe.strOut.find("TAG:artist=Mirelo"), std::string::npos) << probe.strOut;

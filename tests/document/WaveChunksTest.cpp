@@ -60,8 +60,8 @@ TEST(WaveChunks, OnlyChunksTheFileHoldsAreKept) {
     Bytes fmt = Chunk("fmt ", FmtBody(1, 1, 8000, 8));
     Bytes lost = Chunk("lost", Bytes(4, 1), false, 1000);
     Bytes noPad = test::RiffWave({fmt, Chunk("data", data), Chunk("odd ", Bytes{1, 2, 3})});
-    Bytes nonzeroPad = test::RiffWave({fmt, Chunk("odd ", Bytes{1, 2, 3}), Bytes{0xEE},
-                                       Chunk("data", data)});
+    Bytes nonzeroPad =
+        test::RiffWave({fmt, Chunk("odd ", Bytes{1, 2, 3}), Bytes{0xEE}, Chunk("data", data)});
     struct Case {
         const char* pszName;
         Bytes file;
@@ -99,8 +99,8 @@ TEST(WaveChunks, AMillionTinyChunksCostTheirBytes) {
         test::PutLe32(tiny, 0);
     }
     test::CDocFixture fx;
-    ASSERT_TRUE(fx.OpenBytes(test::RiffWave(
-        {Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", Counting(8)), tiny})));
+    ASSERT_TRUE(fx.OpenBytes(
+        test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", Counting(8)), tiny})));
     EXPECT_EQ(fx.doc.GetWave().GetChunks().GetByteCount(), 8000000u);
     fx.doc.DeleteRange(0, 2);
     ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("out.wav")));
