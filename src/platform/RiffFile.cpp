@@ -331,18 +331,6 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
     return true;
 }
 
-std::uint64_t CRiffFile::GetRemaining() {
-    if (m_pFile == nullptr) {
-        return 0;
-    }
-    off_t nPos = ftello(m_pFile);
-    struct stat st {};
-    if (nPos < 0 || fstat(fileno(m_pFile), &st) != 0 || st.st_size < nPos) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(st.st_size - nPos);
-}
-
 int CRiffFile::GetDescriptor() const {
     return m_pFile == nullptr ? -1 : fileno(m_pFile);
 }

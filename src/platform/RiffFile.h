@@ -76,8 +76,6 @@ public:
     // failed Write, when fewer bytes were copied.
     bool CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes);
 
-    // Bytes from the current position to the end of the file (reading only).
-    std::uint64_t GetRemaining();
     // Reading: the size the file had when it was opened, its descriptor (for a CRiffWalk over
     // it, still owned by this object), and a move to an offset for the next Read.
     std::uint64_t GetReadSize() const { return m_nReadSize; }
