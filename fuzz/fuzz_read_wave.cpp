@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (doc.GetWave().GetFrameCount() == 0 && doc.GetDataSize() >= 4) {
             __builtin_trap();
         }
+        // The chunks kept, however laid out, are walked within their bytes.
+        mirelo::CWaveChunks chunks = doc.GetWave().GetChunks();
+        chunks.DeleteFrames(1, 2, 3);
+        volatile std::size_t nPoints = chunks.GetCuePoints().size();
+        (void)nPoints;
     }
     return 0;
 }

@@ -67,8 +67,10 @@ void CMireloDoc::SetModifiedFlag(bool bModified) {
 }
 
 bool CMireloDoc::OnNewDocument() {
-    // The sound stays: New only makes it an untitled, unmodified document.
+    // The sound stays: New only makes it an untitled, unmodified document, which is no longer
+    // the file it was read from, so nothing else of that file is kept.
     StopDevices();
+    m_wave.GetChunks().Clear();
     return CDocument::OnNewDocument();
 }
 
@@ -121,6 +123,11 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
     m_wave.Unlock();
     m_bCanUndo = !m_bWithoutUndo;
     m_wave.SetDataSize(dwSize - dwLength);
+    std::uint32_t nFrameBytes = m_wave.GetBitsPerSample() / 8 * m_wave.GetChannels();
+    if (nFrameBytes != 0) {
+        m_wave.GetChunks().DeleteFrames(dwStart / nFrameBytes, dwLength / nFrameBytes,
+                                        m_wave.GetFrameCount());
+    }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }

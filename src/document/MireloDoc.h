@@ -96,8 +96,7 @@ public:
 
     // For mirelo-cli, which has no Undo: no edit writes a snapshot, and an effect on the sound
     // as loaded reads the loaded file through the descriptor that loaded it, kept open until
-    // the next load or edit. A file with more than the header and the sound (a chunk behind the
-    // data, say) would not read as the snapshot reads, so its effects read a snapshot still.
+    // the next load or edit.
     void WorkWithoutUndo() { m_bWithoutUndo = true; }
     // For mirelo-cli's effects and reverse, after WorkWithoutUndo: a load of a file that holds
     // nothing but the header and the sound reads only the header. An edit then reads the bytes
@@ -141,10 +140,10 @@ public:
     void ReportOpenFailure(EWaveKind eKind, int nOpensBefore);
 
     // The format and data size of a WAV file, checked as an open checks them, without reading
-    // the sound; the document is untouched. When an open would refuse the file, shows the
-    // open's message and returns false.
+    // the sound, and with pChunks the chunks an open would keep; the document is untouched.
+    // When an open would refuse the file, shows the open's message and returns false.
     bool ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& format,
-                        std::uint32_t& dwDataSize);
+                        std::uint32_t& dwDataSize, CWaveChunks* pChunks);
     const CWaveBuffer& GetWave() const { return m_wave; }
 
 protected:

@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <new>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "document/SaveFailure.h"
 #include "platform/ByteOrder.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/RiffFile.h"
+#include "platform/RiffWalk.h"
 #include "res/Strings.h"
 
 namespace mirelo {
@@ -108,41 +112,108 @@ EWaveRead OpenForReading(CRiffFile& file, const std::string& strPath) {
     return EWaveRead::Ok;
 }
 
-// Reads the header of an open WAV file, leaving the file at the start of the sound.
+// The chunk headers read at once by a walk.
+constexpr std::size_t kWalkBytes = std::size_t{1} << 16;
+
+// Walks the chunks of the RIFF WAVE chunk up to the end of the file (the RIFF size field is not
+// trusted: streaming writers leave it wrong): the first "fmt " and the first "data" behind it.
+// With pChunks, every other chunk that the file holds in full is kept, in its place; a chunk
+// that runs past the end of the file ends the walk and is not kept.
+bool WalkWave(CRiffFile& file, const CRiffChunk& riff, CRiffChunk& fmt, CRiffChunk& data,
+              CWaveChunks* pChunks) {
+    std::vector<std::uint8_t> buffer(kWalkBytes);
+    const std::uint64_t nEnd = file.GetReadSize();
+    CRiffWalk walk(file.GetDescriptor(), riff.dwDataOffset, nEnd, buffer.data(), buffer.size());
+    bool bFormat = false;
+    bool bData = false;
+    CRiffChunk ck;
+    while (walk.Next(ck)) {
+        if (ck.ckid == kFmt || ck.ckid == kData) {
+            if (!bFormat && ck.ckid == kFmt) {
+                fmt = ck;
+                bFormat = true;
+            } else if (bFormat && !bData && ck.ckid == kData) {
+                data = ck;
+                bData = true;
+                if (pChunks == nullptr) {
+                    break;
+                }
+            }
+            continue;
+        }
+        if (pChunks == nullptr) {
+            continue;
+        }
+        std::uint64_t nBody = walk.GetChunkStart() + 8;
+        if (ck.cksize > nEnd - nBody) {
+            break;
+        }
+        auto ePlace = bData ? CWaveChunks::EPlace::AfterData : CWaveChunks::EPlace::BeforeData;
+        std::uint8_t* p = pChunks->Append(ePlace, ck.ckid, ck.cksize);
+        // A pad byte the file lacks at its very end stays 0.
+        std::size_t nBytes = ck.cksize + ((ck.cksize & 1u) && nBody + ck.cksize < nEnd ? 1u : 0u);
+        if (!walk.Read(nBody, p, nBytes)) {
+            return false;
+        }
+    }
+    return bFormat && bData;
+}
+
+// Reads the header of an open WAV file, leaving the file at the start of the sound; with
+// pChunks, keeps the other chunks there.
 EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDataSize,
-                     std::uint64_t* pDataOffset = nullptr) {
+                     std::uint64_t* pDataOffset = nullptr, CWaveChunks* pChunks = nullptr) {
     CRiffChunk riff;
     riff.fccType = kWave;
     if (!file.Descend(riff, nullptr, CRiffFile::EFind::Riff)) {
         return EWaveRead::NotWave;
     }
-    // The RIFF size field is not trusted (streaming writers leave it wrong), so the chunks
-    // inside are searched up to the end of the file.
+    // The checks go first, so that no chunk is kept of a file that is refused.
     CRiffChunk fmt;
-    fmt.ckid = kFmt;
-    if (!file.Descend(fmt, nullptr, CRiffFile::EFind::Chunk)) {
+    CRiffChunk data;
+    bool bFound = WalkWave(file, riff, fmt, data, nullptr);
+    if (fmt.ckid != kFmt || !file.MoveTo(fmt.dwDataOffset)) {
         return EWaveRead::NotWave;
     }
     EWaveRead eFormat = ReadFormat(file, fmt, format);
     if (eFormat != EWaveRead::Ok) {
         return eFormat;
     }
-    CRiffChunk data;
-    data.ckid = kData;
-    if (!file.Ascend(fmt) || !file.Descend(data, nullptr, CRiffFile::EFind::Chunk)) {
+    if (!bFound) {
         return EWaveRead::NotWave;
     }
     if (data.cksize == 0) {
         return EWaveRead::Empty;
     }
-    if (data.cksize > file.GetRemaining()) {
+    if (data.cksize > file.GetReadSize() - data.dwDataOffset) {
         return EWaveRead::Truncated;
+    }
+    if (pChunks != nullptr) {
+        try {
+            if (!WalkWave(file, riff, fmt, data, pChunks)) {
+                return EWaveRead::CannotOpen;
+            }
+        } catch (const std::bad_alloc&) {
+            return EWaveRead::NoMemory;
+        }
+    }
+    if (!file.MoveTo(data.dwDataOffset)) {
+        return EWaveRead::CannotOpen;
     }
     dwDataSize = data.cksize;
     if (pDataOffset != nullptr) {
         *pDataOffset = data.dwDataOffset;
     }
     return EWaveRead::Ok;
+}
+
+// The format record as a file should hold it: the block alignment and the byte rate follow from
+// the channels, the sample width and the rate, whatever a file read before said.
+PCMWAVEFORMAT AsWritten(const PCMWAVEFORMAT& held) {
+    PCMWAVEFORMAT format = held;
+    format.nBlockAlign = static_cast<std::uint16_t>(format.nChannels * (format.wBitsPerSample / 8));
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    return format;
 }
 
 } // namespace
@@ -164,8 +235,11 @@ bool CMireloDoc::WriteWave(const std::string& strPath) {
 
 bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     std::uint32_t dwSize = m_wave.GetDataSize();
+    const CWaveChunks& chunks = m_wave.GetChunks();
+    const std::vector<std::uint8_t>& before = chunks.GetBytes(CWaveChunks::EPlace::BeforeData);
+    const std::vector<std::uint8_t>& after = chunks.GetBytes(CWaveChunks::EPlace::AfterData);
     // The RIFF size would wrap and make the file invalid: nothing is written.
-    if (!FitsWaveFile(dwSize)) {
+    if (!FitsWaveFile(dwSize, chunks.GetByteCount())) {
         m_nLastWriteError = EFBIG;
         return false;
     }
@@ -175,16 +249,21 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
         m_nLastWriteError = file.GetError();
         return false;
     }
-    std::uint8_t header[44];
+    const std::uint8_t abyPad[1] = {0};
+    const std::size_t nPad = dwSize & 1u;
+    std::uint8_t header[36];
     PutId(header, "RIFF");
-    WriteLe32(header + 4, dwSize + 36);
+    WriteLe32(header + 4, static_cast<std::uint32_t>(36u + dwSize + nPad + chunks.GetByteCount()));
     PutId(header + 8, "WAVE");
     PutId(header + 12, "fmt ");
     WriteLe32(header + 16, 16);
-    m_wave.GetFormat().ToBytes(header + 20);
-    PutId(header + 36, "data");
-    WriteLe32(header + 40, dwSize);
-    bool bOk = file.Write(header, sizeof header) == sizeof header;
+    AsWritten(m_wave.GetFormat()).ToBytes(header + 20);
+    std::uint8_t dataHeader[8];
+    PutId(dataHeader, "data");
+    WriteLe32(dataHeader + 4, dwSize);
+    bool bOk = file.Write(header, sizeof header) == sizeof header &&
+               file.Write(before.data(), before.size()) == before.size() &&
+               file.Write(dataHeader, sizeof dataHeader) == sizeof dataHeader;
     if (m_nUnreadFd >= 0) {
         // The frames not read are the loaded file's still: the kernel copies them.
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
@@ -196,6 +275,8 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     } else {
         bOk = m_wave.WriteData(file) && bOk;
     }
+    bOk = bOk && file.Write(abyPad, nPad) == nPad &&
+          file.Write(after.data(), after.size()) == after.size();
     // Close puts the finished file in place; a file left unclosed is discarded, and until then
     // the old file is untouched.
     bOk = bOk && file.Close();
@@ -208,9 +289,10 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     PCMWAVEFORMAT format;
     std::uint32_t dwSize = 0;
     std::uint64_t nDataOffset = 0;
+    CWaveChunks chunks;
     EWaveRead eHeader = OpenForReading(file, strPath);
     if (eHeader == EWaveRead::Ok) {
-        eHeader = ReadHeader(file, format, dwSize, &nDataOffset);
+        eHeader = ReadHeader(file, format, dwSize, &nDataOffset, &chunks);
     }
     if (eHeader != EWaveRead::Ok) {
         return eHeader;
@@ -223,7 +305,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     // Only the header is read when each edit can read its range from the file later; the
     // block's pages stay untouched until then.
     int nUnreadFd = -1;
-    if (m_bReadOnlyEdited && m_bWithoutUndo && file.GetRemaining() == dwSize) {
+    if (m_bReadOnlyEdited && m_bWithoutUndo) {
         nUnreadFd = file.DuplicateDescriptor();
         if (nUnreadFd >= 0 &&
             !ReadsAsLoaded(nUnreadFd, static_cast<std::int64_t>(nDataOffset), format, dwSize)) {
@@ -237,6 +319,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
         return EWaveRead::Truncated;
     }
     incoming.SetFormat(format);
+    incoming.GetChunks() = std::move(chunks);
     m_wave.AdoptSound(incoming);
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
     m_frame.ShowDataSize(dwSize);
@@ -247,8 +330,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
         m_nUnreadOffset = nDataOffset;
         KeepLoadedFile(fcntl(nUnreadFd, F_DUPFD_CLOEXEC, 0),
                        static_cast<std::int64_t>(nDataOffset));
-    } else if (m_bWithoutUndo && file.GetRemaining() == 0) {
-        // Nothing may follow the sound: the stream would read it where the snapshot ends.
+    } else if (m_bWithoutUndo) {
         int nFd = file.DuplicateDescriptor();
         if (nFd >= 0) {
             KeepLoadedFile(nFd, static_cast<std::int64_t>(nDataOffset));
@@ -323,7 +405,7 @@ bool CMireloDoc::ReadWave(const std::string& strPath) {
 }
 
 bool CMireloDoc::ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& format,
-                                std::uint32_t& dwDataSize) {
+                                std::uint32_t& dwDataSize, CWaveChunks* pChunks) {
     // The checks in the order of an open: the file itself, its name, its content.
     CRiffFile file;
     EWaveRead eResult = OpenForReading(file, strPath);
@@ -331,7 +413,7 @@ bool CMireloDoc::ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& forma
         eResult = EWaveRead::NotFile;
     }
     if (eResult == EWaveRead::Ok) {
-        eResult = ReadHeader(file, format, dwDataSize);
+        eResult = ReadHeader(file, format, dwDataSize, nullptr, pChunks);
     }
     if (eResult == EWaveRead::Ok) {
         return true;
@@ -369,7 +451,7 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
         return false;
     }
     std::string strFailed = FormatMessage(LoadString(IDS_SAVE_FAILED), {strPath});
-    if (!FitsWaveFile(m_wave.GetDataSize())) {
+    if (!FitsWaveFile(m_wave.GetDataSize(), m_wave.GetChunks().GetByteCount())) {
         GetMessageBox().Show(strFailed + "\n" + LoadString(IDS_SAVE_REASON_TOO_LARGE),
                              CMessageBox::EIcon::Exclamation);
         return false;

@@ -10,11 +10,12 @@
 
 namespace mirelo {
 
-// The RIFF size field holds 36 + the data size in 32 bits.
-constexpr std::uint64_t kMaxWaveDataBytes = 0xFFFFFFFFu - 36u;
+// The RIFF size field holds, in 32 bits, 36 + the data size, the data's pad byte when the size
+// is odd, and the bytes of the other chunks kept (each with its header and pad byte).
+constexpr std::uint64_t kMaxRiffSize = 0xFFFFFFFFu;
 
-constexpr bool FitsWaveFile(std::uint64_t nDataBytes) {
-    return nDataBytes <= kMaxWaveDataBytes;
+constexpr bool FitsWaveFile(std::uint64_t nDataBytes, std::uint64_t nChunkBytes) {
+    return 36u + nDataBytes + (nDataBytes & 1u) + nChunkBytes <= kMaxRiffSize;
 }
 
 // The reason for an errno, one line; empty for 0.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/RiffFile.h"
 
@@ -49,6 +50,7 @@ CWaveBuffer::~CWaveBuffer() {
 
 CMemoryBlock* CWaveBuffer::Allocate(std::uint32_t nBytes) {
     m_dwDataSize = 0;
+    m_chunks.Clear();
     Free();
     if (!m_hData.Alloc(nBytes)) {
         return nullptr;
@@ -143,6 +145,8 @@ void CWaveBuffer::AdoptSound(CWaveBuffer& source) {
     m_hData = std::move(source.m_hData);
     m_dwDataSize = source.m_dwDataSize;
     *m_pFormat = *source.m_pFormat;
+    m_chunks = std::move(source.m_chunks);
+    source.m_chunks.Clear();
     m_bHasData = m_bHasData || source.m_bHasData;
     source.m_dwDataSize = 0;
 }

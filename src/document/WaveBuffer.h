@@ -6,12 +6,14 @@
 //
 // The block may be larger than the data (a deletion only lowers the data size). The format
 // record is kept exactly as read from a file; the device operations refill it from the format
-// they open with.
+// they open with. The file's other chunks go with the sound (CWaveChunks): a new block, as a
+// recording allocates, starts without any, and AdoptSound takes them over with the rest.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "document/WaveChunks.h"
 #include "platform/MemoryBlock.h"
 #include "platform/WaveDevice.h"
 #include "platform/WaveFormat.h"
@@ -29,7 +31,8 @@ public:
     CWaveBuffer(const CWaveBuffer&) = delete;
     CWaveBuffer& operator=(const CWaveBuffer&) = delete;
 
-    // A new block of nBytes with undefined content; the data size becomes 0. Null on failure.
+    // A new block of nBytes with undefined content; the data size becomes 0 and no chunk is
+    // kept. Null on failure.
     virtual CMemoryBlock* Allocate(std::uint32_t nBytes);
     virtual void Free();
     virtual bool IsValid() const;
@@ -75,7 +78,10 @@ public:
     const PCMWAVEFORMAT& GetFormat() const { return *m_pFormat; }
     const CMemoryBlock& GetBlock() const { return m_hData; }
     void SetFormat(const PCMWAVEFORMAT& format) { *m_pFormat = format; }
-    // Takes over the block, data size and format record of a buffer that has read a sound.
+    CWaveChunks& GetChunks() { return m_chunks; }
+    const CWaveChunks& GetChunks() const { return m_chunks; }
+    // Takes over the block, data size, format record and chunks of a buffer that has read a
+    // sound.
     void AdoptSound(CWaveBuffer& source);
     // Lowers the data size, as a deletion does; the block keeps its size.
     void SetDataSize(std::uint32_t dwDataSize) { m_dwDataSize = dwDataSize; }
@@ -109,6 +115,7 @@ protected:
     CMemoryBlock m_hFormat;
     PCMWAVEFORMAT* m_pFormat = nullptr;
     std::uint32_t m_dwDataSize = 0;
+    CWaveChunks m_chunks;
 
 private:
     int OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,

@@ -1,5 +1,6 @@
 #include "effects/EffectStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -9,15 +10,18 @@
 #include <unistd.h>
 
 #include "platform/ByteOrder.h"
+#include "platform/RiffWalk.h"
 
 namespace mirelo {
 
 namespace {
 
+// The first read: a file shorter than this cannot be read (the snapshot of an empty sound).
 constexpr std::int64_t kFirstRequest = 56;
-constexpr std::int64_t kLastRequestBelow = 1024;
+// The chunk headers a walk reads at once, from the start of the window buffer.
+constexpr std::size_t kWalkBytes = 65536;
 
-enum class EParse { Found, NeedMore, Refused };
+enum class EParse { Found, CutOff, Refused };
 
 struct CHeader {
     int nRate = 0;
@@ -44,49 +48,40 @@ std::int64_t PreadFully(int fd, std::uint8_t* p, std::int64_t nBytes, std::int64
     return nDone;
 }
 
-// The chunk walk over the first n bytes of the file. Positions are 64-bit so that chunk sizes
-// near 4 GiB cannot wrap a position back into the bytes read.
-EParse ParseHeader(const std::uint8_t* p, std::int64_t n, CHeader& header) {
-    if (n < 44) {
-        return EParse::NeedMore;
-    }
-    if (std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
+// The chunk walk from byte 12 to the end of the file, stepping over every chunk and its pad
+// byte: a format chunk of 16 bytes or more (a 40-byte extensible record too), and the first
+// "data" chunk behind it. The format tag is not examined; the fields read are where both
+// records hold them.
+EParse ParseHeader(int fd, std::uint64_t nFileSize, std::uint8_t* pBuffer, CHeader& header) {
+    if (std::memcmp(pBuffer, "RIFF", 4) != 0 || std::memcmp(pBuffer + 8, "WAVE", 4) != 0) {
         return EParse::Refused;
     }
-    bool bCutOff = false;
+    CRiffWalk walk(fd, 12, nFileSize, pBuffer, kWalkBytes);
+    const std::uint32_t kFmt = MakeFourCC('f', 'm', 't', ' ');
+    const std::uint32_t kData = MakeFourCC('d', 'a', 't', 'a');
+    std::uint8_t format[16];
     bool bFormat = false;
-    bool bData = false;
-    std::int64_t nFormat = 0;
-    std::int64_t pos = 12;
-    while (pos < n) {
-        if (pos + 8 > n) {
-            bCutOff = true;
-            break;
-        }
-        std::int64_t nSize = ReadLe32(p + pos + 4);
-        if (std::memcmp(p + pos, "fmt ", 4) == 0) {
-            if (nSize < 16 || pos + 8 + nSize > n) {
-                break;
+    CRiffChunk ck;
+    while (walk.Next(ck)) {
+        if (ck.ckid == kFmt) {
+            if (ck.cksize < sizeof format || !walk.Read(ck.dwDataOffset, format, sizeof format) ||
+                ck.cksize > nFileSize - ck.dwDataOffset) {
+                return EParse::Refused;
             }
-            nFormat = pos + 8;
             bFormat = true;
-        } else if (std::memcmp(p + pos, "data", 4) == 0) {
-            header.nDataBytes = nSize;
-            header.nDataOffset = pos + 8;
-            bData = true;
-            break;
-        } else if (pos + 8 + nSize > n) {
-            break;
+        } else if (ck.ckid == kData) {
+            if (!bFormat) {
+                return EParse::Refused;
+            }
+            header.nDataBytes = ck.cksize;
+            header.nDataOffset = static_cast<std::int64_t>(ck.dwDataOffset);
+            header.nChannels = static_cast<std::int16_t>(ReadLe16(format + 2));
+            header.nRate = static_cast<std::int32_t>(ReadLe32(format + 4));
+            header.nBits = static_cast<std::int16_t>(ReadLe16(format + 14));
+            return EParse::Found;
         }
-        pos += 8 + nSize;
     }
-    if (bFormat && bData && !bCutOff) {
-        header.nChannels = static_cast<std::int16_t>(ReadLe16(p + nFormat + 2));
-        header.nRate = static_cast<std::int32_t>(ReadLe32(p + nFormat + 4));
-        header.nBits = static_cast<std::int16_t>(ReadLe16(p + nFormat + 14));
-        return EParse::Found;
-    }
-    return bCutOff ? EParse::NeedMore : EParse::Refused;
+    return walk.IsCutOff() ? EParse::CutOff : EParse::Refused;
 }
 
 } // namespace
@@ -123,19 +118,15 @@ int CEffectStream::OpenEffectSource(const CEffectSource& source) {
         return kEffectCannotRead;
     }
     CHeader header;
-    for (std::int64_t n = kFirstRequest;; n += kFirstRequest) {
-        if (PreadFully(m_fd, m_pBuffer.get(), n, 0) != n) {
-            Release();
-            return kEffectCannotRead;
-        }
-        EParse eParse = ParseHeader(m_pBuffer.get(), n, header);
-        if (eParse == EParse::Found) {
-            break;
-        }
-        if (eParse == EParse::Refused || n >= kLastRequestBelow) {
-            Release();
-            return kEffectNotWave;
-        }
+    EParse eParse =
+        PreadFully(m_fd, m_pBuffer.get(), kFirstRequest, 0) == kFirstRequest
+            ? ParseHeader(m_fd, static_cast<std::uint64_t>(st.st_size), m_pBuffer.get(), header)
+            : EParse::CutOff;
+    // A file that ends inside a chunk header cannot be read; one without the chunks is no WAV
+    // file.
+    if (eParse != EParse::Found) {
+        Release();
+        return eParse == EParse::CutOff ? kEffectCannotRead : kEffectNotWave;
     }
     m_nRate = header.nRate;
     m_nBits = header.nBits;
@@ -151,8 +142,9 @@ int CEffectStream::OpenEffectSource(const CEffectSource& source) {
         return kEffectNotWave;
     }
     m_nWindowFrames = kWindowBytes / (m_nBits / 8 * m_nChannels);
+    std::int64_t nSoundEnd = std::min<std::int64_t>(st.st_size, m_nDataOffset + m_nDataBytes);
     m_nFileFrames =
-        st.st_size > m_nDataOffset ? (st.st_size - m_nDataOffset) / (m_nBits / 8 * m_nChannels) : 0;
+        nSoundEnd > m_nDataOffset ? (nSoundEnd - m_nDataOffset) / (m_nBits / 8 * m_nChannels) : 0;
     m_nWindow = 0;
     m_nWindowEnd = m_nWindowFrames;
     return kEffectOk;
@@ -208,6 +200,9 @@ void CEffectStream::SeekToWindow(std::int64_t nWindow) {
 }
 
 std::int64_t CEffectStream::ReadOn(std::uint8_t* p, std::int64_t nBytes) {
+    // The sound ends with the data chunk: the chunks behind it, and its pad byte, read as the
+    // end of the file.
+    nBytes = std::clamp<std::int64_t>(m_nDataOffset + m_nDataBytes - m_nFilePos, 0, nBytes);
     std::int64_t nRead = PreadFully(m_fd, p, nBytes, m_nFilePos);
     m_nFilePos += nRead;
     return nRead;

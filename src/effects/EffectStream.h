@@ -3,8 +3,10 @@
 // The source is a WAV file (the undo snapshot), read strictly forward through two windows of
 // 409,600 bytes: the current window and the one before it, so that any frame from the start of
 // the previous window on reads exactly; a frame further back reads that window's first frame,
-// a frame before the sound or past its end reads silence. Output frames are written in order
-// into the caller's sample block, saturated, converted to the block's format, and stored only
+// a frame before the sound or past its end reads silence. The header walk steps over any chunks
+// and their pad bytes up to the end of the file, and the sound ends with the data chunk (or the
+// file, when that ends first): what follows it is never read as sound. Output frames are written in
+// order into the caller's sample block, saturated, converted to the block's format, and stored only
 // when they lie inside the range given to BeginEffectOutput; the others are dropped.
 //
 // One object serves one effect run: OpenEffectSource; on 0 BeginEffectOutput once; reads and

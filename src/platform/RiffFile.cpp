@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ByteOrder.h"
+#include "platform/RiffWalk.h"
 #include "platform/TempFiles.h"
 
 namespace mirelo {
@@ -21,6 +21,8 @@ const std::uint32_t kList = MakeFourCC('L', 'I', 'S', 'T');
 
 // The largest transfer handed to the kernel at once.
 constexpr std::size_t kIoPiece = std::size_t{1} << 20;
+// The chunk headers a search reads at once.
+constexpr std::size_t kWalkPiece = std::size_t{1} << 16;
 
 mode_t CurrentUmask() {
     mode_t m = umask(0);
@@ -197,35 +199,26 @@ bool CRiffFile::Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind) 
         }
         nEnd = std::min(nEnd, nParentEnd);
     }
-    for (;;) {
-        off_t nPos = ftello(m_pFile);
-        if (nPos < 0 || static_cast<std::uint64_t>(nPos) + 8 > nEnd) {
-            return false;
-        }
-        std::uint8_t header[12];
-        if (std::fread(header, 1, 8, m_pFile) != 8) {
-            return false;
-        }
-        std::uint32_t id = ReadLe32(header);
-        std::uint32_t size = ReadLe32(header + 4);
-        std::uint64_t nBody = static_cast<std::uint64_t>(nPos) + 8;
-        bool bHasForm = (id == kRiff || id == kList);
-        if (bHasForm && std::fread(header + 8, 1, 4, m_pFile) != 4) {
-            return false;
-        }
-        bool bMatch = (eFind == EFind::Riff) ? (id == kRiff && ReadLe32(header + 8) == ck.fccType)
-                                             : (id == ck.ckid);
+    off_t nPos = ftello(m_pFile);
+    if (nPos < 0) {
+        return false;
+    }
+    std::vector<std::uint8_t> buffer(kWalkPiece);
+    CRiffWalk walk(fileno(m_pFile), static_cast<std::uint64_t>(nPos), nEnd, buffer.data(),
+                   buffer.size());
+    CRiffChunk found;
+    while (walk.Next(found)) {
+        bool bMatch = (eFind == EFind::Riff) ? (found.ckid == kRiff && found.fccType == ck.fccType)
+                                             : (found.ckid == ck.ckid);
         if (bMatch) {
-            ck.ckid = id;
-            ck.cksize = size;
-            ck.fccType = bHasForm ? ReadLe32(header + 8) : 0;
-            ck.dwDataOffset = bHasForm ? nBody + 4 : nBody;
-            return true;
+            ck = found;
+            return SeekTo(found.dwDataOffset);
         }
-        if (!SeekTo(nBody + size + (size & 1u))) {
+        if (eFind == EFind::Riff) {
             return false;
         }
     }
+    return false;
 }
 
 bool CRiffFile::Ascend(const CRiffChunk& ck) {
@@ -338,16 +331,12 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
     return true;
 }
 
-std::uint64_t CRiffFile::GetRemaining() {
-    if (m_pFile == nullptr) {
-        return 0;
-    }
-    off_t nPos = ftello(m_pFile);
-    struct stat st {};
-    if (nPos < 0 || fstat(fileno(m_pFile), &st) != 0 || st.st_size < nPos) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(st.st_size - nPos);
+int CRiffFile::GetDescriptor() const {
+    return m_pFile == nullptr ? -1 : fileno(m_pFile);
+}
+
+bool CRiffFile::MoveTo(std::uint64_t nOffset) {
+    return m_pFile != nullptr && m_eMode == EMode::Read && SeekTo(nOffset);
 }
 
 int CRiffFile::DuplicateDescriptor() const {

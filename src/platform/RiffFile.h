@@ -5,7 +5,10 @@
 // identifier inside it, Read, Ascend out of a chunk, Close. A chunk's body is followed by a pad
 // byte when its size is odd, as RIFF writers do; Descend and Ascend step over it. Only regular
 // files are read: a FIFO, a device or a folder is refused at Open without waiting on it, and
-// every search for a chunk ends at the end of the file, whatever the sizes in it claim.
+// every search for a chunk ends at the end of the file, whatever the sizes in it claim. The
+// search reads the chunk headers through a buffer (CRiffWalk), never a few bytes at a time, and
+// a RIFF chunk is looked for only where the file stands: a file that does not begin with one is
+// refused after its first bytes.
 //
 // Writing: Open(path, Create) follows symbolic links to the file they name (at that moment) and
 // writes into a new temporary file beside it, named ".mirelo-XXXXXX.tmp" so that a killed
@@ -58,9 +61,10 @@ public:
     // After a failed Open for reading: the path names something other than a regular file.
     bool IsNotRegularFile() const { return m_bNotRegularFile; }
 
-    // Finds, from the current position onward, the next chunk with ck.ckid (EFind::Chunk) or the
-    // next RIFF chunk whose form type is ck.fccType (EFind::Riff), within pParent's body when
-    // given, and leaves the file at the start of its body (behind the form type of a RIFF chunk).
+    // Finds, from the current position onward, the next chunk with ck.ckid (EFind::Chunk), or
+    // takes the chunk at the current position when it is a RIFF chunk whose form type is
+    // ck.fccType (EFind::Riff), within pParent's body when given, and leaves the file at the
+    // start of its body (behind the form type of a RIFF chunk).
     bool Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind);
     // Moves to the end of the chunk's body and its pad byte.
     bool Ascend(const CRiffChunk& ck);
@@ -72,8 +76,11 @@ public:
     // failed Write, when fewer bytes were copied.
     bool CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes);
 
-    // Bytes from the current position to the end of the file (reading only).
-    std::uint64_t GetRemaining();
+    // Reading: the size the file had when it was opened, its descriptor (for a CRiffWalk over
+    // it, still owned by this object), and a move to an offset for the next Read.
+    std::uint64_t GetReadSize() const { return m_nReadSize; }
+    int GetDescriptor() const;
+    bool MoveTo(std::uint64_t nOffset);
     // A new descriptor of the open file (close-on-exec), which outlives Close; -1 on failure.
     int DuplicateDescriptor() const;
 

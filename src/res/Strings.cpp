@@ -101,7 +101,8 @@ constexpr CEntry kEntries[] = {
     {IDS_SAVE_REASON_NAME_TOO_LONG, "ファイル名が長すぎます。"},
     {IDS_SAVE_REASON_NOT_A_FILE, "保存先が通常のファイルではありません。"},
     {IDS_SAVE_REASON_TOO_LARGE,
-     "サウンドが大きすぎて WAV ファイルに収まりません (データは 4294967259 バイトまで)。"},
+     "サウンドが大きすぎて WAV ファイルに収まりません (データはほかのチャンクと合わせて 4294967258 "
+     "バイトまで)。"},
     {IDS_NO_SOUND_IN_FILE, "%1 にはサウンドが入っていません。"},
     {IDS_RECORD_DEVICE_STOPPED,
      "入力デバイスが %1 秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},

@@ -352,6 +352,39 @@ TEST(Editor, SaveAsAddsTheExtensionAndWritesTheFile) {
     EXPECT_EQ(f.m_app.GetRecentFiles()[0], strTyped + ".WAV");
 }
 
+// Save and Save As write the chunks of the file opened back, in their places, around the
+// sound as edited; the delete moved the cue points behind it.
+TEST(Editor, SaveAndSaveAsKeepTheFilesChunks) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    Bytes data(4000, 0x80);
+    const CMarks marks = {{100, 2000, 3500}, 1000, 50, 3000, 4000};
+    std::string strPath = f.m_dir.File("marked.wav");
+    WriteFile(strPath, MarkedWave(1, 8000, 8, data, marks));
+    ASSERT_TRUE(f.m_app.OpenDocumentFile(strPath));
+    f.Idle();
+    f.m_app.GetDocument().DeleteRange(1500, 1000);
+    f.Idle();
+    f.m_window.GetAction(ID_FILE_SAVE)->trigger();
+    f.Idle();
+    // [1500, 2500) is gone: 100 stays, 2000 moves to 1500, 3500 to 2500; the region [2000,
+    // 3000) loses 500 frames; the loop's end 3000 moves to 2000.
+    const Bytes expected =
+        MarkedWave(1, 8000, 8, Bytes(3000, 0x80), {{100, 1500, 2500}, 500, 50, 2000, 3000});
+    EXPECT_EQ(ReadFile(strPath), expected);
+    std::string strTyped = f.m_dir.File("copy.wav");
+    WhenModal([&](QWidget* pModal) {
+        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+        ASSERT_NE(pDialog, nullptr);
+        pDialog->selectFile(QString::fromStdString(strTyped));
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+    f.m_window.GetAction(ID_FILE_SAVE_AS)->trigger();
+    f.Idle();
+    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - copy.wav");
+    EXPECT_EQ(ReadFile(strTyped), expected);
+}
+
 TEST(Editor, RecentFileListKeepsEightEntries) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());

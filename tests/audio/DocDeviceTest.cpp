@@ -111,6 +111,25 @@ TEST_F(DocDevice, RecordDoneAdoptsTheRecordedBytes) {
     EXPECT_EQ(fx.Data(), Bytes(3000, 0x5a));
 }
 
+// A recording is a new sound: nothing of the file opened before is saved with it, while a
+// recording that does not start keeps the sound and its chunks.
+TEST_F(DocDevice, ARecordingKeepsNoChunkOfTheFileBefore) {
+    Bytes marked = test::MarkedWave(1, 8000, 8, Bytes(19, 0x80), {{2, 8, 15}, 6, 5, 12, 19});
+    ASSERT_TRUE(fx.OpenBytes(marked));
+    SetPanel("1", 0, 0, 0); // 8000 Hz, mono, 8 bits
+    system.FailWith("Open", MMSYSERR_ALLOCATED);
+    EXPECT_NE(fx.doc.StartRecord(&window), 0);
+    EXPECT_FALSE(fx.doc.GetWave().GetChunks().IsEmpty());
+    system.FailWith("Open", 0);
+    ASSERT_EQ(fx.doc.StartRecord(&window), 0);
+    system.m_nBytesSoFar = 30;
+    EXPECT_EQ(fx.doc.StopRecord(), 0);
+    fx.doc.CloseRecord();
+    fx.doc.RecordDone(30);
+    ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("rec.wav")));
+    EXPECT_EQ(test::ReadFile(fx.dir.File("rec.wav")), test::PcmWave(1, 8000, 8, Bytes(30, 0x5a)));
+}
+
 TEST_F(DocDevice, PlayUsesTheFramesFormatAndTheRange) {
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, Bytes(16, 1))));
     ASSERT_TRUE(fx.doc.PlayPart(&window, 4, 8));

@@ -105,13 +105,14 @@ TEST_F(CliSnapshot, APlantedStateFolderIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to give a folder to another user";
     }
-    // A file with a chunk behind its sound is read through a snapshot (a plain file needs
-    // none, and its run never touches the folder).
-    test::Bytes trailing = Click(0, 4000);
-    const test::Bytes list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
-    trailing.insert(trailing.end(), list.begin(), list.end());
-    trailing[4] = static_cast<std::uint8_t>(trailing[4] + list.size());
-    test::WriteFile(dir.File("in.wav"), trailing);
+    // A file whose sound the effects cannot read where it lies (a stray data chunk before the
+    // format, which the open steps over) is read through a snapshot; a plain file needs none,
+    // and its run never touches the folder.
+    test::Bytes strayed = Click(0, 4000);
+    test::Bytes stray = {'d', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
+    strayed.insert(strayed.begin() + 12, stray.begin(), stray.end());
+    strayed[4] = static_cast<std::uint8_t>(strayed[4] + stray.size());
+    test::WriteFile(dir.File("in.wav"), strayed);
     test::WriteFile(dir.File("plain.wav"), Click(0, 4000));
     fs::create_directories(strState + "/mirelo");
     ASSERT_EQ(chown((strState + "/mirelo").c_str(), 65534, 65534), 0);
@@ -127,6 +128,42 @@ TEST_F(CliSnapshot, APlantedStateFolderIsRefused) {
     EXPECT_EQ(plain.nStatus, 0) << plain.strErr;
     EXPECT_EQ(test::ReadFile(dir.File("out.wav")), Echoed(0, 4000));
     EXPECT_TRUE(fs::is_empty(strState + "/mirelo"));
+}
+
+// Files with chunks before and behind the sound, odd ones with their pad bytes, and the
+// extensible format record are read where they lie, as a plain file is: no snapshot is needed
+// (the planted state folder is never touched), and the chunks come back around the echo.
+TEST_F(CliSnapshot, FilesWithChunksNeedNoSnapshot) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    }
+    fs::create_directories(strState + "/mirelo");
+    ASSERT_EQ(chown((strState + "/mirelo").c_str(), 65534, 65534), 0);
+    auto Sound = [](const test::Bytes& file) { return test::Bytes(file.begin() + 44, file.end()); };
+    const test::Bytes click = Sound(Click(0, 4000));
+    const test::Bytes echoed = Sound(Echoed(0, 4000));
+    const test::Bytes fmt = test::Chunk("fmt ", test::FmtBody(1, 1, 11025, 16));
+    const test::Bytes list = test::Chunk("LIST", {'I', 'N', 'F', 'O', 'x'}, true);
+    const test::Bytes tail = test::Chunk("tail", {1, 2, 3}, true);
+    const test::Bytes extensible =
+        test::Chunk("fmt ", test::FmtExtensibleBody(1, 11025, 16, 16, 4, test::SubFormat(1)));
+    struct Case {
+        const char* pszName;
+        test::Bytes in;
+        test::Bytes expected;
+    } cases[] = {
+        {"chunks before and behind", test::RiffWave({fmt, list, test::Chunk("data", click), tail}),
+         test::RiffWave({fmt, list, test::Chunk("data", echoed), tail})},
+        {"extensible record", test::RiffWave({extensible, list, test::Chunk("data", click)}),
+         test::RiffWave({fmt, list, test::Chunk("data", echoed)})},
+    };
+    for (const Case& c : cases) {
+        test::WriteFile(dir.File("in.wav"), c.in);
+        auto r = Run({"echo", dir.File("in.wav"), "-o", dir.File("out.wav")});
+        ASSERT_EQ(r.nStatus, 0) << c.pszName << r.strErr;
+        EXPECT_EQ(test::ReadFile(dir.File("out.wav")), c.expected) << c.pszName;
+        EXPECT_TRUE(fs::is_empty(strState + "/mirelo")) << c.pszName;
+    }
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(Cli, ReverseAndDeleteWriteTheResult) {
         }
         auto r = Run(c.args);
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
-        EXPECT_EQ(test::ReadFile(dir.File("out.wav")), test::PcmWave(1, 8000, 8, c.expected))
+        EXPECT_EQ(test::ReadFile(dir.File("out.wav")), test::SavedWave(1, 8000, 8, c.expected))
             << c.args[0];
     }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "document/SaveFailure.h"
@@ -24,6 +25,12 @@ using test::FmtBody;
 
 std::uint32_t Le32At(const Bytes& b, std::size_t i) {
     return b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (static_cast<std::uint32_t>(b[i + 3]) << 24);
+}
+
+void WriteLe32At(Bytes& b, std::size_t i, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) {
+        b[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    }
 }
 
 TEST(WaveFile, RoundTripsEveryFormatExactly) {
@@ -57,19 +64,48 @@ TEST(WaveFile, RoundTripsEveryFormatExactly) {
         EXPECT_TRUE(fx.box.m_shown.empty());
 
         ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
-        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), file) << "saved exactly as written";
+        // As written, with the pad byte behind an odd data chunk.
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")),
+                  test::SavedWave(c.nChannels, c.nRate, c.nBits, data));
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")).size(), 44 + c.nBytes + (c.nBytes & 1));
         EXPECT_EQ(fx.doc.GetTitle(), "out.wav");
     }
 }
 
-TEST(WaveFile, OddSizeIsSavedWithoutAPadByte) {
+TEST(WaveFile, OddSizeIsSavedWithAPadByte) {
     test::CDocFixture fx;
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{1, 2, 3})));
     ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("odd.wav")));
     Bytes out = test::ReadFile(fx.dir.File("odd.wav"));
-    ASSERT_EQ(out.size(), 47u);
-    EXPECT_EQ(Le32At(out, 4), 39u);
+    // 44 + 3 bytes of data + the pad byte; the RIFF size counts the pad, the data size not.
+    ASSERT_EQ(out.size(), 48u);
+    EXPECT_EQ(Le32At(out, 4), 40u);
     EXPECT_EQ(Le32At(out, 40), 3u);
+    EXPECT_EQ(out[47], 0);
+}
+
+TEST(WaveFile, BlockAlignAndByteRateAreComputedFromTheFormat) {
+    // Values other writers left in the fields: none of them is written back.
+    for (std::uint32_t dwWrong : {0u, 3u, 65535u, 0xFFFFFFFFu}) {
+        for (auto [nChannels, nBits, nRate, nAlign] :
+             {std::tuple{1, 8, 8000u, 1u}, std::tuple{2, 16, 44100u, 4u},
+              std::tuple{1, 16, 22050u, 2u}, std::tuple{2, 8, 11025u, 2u}}) {
+            Bytes body = FmtBody(1, static_cast<std::uint16_t>(nChannels), nRate,
+                                 static_cast<std::uint16_t>(nBits));
+            for (int i = 0; i < 4; ++i) {
+                body[8 + i] = static_cast<std::uint8_t>(dwWrong >> (8 * i));
+            }
+            body[12] = static_cast<std::uint8_t>(dwWrong);
+            body[13] = static_cast<std::uint8_t>(dwWrong >> 8);
+            test::CDocFixture fx;
+            ASSERT_TRUE(
+                fx.OpenBytes(test::RiffWave({Chunk("fmt ", body), Chunk("data", Bytes(8, 0x80))})));
+            ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("out.wav")));
+            Bytes out = test::ReadFile(fx.dir.File("out.wav"));
+            EXPECT_EQ(Le32At(out, 28), nRate * nAlign) << dwWrong;
+            EXPECT_EQ(out[32] | (out[33] << 8), static_cast<int>(nAlign)) << dwWrong;
+        }
+    }
 }
 
 TEST(WaveFile, EmptySoundSavesAFileThatDoesNotLoad) {
@@ -85,7 +121,7 @@ TEST(WaveFile, EmptySoundSavesAFileThatDoesNotLoad) {
     EXPECT_FALSE(fx.doc.ReadWave(fx.dir.File("empty.wav")));
 }
 
-TEST(WaveFile, AcceptsOtherLayoutsAndSavesTheCanonicalOne) {
+TEST(WaveFile, AcceptsOtherLayoutsAndKeepsTheirChunks) {
     Bytes data = test::PatternBytes(6, 7);
     struct Case {
         const char* pszName;
@@ -103,13 +139,22 @@ TEST(WaveFile, AcceptsOtherLayoutsAndSavesTheCanonicalOne) {
         {"trailing chunk", test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 22050, 16)),
                                            Chunk("data", data), Chunk("id3 ", Bytes(4, 1))})},
     };
-    Bytes canonical = test::PcmWave(1, 22050, 16, data);
-    for (const Case& c : cases) {
+    // The 16-byte format chunk first, the other chunks in their order and place.
+    Bytes fmt = Chunk("fmt ", FmtBody(1, 1, 22050, 16));
+    const Bytes aExpected[] = {
+        test::PcmWave(1, 22050, 16, data),
+        test::RiffWave(
+            {fmt, Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'x'}, true), Chunk("data", data)}),
+        test::RiffWave({fmt, Chunk("bext", Bytes(10, 0)), Chunk("data", data)}),
+        test::RiffWave({fmt, Chunk("data", data), Chunk("id3 ", Bytes(4, 1))}),
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file)) << c.pszName;
         EXPECT_EQ(fx.Data(), data) << c.pszName;
         ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("out.wav")));
-        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), canonical) << c.pszName;
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), aExpected[i]) << c.pszName;
     }
 }
 
@@ -398,10 +443,16 @@ public:
 };
 
 TEST(WaveFile, ASoundTooLargeForAWavFileIsRefusedBeforeAnythingIsWritten) {
-    // 36 + data must fit the 32-bit RIFF size: 36 + 4294967259 = 4294967295.
-    EXPECT_TRUE(FitsWaveFile(4294967259u));
-    EXPECT_FALSE(FitsWaveFile(4294967260u));
-    EXPECT_FALSE(FitsWaveFile(0xFFFFFFFFu));
+    // 36 + data + its pad byte + the kept chunks must fit the 32-bit RIFF size of 4294967295:
+    // 36 + 4294967258 = 4294967294, while the odd 4294967259 needs a pad byte and makes 2^32.
+    EXPECT_TRUE(FitsWaveFile(4294967258u, 0));
+    EXPECT_TRUE(FitsWaveFile(4294967257u, 0));
+    EXPECT_FALSE(FitsWaveFile(4294967259u, 0));
+    EXPECT_FALSE(FitsWaveFile(4294967260u, 0));
+    EXPECT_FALSE(FitsWaveFile(0xFFFFFFFFu, 0));
+    // A kept chunk of 10 bytes (8 of header, 2 of body) takes 10 bytes from the data.
+    EXPECT_TRUE(FitsWaveFile(4294967248u, 10));
+    EXPECT_FALSE(FitsWaveFile(4294967249u, 10));
 
     test::CDocFixture fx;
     CClaimingDoc doc(fx.frame, fx.box, nullptr, fx.snapshot);
@@ -420,7 +471,8 @@ TEST(WaveFile, ASoundTooLargeForAWavFileIsRefusedBeforeAnythingIsWritten) {
             ASSERT_EQ(fx.box.m_shown.size(), 1u);
             EXPECT_EQ(fx.box.m_shown[0].strText,
                       strPath + " に保存できませんでした。\nサウンドが大きすぎて WAV "
-                                "ファイルに収まりません (データは 4294967259 バイトまで)。");
+                                "ファイルに収まりません (データはほかのチャンクと合わせて "
+                                "4294967258 バイトまで)。");
             fx.box.m_shown.clear();
         }
         EXPECT_FALSE(doc.WriteWave(fx.dir.File("direct.wav"))) << "the writer refuses it too";
@@ -441,6 +493,82 @@ TEST(WaveFile, ASoundTooLargeForAWavFileIsRefusedBeforeAnythingIsWritten) {
 const char* const kUnreadableTail =
     " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
     "ファイルを選んでください。";
+
+// The bytes and the read calls this process has made so far, as the kernel counts them.
+struct CReadCount {
+    std::uint64_t nBytes = 0;
+    std::uint64_t nCalls = 0;
+};
+
+CReadCount ReadCountNow() {
+    CReadCount count;
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr) {
+        return count;
+    }
+    char line[128];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        unsigned long long n = 0;
+        if (std::sscanf(line, "rchar: %llu", &n) == 1) {
+            count.nBytes = n;
+        } else if (std::sscanf(line, "syscr: %llu", &n) == 1) {
+            count.nCalls = n;
+        }
+    }
+    std::fclose(f);
+    return count;
+}
+
+// A gigabyte of zeros (a sparse file) is no WAV file, and its first bytes say so: it is
+// refused, by the open and by the header read of info, after a few kilobytes are read.
+TEST(WaveFile, AFileThatDoesNotBeginWithRiffWaveIsRefusedAtOnce) {
+    if (access("/proc/self/io", R_OK) != 0) {
+        GTEST_SKIP() << "the kernel does not count this process's reads";
+    }
+    test::CDocFixture fx;
+    Bytes data = test::PatternBytes(4, 9);
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, data)));
+    std::string strZeros = fx.dir.File("zeros.wav");
+    {
+        std::FILE* f = std::fopen(strZeros.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), std::int64_t{1} << 30), 0);
+        std::fclose(f);
+    }
+    CReadCount before = ReadCountNow();
+    EXPECT_FALSE(fx.doc.OpenDocumentFile(strZeros));
+    PCMWAVEFORMAT format;
+    std::uint32_t dwSize = 0;
+    CWaveChunks chunks;
+    EXPECT_FALSE(fx.doc.ReadWaveHeader(strZeros, format, dwSize, &chunks));
+    CReadCount after = ReadCountNow();
+    EXPECT_LT(after.nBytes - before.nBytes, 1u << 20);
+    ASSERT_EQ(fx.box.m_shown.size(), 2u);
+    EXPECT_EQ(fx.box.m_shown[0].strText, strZeros + kUnreadableTail);
+    EXPECT_EQ(fx.Data(), data);
+}
+
+// A RIFF WAVE whose format chunk comes behind 100,000 empty chunks: the walk reads their headers
+// through a buffer, not 8 bytes at a time, and opens the file.
+TEST(WaveFile, TheChunkWalkReadsThroughABuffer) {
+    if (access("/proc/self/io", R_OK) != 0) {
+        GTEST_SKIP() << "the kernel does not count this process's reads";
+    }
+    Bytes data = test::PatternBytes(6, 2);
+    std::vector<Bytes> chunks(100000, Chunk("\0\0\0\0", {}));
+    chunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    chunks.push_back(Chunk("data", data));
+    test::CDocFixture fx;
+    test::WriteFile(fx.dir.File("many.wav"), test::RiffWave(chunks));
+    CReadCount before = ReadCountNow();
+    PCMWAVEFORMAT format;
+    std::uint32_t dwSize = 0;
+    EXPECT_TRUE(fx.doc.ReadWaveHeader(fx.dir.File("many.wav"), format, dwSize, nullptr));
+    CReadCount after = ReadCountNow();
+    EXPECT_EQ(dwSize, 6u);
+    // 800,000 bytes of headers: a dozen reads of a buffer, where 4-kilobyte reads made 196.
+    EXPECT_LT(after.nCalls - before.nCalls, 60u);
+}
 
 TEST(WaveFile, OnlyRegularFilesAreOpenedAndNothingHangs) {
     test::CDocFixture fx;
@@ -584,7 +712,17 @@ TEST(WaveFile, OpensTheExtensibleFileFfmpegWrites) {
     Bytes data = fx.Data();
     EXPECT_TRUE(std::equal(data.begin(), data.end(), original.end() - 38400));
     ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
-    EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")), test::PcmWave(2, 96000, 16, data));
+    // The plain record, and ffmpeg's LIST (its encoder's name) kept between it and the data.
+    Bytes out = test::ReadFile(fx.dir.File("out.wav"));
+    static const char kList[] = "LIST";
+    auto itList = std::search(original.begin(), original.end(), kList, kList + 4);
+    ASSERT_NE(itList, original.end());
+    std::size_t nList =
+        8 + Le32At(original, static_cast<std::size_t>(itList - original.begin()) + 4);
+    Bytes expected = test::PcmWave(2, 96000, 16, data);
+    expected.insert(expected.begin() + 36, itList, itList + static_cast<std::ptrdiff_t>(nList));
+    WriteLe32At(expected, 4, static_cast<std::uint32_t>(expected.size() - 8));
+    EXPECT_EQ(out, expected);
 }
 
 TEST(WaveFile, AFileWithoutSoundSaysSoAndKeepsTheSound) {

@@ -45,14 +45,6 @@ TEST_F(EffectStreamTest, OpenFailures) {
         Bytes bytes;
         int nExpected;
     };
-    Bytes junk40 = RiffWave({Chunk("junk", Bytes(40)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
-                             Chunk("data", Bytes(100))});
-    std::vector<Bytes> manyChunks;
-    for (int i = 0; i < 140; ++i) {
-        manyChunks.push_back(Chunk("pad ", {}));
-    }
-    manyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
-    manyChunks.push_back(Chunk("data", Bytes(2000)));
     Bytes notRiff = PcmWave(1, 8000, 16, Bytes(100));
     notRiff[0] = 'X';
     notRiff[8] = 'X';
@@ -76,15 +68,24 @@ TEST_F(EffectStreamTest, OpenFailures) {
         {"0 channels", PcmWave(0, 8000, 16, Bytes(120)), kEffectNotWave},
         {"short fmt", RiffWave({Chunk("fmt ", Bytes(14)), Chunk("data", Bytes(100))}),
          kEffectNotWave},
-        // A chunk whose body runs past the bytes read, with no cut-off chunk header after it.
-        {"chunk past the first 56 bytes", junk40, kEffectNotWave},
         // A size that would wrap a 32-bit position back into the bytes read.
         {"chunk size near 4 GiB",
          RiffWave({Chunk("junk", Bytes(8), false, 0xfffffffc),
                    Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("data", Bytes(100))}),
          kEffectNotWave},
-        // Still cut off after 1,064 bytes.
-        {"header beyond 1064 bytes", RiffWave(manyChunks), kEffectNotWave},
+        // A chunk before the format that claims more than the file holds hides the rest.
+        {"chunk past the end of the file",
+         RiffWave({Chunk("junk", Bytes(8), false, 500), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
+                   Chunk("data", Bytes(100))}),
+         kEffectNotWave},
+        {"format chunk past the end of the file",
+         RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 16), false, 400), Chunk("data", Bytes(40))}),
+         kEffectNotWave},
+        // The file ends inside the header of the chunk that would follow.
+        {"cut off in a chunk header",
+         RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("junk", Bytes(24)),
+                   Bytes{'d', 'a', 't'}}),
+         kEffectCannotRead},
     };
     for (const Case& c : aCases) {
         CEffectStream s;
@@ -93,6 +94,70 @@ TEST_F(EffectStreamTest, OpenFailures) {
     CEffectStream s;
     EXPECT_EQ(s.OpenEffectSource(m_dir.File("missing.wav")), kEffectCannotRead);
     EXPECT_EQ(s.OpenEffectSource(m_dir.Path()), kEffectCannotRead);
+}
+
+// Chunks of any size before the data, a pad byte behind an odd one and the 40-byte extensible
+// record: the walk steps over them all, as the document's open does, and the sound is read
+// where it lies.
+TEST_F(EffectStreamTest, TheHeaderIsFoundBehindAnyChunks) {
+    std::vector<std::int16_t> samples = {1234, -5678, 42};
+    Bytes data = Samples16(samples);
+    Bytes junk40 = RiffWave(
+        {Chunk("junk", Bytes(40)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("data", data)});
+    std::vector<Bytes> manyChunks;
+    for (int i = 0; i < 140; ++i) {
+        manyChunks.push_back(Chunk("pad ", {}));
+    }
+    manyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    manyChunks.push_back(Chunk("data", data));
+    std::vector<Bytes> tinyChunks(100000, Chunk("tiny", {}));
+    tinyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    tinyChunks.push_back(Chunk("data", data));
+    const struct {
+        const char* pszName;
+        Bytes bytes;
+        std::int64_t nDataOffset;
+    } aCases[] = {
+        {"a chunk past the first 56 bytes", junk40, 12 + 48 + 24 + 8},
+        {"header beyond 1064 bytes", RiffWave(manyChunks), 12 + 140 * 8 + 24 + 8},
+        {"100,000 chunks", RiffWave(tinyChunks), 12 + 100000 * 8 + 24 + 8},
+        {"a large chunk",
+         RiffWave({Chunk("bext", Bytes(3000000, 7)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
+                   Chunk("data", data)}),
+         12 + 3000008 + 24 + 8},
+        {"odd chunks with their pad bytes",
+         RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("LIST", Bytes(5, 'i'), true),
+                   Chunk("odd ", Bytes(1, 1), true), Chunk("data", data)}),
+         12 + 24 + 14 + 10 + 8},
+        {"extensible record",
+         RiffWave({Chunk("fmt ", FmtExtensibleBody(1, 8000, 16, 16, 4, SubFormat(1))),
+                   Chunk("data", data)}),
+         12 + 48 + 8},
+    };
+    for (const auto& c : aCases) {
+        CEffectStream s;
+        ASSERT_EQ(s.OpenEffectSource(Write(c.bytes)), kEffectOk) << c.pszName;
+        EXPECT_EQ(s.GetDataOffset(), c.nDataOffset) << c.pszName;
+        EXPECT_EQ(s.GetRate(), 8000) << c.pszName;
+        EXPECT_EQ(s.GetChannels(), 1) << c.pszName;
+        EXPECT_EQ(s.GetTotalFrames(), 3) << c.pszName;
+        EXPECT_EQ(s.ReadSourceFrame(0).nLeft, 1234) << c.pszName;
+        EXPECT_EQ(s.ReadSourceFrame(2).nLeft, 42) << c.pszName;
+    }
+}
+
+// What follows the data chunk (its pad byte, the chunks kept behind it) is not sound: past the
+// data the stream reads silence, as it does at the end of a file.
+TEST_F(EffectStreamTest, NothingBehindTheDataIsReadAsSound) {
+    Bytes file = RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 8)),
+                           Chunk("data", Bytes{1, 2, 3}, true), Chunk("LIST", Bytes(40, 0x55))});
+    CEffectStream s;
+    ASSERT_EQ(s.OpenEffectSource(Write(file)), kEffectOk);
+    EXPECT_EQ(s.GetFileFrames(), 3);
+    EXPECT_EQ(s.ReadSourceFrame(2).nLeft, (3 - 128) * 256);
+    for (int i = 3; i < 50; ++i) {
+        ASSERT_EQ(s.ReadSourceFrame(i).nLeft, 0) << i;
+    }
 }
 
 TEST_F(EffectStreamTest, HeaderFoundInALaterRequest) {

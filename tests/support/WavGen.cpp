@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace mirelo::test {
 
@@ -89,6 +90,63 @@ Bytes RiffWave(const std::vector<Bytes>& chunks) {
 Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
               const Bytes& data) {
     return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data)});
+}
+
+Bytes SavedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                const Bytes& data) {
+    return RiffWave(
+        {Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data, true)});
+}
+
+Bytes MarkedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                 const Bytes& data, const CMarks& marks) {
+    Bytes info;
+    PutId(info, "INFO");
+    Bytes title = Chunk("INAM", Bytes{'I', 'n', 't', 'e', 'r', 'v', 'i', 'e', 'w', 0}, true);
+    info.insert(info.end(), title.begin(), title.end());
+    Bytes cue;
+    PutLe32(cue, 3);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        PutLe32(cue, i + 1);           // name
+        PutLe32(cue, marks.adwCue[i]); // position
+        PutId(cue, "data");
+        PutLe32(cue, 0);               // chunk start
+        PutLe32(cue, 0);               // block start
+        PutLe32(cue, marks.adwCue[i]); // sample offset
+    }
+    Bytes adtl;
+    PutId(adtl, "adtl");
+    Bytes labl;
+    PutLe32(labl, 1);
+    for (char c : std::string("intro")) {
+        labl.push_back(static_cast<std::uint8_t>(c));
+    }
+    labl.push_back(0);
+    Bytes ltxt;
+    PutLe32(ltxt, 2);
+    PutLe32(ltxt, marks.nRegion);
+    PutId(ltxt, "rgn ");
+    PutLe16(ltxt, 0);
+    PutLe16(ltxt, 0);
+    PutLe16(ltxt, 0);
+    PutLe16(ltxt, 0);
+    for (const Bytes& sub : {Chunk("labl", labl), Chunk("ltxt", ltxt)}) {
+        adtl.insert(adtl.end(), sub.begin(), sub.end());
+    }
+    Bytes smpl;
+    for (std::uint32_t v : {0u, 0u, 22675u, 60u, 0u, 0u, 0u, 1u, 0u}) {
+        PutLe32(smpl, v);
+    }
+    for (std::uint32_t v : {7u, 0u, marks.dwLoopStart, marks.dwLoopEnd, 0u, 0u}) {
+        PutLe32(smpl, v);
+    }
+    Bytes fact;
+    PutLe32(fact, marks.nFactFrames);
+    return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("LIST", info),
+                     Chunk("bext", Bytes{1, 2, 3}, true), Chunk("cue ", cue), Chunk("LIST", adtl),
+                     Chunk("smpl", smpl), Chunk("fact", fact), Chunk("data", data, true),
+                     Chunk("xtra", Bytes{9, 8, 7, 6, 5}, true),
+                     Chunk("id3 ", Bytes{'I', 'D', '3', 4})});
 }
 
 Bytes Samples16(const std::vector<std::int16_t>& samples) {

@@ -41,6 +41,28 @@ Bytes RiffWave(const std::vector<Bytes>& chunks);
 // The usual file: RIFF WAVE with a 16-byte PCM fmt chunk and the data chunk.
 Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits, const Bytes& data);
 
+// The file a save writes of a sound without other chunks: PcmWave, with the pad byte that
+// follows an odd data chunk (and is counted by the RIFF size).
+Bytes SavedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                const Bytes& data);
+
+// The positions a marked file's chunks hold (see MarkedWave), in frames.
+struct CMarks {
+    std::uint32_t adwCue[3];   // cue points 1, 2 and 3
+    std::uint32_t nRegion;     // the length of the region that starts at cue point 2
+    std::uint32_t dwLoopStart; // the sampler loop
+    std::uint32_t dwLoopEnd;
+    std::uint32_t nFactFrames;
+};
+
+// A file as a field recorder and a tagger leave it: before the data a LIST/INFO with the title
+// "Interview" (INAM), an odd bext (3 bytes and its pad byte), a cue chunk with points 1, 2, 3
+// in the data chunk, a LIST/adtl labelling point 1 "intro" and making point 2 a region (ltxt),
+// a smpl with one loop and a fact; behind the data an odd chunk of another program ("xtra",
+// 5 bytes and its pad byte) and an id3 chunk. The data is padded when odd.
+Bytes MarkedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+                 const Bytes& data, const CMarks& marks);
+
 // 16-bit samples as little-endian bytes.
 Bytes Samples16(const std::vector<std::int16_t>& samples);
 // Samples whose values follow a simple deterministic pattern (for round trips).
