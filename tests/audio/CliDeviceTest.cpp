@@ -146,10 +146,30 @@ TEST_F(CliDevices, WithoutASoundServerTheToolSaysSo) {
     }
 }
 
-TEST_F(CliDevices, ARefusedRecordLengthIsShownAndFails) {
-    auto r = Run({"record", dir.File("o.wav"), "--seconds", "0"});
-    EXPECT_EQ(r.nStatus, 1);
-    EXPECT_NE(r.strErr.find("０は無効です。"), std::string::npos) << r.strErr;
+// The record panel's refusals are bad usage, named by the option, before any device is opened.
+// 24348 s of 44100 Hz 16-bit stereo is 24348 x 176400 = 4294987200 bytes, past 2^32 - 1.
+TEST_F(CliDevices, ARefusedRecordLengthIsBadUsageNamingTheOption) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* pszMessage;
+    };
+    const Case cases[] = {
+        {{"--seconds", "0"}, "０は無効です。"},
+        {{"--seconds", "100000"}, "録音時間が長すぎます。"},
+        {{"--seconds", "24348", "--rate", "44100", "--channels", "2"}, "録音時間が長すぎます。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> args = {"record", dir.File("o.wav")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        auto r = Run(args);
+        EXPECT_EQ(r.nStatus, 2);
+        EXPECT_EQ(r.strErr.substr(0, r.strErr.find('\n') + 1),
+                  std::string("mirelo-cli record: --seconds: ") + c.pszMessage + "\n");
+        EXPECT_NE(r.strErr.find("\nusage: mirelo-cli record OUT --seconds N"), std::string::npos)
+            << r.strErr;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("o.wav")));
+    }
 }
 
 TEST_F(CliOnServer, DevicesListsBothKindsEndingWithWaveMapper) {
