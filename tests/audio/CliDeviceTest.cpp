@@ -253,6 +253,20 @@ TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
               std::filesystem::perms::owner_all);
 }
 
+// Lines of stderr that do not start with the tool's name (the sound libraries' own, above all).
+std::vector<std::string> LinesNotTheTools(const std::string& strErr,
+                                          const std::string& strCommand) {
+    std::vector<std::string> lines;
+    std::istringstream in(strErr);
+    for (std::string strLine; std::getline(in, strLine);) {
+        if (strLine.rfind("mirelo-cli: ", 0) != 0 &&
+            strLine.rfind("mirelo-cli " + strCommand + ": ", 0) != 0) {
+            lines.push_back(strLine);
+        }
+    }
+    return lines;
+}
+
 // A sound server of the test's own, to be ended while a command runs on it.
 class CSecondServer {
 public:
@@ -331,6 +345,7 @@ TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
 
     EXPECT_EQ(r.nStatus, 1) << r.strErr;
     EXPECT_NE(r.strErr.find("the input device stopped after "), std::string::npos) << r.strErr;
+    EXPECT_EQ(LinesNotTheTools(r.strErr, "record"), std::vector<std::string>{}) << r.strErr;
     EXPECT_NE(r.strErr.find("of 10 seconds; the part recorded is saved in " + dir.File("cut.wav")),
               std::string::npos)
         << r.strErr;
@@ -361,6 +376,7 @@ TEST_F(CliOnServer, APlaybackWhoseSoundServerEndsFails) {
     EXPECT_NE(r.strErr.find("mirelo-cli play: the output device stopped after "), std::string::npos)
         << r.strErr;
     EXPECT_NE(r.strErr.find(" of 10.00 seconds"), std::string::npos) << r.strErr;
+    EXPECT_EQ(LinesNotTheTools(r.strErr, "play"), std::vector<std::string>{}) << r.strErr;
 }
 
 // The seconds of the tone (16-bit stereo at 44100 Hz) a monitor capture holds, from its first
@@ -417,6 +433,7 @@ TEST_F(CliOnServer, APlaybackCutByItsServerSaysHowMuchWasHeard) {
     const double dReported = std::stod(r.strErr.substr(nAt + strSays.size()));
     EXPECT_GE(dReported, dSeen - 0.03) << r.strErr;
     EXPECT_LE(dReported, dFinal + 0.15) << r.strErr << "heard: " << dFinal << " s";
+    EXPECT_EQ(LinesNotTheTools(r.strErr, "play"), std::vector<std::string>{}) << r.strErr;
 }
 
 TEST_F(CliOnServer, PlayUsesTheEditorsSavedDeviceUnlessOneIsGiven) {
