@@ -55,7 +55,8 @@ CStderrLines::CStderrLines(std::string strPrefix, std::vector<std::string> keptS
     close(fds[1]);
     m_fdRead = fds[0];
     if (__sanitizer_set_report_fd != nullptr) {
-        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(m_fdOriginal)));
+        __sanitizer_set_report_fd(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(m_fdOriginal)));
     }
     m_reader = std::thread([this] { Read(); });
 }
@@ -67,7 +68,8 @@ CStderrLines::~CStderrLines() {
     std::fflush(stderr);
     dup2(m_fdOriginal, STDERR_FILENO);
     if (__sanitizer_set_report_fd != nullptr) {
-        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(STDERR_FILENO)));
+        __sanitizer_set_report_fd(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(STDERR_FILENO)));
     }
     m_bEnding.store(true);
     m_reader.join();
