@@ -58,8 +58,9 @@ bool WriteAll(int fd, const std::string& strText) {
 }
 
 // The whole of a regular file; empty for anything else (a FIFO would hold the start forever).
+// A link is followed: in a private folder only the user can have put it there.
 std::string ReadAll(int fdFolder, const std::string& strName) {
-    int fd = ::openat(fdFolder, strName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::openat(fdFolder, strName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     std::string strText;
     struct stat st {};
     if (fd < 0) {
@@ -187,10 +188,12 @@ bool CIniProfile::Store() {
         if (::lstat(strFolder.c_str(), &st) == 0) {
             ReportRefused();
         } else {
-            // The reason the last folder could not be made, as its parent's state gives it.
-            const int nError = ::mkdir(strFolder.c_str(), 0700) == 0 ? 0 : errno;
-            Report("the settings are not saved: the folder " + strFolder + " cannot be made (" +
-                   std::strerror(nError) + ")");
+            // The reason the last folder could not be made, as its parent's state gives it
+            // (made now after all, it is checked at the next write).
+            if (::mkdir(strFolder.c_str(), 0700) != 0) {
+                Report("the settings are not saved: the folder " + strFolder + " cannot be made (" +
+                       std::strerror(errno) + ")");
+            }
         }
         return m_bStored = false;
     }

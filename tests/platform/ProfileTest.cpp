@@ -15,6 +15,7 @@
 #include "platform/IniValue.h"
 #include "platform/RecentFileList.h"
 #include "support/EnvGuard.h"
+#include "support/Subprocess.h"
 #include "support/WavGen.h"
 
 namespace mirelo {
@@ -298,6 +299,25 @@ TEST(IniProfile, AFolderOthersCouldChangeIsNeitherReadNorWritten) {
                                   "inside a folder others may change): the settings are neither "
                                   "read from it nor saved in it");
     }
+}
+
+// In the user's own folder a link is the user's (a file kept with other settings elsewhere) and
+// is read; something that is not a file, such as a FIFO nobody writes, is an empty profile and
+// never holds the start.
+TEST(IniProfile, InAPrivateFolderALinkIsReadAndAFifoIsNot) {
+    CTempDir dir;
+    const std::string strFolder = dir.File("mirelo");
+    ASSERT_EQ(::mkdir(strFolder.c_str(), 0700), 0);
+    test::WriteFile(dir.File("kept.ini"), {'[', 'S', ']', '\n', 'K', '=', '5', '\n'});
+    ASSERT_EQ(::symlink(dir.File("kept.ini").c_str(), (strFolder + "/linked.ini").c_str()), 0);
+    ASSERT_EQ(::mkfifo((strFolder + "/fifo.ini").c_str(), 0600), 0);
+    EXPECT_EQ(CIniProfile(strFolder + "/linked.ini").GetProfileInt("S", "K", 0), 5);
+    const int nResult = test::RunInChildWithin(
+        [&] {
+            return CIniProfile(strFolder + "/fifo.ini").GetProfileInt("S", "K", 7) == 7 ? 0 : 1;
+        },
+        20);
+    EXPECT_EQ(nResult, 0) << "(1: values read, -1: hung)";
 }
 
 TEST(IniProfile, AFolderThatCannotBeMadeIsReportedOnce) {
