@@ -17,7 +17,8 @@ const char* NameKey(EWaveKind eKind) {
 } // namespace
 
 int ReadDeviceId(CProfile& profile, EWaveKind eKind) {
-    return profile.GetProfileInt(kWavConfigSection, IdKey(eKind), WAVE_MAPPER);
+    const int nDevice = profile.GetProfileInt(kWavConfigSection, IdKey(eKind), WAVE_MAPPER);
+    return nDevice < WAVE_MAPPER ? WAVE_MAPPER : nDevice;
 }
 
 int ResolveDeviceId(CWaveSystem& system, CProfile& profile, EWaveKind eKind) {

@@ -2,7 +2,9 @@
 // output device (-1, the default device, when missing) and, beside each number, the name the
 // device had when it was chosen. Devices come and go, and the system renumbers them; when the
 // saved number now names another device and the saved name is listed under another number,
-// that number is opened instead. A name that is no longer listed leaves the saved number.
+// that number is opened instead. A name that is no longer listed leaves the saved number (the
+// device may come back; opening it says it is missing). A number below -1, which the dialog
+// never writes, is the default device.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 
 #include "audio/DeviceSettings.h"
 
@@ -18,6 +19,11 @@ void OnInterrupt(int) {
 }
 
 } // namespace
+
+CRunProfile::CRunProfile()
+    : m_saved({}, [](const std::string& strWhy) {
+          std::fprintf(stderr, "mirelo-cli: %s\n", strWhy.c_str());
+      }) {}
 
 int CRunProfile::GetProfileInt(const std::string& strSection, const std::string& strKey,
                                int nDefault) {

@@ -22,6 +22,7 @@ namespace mirelo::cli {
 // writes the settings file.
 class CRunProfile : public CProfile {
 public:
+    CRunProfile();
     int GetProfileInt(const std::string& strSection, const std::string& strKey,
                       int nDefault) override;
     void WriteProfileInt(const std::string& strSection, const std::string& strKey,

@@ -9,6 +9,10 @@ namespace mirelo::cli {
 // Named like the usage messages, so that a script's log says which program spoke.
 void CStderrMessageBox::Show(const std::string& strText, EIcon) {
     ++m_nShown;
+    if (m_bHold) {
+        m_strHeld = strText;
+        return;
+    }
     std::fprintf(stderr, "mirelo-cli: %s\n", strText.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/MainFrame.h"
 #include "document/MireloDoc.h"
@@ -21,9 +22,15 @@ public:
     void Show(const std::string& strText, EIcon eIcon) override;
     EAnswer AskYesNoCancel(const std::string& strText) override;
     int GetShownCount() const { return m_nShown; }
+    // While held, a message shown is kept for the caller instead of printed: a check whose
+    // refusal is bad usage reports it with the option's name.
+    void HoldMessages(bool bHold) { m_bHold = bHold; }
+    std::string TakeHeld() { return std::exchange(m_strHeld, {}); }
 
 private:
     int m_nShown = 0;
+    bool m_bHold = false;
+    std::string m_strHeld;
 };
 
 // The record panel and status bar of the command line: fields set by the options of a command,

@@ -149,11 +149,6 @@ int RunRecord(const std::vector<std::string>& args) {
     if (session.Doc().GetFileType(strOut) != 1) {
         return UsageError(g_cmdRecord, "OUT must be a WAV file (.wav): " + strOut);
     }
-    if (std::string strWhy = WhyNotWritable(strOut); !strWhy.empty()) {
-        std::fprintf(stderr, "mirelo-cli record: cannot save %s: %s\n", strOut.c_str(),
-                     strWhy.c_str());
-        return kExitFailed;
-    }
     CCliFrameDisplay& display = session.Display();
     display.SetFieldText(IDC_RECORD_SECONDS, strSeconds);
     const CListOption lists[] = {
@@ -177,6 +172,13 @@ int RunRecord(const std::vector<std::string>& args) {
         }
         display.SetListSelection(list.nID, nPosition);
     }
+    // The panel's own check of the length for the format: a refused length is bad usage.
+    display.GetStderrBox().HoldMessages(true);
+    const bool bAccepted = session.Frame().GetRecordSettings();
+    display.GetStderrBox().HoldMessages(false);
+    if (!bAccepted) {
+        return UsageError(g_cmdRecord, "--seconds: " + display.GetStderrBox().TakeHeld());
+    }
     std::optional<int> nDevice;
     if (auto device = parsed.GetOption("--device")) {
         int n = 0;
@@ -184,6 +186,11 @@ int RunRecord(const std::vector<std::string>& args) {
             return UsageError(g_cmdRecord, "--device takes a device number or -1");
         }
         nDevice = n;
+    }
+    if (std::string strWhy = WhyNotWritable(strOut); !strWhy.empty()) {
+        std::fprintf(stderr, "mirelo-cli record: cannot save %s: %s\n", strOut.c_str(),
+                     strWhy.c_str());
+        return kExitFailed;
     }
     CCliDevices devices(session, nDevice);
     CMireloDoc& doc = session.Doc();

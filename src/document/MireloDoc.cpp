@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "document/SaveFailure.h"
 #include "effects/EffectStream.h"
 
 #include "platform/Format.h"
@@ -101,11 +102,17 @@ bool CMireloDoc::WriteSnapshot() {
     GetUndoPath(strPath);
     // The snapshot only serves this run, so it need not wait for the disk. It is written by
     // its path, which must lead into the folder held and to no link.
+    m_nLastWriteError = 0;
     if (m_snapshotDir.PrepareWrite(kUndoFileName) && WriteWaveFile(strPath, false) &&
         m_snapshotDir.SealFile(kUndoFileName)) {
         return true;
     }
-    GetMessageBox().Show(FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath}),
+    // The reason, as a save tells it: a sound too large for any WAV file above all.
+    const std::string strReason = !FitsWaveFile(m_wave.GetDataSize())
+                                      ? LoadString(IDS_SAVE_REASON_TOO_LARGE)
+                                      : DescribeSaveError(m_nLastWriteError);
+    const std::string strFailed = FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath});
+    GetMessageBox().Show(strReason.empty() ? strFailed : strFailed + "\n" + strReason,
                          CMessageBox::EIcon::Exclamation);
     return false;
 }

@@ -11,12 +11,16 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDevices.h"
 #include "cli/Commands.h"
+#include "platform/StderrLines.h"
 #include "platform/TempFiles.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "res/ResourceModule.h"
 
 int main(int argc, char** argv) {
     using namespace mirelo::cli;
+    // Before any thread: the sound libraries' own lines get the tool's name; the tool's
+    // lines, and its usage lines, have it already.
+    mirelo::CStderrLines stderrLines("mirelo-cli: ", {"mirelo-cli", "usage: mirelo-cli"});
     mirelo::AfxSetResourceModule(mirelo::ProgramResources());
     mirelo::RemoveTempFilesOnSignals();
     // Outlives the command, whose document may still hold a device when it returns.

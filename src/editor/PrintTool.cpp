@@ -204,7 +204,9 @@ int RunPrint(const std::vector<std::string>& args) {
         }
     }
 
-    CIniProfile settings;
+    CIniProfile settings({}, [](const std::string& strWhy) {
+        std::fprintf(stderr, "mirelo-cli: %s\n", strWhy.c_str());
+    });
     CLayoutOverrides layout(settings);
     // In the dialog's order, so that the first value refused is the one reported.
     const std::map<int, std::pair<const char*, const char*>> kOptions = {

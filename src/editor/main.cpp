@@ -1,6 +1,7 @@
 // mirelo: the editor. Builds the desktop's windows, hands them to the application object and
 // runs the event loop.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
 
     CQtMainWindow window;
     CQtDialogHost dialogHost(&window);
-    CIniProfile profile;
+    // Settings that cannot be kept are no reason to stop editing: the terminal hears why.
+    CIniProfile profile({}, [](const std::string& strWhy) {
+        std::fprintf(stderr, "mirelo: %s\n", strWhy.c_str());
+    });
     // Holds this run's snapshot folder; ending the program removes it. Folders that killed
     // runs left behind go now.
     CSnapshotDir snapshotDir;

@@ -1,13 +1,17 @@
 #include "platform/IniProfile.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Format.h"
 #include "platform/HomeFolder.h"
+#include "platform/IniValue.h"
+#include "platform/PrivateFolder.h"
 
 namespace mirelo {
 
@@ -36,19 +40,54 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Creates every missing folder of a path, each private to the user.
-void MakeFolders(const std::string& strDir) {
-    for (std::size_t n = 1; n <= strDir.size(); ++n) {
-        if (n == strDir.size() || strDir[n] == '/') {
-            ::mkdir(strDir.substr(0, n).c_str(), 0700);
+// Writes all of the text, or fails.
+bool WriteAll(int fd, const std::string& strText) {
+    std::size_t nDone = 0;
+    while (nDone < strText.size()) {
+        ssize_t n = ::write(fd, strText.data() + nDone, strText.size() - nDone);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            errno = n == 0 ? EIO : errno;
+            return false;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The whole of a regular file; empty for anything else (a FIFO would hold the start forever).
+// A link is followed: in a private folder only the user can have put it there.
+std::string ReadAll(int fdFolder, const std::string& strName) {
+    int fd = ::openat(fdFolder, strName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string strText;
+    struct stat st {};
+    if (fd < 0) {
+        return strText;
+    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                strText.clear();
+                break;
+            }
+            strText.append(buffer, static_cast<std::size_t>(n));
         }
     }
+    ::close(fd);
+    return strText;
 }
 
 } // namespace
 
-CIniProfile::CIniProfile(std::string strPath)
-    : m_strPath(strPath.empty() ? DefaultPath() : std::move(strPath)) {
+CIniProfile::CIniProfile(std::string strPath, std::function<void(const std::string&)> report)
+    : m_strPath(strPath.empty() ? DefaultPath() : std::move(strPath)), m_report(std::move(report)) {
     Load();
 }
 
@@ -67,8 +106,41 @@ std::string CIniProfile::DefaultPath() {
     return strBase + "/mirelo/mirelo.ini";
 }
 
+std::string CIniProfile::GetFolder() const {
+    std::size_t nSlash = m_strPath.find_last_of('/');
+    return nSlash == std::string::npos ? std::string() : m_strPath.substr(0, nSlash);
+}
+
+std::string CIniProfile::GetFileName() const {
+    return m_strPath.substr(m_strPath.find_last_of('/') + 1);
+}
+
+void CIniProfile::Report(const std::string& strWhy) {
+    if (!m_bReported && m_report) {
+        m_bReported = true;
+        m_report(strWhy);
+    }
+}
+
+void CIniProfile::ReportRefused() {
+    Report("the settings folder " + GetFolder() +
+           " is not private to you (a link, another user's folder, or inside a folder others "
+           "may change): the settings are neither read from it nor saved in it");
+}
+
 void CIniProfile::Load() {
-    std::ifstream in(m_strPath);
+    struct stat st {};
+    // No folder yet: nothing has been saved.
+    if (m_strPath.empty() || ::lstat(GetFolder().c_str(), &st) != 0) {
+        return;
+    }
+    int fdFolder = OpenPrivateFolder(GetFolder(), false);
+    if (fdFolder < 0) {
+        ReportRefused();
+        return;
+    }
+    std::istringstream in(ReadAll(fdFolder, GetFileName()));
+    ::close(fdFolder);
     std::string strLine;
     CSection* pCurrent = nullptr;
     while (std::getline(in, strLine)) {
@@ -90,7 +162,7 @@ void CIniProfile::Load() {
             continue;
         }
         std::string strKey = Trim(strText.substr(0, nEq));
-        std::string strValue = Trim(strText.substr(nEq + 1));
+        std::string strValue = DecodeIniValue(Trim(strText.substr(nEq + 1)));
         bool bFound = false;
         for (auto& kv : pCurrent->keys) {
             if (EqualNoCase(kv.first, strKey)) {
@@ -109,32 +181,59 @@ bool CIniProfile::Store() {
     if (m_strPath.empty()) {
         return m_bStored = false;
     }
-    std::size_t nSlash = m_strPath.find_last_of('/');
-    if (nSlash != std::string::npos && nSlash > 0) {
-        MakeFolders(m_strPath.substr(0, nSlash));
-    }
-    std::string strTemp = m_strPath + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(strTemp, std::ios::trunc);
-        for (const CSection& section : m_sections) {
-            out << '[' << section.strName << "]\n";
-            for (const auto& kv : section.keys) {
-                out << kv.first << '=' << kv.second << '\n';
+    const std::string strFolder = GetFolder();
+    int fdFolder = OpenPrivateFolder(strFolder, true);
+    if (fdFolder < 0) {
+        struct stat st {};
+        if (::lstat(strFolder.c_str(), &st) == 0) {
+            ReportRefused();
+        } else {
+            // The reason the last folder could not be made, as its parent's state gives it
+            // (made now after all, it is checked at the next write).
+            if (::mkdir(strFolder.c_str(), 0700) != 0) {
+                Report("the settings are not saved: the folder " + strFolder + " cannot be made (" +
+                       std::strerror(errno) + ")");
             }
-            out << '\n';
         }
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(strTemp.c_str());
-            return m_bStored = false;
-        }
-    }
-    if (std::rename(strTemp.c_str(), m_strPath.c_str()) != 0) {
-        std::remove(strTemp.c_str());
         return m_bStored = false;
     }
-    return m_bStored = true;
+    std::string strText;
+    for (const CSection& section : m_sections) {
+        strText.append("[").append(section.strName).append("]\n");
+        for (const auto& kv : section.keys) {
+            strText.append(kv.first).append("=").append(EncodeIniValue(kv.second)).append("\n");
+        }
+        strText.append("\n");
+    }
+    // A name no one can guess, made here and nowhere else: a link or a file planted in its
+    // place is refused rather than written through.
+    const std::string strRandom = RandomHex();
+    const std::string strTemp = GetFileName() + ".tmp" + strRandom;
+    int fd = strRandom.empty()
+                 ? -1
+                 : ::openat(fdFolder, strTemp.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int nError = strRandom.empty() ? EAGAIN : errno;
+    bool bOk = fd >= 0 && WriteAll(fd, strText) && ::fsync(fd) == 0;
+    if (fd >= 0) {
+        nError = bOk ? 0 : errno;
+        if (::close(fd) != 0 && bOk) {
+            bOk = false;
+            nError = errno;
+        }
+        if (bOk && ::renameat(fdFolder, strTemp.c_str(), fdFolder, GetFileName().c_str()) != 0) {
+            bOk = false;
+            nError = errno;
+        }
+        if (!bOk) {
+            ::unlinkat(fdFolder, strTemp.c_str(), 0);
+        }
+    }
+    ::close(fdFolder);
+    if (!bOk) {
+        Report("the settings are not saved in " + strFolder + ": " + std::strerror(nError));
+    }
+    return m_bStored = bOk;
 }
 
 CIniProfile::CSection* CIniProfile::FindSection(const std::string& strName) {

@@ -14,6 +14,15 @@ CPrintLayout CPrintLayout::Read(CProfile& profile) {
     layout.nUp = profile.GetProfileInt(kPrintLayoutSection, "Up", 20);
     layout.nDown = profile.GetProfileInt(kPrintLayoutSection, "Down", 0);
     layout.nReso = profile.GetProfileInt(kPrintLayoutSection, "Reso", 1);
+    // A value the dialog would refuse (a file edited by hand or by someone else) is the
+    // default: the page arithmetic relies on the dialog's ranges.
+    const CPrintLayout defaults;
+    for (const CLayoutCheck& check : LayoutChecks()) {
+        int& nValue = layout.*check.pnValue;
+        if (nValue < check.nMin || nValue > check.nMax) {
+            nValue = defaults.*check.pnValue;
+        }
+    }
     return layout;
 }
 

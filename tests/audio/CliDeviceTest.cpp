@@ -146,10 +146,30 @@ TEST_F(CliDevices, WithoutASoundServerTheToolSaysSo) {
     }
 }
 
-TEST_F(CliDevices, ARefusedRecordLengthIsShownAndFails) {
-    auto r = Run({"record", dir.File("o.wav"), "--seconds", "0"});
-    EXPECT_EQ(r.nStatus, 1);
-    EXPECT_NE(r.strErr.find("０は無効です。"), std::string::npos) << r.strErr;
+// The record panel's refusals are bad usage, named by the option, before any device is opened.
+// 24348 s of 44100 Hz 16-bit stereo is 24348 x 176400 = 4294987200 bytes, past 2^32 - 1.
+TEST_F(CliDevices, ARefusedRecordLengthIsBadUsageNamingTheOption) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* pszMessage;
+    };
+    const Case cases[] = {
+        {{"--seconds", "0"}, "０は無効です。"},
+        {{"--seconds", "100000"}, "録音時間が長すぎます。"},
+        {{"--seconds", "24348", "--rate", "44100", "--channels", "2"}, "録音時間が長すぎます。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> args = {"record", dir.File("o.wav")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        auto r = Run(args);
+        EXPECT_EQ(r.nStatus, 2);
+        EXPECT_EQ(r.strErr.substr(0, r.strErr.find('\n') + 1),
+                  std::string("mirelo-cli record: --seconds: ") + c.pszMessage + "\n");
+        EXPECT_NE(r.strErr.find("\nusage: mirelo-cli record OUT --seconds N"), std::string::npos)
+            << r.strErr;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("o.wav")));
+    }
 }
 
 TEST_F(CliOnServer, DevicesListsBothKindsEndingWithWaveMapper) {
@@ -233,6 +253,20 @@ TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
               std::filesystem::perms::owner_all);
 }
 
+// Lines of stderr that do not start with the tool's name (the sound libraries' own, above all).
+std::vector<std::string> LinesNotTheTools(const std::string& strErr,
+                                          const std::string& strCommand) {
+    std::vector<std::string> lines;
+    std::istringstream in(strErr);
+    for (std::string strLine; std::getline(in, strLine);) {
+        if (strLine.rfind("mirelo-cli: ", 0) != 0 &&
+            strLine.rfind("mirelo-cli " + strCommand + ": ", 0) != 0) {
+            lines.push_back(strLine);
+        }
+    }
+    return lines;
+}
+
 // A sound server of the test's own, to be ended while a command runs on it.
 class CSecondServer {
 public:
@@ -311,6 +345,7 @@ TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {
 
     EXPECT_EQ(r.nStatus, 1) << r.strErr;
     EXPECT_NE(r.strErr.find("the input device stopped after "), std::string::npos) << r.strErr;
+    EXPECT_EQ(LinesNotTheTools(r.strErr, "record"), std::vector<std::string>{}) << r.strErr;
     EXPECT_NE(r.strErr.find("of 10 seconds; the part recorded is saved in " + dir.File("cut.wav")),
               std::string::npos)
         << r.strErr;
@@ -341,6 +376,64 @@ TEST_F(CliOnServer, APlaybackWhoseSoundServerEndsFails) {
     EXPECT_NE(r.strErr.find("mirelo-cli play: the output device stopped after "), std::string::npos)
         << r.strErr;
     EXPECT_NE(r.strErr.find(" of 10.00 seconds"), std::string::npos) << r.strErr;
+    EXPECT_EQ(LinesNotTheTools(r.strErr, "play"), std::vector<std::string>{}) << r.strErr;
+}
+
+// The seconds of the tone (16-bit stereo at 44100 Hz) a monitor capture holds, from its first
+// frame that is not silent to its last.
+double ToneSecondsIn(const Bytes& capture) {
+    std::size_t nFirst = std::string::npos;
+    std::size_t nLast = 0;
+    for (std::size_t i = 0; i + 4 <= capture.size(); i += 4) {
+        if (capture[i] != 0 || capture[i + 1] != 0 || capture[i + 2] != 0 || capture[i + 3] != 0) {
+            nFirst = std::min(nFirst, i);
+            nLast = i;
+        }
+    }
+    return nFirst == std::string::npos ? 0.0 : (nLast - nFirst) / 4.0 / 44100 + 1.0 / 44100;
+}
+
+// Ended once two seconds of the tone have reached the server's monitor: the seconds the tool
+// reports are those heard. The lower bound is what the monitor had before the end, less one of
+// the device's 25 ms buffers; the upper bound what it holds in the end, plus what the server
+// queues beyond the latency the device reports (about 0.1 s here). The bytes handed to the device
+// exceed what was heard by the stream's whole latency (at least 0.1 s) on top of that.
+TEST_F(CliOnServer, APlaybackCutByItsServerSaysHowMuchWasHeard) {
+    CSecondServer server;
+    if (!server.IsRunning()) {
+        GTEST_SKIP() << "a second sound server did not start: " << server.Why();
+    }
+    test::WriteFile(dir.File("long.wav"), Tone(10.0));
+    const std::string strHeard = dir.File("heard.raw");
+    test::CBackground monitor(
+        "/usr/bin/env", server.On({"parec", "-d", "test_sink.monitor", "--format=s16le",
+                                   "--rate=44100", "--channels=2", "--latency-msec=20", strHeard}));
+    ASSERT_TRUE(monitor.IsRunning());
+    test::CRunResult r;
+    std::thread player([&] {
+        r = test::RunProgram("/usr/bin/env",
+                             server.On({strState, strCli, "play", dir.File("long.wav")}));
+    });
+    double dSeen = 0.0;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         dSeen < 2.0 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(5ms);
+        dSeen = std::filesystem::exists(strHeard) ? ToneSecondsIn(test::ReadFile(strHeard)) : 0.0;
+    }
+    server.End();
+    player.join();
+    monitor.Stop(SIGTERM);
+    ASSERT_GE(dSeen, 2.0) << "the tone never reached the monitor";
+    const double dFinal = ToneSecondsIn(test::ReadFile(strHeard));
+
+    EXPECT_EQ(r.nStatus, 1) << r.strErr;
+    const std::string strSays = "mirelo-cli play: the output device stopped after ";
+    const std::size_t nAt = r.strErr.find(strSays);
+    ASSERT_NE(nAt, std::string::npos) << r.strErr;
+    const double dReported = std::stod(r.strErr.substr(nAt + strSays.size()));
+    EXPECT_GE(dReported, dSeen - 0.03) << r.strErr;
+    EXPECT_LE(dReported, dFinal + 0.15) << r.strErr << "heard: " << dFinal << " s";
+    EXPECT_EQ(LinesNotTheTools(r.strErr, "play"), std::vector<std::string>{}) << r.strErr;
 }
 
 TEST_F(CliOnServer, PlayUsesTheEditorsSavedDeviceUnlessOneIsGiven) {

@@ -321,6 +321,9 @@ TEST(DeviceSettings, ASavedNameFollowsItsDeviceWhenTheNumberingChanges) {
         {1, "USB Mic", {"hw:0", "pulse"}, 1},            // gone: the number stays
         {0, "", {"hw:0", "pulse"}, 0},                   // no name saved
         {-1, "", {"hw:0"}, -1},                          // the default
+        // Below -1 no device was ever chosen (a file edited by hand): the default.
+        {-2, "", {"hw:0"}, -1},
+        {-2147483647 - 1, "hw:0", {"hw:0"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);

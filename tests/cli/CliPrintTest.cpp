@@ -139,6 +139,39 @@ TEST_F(CliPrint, FramesChooseTheRangeAndSettingsGiveTheLayout) {
     EXPECT_EQ(r.strOut, "pages: 1\n");
 }
 
+// Settings edited by hand with values the page layout dialog refuses print the default page:
+// 3 pages of 1158 frames, as in the first test.
+TEST_F(CliPrint, SettingsOutsideTheDialogsRangesPrintTheDefaultLayout) {
+    const std::string strConfig = dir.Path() + "/config/mirelo";
+    std::filesystem::create_directories(strConfig);
+    for (const char* pszLine : {"Reso=-5", "Reso=2147483647", "Left=2147483647", "Up=-1"}) {
+        SCOPED_TRACE(pszLine);
+        std::ofstream(strConfig + "/mirelo.ini") << "[Print Layout]\n" << pszLine << "\n";
+        auto r = Run(
+            {"print", Level(3000), "-o", dir.File("out.pdf"), "--dpi", "100", "--paper", "Letter"});
+        EXPECT_EQ(r.nStatus, 0) << r.strErr;
+        EXPECT_EQ(r.strOut, "pages: 3\n");
+        EXPECT_EQ(r.strErr, "");
+    }
+}
+
+// Settings in a folder others could change are not read: the default layout, and one line
+// saying why.
+TEST_F(CliPrint, SettingsInAFolderOthersCouldChangeAreNotRead) {
+    const std::string strConfig = dir.Path() + "/config/mirelo";
+    std::filesystem::create_directories(strConfig);
+    ASSERT_EQ(chmod((dir.Path() + "/config").c_str(), 0777), 0);
+    std::ofstream(strConfig + "/mirelo.ini") << "[Print Layout]\nReso=2\n";
+    auto r =
+        Run({"print", Level(3000), "-o", dir.File("out.pdf"), "--dpi", "100", "--paper", "Letter"});
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(r.strOut, "pages: 3\n");
+    EXPECT_EQ(r.strErr, "mirelo-cli: the settings folder " + strConfig +
+                            " is not private to you (a link, another user's folder, or inside a "
+                            "folder others may change): the settings are neither read from it "
+                            "nor saved in it\n");
+}
+
 TEST_F(CliPrint, RefusedValuesAndUsage) {
     std::string strIn = Level(100);
     struct {

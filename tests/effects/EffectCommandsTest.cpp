@@ -97,6 +97,39 @@ TEST(EffectCommandsTest, APlantedStateFolderRefusesTheEffect) {
     EXPECT_TRUE(std::filesystem::is_empty(strState));
 }
 
+// A document whose data size can be set without the bytes behind it, to reach the sizes a WAV
+// file cannot hold without allocating 4 GiB.
+class CClaimingDoc : public CMireloDoc {
+public:
+    using CMireloDoc::CMireloDoc;
+    void ClaimDataSize(std::uint32_t dwSize) { m_wave.SetDataSize(dwSize); }
+};
+
+// A sound too large for a WAV file cannot have its snapshot written: the message says why,
+// as a save's would, and nothing is changed.
+TEST(EffectCommandsTest, ASoundTooLargeForItsSnapshotIsRefusedWithTheSizeReason) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Ok()});
+    CDocFixture fx(&host);
+    CClaimingDoc doc(fx.frame, fx.box, &host, fx.snapshot);
+    doc.OnNewDocument();
+    WriteFile(fx.dir.File("in.wav"), PcmWave(1, 8000, 8, Bytes{1, 2, 3}));
+    ASSERT_TRUE(doc.OpenDocumentFile(fx.dir.File("in.wav")));
+    doc.ClaimDataSize(4294967260u);
+    fx.box.m_shown.clear();
+    doc.DoEcho(0, 0);
+    std::string strUndo;
+    doc.GetUndoPath(strUndo);
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText,
+              "元に戻すためのファイル " + strUndo +
+                  " を書き込めません。操作を中止しました。\nサウンドが大きすぎて WAV "
+                  "ファイルに収まりません (データは 4294967259 バイトまで)。");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(std::filesystem::exists(strUndo));
+    doc.ClaimDataSize(3);
+}
+
 // The snapshot is readable by the user alone; a link put at its name is replaced, not written
 // through; and Undo can use it until the program ends, across New and Open.
 TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {

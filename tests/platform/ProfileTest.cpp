@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/IniProfile.h"
+#include "platform/IniValue.h"
 #include "platform/RecentFileList.h"
 #include "support/EnvGuard.h"
+#include "support/Subprocess.h"
 #include "support/WavGen.h"
 
 namespace mirelo {
@@ -112,6 +116,245 @@ TEST(IniProfile, UnwritableFolderKeepsValuesInMemory) {
     profile.WriteProfileInt("S", "K", 4);
     EXPECT_FALSE(profile.IsStored());
     EXPECT_EQ(profile.GetProfileInt("S", "K", 0), 4);
+}
+
+std::string TextOf(const std::string& strPath) {
+    std::string strText;
+    for (std::uint8_t b : test::ReadFile(strPath)) {
+        strText += static_cast<char>(b);
+    }
+    return strText;
+}
+
+std::vector<std::string> LinesOf(const std::string& strText) {
+    std::vector<std::string> lines;
+    std::istringstream in(strText);
+    for (std::string strLine; std::getline(in, strLine);) {
+        lines.push_back(strLine);
+    }
+    return lines;
+}
+
+// Values a reader would cut, split or trim: each is written on its own line, between quotes,
+// and comes back as itself.
+TEST(IniProfile, AValueNeverBecomesALineAndComesBackAsItself) {
+    struct CCase {
+        std::string strValue;
+        std::string strWritten;
+    };
+    const CCase cases[] = {
+        {"/tmp/x\n[Print Layout]\nReso=-5\n.wav", "\"/tmp/x\\n[Print Layout]\\nReso=-5\\n.wav\""},
+        {"/tmp/cr\r\n", "\"/tmp/cr\\r\\n\""},
+        {" /lead", "\" /lead\""},
+        {"/trail\t", "\"/trail\\t\""},
+        {"\"/quoted\"", "\"\\\"/quoted\\\"\""},
+        {"\"", "\"\\\"\""},
+        {"/back\\slash\nnext", "\"/back\\\\slash\\nnext\""},
+        {std::string("/ctl\x01\x1f\x7f", 7), "\"/ctl\\x01\\x1f\\x7f\""},
+        {"\"/end\\", "\"\\\"/end\\\\\""},
+    };
+    CTempDir dir;
+    const std::string strPath = dir.File("mirelo.ini");
+    {
+        CIniProfile profile(strPath);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            profile.WriteProfileString("Recent File List", "File" + std::to_string(i),
+                                       cases[i].strValue);
+        }
+        ASSERT_TRUE(profile.IsStored());
+    }
+    const std::vector<std::string> lines = LinesOf(TextOf(strPath));
+    ASSERT_EQ(lines.size(), std::size(cases) + 2) << TextOf(strPath);
+    EXPECT_EQ(lines[0], "[Recent File List]");
+    EXPECT_EQ(lines.back(), "");
+    CIniProfile again(strPath);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i + 1], "File" + std::to_string(i) + "=" + cases[i].strWritten);
+        EXPECT_EQ(again.GetProfileString("Recent File List", "File" + std::to_string(i), "-"),
+                  cases[i].strValue);
+    }
+    EXPECT_EQ(again.GetProfileString("Print Layout", "Reso", "none"), "none");
+}
+
+// Values without such characters stay byte for byte as before, backslashes and quotes inside
+// included.
+TEST(IniProfile, PlainValuesAreWrittenAsTheyAre) {
+    const char* const values[] = {"/tmp/a b.wav",
+                                  "C:\\music\\new.wav",
+                                  "/音楽/録音 1.wav",
+                                  "/a=b;c[d].wav",
+                                  "/say \"hi\".wav",
+                                  "-12",
+                                  ""};
+    CTempDir dir;
+    const std::string strPath = dir.File("mirelo.ini");
+    CIniProfile profile(strPath);
+    std::string strExpected = "[S]\n";
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        profile.WriteProfileString("S", "K" + std::to_string(i), values[i]);
+        strExpected += "K" + std::to_string(i) + "=" + values[i] + "\n";
+    }
+    EXPECT_EQ(TextOf(strPath), strExpected + "\n");
+    CIniProfile again(strPath);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_EQ(again.GetProfileString("S", "K" + std::to_string(i), "-"), values[i]);
+    }
+}
+
+// A quoted value from another writer: escapes this one does not write keep their backslash.
+TEST(IniProfile, UnknownEscapesInQuotesAreKeptAsWritten) {
+    struct CCase {
+        const char* pszText;
+        const char* pszValue;
+    };
+    const CCase cases[] = {
+        {"\"a\\qb\"", "a\\qb"}, {"\"\\x4\"", "\\x4"}, {"\"\\xg0\"", "\\xg0"}, {"\"\\x41\"", "A"},
+        {"\"\"", ""},           {"\"", "\""},         {"\"a\"b", "\"a\"b"},   {"\"a\\\"", "a\\"},
+    };
+    for (const CCase& c : cases) {
+        EXPECT_EQ(DecodeIniValue(c.pszText), c.pszValue) << c.pszText;
+    }
+}
+
+// Another user could put a link where the temporary goes, under the name a process id makes:
+// the temporary is made afresh under a name no one can guess, private to the user, and never
+// followed through a link.
+TEST(IniProfile, TheTemporaryIsNeverOpenedThroughALink) {
+    CTempDir dir;
+    const std::string strVictim = dir.File("precious");
+    test::WriteFile(strVictim, {'k', 'e', 'e', 'p'});
+    const std::string strFolder = dir.File("mirelo");
+    ASSERT_EQ(::mkdir(strFolder.c_str(), 0700), 0);
+    const std::vector<std::string> planted = {"mirelo.ini.tmp" + std::to_string(::getpid()),
+                                              "mirelo.ini.tmp"};
+    for (const std::string& strName : planted) {
+        ASSERT_EQ(::symlink(strVictim.c_str(), (strFolder + "/" + strName).c_str()), 0);
+    }
+    CIniProfile profile(strFolder + "/mirelo.ini");
+    profile.WriteProfileInt("Print Layout", "Reso", 2);
+    EXPECT_TRUE(profile.IsStored());
+    EXPECT_EQ(TextOf(strVictim), "keep");
+    EXPECT_EQ(TextOf(strFolder + "/mirelo.ini"), "[Print Layout]\nReso=2\n\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat((strFolder + "/mirelo.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mirelo.ini", "mirelo.ini.tmp",
+                                               "mirelo.ini.tmp" + std::to_string(::getpid())}))
+        << "no temporary is left behind";
+}
+
+// With HOME=/tmp, another user could make ~/.config/mirelo, or a folder above it, and plant
+// files and links in it: settings there are neither read nor written, and the program says so
+// once.
+TEST(IniProfile, AFolderOthersCouldChangeIsNeitherReadNorWritten) {
+    enum class EPlant { OpenParent, LinkedFolder, OthersFolder };
+    for (EPlant ePlant : {EPlant::OpenParent, EPlant::LinkedFolder, EPlant::OthersFolder}) {
+        SCOPED_TRACE(static_cast<int>(ePlant));
+        if (ePlant == EPlant::OthersFolder && ::geteuid() != 0) {
+            std::printf("skipped: a folder of another user needs root\n");
+            continue;
+        }
+        CTempDir dir;
+        const std::string strParent = dir.File("config");
+        const std::string strFolder = strParent + "/mirelo";
+        ASSERT_EQ(::mkdir(strParent.c_str(), 0700), 0);
+        const std::string strReal = ePlant == EPlant::LinkedFolder ? dir.File("real") : strFolder;
+        ASSERT_EQ(::mkdir(strReal.c_str(), 0700), 0);
+        if (ePlant == EPlant::LinkedFolder) {
+            ASSERT_EQ(::symlink(strReal.c_str(), strFolder.c_str()), 0);
+        }
+        if (ePlant == EPlant::OpenParent) {
+            ASSERT_EQ(::chmod(strParent.c_str(), 0777), 0);
+        }
+        const test::Bytes planted = {'[', 'S', ']', '\n', 'K', '=', '5', '\n'};
+        test::WriteFile(strReal + "/mirelo.ini", planted);
+        const std::string strVictim = dir.File("precious");
+        test::WriteFile(strVictim, {'k', 'e', 'e', 'p'});
+        ASSERT_EQ(::symlink(strVictim.c_str(),
+                            (strReal + "/mirelo.ini.tmp" + std::to_string(::getpid())).c_str()),
+                  0);
+        if (ePlant == EPlant::OthersFolder) {
+            ASSERT_EQ(::chown(strFolder.c_str(), 54321, 54321), 0);
+            ASSERT_EQ(::chmod(strFolder.c_str(), 0777), 0);
+        }
+        std::vector<std::string> reports;
+        CIniProfile profile(strFolder + "/mirelo.ini",
+                            [&reports](const std::string& strWhy) { reports.push_back(strWhy); });
+        EXPECT_EQ(profile.GetProfileInt("S", "K", 0), 0);
+        profile.WriteProfileInt("S", "K", 7);
+        profile.WriteProfileInt("S", "L", 8);
+        EXPECT_FALSE(profile.IsStored());
+        EXPECT_EQ(profile.GetProfileInt("S", "K", 0), 7) << "the values last for the run";
+        EXPECT_EQ(test::ReadFile(strReal + "/mirelo.ini"), planted);
+        EXPECT_EQ(TextOf(strVictim), "keep");
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], "the settings folder " + strFolder +
+                                  " is not private to you (a link, another user's folder, or "
+                                  "inside a folder others may change): the settings are neither "
+                                  "read from it nor saved in it");
+    }
+}
+
+// In the user's own folder a link is the user's (a file kept with other settings elsewhere) and
+// is read; something that is not a file, such as a FIFO nobody writes, is an empty profile and
+// never holds the start.
+TEST(IniProfile, InAPrivateFolderALinkIsReadAndAFifoIsNot) {
+    CTempDir dir;
+    const std::string strFolder = dir.File("mirelo");
+    ASSERT_EQ(::mkdir(strFolder.c_str(), 0700), 0);
+    test::WriteFile(dir.File("kept.ini"), {'[', 'S', ']', '\n', 'K', '=', '5', '\n'});
+    ASSERT_EQ(::symlink(dir.File("kept.ini").c_str(), (strFolder + "/linked.ini").c_str()), 0);
+    ASSERT_EQ(::mkfifo((strFolder + "/fifo.ini").c_str(), 0600), 0);
+    EXPECT_EQ(CIniProfile(strFolder + "/linked.ini").GetProfileInt("S", "K", 0), 5);
+    const int nResult = test::RunInChildWithin(
+        [&] {
+            return CIniProfile(strFolder + "/fifo.ini").GetProfileInt("S", "K", 7) == 7 ? 0 : 1;
+        },
+        20);
+    EXPECT_EQ(nResult, 0) << "(1: values read, -1: hung)";
+}
+
+TEST(IniProfile, AFolderThatCannotBeMadeIsReportedOnce) {
+    std::vector<std::string> reports;
+    CIniProfile profile("/proc/mirelo-cannot/mirelo.ini",
+                        [&reports](const std::string& strWhy) { reports.push_back(strWhy); });
+    profile.WriteProfileInt("S", "K", 4);
+    profile.WriteProfileInt("S", "K", 5);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("the settings are not saved: the folder /proc/mirelo-cannot cannot "
+                               "be made (",
+                               0),
+              0u)
+        << reports[0];
+}
+
+// A file name holding a newline and a section's lines is a legal name: it is one entry of the
+// list, comes back as itself, and adds no settings.
+TEST(RecentFileList, ANameWithLineBreaksIsOneEntry) {
+    CTempDir dir;
+    const std::string strPath = dir.File("r.ini");
+    const std::string strName = "/tmp/x\n[Print Layout]\nReso=-5\nLeft=2147483647\n.wav";
+    {
+        CIniProfile profile(strPath);
+        CRecentFileList list(profile, 8);
+        list.Add("/tmp/plain.wav");
+        list.Add(strName);
+        list.WriteList();
+    }
+    CIniProfile profile(strPath);
+    EXPECT_EQ(profile.GetProfileInt("Print Layout", "Reso", 1), 1);
+    EXPECT_EQ(profile.GetProfileInt("Print Layout", "Left", 20), 20);
+    CRecentFileList list(profile, 8);
+    list.ReadList();
+    ASSERT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(list[0], strName);
+    EXPECT_EQ(list[1], "/tmp/plain.wav");
 }
 
 TEST(RecentFileList, KeepsEightMostRecentFirst) {

@@ -2,6 +2,7 @@
 
 #include "platform/PrintJob.h"
 #include "print/PrintFakes.h"
+#include "print/PrintLayout.h"
 #include "support/MemoryProfile.h"
 #include "view/ViewActions.h"
 #include "view/ViewFixture.h"
@@ -116,6 +117,68 @@ TEST(PageSystemTest, MissingSettingsAreTheDefaults) {
     fx.m_view.OnPrint(dc, info);
     EXPECT_EQ(dc.m_drawn.windowOrg, (CPoint{-472, -472}));
     EXPECT_EQ(dc.m_drawn.clips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
+}
+
+// A settings file edited by hand: each value outside the dialog's range reads as its default
+// (margins 0 to 50 mm, resolution 1 to 10), so the page is the default one, and no arithmetic
+// overflows on the way (an overflow aborts the sanitized build).
+TEST(PageSystemTest, ValuesOutsideTheDialogsRangesAreTheDefaults) {
+    struct CCase {
+        const char* pszKey;
+        int nValue;
+    };
+    const CCase cases[] = {
+        {"Left", 2147483647},
+        {"Left", -1},
+        {"Left", 51},
+        {"right", 2147483647},
+        {"Right", -2147483647 - 1},
+        {"Up", 2147483647},
+        {"Up", -20},
+        {"Down", 51},
+        {"Reso", -5},
+        {"Reso", 0},
+        {"Reso", 11},
+        {"Reso", 2147483647},
+        {"Reso", -2147483647 - 1},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pszKey) + "=" + std::to_string(c.nValue));
+        CViewFixture fx;
+        fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(100, 0)));
+        CMemoryProfile profile;
+        profile.WriteProfileInt("Print Layout", c.pszKey, c.nValue);
+        fx.m_view.AttachPrinting(nullptr, &profile);
+        std::vector<CDrawCall> log;
+        CRecordingPrintDC dc(CPrinterSpec{}, log);
+        CPrintInfo info;
+        fx.m_view.OnPrint(dc, info);
+        EXPECT_EQ(dc.m_drawn.viewportExt, (CSize{1, 1}));
+        EXPECT_EQ(dc.m_drawn.windowOrg, (CPoint{-472, -472}));
+        ASSERT_EQ(dc.m_drawn.clips.size(), 1u);
+        EXPECT_EQ(dc.m_drawn.clips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
+    }
+}
+
+// The ends of each range, and a value inside it, are read as they are.
+TEST(PageSystemTest, ValuesInsideTheDialogsRangesAreKept) {
+    struct CCase {
+        int nMargin;
+        int nReso;
+    };
+    for (const CCase& c : {CCase{0, 1}, CCase{50, 10}, CCase{7, 3}}) {
+        CMemoryProfile profile;
+        for (const char* pszKey : {"Left", "right", "Up", "Down"}) {
+            profile.WriteProfileInt("Print Layout", pszKey, c.nMargin);
+        }
+        profile.WriteProfileInt("Print Layout", "Reso", c.nReso);
+        const CPrintLayout layout = CPrintLayout::Read(profile);
+        EXPECT_EQ(layout.nLeft, c.nMargin);
+        EXPECT_EQ(layout.nRight, c.nMargin);
+        EXPECT_EQ(layout.nUp, c.nMargin);
+        EXPECT_EQ(layout.nDown, c.nMargin);
+        EXPECT_EQ(layout.nReso, c.nReso);
+    }
 }
 
 // A printer whose page inside the margins is exactly 1000 x 1100 units: 4 rows of 500 steps.

@@ -341,15 +341,21 @@ public:
         if (m_pStream == nullptr) {
             return MMSYSERR_INVALHANDLE;
         }
-        std::uint32_t nBytes = m_state.nProgress.load(std::memory_order_acquire);
-        if (m_eKind == EWaveKind::Output) {
-            nBytes = nBytes > m_nLatencyBytes ? nBytes - m_nLatencyBytes : 0;
-        }
-        dwBytes = std::min(nBytes, m_state.nLength);
+        dwBytes =
+            m_eKind == EWaveKind::Output
+                ? HeardBytes()
+                : std::min(m_state.nProgress.load(std::memory_order_acquire), m_state.nLength);
         return MMSYSERR_NOERROR;
     }
 
 private:
+    // Output: the bytes handed over (the silence after the data included) less the stream's
+    // latency, at most the buffer. A buffer played out with its silence was heard whole.
+    std::uint32_t HeardBytes() const {
+        const std::uint32_t nBytes = m_state.nProgress.load(std::memory_order_relaxed);
+        return std::min(nBytes > m_nLatencyBytes ? nBytes - m_nLatencyBytes : 0, m_state.nLength);
+    }
+
     int Queue(WAVEHDR* pHdr) {
         if (m_pStream == nullptr) {
             return MMSYSERR_INVALHANDLE;
@@ -481,7 +487,9 @@ private:
         if (pHdr == nullptr) {
             return;
         }
-        pHdr->dwBytesRecorded = m_state.nDone;
+        // Output: the bytes the listener heard. Those handed over last were still in the
+        // device's buffers, and are lost with a sound server that went away.
+        pHdr->dwBytesRecorded = m_eKind == EWaveKind::Output ? HeardBytes() : m_state.nDone;
         pHdr->dwFlags = (pHdr->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
         if (!m_bSilent && m_pNotifier != nullptr) {
             m_pNotifier->Post(m_eKind == EWaveKind::Input ? EWaveMessage::InputData

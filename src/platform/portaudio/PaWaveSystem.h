@@ -9,7 +9,9 @@
 // captured as 16 bits and converted, since the first part of an 8-bit capture arrives as
 // garbage through the ALSA pulse plugin); it never allocates, locks or blocks. When the buffer
 // is full or played out, or the stream is stopped or aborted, PortAudio's finished callback
-// marks the header done and posts the message to the notifier. Stop and Reset return only once
+// marks the header done and posts the message to the notifier; an output buffer comes back with
+// the bytes heard, as the position counts them (those handed over less the stream's latency),
+// so a playback cut short tells how far it got. Stop and Reset return only once
 // the stream thread has ended, so a buffer has always returned when they return.
 //
 // A device can go away under a running stream (the sound server ends): the stream may then end

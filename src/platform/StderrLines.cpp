@@ -1,0 +1,132 @@
+#include "platform/StderrLines.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+// The sanitizers' own interface, present only in a sanitized build.
+extern "C" void __sanitizer_set_report_fd(void* pFd) __attribute__((weak));
+
+namespace mirelo {
+
+namespace {
+
+void WriteAll(int fd, const std::string& strText) {
+    std::size_t nDone = 0;
+    while (nDone < strText.size()) {
+        ssize_t n = write(fd, strText.data() + nDone, strText.size() - nDone);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+}
+
+// Once the standard error is back, what is still in the pipe is drained for at most this long:
+// a process started meanwhile may hold the pipe's other end for ever.
+constexpr std::chrono::milliseconds kDrainTime{1000};
+
+} // namespace
+
+CStderrLines::CStderrLines(std::string strPrefix, std::vector<std::string> keptStarts)
+    : m_strPrefix(std::move(strPrefix)), m_keptStarts(std::move(keptStarts)) {
+    int fds[2] = {-1, -1};
+    m_fdOriginal = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (m_fdOriginal < 0) {
+        return;
+    }
+    if (pipe2(fds, O_CLOEXEC) != 0 || dup2(fds[1], STDERR_FILENO) < 0) {
+        for (int fd : fds) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        close(m_fdOriginal);
+        m_fdOriginal = -1;
+        return;
+    }
+    close(fds[1]);
+    m_fdRead = fds[0];
+    if (__sanitizer_set_report_fd != nullptr) {
+        __sanitizer_set_report_fd(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(m_fdOriginal)));
+    }
+    m_reader = std::thread([this] { Read(); });
+}
+
+CStderrLines::~CStderrLines() {
+    if (m_fdOriginal < 0) {
+        return;
+    }
+    std::fflush(stderr);
+    dup2(m_fdOriginal, STDERR_FILENO);
+    if (__sanitizer_set_report_fd != nullptr) {
+        __sanitizer_set_report_fd(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(STDERR_FILENO)));
+    }
+    m_bEnding.store(true);
+    m_reader.join();
+    close(m_fdRead);
+    close(m_fdOriginal);
+}
+
+void CStderrLines::WriteLine(const std::string& strLine) {
+    for (const std::string& strStart : m_keptStarts) {
+        if (strLine.compare(0, strStart.size(), strStart) == 0) {
+            WriteAll(m_fdOriginal, strLine);
+            return;
+        }
+    }
+    WriteAll(m_fdOriginal, m_strPrefix + strLine);
+}
+
+void CStderrLines::Read() {
+    std::string strLine;
+    std::chrono::steady_clock::time_point drainEnd{};
+    char buffer[4096];
+    for (;;) {
+        pollfd pfd{m_fdRead, POLLIN, 0};
+        const bool bEnding = m_bEnding.load();
+        if (bEnding && drainEnd == std::chrono::steady_clock::time_point{}) {
+            drainEnd = std::chrono::steady_clock::now() + kDrainTime;
+        }
+        if (bEnding && std::chrono::steady_clock::now() > drainEnd) {
+            break;
+        }
+        int nReady = poll(&pfd, 1, bEnding ? 50 : 100);
+        if (nReady < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nReady == 0) {
+            if (bEnding) {
+                break; // nothing more is coming from this program
+            }
+            continue;
+        }
+        ssize_t n = read(m_fdRead, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        strLine.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t nEnd = strLine.find('\n'); nEnd != std::string::npos;
+             nEnd = strLine.find('\n')) {
+            WriteLine(strLine.substr(0, nEnd + 1));
+            strLine.erase(0, nEnd + 1);
+        }
+    }
+    if (!strLine.empty()) {
+        WriteLine(strLine + "\n");
+    }
+}
+
+} // namespace mirelo
