@@ -108,9 +108,10 @@ bool CMireloDoc::WriteSnapshot() {
         return true;
     }
     // The reason, as a save tells it: a sound too large for any WAV file above all.
-    const std::string strReason = !FitsWaveFile(m_wave.GetDataSize())
-                                      ? LoadString(IDS_SAVE_REASON_TOO_LARGE)
-                                      : DescribeSaveError(m_nLastWriteError);
+    const std::string strReason =
+        !FitsWaveFile(m_wave.GetDataSize(), m_wave.GetChunks().GetByteCount())
+            ? LoadString(IDS_SAVE_REASON_TOO_LARGE)
+            : DescribeSaveError(m_nLastWriteError);
     const std::string strFailed = FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath});
     GetMessageBox().Show(strReason.empty() ? strFailed : strFailed + "\n" + strReason,
                          CMessageBox::EIcon::Exclamation);
