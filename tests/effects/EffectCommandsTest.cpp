@@ -124,7 +124,8 @@ TEST(EffectCommandsTest, ASoundTooLargeForItsSnapshotIsRefusedWithTheSizeReason)
     EXPECT_EQ(fx.box.m_shown[0].strText,
               "元に戻すためのファイル " + strUndo +
                   " を書き込めません。操作を中止しました。\nサウンドが大きすぎて WAV "
-                  "ファイルに収まりません (データは 4294967259 バイトまで)。");
+                  "ファイルに収まりません (データはほかのチャンクと合わせて 4294967258 "
+                  "バイトまで)。");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(std::filesystem::exists(strUndo));
     doc.ClaimDataSize(3);
