@@ -10,10 +10,10 @@
 #include <memory>
 #include <thread>
 
+#include "audio/SecondServer.h"
 #include "platform/WaveMessageQueue.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "support/EnvGuard.h"
-#include "audio/SecondServer.h"
 
 namespace mirelo {
 namespace {
@@ -36,12 +36,13 @@ long ProcessTicks() {
     return nUser + nSystem;
 }
 
-// The share of one processor this process used over the next dSeconds.
+// The share of one processor this process uses over the next window of time.
 double BusyShare(std::chrono::milliseconds window) {
     long nBefore = ProcessTicks();
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(window);
-    double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double dSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return static_cast<double>(ProcessTicks() - nBefore) / sysconf(_SC_CLK_TCK) / dSeconds;
 }
 

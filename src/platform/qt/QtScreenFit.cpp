@@ -27,9 +27,9 @@ void FitToScreen(QWidget* pWindow) {
     }
     const QRect available = pScreen->availableGeometry();
     const QSize frame = pWindow->frameGeometry().size() - pWindow->geometry().size();
-    QSize size = FittedSize(pWindow->size(), pWindow->minimumSize().expandedTo(
-                                                 pWindow->minimumSizeHint()),
-                            frame, available.size());
+    QSize size =
+        FittedSize(pWindow->size(), pWindow->minimumSize().expandedTo(pWindow->minimumSizeHint()),
+                   frame, available.size());
     if (size != pWindow->size()) {
         pWindow->resize(size);
     }
