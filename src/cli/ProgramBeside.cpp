@@ -25,7 +25,7 @@ std::string OwnDirectory() {
 
 int RunProgramBeside(const std::string& strProgram, const std::vector<std::string>& args,
                      const std::string& strCommand, const std::string& strWhat) {
-    const std::string strTool = OwnDirectory() + "/" + strProgram;
+    const std::string strTool = OwnDirectory() + "/" + MIRELO_HELPERS_FROM_BIN + "/" + strProgram;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(strTool.c_str()));
     for (const std::string& a : args) {

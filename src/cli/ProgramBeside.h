@@ -1,6 +1,7 @@
-// Hands a command over to one of mirelo-cli's own programs in the folder of mirelo-cli itself,
-// so that only that program loads the libraries it needs (the sound devices, the toolkit's
-// printer) and the file commands start without them.
+// Hands a command over to one of mirelo-cli's own programs, so that only that program loads the
+// libraries it needs (the sound devices, the toolkit's printer) and the file commands start
+// without them. The programs are in the helpers' folder found from mirelo-cli's own folder
+// (../libexec/mirelo under a prefix); they are not on the PATH.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace mirelo::cli {
 
-// Replaces this process with strProgram from this program's folder, given args as its
+// Replaces this process with strProgram from the helpers' folder, given args as its
 // arguments. Returns only when it cannot be started, after saying so on stderr as
 // "mirelo-cli <strCommand>: the <strWhat> <path> cannot be started"; the result is the
 // failure exit status.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLineInfo.h"
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "platform/TempFiles.h"
@@ -31,6 +32,7 @@ void PrintUsage(std::FILE* pOut) {
         std::fprintf(pOut, "  mirelo-cli %s\n", pCommand->pszUsage);
     }
     std::fprintf(pOut, "  mirelo-cli --help\n"
+                       "  mirelo-cli --version\n"
                        "Exit status: 0 success, 1 an operation or a file failed, 2 bad usage (an\n"
                        "unknown command or option, a missing argument, a malformed or refused "
                        "value).\n");
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     mirelo::RemoveTempFilesOnSignals();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::fputs(mirelo::GetInfoText(mirelo::EInfoOption::Version).c_str(), stdout);
         return kExitOk;
     }
     if (argc < 2) {

@@ -9,6 +9,7 @@
 
 #include "app/MireloApp.h"
 #include "editor/EditorStart.h"
+#include "platform/DesktopEntryTemplate.h"
 #include "platform/IniProfile.h"
 #include "platform/RuntimeDir.h"
 #include "platform/SnapshotDir.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     InstallQtTranslation();
     QApplication::setApplicationName(QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)));
+    // The desktop (a Wayland compositor's app id, X's startup id) matches windows to the entry.
+    QApplication::setDesktopFileName(QString::fromUtf8(GetApplicationId()));
 
     std::vector<std::string> args;
     QStringList qargs = QApplication::arguments();

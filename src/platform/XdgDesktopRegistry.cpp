@@ -20,7 +20,8 @@ namespace mirelo {
 
 namespace {
 
-constexpr const char* kEntryName = "mirelo.desktop";
+// The name earlier versions wrote their entry under; a marked one is removed as ours.
+constexpr const char* kOldEntryName = "mirelo.desktop";
 
 std::string Env(const char* pszName) {
     const char* psz = std::getenv(pszName);
@@ -172,13 +173,29 @@ void RefreshDesktopDatabase(const std::string& strFolder) {
     }
 }
 
+// Removes the user's entry at strPath when Mirelo wrote it; false only when that fails.
+bool RemoveMarkedEntry(const std::string& strPath) {
+    if (!Exists(strPath) || !IsMarked(strPath)) {
+        return true;
+    }
+    if (unlink(strPath.c_str()) != 0) {
+        return false;
+    }
+    RefreshDesktopDatabase(DataHome() + "/applications");
+    return true;
+}
+
+std::string OldUserEntryPath() {
+    return DataHome() + "/applications/" + kOldEntryName;
+}
+
 } // namespace
 
 CXdgDesktopRegistry::CXdgDesktopRegistry(std::string strProgram, std::string strSettingsFile)
     : m_strProgram(std::move(strProgram)), m_strSettingsFile(std::move(strSettingsFile)) {}
 
 std::string CXdgDesktopRegistry::UserEntryPath() {
-    return DataHome() + "/applications/" + kEntryName;
+    return DataHome() + "/applications/" + GetApplicationId() + ".desktop";
 }
 
 std::string CXdgDesktopRegistry::FindInstalledEntry() {
@@ -186,7 +203,7 @@ std::string CXdgDesktopRegistry::FindInstalledEntry() {
         return UserEntryPath();
     }
     for (const std::string& strDir : DataDirs()) {
-        std::string strPath = strDir + "/applications/" + kEntryName;
+        std::string strPath = strDir + "/applications/" + GetApplicationId() + ".desktop";
         if (Exists(strPath)) {
             return strPath;
         }
@@ -230,6 +247,9 @@ bool CXdgDesktopRegistry::MakeEntry(const std::string& strProgram, std::string& 
 }
 
 bool CXdgDesktopRegistry::RegisterDocumentType() {
+    // One entry under the current name replaces the one an earlier version wrote, so the menu
+    // never shows the program twice; its failure leaves a second entry, not a broken one.
+    RemoveMarkedEntry(OldUserEntryPath());
     if (!FindInstalledEntry().empty()) {
         return true;
     }
@@ -251,15 +271,8 @@ bool CXdgDesktopRegistry::RegisterDocumentType() {
 }
 
 bool CXdgDesktopRegistry::Unregister() {
-    bool bAll = true;
-    std::string strEntry = UserEntryPath();
-    if (Exists(strEntry) && IsMarked(strEntry)) {
-        if (unlink(strEntry.c_str()) != 0) {
-            bAll = false;
-        } else {
-            RefreshDesktopDatabase(DataHome() + "/applications");
-        }
-    }
+    bool bAll = RemoveMarkedEntry(UserEntryPath());
+    bAll = RemoveMarkedEntry(OldUserEntryPath()) && bAll;
     // Only the icon the registration wrote: one the user put there differs from it.
     const std::string strIcon = UserIconPath();
     if (Exists(strIcon) && IsOurIcon(strIcon) && unlink(strIcon.c_str()) != 0) {

@@ -1,4 +1,5 @@
-// The desktop registration on freedesktop.org desktops: a desktop entry "mirelo.desktop" in
+// The desktop registration on freedesktop.org desktops: a desktop entry named by the
+// application id ("io.github.mirelo.Mirelo.desktop", see DesktopEntryTemplate.h) in
 // the user's applications folder ($XDG_DATA_HOME/applications, by default
 // ~/.local/share/applications), written only when no entry of that name is installed for the
 // user or the system ($XDG_DATA_HOME and $XDG_DATA_DIRS). The entry is the installed one with
@@ -10,6 +11,8 @@
 //
 // Unregister removes that entry only when it carries the mark (one installed by a package or
 // written by the user stays), the icon when it is the one written, and the settings file.
+// An entry earlier versions wrote as "mirelo.desktop" is removed the same way, by Unregister
+// and by the next registration.
 #pragma once
 
 #include <string>
@@ -26,7 +29,7 @@ public:
     bool RegisterDocumentType() override;
     bool Unregister() override;
 
-    // The user's entry: <data home>/applications/mirelo.desktop.
+    // The user's entry: <data home>/applications/<application id>.desktop.
     static std::string UserEntryPath();
     // An installed entry of Mirelo for the user or the system; empty when there is none.
     static std::string FindInstalledEntry();

@@ -47,7 +47,9 @@ protected:
         return strShown;
     }
 
-    std::string UserEntry() { return m_f.m_dir.File("data/applications/mirelo.desktop"); }
+    std::string UserEntry() {
+        return m_f.m_dir.File("data/applications/io.github.mirelo.Mirelo.desktop");
+    }
 
     CEditorFixture m_f;
     CXdgDesktopRegistry m_registry{"/usr/bin/mirelo", m_f.m_profile.GetPath()};

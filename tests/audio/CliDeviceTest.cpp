@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "audio/SecondServer.h"
 #include "support/Background.h"
 #include "support/Subprocess.h"
 #include "support/ToneFinder.h"
@@ -20,6 +21,7 @@ namespace mirelo {
 namespace {
 
 using test::Bytes;
+using test::CSecondServer;
 using namespace std::chrono_literals;
 
 // A 440 Hz sine at half scale, 16-bit stereo at 44100 Hz.
@@ -266,63 +268,6 @@ std::vector<std::string> LinesNotTheTools(const std::string& strErr,
     }
     return lines;
 }
-
-// A sound server of the test's own, to be ended while a command runs on it.
-class CSecondServer {
-public:
-    CSecondServer() {
-        auto start =
-            test::RunProgram("/bin/bash", {MIRELO_SOURCE_DIR "/scripts/sound-server", "start"});
-        m_strWhy = start.strErr + start.strOut;
-        std::istringstream words(start.strOut);
-        for (std::string strWord; start.nStatus == 0 && words >> strWord;) {
-            if (std::size_t n = strWord.find('='); n != std::string::npos) {
-                m_env[strWord.substr(0, n)] = strWord.substr(n + 1);
-            }
-        }
-        m_strDir = m_env["MIRELO_SOUND_DIR"];
-    }
-    ~CSecondServer() {
-        if (!m_strDir.empty()) {
-            test::RunProgram("/bin/bash",
-                             {MIRELO_SOURCE_DIR "/scripts/sound-server", "stop", m_strDir});
-        }
-    }
-    bool IsRunning() const { return !m_strDir.empty(); }
-    const std::string& Why() const { return m_strWhy; }
-
-    // The program's arguments for /usr/bin/env, so that it runs on this server.
-    std::vector<std::string> On(const std::vector<std::string>& command) const {
-        std::vector<std::string> args = {"PULSE_SERVER=" + m_env.at("PULSE_SERVER"),
-                                         "PULSE_RUNTIME_PATH=" + m_env.at("PULSE_RUNTIME_PATH"),
-                                         "PULSE_STATE_PATH=" + m_env.at("PULSE_STATE_PATH")};
-        args.insert(args.end(), command.begin(), command.end());
-        return args;
-    }
-
-    // Waits until the server has held at least nStreams streams of the list ("source-outputs",
-    // "sink-inputs") for a second: opening the devices makes short-lived ones.
-    void WaitForStreams(const char* pszList, int nStreams) const {
-        int nSteady = 0;
-        for (int i = 0; i < 100 && nSteady < 10; ++i) {
-            auto list =
-                test::RunProgram("/usr/bin/env", On({"/usr/bin/pactl", "list", "short", pszList}));
-            bool bThere = std::count(list.strOut.begin(), list.strOut.end(), '\n') >= nStreams;
-            nSteady = bThere ? nSteady + 1 : 0;
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-
-    void End() const {
-        Bytes pid = test::ReadFile(m_strDir + "/run/pid");
-        kill(std::stoi(std::string(pid.begin(), pid.end())), SIGTERM);
-    }
-
-private:
-    std::map<std::string, std::string> m_env;
-    std::string m_strDir;
-    std::string m_strWhy;
-};
 
 // Ended a second into a ten-second recording.
 TEST_F(CliOnServer, ARecordingWhoseSoundServerEndsKeepsThePartAndFails) {

@@ -23,7 +23,7 @@ struct Cli : ::testing::Test {
 // margin beside the sound); the device commands are handed to the device program, whose usage
 // lines are the ones mirelo-cli lists.
 TEST_F(Cli, OnlyTheDeviceProgramLoadsTheSoundLibraries) {
-    for (const char* pszProgram : {"src/cli/mirelo-cli", "src/cli/mirelo-cli-device"}) {
+    for (const char* pszProgram : {"src/cli/mirelo-cli", "src/libexec/mirelo/mirelo-cli-device"}) {
         // The dynamic loader lists what the program needs instead of running it.
         auto r =
             test::RunProgram(test::BuiltProgram(pszProgram), {}, {"LD_TRACE_LOADED_OBJECTS=1"});
@@ -44,6 +44,18 @@ TEST_F(Cli, OnlyTheDeviceProgramLoadsTheSoundLibraries) {
         strLine = strLine.substr(0, strLine.find('\n'));
         EXPECT_NE(help.strOut.find("  " + strLine + "\n"), std::string::npos) << strLine;
     }
+}
+
+// Both spellings answer before any command is looked at, with the editor's own version line.
+TEST_F(Cli, VersionPrintsTheEditorsVersion) {
+    for (const char* pszOption : {"--version", "-V"}) {
+        auto r = Run({pszOption});
+        EXPECT_EQ(r.nStatus, 0) << pszOption << r.strErr;
+        EXPECT_EQ(r.strOut, "Mirelo Version 1.2\n") << pszOption;
+        EXPECT_EQ(r.strErr, "") << pszOption;
+    }
+    EXPECT_NE(Run({"--help"}).strOut.find("  mirelo-cli --version\n"), std::string::npos);
+    EXPECT_EQ(Run({"-v"}).nStatus, 2) << "only the capital letter is the short form";
 }
 
 TEST_F(Cli, InfoPrintsTheFormatAndSize) {

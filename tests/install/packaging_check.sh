@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packaging check: installs the build into a temporary prefix through DESTDIR, validates the
-# desktop entry, and checks that every installed file is where the entry, the icon theme, man
-# and the desktop expect it, and that nothing lands outside the prefix.
+# desktop entry and the software centres' metadata, and checks that every installed file is
+# where the entry, the icon theme, man and the desktop expect it (mirelo-cli's helpers in
+# libexec/mirelo, off the PATH), and that nothing lands outside the prefix.
 # Usage: packaging_check.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,11 +16,16 @@ fail() { echo "packaging check: $*"; exit 1; }
 outside=$(find "$work/root" \( -type f -o -type l \) ! -path "$root/*")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
-for program in mirelo mirelo-cli mirelo-cli-print mirelo-cli-device; do
+for program in mirelo mirelo-cli; do
     [ -x "$root/bin/$program" ] || fail "bin/$program is missing"
 done
+for helper in mirelo-cli-print mirelo-cli-device; do
+    [ -x "$root/libexec/mirelo/$helper" ] || fail "libexec/mirelo/$helper is missing"
+    [ ! -e "$root/bin/$helper" ] || fail "$helper is on the PATH"
+done
 
-entry=$root/share/applications/mirelo.desktop
+app_id=io.github.mirelo.Mirelo
+entry=$root/share/applications/$app_id.desktop
 [ -f "$entry" ] || fail "the desktop entry is missing"
 desktop-file-validate "$entry" || fail "desktop-file-validate refused the entry"
 value() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry" | head -n 1; }
@@ -32,6 +38,21 @@ exec_line=$(value Exec)
 # The desktop finds the program of Exec on PATH: the installed bin folder.
 [ -x "$root/bin/${exec_line%% *}" ] || fail "Exec names a program that is not installed"
 grep -q '^Exec=mirelo /p %f$' "$entry" || fail "no print action"
+
+# The software centres' metadata: valid with nothing to remark, naming the entry, the WAV
+# types and this version as its latest release.
+metainfo=$root/share/metainfo/$app_id.metainfo.xml
+[ -f "$metainfo" ] || fail "the AppStream metadata is missing"
+appstreamcli validate --no-net --strict "$metainfo" >"$work/validate.log" 2>&1 ||
+    fail "appstreamcli refused the metadata: $(cat "$work/validate.log")"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metadata does not name the desktop entry"
+for type in audio/wav audio/x-wav; do
+    grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata lacks $type"
+done
+grep -q '<summary xml:lang="ja">' "$metainfo" || fail "no Japanese summary"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no content rating"
 
 icon=$(value Icon)
 for size in 16 22 24 32 48 64 128 256; do
@@ -57,6 +78,10 @@ grep -q 'Mirelo の使い方' "$guide" || fail "the guide is not the Japanese on
 
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/mirelo" --version)
 [ "$version" = "Mirelo Version 1.2" ] || fail "the installed editor says '$version'"
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+[ "Mirelo Version $release" = "$version" ] || fail "the latest release is $release, not $version"
+cli_version=$(ASAN_OPTIONS=detect_leaks=0 "$root/bin/mirelo-cli" --version)
+[ "$cli_version" = "$version" ] || fail "the installed mirelo-cli says '$cli_version'"
 # Started from the install, the editor finds its installed entry and writes none of its own.
 home=$work/home
 mkdir -p "$home/run" && chmod 700 "$home/run"
@@ -68,7 +93,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_
 [ "$status" = 124 ] || fail "the installed editor ended with $status: $(cat "$work/editor.log")"
 [ ! -e "$home/data/applications" ] || fail "the editor wrote an entry beside the installed one"
 
-# The installed mirelo-cli finds its print program beside it.
+# The installed mirelo-cli finds its print program in libexec.
 sox -n -b 16 -c 1 -r 8000 "$work/tone.wav" synth 0.5 sine 440
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$home/state" \
     XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \

@@ -54,7 +54,11 @@ protected:
             setenv(strName.c_str(), strValue.c_str(), 1);
         }
     }
-    std::string UserEntry() const { return m_dir.File("data/applications/mirelo.desktop"); }
+    std::string UserEntry() const {
+        return m_dir.File("data/applications/io.github.mirelo.Mirelo.desktop");
+    }
+    // Where earlier versions wrote the entry.
+    std::string OldUserEntry() const { return m_dir.File("data/applications/mirelo.desktop"); }
 
     test::CTempDir m_dir;
     std::vector<std::pair<std::string, std::string>> m_old;
@@ -90,12 +94,13 @@ TEST_F(XdgRegistryTest, RefreshesTheDesktopDatabaseOnlyWhenItsToolIsInstalled) {
     setenv("PATH", "/usr/bin:/bin", 1);
     ASSERT_TRUE(registry.RegisterDocumentType());
     std::string strCache = ReadText(m_dir.File("data/applications/mimeinfo.cache"));
-    EXPECT_NE(strCache.find("audio/x-wav=mirelo.desktop;"), std::string::npos) << strCache;
+    EXPECT_NE(strCache.find("audio/x-wav=io.github.mirelo.Mirelo.desktop;"), std::string::npos)
+        << strCache;
 }
 
 TEST_F(XdgRegistryTest, WritesNothingWhenAnEntryIsInstalledForTheSystemOrTheUser) {
     for (const std::string& strInstalled :
-         {m_dir.File("local/applications/mirelo.desktop"), UserEntry()}) {
+         {m_dir.File("local/applications/io.github.mirelo.Mirelo.desktop"), UserEntry()}) {
         std::string strFolder = strInstalled.substr(0, strInstalled.rfind('/'));
         ASSERT_EQ(std::system(("mkdir -p '" + strFolder + "'").c_str()), 0);
         test::WriteFile(strInstalled, test::Bytes{'x', '\n'});
@@ -164,6 +169,37 @@ TEST_F(XdgRegistryTest, UnregisterRemovesItsOwnEntryAndTheSettingsFileOnly) {
     test::WriteFile(UserEntry(), test::Bytes{'m', 'i', 'n', 'e', '\n'});
     EXPECT_TRUE(registry.Unregister());
     EXPECT_EQ(ReadText(UserEntry()), "mine\n");
+}
+
+// Users of earlier versions have a marked "mirelo.desktop": registering under the current name
+// and Unregister both remove it, while one without the mark (a package's, the user's) stays.
+TEST_F(XdgRegistryTest, TheEntryAnEarlierVersionWroteIsRemovedOnlyWhenMarked) {
+    ASSERT_EQ(std::system(("mkdir -p '" + m_dir.File("data/applications") + "'").c_str()), 0);
+    const std::string strMarked = "[Desktop Entry]\n" +
+                                  std::string(CXdgDesktopRegistry::kMarkLine) +
+                                  "\nName=Mirelo\nExec=/old/mirelo %F\n";
+    CXdgDesktopRegistry registry("/usr/bin/mirelo", "");
+    struct Case {
+        const char* pszName;
+        bool bMarked;
+        bool bRegister;
+    } cases[] = {{"marked, by Unregister", true, false},
+                 {"marked, by the registration", true, true},
+                 {"unmarked, by Unregister", false, false},
+                 {"unmarked, by the registration", false, true}};
+    for (const Case& c : cases) {
+        const std::string strText = c.bMarked ? strMarked : "[Desktop Entry]\nName=Mine\n";
+        test::WriteFile(OldUserEntry(), test::Bytes(strText.begin(), strText.end()));
+        EXPECT_TRUE(c.bRegister ? registry.RegisterDocumentType() : registry.Unregister())
+            << c.pszName;
+        EXPECT_EQ(Exists(OldUserEntry()), !c.bMarked) << c.pszName;
+        if (!c.bMarked) {
+            EXPECT_EQ(ReadText(OldUserEntry()), strText) << c.pszName;
+        }
+        EXPECT_EQ(Exists(UserEntry()), c.bRegister) << c.pszName;
+        ASSERT_TRUE(registry.Unregister());
+        std::remove(OldUserEntry().c_str());
+    }
 }
 
 TEST_F(XdgRegistryTest, TheEntryWrittenAtStartBringsItsIcon) {

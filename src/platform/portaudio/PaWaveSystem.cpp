@@ -1,8 +1,12 @@
 #include "platform/portaudio/PaWaveSystem.h"
 
 #include <alsa/asoundlib.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <portaudio.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,6 +73,8 @@ constexpr std::chrono::seconds kStallTime{3};
 // A stream to be ended whose callback has been silent this long is not asked to end (it may
 // never answer); its buffer is taken from it instead.
 constexpr std::chrono::seconds kQuietTime{1};
+// How long a cancelled stream thread is given to end before its stream is left behind.
+constexpr std::chrono::seconds kCancelTime{2};
 
 // The watchdog looks at this step. A callback silent for longer while its thread keeps a
 // processor busy has lost its device sooner than that: a thread waiting for a slow server sleeps.
@@ -95,12 +102,66 @@ long ThreadTicks(int nThread) {
     return fields >> nUser >> nSystem ? nUser + nSystem : -1;
 }
 
+// The threads of this process, as the kernel numbers them.
+std::set<int> ProcessThreads() {
+    std::set<int> threads;
+    if (DIR* pDir = opendir("/proc/self/task")) {
+        while (dirent* pEntry = readdir(pDir)) {
+            if (int nThread = std::atoi(pEntry->d_name); nThread > 0) {
+                threads.insert(nThread);
+            }
+        }
+        closedir(pDir);
+    }
+    return threads;
+}
+
+// A stream thread is known by its kernel number; a signal of this module's own, sent to it,
+// makes it name itself for pthread_cancel and accept the cancellation (PortAudio's thread may
+// run with cancellation disabled while it retries a dead connection).
+int NamingSignal() {
+    return SIGRTMIN + 4;
+}
+
+std::atomic<pthread_t> g_namedThread{0};
+
+void NameThisThread(int) {
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    g_namedThread.store(pthread_self());
+}
+
+// The POSIX thread of kernel thread nThread of this process; 0 when it does not answer within
+// a second (it has ended, or blocks the signal).
+pthread_t NamedThread(int nThread) {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_handler = NameThisThread;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(NamingSignal(), &action, nullptr);
+    });
+    static std::mutex oneAtATime;
+    std::lock_guard<std::mutex> lock(oneAtATime);
+    g_namedThread.store(0);
+    if (syscall(SYS_tgkill, getpid(), nThread, NamingSignal()) != 0) {
+        return 0;
+    }
+    for (int i = 0; i < 1000 && g_namedThread.load() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return g_namedThread.exchange(0);
+}
+
 // What the callback shares with the user-interface thread. The user-interface thread sets the
 // buffer before the stream starts and reads the count after it has ended.
 struct CStreamState {
     // The device, for the finished callback; null once the device has left the stream behind.
-    // Guarded by mutex, as is bFinished, which the finished callback sets.
+    // Guarded by mutex, as is bFinished, which the finished callback sets and announces on
+    // finished.
     std::mutex mutex;
+    std::condition_variable finished;
     void* pOwner = nullptr;
     bool bFinished = false;
     std::uint8_t* pData = nullptr;
@@ -116,6 +177,9 @@ struct CStreamState {
     // taken from it because the device stalled, after which it touches the buffer no more.
     std::atomic<std::int64_t> nLastCall{0};
     std::atomic<int> nThread{0}; // the thread that calls back
+    // The thread the start made, as the kernel names it, before it has called back; only for
+    // stopping it (a starting thread may be busy without calling back for a while).
+    int nStartedThread = 0;
     std::atomic<bool> bInCallback{false};
     std::atomic<bool> bCut{false};
     // The bytes the callback has handed over or taken so far (silence after the data
@@ -387,9 +451,27 @@ private:
         Pa_StopStream(m_pStream);
         m_state.bCut.store(false);
         m_state.nLastCall.store(Now());
+        // Each start runs a thread of its own.
+        m_state.nThread.store(0, std::memory_order_relaxed);
+        m_state.nStartedThread = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_state.mutex);
+            m_state.bFinished = false;
+        }
+        // The thread the start makes is known before it calls back, if it alone was made.
+        std::set<int> before = ProcessThreads();
         PaError nError = Pa_StartStream(m_pStream);
         if (nError != paNoError) {
             return ResultOf(nError);
+        }
+        std::vector<int> made;
+        for (int nThread : ProcessThreads()) {
+            if (before.count(nThread) == 0) {
+                made.push_back(nThread);
+            }
+        }
+        if (made.size() == 1) {
+            m_state.nStartedThread = made[0];
         }
         m_bStarted = true;
         m_bWatching = true;
@@ -424,13 +506,40 @@ private:
         }
     }
 
-    // Takes the buffer from the callback, which touches it no more, and returns it.
+    // Takes the buffer from the callback, which touches it no more, and returns it; then stops
+    // the stream's thread.
     void Cut() {
         m_state.bCut.store(true);
         while (m_state.bInCallback.load()) {
             std::this_thread::yield();
         }
         Return();
+        CancelThread();
+    }
+
+    // A stream whose server has died may keep its thread spinning for ever (PortAudio's ALSA
+    // thread retries the dead connection without pause, printing each failure). The thread is
+    // cancelled: it ends at its next system call, PortAudio's exit handler finishes the stream,
+    // and the stream can then be closed as any other (or, should the exit handler block on the
+    // dead connection, the thread waits there without using a processor, and the stream is
+    // left behind). The thread is the one that called back, else the one the start made.
+    void CancelThread() {
+        {
+            std::lock_guard<std::mutex> lock(m_state.mutex);
+            if (m_state.bFinished) {
+                return;
+            }
+        }
+        int nThread = m_state.nThread.load(std::memory_order_relaxed);
+        if (nThread == 0) {
+            nThread = m_state.nStartedThread;
+        }
+        pthread_t thread = nThread != 0 ? NamedThread(nThread) : 0;
+
+        std::lock_guard<std::mutex> lock(m_state.mutex);
+        if (!m_state.bFinished && thread != 0) {
+            pthread_cancel(thread);
+        }
     }
 
     // Ends a running stream: aborted while its callback is alive; a stream whose callback has
@@ -452,15 +561,15 @@ private:
         return nResult;
     }
 
-    // A cut stream that has not finished is never called again: closing it would wait for a
-    // thread that may never end. It is left open with its state, and keeps PortAudio from
-    // being terminated; true when that was done.
+    // A cut stream that has not finished, even once its thread was cancelled, is never called
+    // again: closing it would wait for a thread that may never end. It is left open with its
+    // state, and keeps PortAudio from being terminated; true when that was done.
     bool LeaveIfLost() {
         if (!m_state.bCut.load()) {
             return false;
         }
-        std::lock_guard<std::mutex> lock(m_state.mutex);
-        if (m_state.bFinished) {
+        std::unique_lock<std::mutex> lock(m_state.mutex);
+        if (m_state.finished.wait_for(lock, kCancelTime, [this] { return m_state.bFinished; })) {
             return false;
         }
         m_state.pOwner = nullptr;
@@ -502,6 +611,7 @@ private:
         auto* pState = static_cast<CStreamState*>(pUser);
         std::lock_guard<std::mutex> lock(pState->mutex);
         pState->bFinished = true;
+        pState->finished.notify_all();
         if (pState->pOwner != nullptr) {
             static_cast<CPaWaveDevice*>(pState->pOwner)->Return();
         }

@@ -19,9 +19,11 @@
 // complaints, and never ends: no stop, abort or close of it returns). A watchdog thread per
 // running stream returns the buffer with what it holds once the callback has fallen silent
 // while its thread keeps a processor busy, or has been silent for three seconds, and keeps the
-// callback from touching the buffer afterwards. Such a stream is never called again: it is left
-// open, and PortAudio is not terminated. Stop aborts rather than stops, and a stream silent for
-// a second is cut instead of aborted.
+// callback from touching the buffer afterwards. The stream's thread is then cancelled, since it
+// may spin for ever on the dead connection: it ends at its next system call and the stream
+// closes as any other. A stream whose thread does not end within two seconds is never called
+// again: it is left open, and PortAudio is not terminated. Stop aborts rather than stops, and a
+// stream silent for a second is cut instead of aborted.
 #pragma once
 
 #include <vector>

@@ -23,6 +23,7 @@
 #include "platform/qt/QtKeyLocks.h"
 #include "platform/qt/QtPanelReadouts.h"
 #include "platform/qt/QtProgramFont.h"
+#include "platform/qt/QtScreenFit.h"
 #include "platform/qt/QtSpin.h"
 #include "platform/qt/QtViewWindow.h"
 
@@ -86,6 +87,7 @@ QKeySequence KeyOf(const CAccelerator& accel) {
 
 CQtMainWindow::CQtMainWindow() : m_messageBox(this) {
     UseProgramFont();
+    FitWindowsToScreen();
     setObjectName("mainWindow");
     QApplication::setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
