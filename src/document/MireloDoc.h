@@ -16,6 +16,7 @@
 #include "document/WaveBuffer.h"
 #include "effects/EffectSource.h"
 #include "platform/Document.h"
+#include "platform/FileIdentity.h"
 
 namespace mirelo {
 
@@ -155,6 +156,11 @@ private:
     // after a message, when the loaded file no longer holds it.
     bool ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes);
     void ReleaseUnreadFile();
+    // Whether the loaded file, of which a part is not read yet, is still the file read, as it
+    // was: neither rewritten nor replaced.
+    bool UnreadFileIsAsRead() const;
+    // The shared locks this document's descriptors hold on the loaded file.
+    void ReleaseReadLocks();
     EWaveRead ReadWaveFile(const std::string& strPath);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
@@ -174,8 +180,11 @@ private:
     std::uint64_t m_nUnreadOffset = 0;
     std::uint32_t m_dwReadFirst = 0;
     std::uint32_t m_dwReadBytes = 0;
+    std::string m_strUnreadPath;
+    CFileIdentity m_unreadIdentity;
     EWaveRead m_eLastRead = EWaveRead::Ok;
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
+    std::string m_strKeptTemp; // after it failed part way over a file in place: the whole copy
     int m_nAbandonedInput = 0;
     int m_nAbandonedOutput = 0;
 };
