@@ -93,11 +93,11 @@ bool ClaimFolder(CRecordFolder& f) {
         if (f.fdDir < 0) {
             continue;
         }
-        f.fdLock = openat(f.fdDir, kSavesLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+        f.fdLock =
+            openat(f.fdDir, kSavesLock, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         struct stat stDir {};
-        if (f.fdLock >= 0 && flock(f.fdLock, LOCK_EX | LOCK_NB) == 0 && fstat(f.fdDir, &stDir) == 0 &&
-            stDir.st_nlink > 0) {
+        if (f.fdLock >= 0 && flock(f.fdLock, LOCK_EX | LOCK_NB) == 0 &&
+            fstat(f.fdDir, &stDir) == 0 && stDir.st_nlink > 0) {
             f.strPath = strRoot + "/" + kSavesFolder + "/" + f.strName;
             SetTempRecordFolder(f.strPath, f.strPath + "/" + kSavesLock);
             return true;
@@ -133,8 +133,7 @@ bool WriteAll(int fd, const std::string& str) {
 
 // A record written under its final name at once (bDurable false), or written under a staging
 // name, synced and renamed into place, the folder synced after.
-bool WriteRecord(int fdDir, const std::string& strName, const std::string& strText,
-                 bool bDurable) {
+bool WriteRecord(int fdDir, const std::string& strName, const std::string& strText, bool bDurable) {
     std::string strWritten = bDurable ? strName + ".new" : strName;
     unlinkat(fdDir, strWritten.c_str(), 0);
     int fd = openat(fdDir, strWritten.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -241,8 +240,8 @@ int CopyFileOver(int fdSource, int fdTarget, std::uint64_t nSize, bool& bTouched
     }
     std::vector<char> buffer(kIoPiece);
     for (off_t nPos = 0; nPos < nEnd;) {
-        auto nChunk =
-            static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(buffer.size()), nEnd - nPos));
+        auto nChunk = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(buffer.size()), nEnd - nPos));
         ssize_t nRead = pread(fdSource, buffer.data(), nChunk, nPos);
         if (nRead <= 0) {
             return (nRead < 0) ? errno : EIO;
@@ -329,8 +328,8 @@ void CSaveTemp::BeginCopy(const std::string& strTarget, int fdTarget, int fdTemp
                           IdentityOf(stTarget) + "\n" + "temp-id " + IdentityOf(stTemp) + "\n";
     std::lock_guard<std::mutex> lock(g_folder.mutex);
     m_bCopyRecorded =
-        g_folder.fdDir >= 0 && WriteRecord(g_folder.fdDir, m_strRecordName + kCopyRecordSuffix,
-                                           strText, true);
+        g_folder.fdDir >= 0 &&
+        WriteRecord(g_folder.fdDir, m_strRecordName + kCopyRecordSuffix, strText, true);
 }
 
 void CSaveTemp::EndCopy() {

@@ -21,7 +21,8 @@ constexpr std::time_t kClaimSeconds = 60;
 
 bool EndsWith(const std::string& s, const char* pszEnd) {
     std::string strEnd = pszEnd;
-    return s.size() > strEnd.size() && s.compare(s.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
+    return s.size() > strEnd.size() &&
+           s.compare(s.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
 }
 
 // "<pid>-<16 hex digits>".

@@ -26,6 +26,7 @@ CTempSlot g_aSlots[16];
 std::atomic<bool> g_bRecordFolder{false};
 char g_szRecordFolder[PATH_MAX];
 char g_szRecordLock[PATH_MAX];
+char g_szRecordParent[PATH_MAX];
 
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -47,6 +48,7 @@ void OnEndingSignal(int nSignal) {
     if (!bKept && g_bRecordFolder.load()) {
         unlink(g_szRecordLock);
         rmdir(g_szRecordFolder);
+        rmdir(g_szRecordParent); // when no other process has records
     }
     std::signal(nSignal, SIG_DFL);
     std::raise(nSignal);
@@ -120,7 +122,8 @@ void ForgetTempFile(int nSlot) {
 void SetTempRecordFolder(const std::string& strFolder, const std::string& strLock) {
     g_bRecordFolder.store(false);
     if (!strFolder.empty() && CopyPath(g_szRecordFolder, strFolder) &&
-        CopyPath(g_szRecordLock, strLock)) {
+        CopyPath(g_szRecordLock, strLock) &&
+        CopyPath(g_szRecordParent, strFolder.substr(0, strFolder.rfind('/')))) {
         g_bRecordFolder.store(true);
     }
 }

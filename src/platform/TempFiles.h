@@ -28,7 +28,8 @@ void KeepTempFile(int nSlot, bool bKeep);
 void ForgetTempFile(int nSlot);
 
 // The folder of this process's records and its lock file, removed by a signal after the
-// temporaries when none is kept; empty paths for none.
+// temporaries when none is kept, with the folder above when it is empty then; empty paths for
+// none.
 void SetTempRecordFolder(const std::string& strFolder, const std::string& strLock);
 
 // Holds SIGINT, SIGTERM and SIGHUP off in the calling thread for the object's life; one that
