@@ -40,8 +40,7 @@ bool WriteText(const std::string& strPath, const std::string& strText) {
 
 // Runs a program as the saver, without a shell; its exit status (-1 when it did not exit) and
 // what it wrote to stderr.
-int RunAsSaver(std::vector<std::string> args, const std::string& strHome,
-               std::string& strErr) {
+int RunAsSaver(std::vector<std::string> args, const std::string& strHome, std::string& strErr) {
     std::string strErrFile = strHome + "/stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {

@@ -108,30 +108,36 @@ struct CliSaves : ::testing::Test {
 };
 
 // Killed part way through the copy over a hard-linked file, the save is finished by the next
-// start of the program, whatever it is asked to do, from the temporary that was kept.
+// start of the program, whatever it is asked to do, from the temporary that was kept. The
+// folder's name holds a line break and a "%", which the records must carry as they are.
 TEST_F(CliSaves, AKilledCopyInPlaceIsFinishedByTheNextStart) {
     const Bytes frames = Frames(1200000); // 4.8 MB: five pieces of a MiB
     const Bytes expected = Wave(Reversed(frames));
+    const std::string strFolder = dir.File("songs %41\nnew");
+    fs::create_directory(strFolder);
+    auto File = [&](const char* pszName) { return strFolder + "/" + pszName; };
     for (int nWhen : {1, 3, 5}) {
-        WriteLinkedSong(Wave(frames));
+        test::WriteFile(File("song.wav"), Wave(frames));
+        fs::remove(File("link.wav"));
+        fs::create_hard_link(File("song.wav"), File("link.wav"));
         auto killed = Traced({"pwrite64:signal=SIGKILL:when=" + std::to_string(nWhen)},
-                             {"reverse", dir.File("song.wav"), "-o", dir.File("song.wav")});
+                             {"reverse", File("song.wav"), "-o", File("song.wav")});
         ASSERT_EQ(killed.nStatus, -1) << "not killed at " << nWhen << ": " << killed.strErr;
-        ASSERT_EQ(Temporaries(dir.Path()).size(), 1u) << nWhen;
-        ASSERT_NE(test::ReadFile(dir.File("song.wav")), expected) << "the copy was cut short";
+        ASSERT_EQ(Temporaries(strFolder).size(), 1u) << nWhen;
+        ASSERT_NE(test::ReadFile(File("song.wav")), expected) << "the copy was cut short";
 
-        auto next = Run({"info", dir.File("link.wav")});
+        auto next = Run({"info", File("link.wav")});
         EXPECT_EQ(next.nStatus, 0) << next.strErr;
-        EXPECT_NE(next.strErr.find("mirelo-cli: 前回中断された " + dir.File("song.wav") +
+        EXPECT_NE(next.strErr.find("mirelo-cli: 前回中断された " + File("song.wav") +
                                    " の保存を完了しました。"),
                   std::string::npos)
             << next.strErr;
-        EXPECT_EQ(test::ReadFile(dir.File("song.wav")), expected) << nWhen;
-        EXPECT_EQ(fs::hard_link_count(dir.File("song.wav")), 2u);
-        EXPECT_TRUE(Temporaries(dir.Path()).empty()) << nWhen;
+        EXPECT_EQ(test::ReadFile(File("song.wav")), expected) << nWhen;
+        EXPECT_EQ(fs::hard_link_count(File("song.wav")), 2u);
+        EXPECT_TRUE(Temporaries(strFolder).empty()) << nWhen;
         EXPECT_TRUE(SaveRecords().empty()) << nWhen;
         // Nothing is left to do: a further start says nothing.
-        EXPECT_EQ(Run({"info", dir.File("song.wav")}).strErr, "");
+        EXPECT_EQ(Run({"info", File("song.wav")}).strErr, "");
     }
 }
 
@@ -203,8 +209,9 @@ TEST_F(CliSaves, TheNextStartRemovesWhatAKilledSaveLeft) {
         bool bReachedTheEnd = false;
         for (int nWhen = 1; nWhen < 100 && !bReachedTheEnd; ++nWhen) {
             test::WriteFile(dir.File("out.wav"), Wave(Frames(5)));
-            auto r = Traced({std::string(pszCall) + ":signal=SIGKILL:when=" + std::to_string(nWhen)},
-                            {"reverse", dir.File("in.wav"), "-o", dir.File("out.wav")});
+            auto r =
+                Traced({std::string(pszCall) + ":signal=SIGKILL:when=" + std::to_string(nWhen)},
+                       {"reverse", dir.File("in.wav"), "-o", dir.File("out.wav")});
             bReachedTheEnd = r.nStatus == 0;
             nLeftovers += static_cast<int>(Temporaries(dir.Path()).size());
             auto next = Run({"info", dir.File("in.wav")});
@@ -276,8 +283,8 @@ TEST_F(CliSaves, AnInputRewrittenBeforeTheSaveCopiesFromItFailsTheSave) {
         std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
         execl(kStrace, kStrace, "-f", "-o", strLog.c_str(), "-e", "trace=copy_file_range", "-e",
               "inject=copy_file_range:signal=SIGSTOP:when=1", strCli.c_str(), "reverse",
-              dir.File("in.wav").c_str(), "-o", dir.File("out.wav").c_str(), "--frames",
-              "100:200", static_cast<char*>(nullptr));
+              dir.File("in.wav").c_str(), "-o", dir.File("out.wav").c_str(), "--frames", "100:200",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     // Each line of the log starts with the traced process's id.
