@@ -170,6 +170,13 @@ std::string NewTempName() {
     return strName + ".tmp";
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    return (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+}
+
 std::string IdentityOf(const struct stat& st) {
     return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
 }
@@ -219,8 +226,10 @@ std::map<std::string, std::string> ParseRecord(const std::string& strText) {
         }
         std::string strValue;
         for (std::size_t i = nSpace + 1; i < strLine.size(); ++i) {
-            if (strLine[i] == '%' && i + 2 < strLine.size()) {
-                strValue += static_cast<char>(std::stoi(strLine.substr(i + 1, 2), nullptr, 16));
+            int nHigh = i + 2 < strLine.size() ? HexDigit(strLine[i + 1]) : -1;
+            int nLow = i + 2 < strLine.size() ? HexDigit(strLine[i + 2]) : -1;
+            if (strLine[i] == '%' && nHigh >= 0 && nLow >= 0) {
+                strValue += static_cast<char>(nHigh * 16 + nLow);
                 i += 2;
             } else {
                 strValue += strLine[i];

@@ -85,7 +85,8 @@ bool FinishCopy(const std::map<std::string, std::string>& fields) {
         return it == fields.end() ? std::string() : it->second;
     };
     std::string strSize = Field("size");
-    if (strSize.empty() || strSize.find_first_not_of("0123456789") != std::string::npos) {
+    if (strSize.empty() || strSize.size() > 18 ||
+        strSize.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
     std::uint64_t nSize = std::stoull(strSize);
