@@ -177,8 +177,8 @@ bool CRiffFile::OpenForReading(const std::string& strPath) {
         return false;
     }
     struct stat st {};
-    // A rewrite in place by another of our processes ends before this reads a byte. (A file
-    // system without locks is read unlocked.)
+    // A rewrite in place by another of our processes ends before this reads a byte, so the
+    // file is examined once the lock is held. (A file system without locks is read unlocked.)
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         LockWaiting(fd, LOCK_SH);
     }

@@ -44,7 +44,9 @@ TEST(SaveRecovery, ClearsDeadFoldersOnlyAndNeverRemovesWhatIsNotATemporary) {
     WriteText(strDead + "/0.tmp", "temp " + strEscaped + "/.mirelo-abcDEF.tmp\n");
     WriteText(strDead + "/1.tmp", "temp " + strEscaped + "/precious.wav\n");
     WriteText(strDead + "/2.tmp", "temp " + strEscaped + "/.mirelo-kept01.tmp\n");
-    WriteText(strDead + "/2.copy", "target %ZZ\ntemp " + strEscaped + "/.mirelo-kept01.tmp\nsize 99999999999999999999999\ntarget-id 1 2\ntemp-id 3");
+    WriteText(strDead + "/2.copy",
+              "target %ZZ\ntemp " + strEscaped +
+                  "/.mirelo-kept01.tmp\nsize 99999999999999999999999\ntarget-id 1 2\ntemp-id 3");
     test::WriteFile(strLive + "/lock", {});
     WriteText(strLive + "/0.tmp", "temp " + strEscaped + "/.mirelo-live01.tmp\n");
     int fdLive = open((strLive + "/lock").c_str(), O_RDWR | O_CLOEXEC);
