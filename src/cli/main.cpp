@@ -8,6 +8,8 @@
 #include "app/CommandLineInfo.h"
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "document/SaveFailure.h"
+#include "platform/SaveRecovery.h"
 #include "platform/TempFiles.h"
 #include "res/ResourceModule.h"
 
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage(stderr);
         return kExitUsage;
+    }
+    // A save in place that a killed run left half done is finished before any file is read.
+    for (const mirelo::CInterruptedSave& save : mirelo::FinishInterruptedSaves()) {
+        std::fprintf(stderr, "mirelo-cli: %s\n", mirelo::DescribeInterruptedSave(save).c_str());
     }
     for (const CCliCommand* pCommand : Commands()) {
         if (std::strcmp(argv[1], pCommand->pszName) == 0) {

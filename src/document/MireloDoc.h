@@ -18,6 +18,7 @@
 #include "document/WaveBuffer.h"
 #include "effects/EffectSource.h"
 #include "platform/Document.h"
+#include "platform/FileIdentity.h"
 
 namespace mirelo {
 
@@ -168,6 +169,11 @@ private:
     // Once the device records into the block: streams the take to its file, when one can be
     // made (the recording goes on in the block alone otherwise).
     void StartTakeStream();
+    // Whether the loaded file, of which a part is not read yet, is still the file read, as it
+    // was: neither rewritten nor replaced.
+    bool UnreadFileIsAsRead() const;
+    // The shared locks this document's descriptors hold on the loaded file.
+    void ReleaseReadLocks();
     EWaveRead ReadWaveFile(const std::string& strPath);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
@@ -187,8 +193,11 @@ private:
     std::uint64_t m_nUnreadOffset = 0;
     std::uint32_t m_dwReadFirst = 0;
     std::uint32_t m_dwReadBytes = 0;
+    std::string m_strUnreadPath;
+    CFileIdentity m_unreadIdentity;
     EWaveRead m_eLastRead = EWaveRead::Ok;
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
+    std::string m_strKeptTemp; // after it failed part way over a file in place: the whole copy
     int m_nAbandonedInput = 0;
     int m_nAbandonedOutput = 0;
     int m_fdTakeFolder = -1;

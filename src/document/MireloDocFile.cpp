@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <iterator>
 #include <new>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "document/SaveFailure.h"
 #include "platform/ByteOrder.h"
+#include "platform/FileIdentity.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/RiffFile.h"
@@ -265,21 +267,37 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
                file.Write(before.data(), before.size()) == before.size() &&
                file.Write(dataHeader, sizeof dataHeader) == sizeof dataHeader;
     if (m_nUnreadFd >= 0) {
-        // The frames not read are the loaded file's still: the kernel copies them.
+        // The frames not read are the loaded file's still: the kernel copies them, once the
+        // file is known to be as it was read; it is checked again once they are copied, as a
+        // program that does not lock the file may have rewritten it meanwhile.
+        if (!UnreadFileIsAsRead()) {
+            m_nLastWriteError = kSaveErrorInputChanged;
+            return false;
+        }
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
         const std::uint8_t* p = m_wave.Lock();
         bOk = bOk && file.CopyFrom(m_nUnreadFd, m_nUnreadOffset, m_dwReadFirst) &&
               file.Write(p + m_dwReadFirst, m_dwReadBytes) == m_dwReadBytes &&
               file.CopyFrom(m_nUnreadFd, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
         m_wave.Unlock();
+        if (bOk && !UnreadFileIsAsRead()) {
+            m_nLastWriteError = kSaveErrorInputChanged;
+            return false;
+        }
     } else {
         bOk = m_wave.WriteData(file) && bOk;
     }
     bOk = bOk && file.Write(abyPad, nPad) == nPad &&
           file.Write(after.data(), after.size()) == after.size();
+    // Everything read of the loaded file is in the new one: its lock goes, or a save over it
+    // in place would wait for this very process.
+    if (bDurable) {
+        ReleaseReadLocks();
+    }
     // Close puts the finished file in place; a file left unclosed is discarded, and until then
     // the old file is untouched.
     bOk = bOk && file.Close();
+    m_strKeptTemp = file.GetKeptTempPath();
     m_nLastWriteError = bOk ? 0 : file.GetError();
     return bOk;
 }
@@ -313,6 +331,11 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
             nUnreadFd = -1;
         }
     }
+    CFileIdentity unreadIdentity;
+    if (nUnreadFd >= 0 && !IdentifyOpenFile(nUnreadFd, unreadIdentity)) {
+        close(nUnreadFd);
+        nUnreadFd = -1;
+    }
     if (nUnreadFd >= 0) {
         incoming.MarkData(dwSize);
     } else if (!incoming.ReadData(file, dwSize)) {
@@ -328,6 +351,8 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     if (nUnreadFd >= 0) {
         m_nUnreadFd = nUnreadFd;
         m_nUnreadOffset = nDataOffset;
+        m_strUnreadPath = strPath;
+        m_unreadIdentity = unreadIdentity;
         KeepLoadedFile(fcntl(nUnreadFd, F_DUPFD_CLOEXEC, 0),
                        static_cast<std::int64_t>(nDataOffset));
     } else if (m_bWithoutUndo) {
@@ -338,6 +363,21 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     }
     file.Close();
     return EWaveRead::Ok;
+}
+
+bool CMireloDoc::UnreadFileIsAsRead() const {
+    CFileIdentity now;
+    CFileIdentity atPath;
+    return IdentifyOpenFile(m_nUnreadFd, now) && now == m_unreadIdentity &&
+           IdentifyFileAt(m_strUnreadPath, atPath) && atPath.IsSameFile(m_unreadIdentity);
+}
+
+void CMireloDoc::ReleaseReadLocks() {
+    for (int nFd : {m_nUnreadFd, m_nLoadedFd}) {
+        if (nFd >= 0) {
+            flock(nFd, LOCK_UN);
+        }
+    }
 }
 
 void CMireloDoc::ReleaseUnreadFile() {
@@ -458,8 +498,11 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
     }
     if (!WriteWave(strPath)) {
         std::string strReason = DescribeSaveError(m_nLastWriteError);
-        GetMessageBox().Show(strReason.empty() ? strFailed : strFailed + "\n" + strReason,
-                             CMessageBox::EIcon::Exclamation);
+        std::string strText = strReason.empty() ? strFailed : strFailed + "\n" + strReason;
+        if (!m_strKeptTemp.empty()) {
+            strText += "\n" + FormatMessage(LoadString(IDS_SAVE_KEPT_IN_TEMP), {m_strKeptTemp});
+        }
+        GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
         return false;
     }
     SetModifiedFlag(false);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Format.h"
+#include "platform/RiffFile.h"
 #include "res/Strings.h"
 
 namespace mirelo {
@@ -26,9 +28,21 @@ std::string DescribeSaveError(int nError) {
         return LoadString(IDS_SAVE_REASON_NAME_TOO_LONG);
     case EISDIR:
         return LoadString(IDS_SAVE_REASON_NOT_A_FILE);
+    case kErrorForeignLink:
+        return LoadString(IDS_SAVE_REASON_FOREIGN_LINK);
+    case kSaveErrorInputChanged:
+        return LoadString(IDS_SAVE_REASON_INPUT_CHANGED);
     default:
         return std::strerror(nError);
     }
+}
+
+std::string DescribeInterruptedSave(const CInterruptedSave& save) {
+    if (save.bFinished) {
+        return FormatMessage(LoadString(IDS_SAVE_FINISHED_AT_START), {save.strTarget});
+    }
+    return FormatMessage(LoadString(IDS_SAVE_NOT_FINISHED_AT_START),
+                         {save.strTarget, save.strTemp});
 }
 
 } // namespace mirelo

@@ -1,12 +1,15 @@
 // Why a save failed, in words for the user, and the largest sound a WAV file can hold.
 //
 // The common causes of a failed write (no space, no permission, a read-only file system, a
-// missing folder, a name too long, something that is not a file) have texts of the program's
-// own; any other error is told in the system's own words.
+// missing folder, a name too long, something that is not a file, a link another user may have
+// planted, an input changed since it was read) have texts of the program's own; any other
+// error is told in the system's own words.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/SaveRecovery.h"
 
 namespace mirelo {
 
@@ -18,7 +21,13 @@ constexpr bool FitsWaveFile(std::uint64_t nDataBytes, std::uint64_t nChunkBytes)
     return 36u + nDataBytes + (nDataBytes & 1u) + nChunkBytes <= kMaxRiffSize;
 }
 
-// The reason for an errno, one line; empty for 0.
+// A save that copies part of the loaded file found it rewritten or replaced since the load.
+constexpr int kSaveErrorInputChanged = -2;
+
+// The reason for an errno (or kErrorForeignLink, kSaveErrorInputChanged), one line; empty for 0.
 std::string DescribeSaveError(int nError);
+
+// What a start did with a save in place that a killed run left half done, one line.
+std::string DescribeInterruptedSave(const CInterruptedSave& save);
 
 } // namespace mirelo

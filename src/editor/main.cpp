@@ -8,10 +8,12 @@
 #include <QApplication>
 
 #include "app/MireloApp.h"
+#include "document/SaveFailure.h"
 #include "editor/EditorStart.h"
 #include "platform/DesktopEntryTemplate.h"
 #include "platform/IniProfile.h"
 #include "platform/RuntimeDir.h"
+#include "platform/SaveRecovery.h"
 #include "platform/SnapshotDir.h"
 #include "platform/TempFiles.h"
 #include "platform/XdgDesktopRegistry.h"
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
     // runs left behind go now.
     CSnapshotDir snapshotDir;
     snapshotDir.RemoveStale();
+    // A save in place that a killed run left half done is finished before any file is read,
+    // and the user told.
+    for (const CInterruptedSave& save : FinishInterruptedSaves()) {
+        window.GetMessageBox().Show(DescribeInterruptedSave(save),
+                                    save.bFinished ? CMessageBox::EIcon::None
+                                                   : CMessageBox::EIcon::Exclamation);
+    }
     // Outlives the application object, whose document may still hold a device.
     CPaWaveSystem waveSystem;
     CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,

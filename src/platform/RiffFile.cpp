@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -39,14 +40,30 @@ std::string FolderOf(const std::string& strPath) {
     return n == 0 ? std::string("/") : strPath.substr(0, n);
 }
 
+// A link in a folder that everyone may write to but only owners may rename in (sticky, as
+// /tmp) could have been planted by anyone: it is followed only when it is the user's or the
+// folder owner's, the rule the kernel applies with fs.protected_symlinks, whatever that says.
+bool IsTrustedLink(const std::string& strLink, const struct stat& stLink) {
+    struct stat stFolder {};
+    if (stat(FolderOf(strLink).c_str(), &stFolder) != 0) {
+        return false;
+    }
+    bool bOpenSticky = (stFolder.st_mode & S_ISVTX) != 0 && (stFolder.st_mode & S_IWOTH) != 0;
+    return !bOpenSticky || stLink.st_uid == geteuid() || stLink.st_uid == stFolder.st_uid;
+}
+
 // Follows the symbolic links that the last part of the path names, to the name of a file that
-// is not a link or does not exist yet. False, with the errno, when a link cannot be read or
-// the links go round in a circle.
+// is not a link or does not exist yet. False, with the errno, when a link cannot be read, is
+// not to be trusted (kErrorForeignLink) or the links go round in a circle.
 bool FollowLinks(std::string& strPath, int& nError) {
     for (int nHops = 0; nHops < 40; ++nHops) {
         struct stat st {};
         if (lstat(strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             return true;
+        }
+        if (!IsTrustedLink(strPath, st)) {
+            nError = kErrorForeignLink;
+            return false;
         }
         std::string strTarget(PATH_MAX, '\0');
         ssize_t n = readlink(strPath.c_str(), strTarget.data(), strTarget.size());
@@ -59,6 +76,13 @@ bool FollowLinks(std::string& strPath, int& nError) {
     }
     nError = ELOOP;
     return false;
+}
+
+int LockWaiting(int fd, int nOperation) {
+    int nResult = 0;
+    while ((nResult = flock(fd, nOperation)) != 0 && errno == EINTR) {
+    }
+    return nResult;
 }
 
 // The folder holds the renamed name: until it is synced too, the new name may not survive a
@@ -91,6 +115,7 @@ bool CRiffFile::Open(const std::string& strPath, EMode eMode) {
     m_strPath = strPath;
     m_bWriteFailed = false;
     m_nError = 0;
+    m_strKeptTemp.clear();
     if (eMode == EMode::Read) {
         return OpenForReading(strPath);
     }
@@ -113,10 +138,8 @@ bool CRiffFile::OpenForWriting() {
         return false;
     }
     // A short name of its own, so that the longest names the system allows can be saved.
-    std::string strTemplate = FolderOf(m_strPath) + "/.mirelo-XXXXXX.tmp";
-    int fd = mkostemps(strTemplate.data(), 4, O_CLOEXEC);
+    int fd = m_temp.Create(FolderOf(m_strPath), m_nError);
     if (fd < 0) {
-        m_nError = errno;
         return false;
     }
     bool bOk = true;
@@ -135,15 +158,13 @@ bool CRiffFile::OpenForWriting() {
     if (m_pFile == nullptr) {
         m_nError = errno;
         close(fd);
-        unlink(strTemplate.c_str());
+        m_temp.Remove();
         if (m_nTargetFd >= 0) {
             close(m_nTargetFd);
             m_nTargetFd = -1;
         }
         return false;
     }
-    m_strTempPath = strTemplate;
-    m_nTempSlot = RegisterTempFile(m_strTempPath);
     return true;
 }
 
@@ -158,6 +179,11 @@ bool CRiffFile::OpenForReading(const std::string& strPath) {
         return false;
     }
     struct stat st {};
+    // A rewrite in place by another of our processes ends before this reads a byte, so the
+    // file is examined once the lock is held. (A file system without locks is read unlocked.)
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        LockWaiting(fd, LOCK_SH);
+    }
     if (fstat(fd, &st) != 0) {
         m_nError = errno;
         close(fd);
@@ -350,59 +376,36 @@ void CRiffFile::Discard() {
         close(m_nTargetFd);
         m_nTargetFd = -1;
     }
-    unlink(m_strTempPath.c_str());
-    ForgetTemp();
-}
-
-void CRiffFile::ForgetTemp() {
-    ForgetTempFile(m_nTempSlot);
-    m_nTempSlot = -1;
-    m_strTempPath.clear();
+    m_temp.Remove();
 }
 
 // Overwriting in place keeps every hard link, and the owner where it cannot be given back, at a
-// price: it is not atomic. A crash or a failing disk while the bytes are copied leaves the file
-// partly new, which a rename never does. The finished, synced temporary makes the copy short
-// and sure of its source, and reserving the space first turns the common failure, a full disk,
-// into one that changes nothing.
+// price: it is not atomic. The finished, synced temporary makes the copy short and sure of its
+// source, and stays, with a record of the copy in the state folder, until the copy is synced:
+// a crash or a signal part way leaves the next start to finish it. The ending signals wait for
+// the copy. Our other processes wait for the exclusive lock before they read the file, and a
+// second save waits for the first. Reserving the space first turns the common failure, a full
+// disk, into one that changes nothing.
 bool CRiffFile::CopyOverTarget() {
     int fdSource = fileno(m_pFile);
     struct stat st {};
-    if (fstat(fdSource, &st) != 0) {
+    if (fstat(fdSource, &st) != 0 || LockWaiting(m_nTargetFd, LOCK_EX) != 0) {
         m_nError = errno;
         return false;
     }
-    off_t nSize = st.st_size;
-    if (nSize > 0 && fallocate(m_nTargetFd, FALLOC_FL_KEEP_SIZE, 0, nSize) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT)) {
-        m_nError = errno;
-        return false;
+    CEndingSignalsHeld held;
+    m_temp.BeginCopy(m_strPath, m_nTargetFd, fdSource);
+    bool bTouched = false;
+    m_nError =
+        CopyFileOver(fdSource, m_nTargetFd, static_cast<std::uint64_t>(st.st_size), bTouched);
+    if (m_nError == 0 || !bTouched) {
+        m_temp.EndCopy();
+        return m_nError == 0;
     }
-    std::vector<char> buffer(kIoPiece);
-    for (off_t nPos = 0; nPos < nSize;) {
-        std::size_t nChunk = static_cast<std::size_t>(
-            std::min<off_t>(static_cast<off_t>(buffer.size()), nSize - nPos));
-        ssize_t nRead = pread(fdSource, buffer.data(), nChunk, nPos);
-        if (nRead <= 0) {
-            m_nError = (nRead < 0) ? errno : EIO;
-            return false;
-        }
-        for (ssize_t nDone = 0; nDone < nRead;) {
-            ssize_t n = pwrite(m_nTargetFd, buffer.data() + nDone,
-                               static_cast<std::size_t>(nRead - nDone), nPos + nDone);
-            if (n < 0) {
-                m_nError = errno;
-                return false;
-            }
-            nDone += n;
-        }
-        nPos += nRead;
-    }
-    if (ftruncate(m_nTargetFd, nSize) != 0 || fsync(m_nTargetFd) != 0) {
-        m_nError = errno;
-        return false;
-    }
-    return true;
+    // The file is part new: the temporary is the only whole copy.
+    m_strKeptTemp = m_temp.GetPath();
+    m_temp.Keep();
+    return false;
 }
 
 bool CRiffFile::Close() {
@@ -432,18 +435,16 @@ bool CRiffFile::Close() {
     if (std::fclose(m_pFile) != 0) {
         m_nError = errno;
         m_pFile = nullptr;
-        unlink(m_strTempPath.c_str());
-        ForgetTemp();
+        m_temp.Remove();
         return false;
     }
     m_pFile = nullptr;
-    if (std::rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0) {
+    if (std::rename(m_temp.GetPath().c_str(), m_strPath.c_str()) != 0) {
         m_nError = errno;
-        unlink(m_strTempPath.c_str());
-        ForgetTemp();
+        m_temp.Remove();
         return false;
     }
-    ForgetTemp();
+    m_temp.Renamed();
     // The file is in place; a folder that cannot be synced is still reported, so that the
     // user does not take the save for safe.
     m_nError = bDurable ? SyncFolder(FolderOf(m_strPath)) : 0;

@@ -12,12 +12,19 @@
 //
 // Writing: Open(path, Create) follows symbolic links to the file they name (at that moment) and
 // writes into a new temporary file beside it, named ".mirelo-XXXXXX.tmp" so that a killed
-// save's leftover can be told apart. Close syncs it, renames it over the file and syncs the
-// folder, so a failure at any point leaves the previous file as it was. The file replaced keeps
-// its owner, group and mode; a new file gets the mode the umask gives. A file with more than
-// one hard link, or whose owner cannot be kept, is overwritten in place from the finished
-// temporary instead (see Close). A file that is destroyed without Close, or whose Close fails,
-// leaves no temporary behind.
+// save's leftover can be told apart, and recorded in the state folder (SaveRecords) so that
+// the next start removes it. A link in a sticky folder open to everyone (/tmp) is followed only
+// when it is the user's or the folder owner's, as the kernel's protected_symlinks rule has it;
+// another is refused (kErrorForeignLink) and nothing is written. Close syncs the temporary,
+// renames it over the file and syncs the folder, so a failure at any point leaves the previous
+// file as it was. The file replaced keeps its owner, group and mode; a new file gets the mode
+// the umask gives. A file with more than one hard link, or whose owner cannot be kept, is
+// overwritten in place from the finished temporary instead, under an exclusive lock (flock),
+// the temporary kept until the copy is synced (see Close). A file that is destroyed without
+// Close, or whose Close fails, leaves no temporary behind, except the whole copy of a file
+// overwritten in place part way (GetKeptTempPath).
+// Reading takes a shared lock (flock) on the file, waiting for a rewrite in place to end; the
+// lock lives as long as a descriptor of the open file does (DuplicateDescriptor's too).
 // CreateScratch writes a private file (mode 0600) for use while the program runs: no link is
 // followed (a link at the path is replaced), nothing is kept of the file replaced, and nothing
 // waits for the disk.
@@ -28,7 +35,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/SaveRecords.h"
+
 namespace mirelo {
+
+// GetError() after a link that is not to be trusted was refused.
+constexpr int kErrorForeignLink = -1;
 
 constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
@@ -58,6 +70,9 @@ public:
     // EISDIR when the file to replace is not a regular file, a folder or a device say).
     bool Open(const std::string& strPath, EMode eMode);
     int GetError() const { return m_nError; }
+    // After an overwrite in place failed part way: the temporary that holds the whole new file,
+    // kept; empty otherwise.
+    const std::string& GetKeptTempPath() const { return m_strKeptTemp; }
     // After a failed Open for reading: the path names something other than a regular file.
     bool IsNotRegularFile() const { return m_bNotRegularFile; }
 
@@ -96,13 +111,12 @@ private:
     bool OpenForWriting();
     bool CopyOverTarget();
     void Discard();
-    void ForgetTemp();
 
     std::FILE* m_pFile = nullptr;
     EMode m_eMode = EMode::Read;
     std::string m_strPath;
-    std::string m_strTempPath;
-    int m_nTempSlot = -1; // held for removal should a signal end the program
+    CSaveTemp m_temp;
+    std::string m_strKeptTemp;
     int m_nTargetFd = -1; // the file to overwrite in place, or -1 to rename over it
     bool m_bWriteFailed = false;
     int m_nError = 0;

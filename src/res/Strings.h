@@ -59,6 +59,14 @@ enum EStringID : unsigned {
     IDS_SAVE_REASON_NAME_TOO_LONG = 30405,
     IDS_SAVE_REASON_NOT_A_FILE = 30406,
     IDS_SAVE_REASON_TOO_LARGE = 30407,
+    IDS_SAVE_REASON_FOREIGN_LINK = 30420,
+    IDS_SAVE_REASON_INPUT_CHANGED = 30421,
+    // a third line: where the whole new file is after an overwrite in place failed part way
+    IDS_SAVE_KEPT_IN_TEMP = 30422,
+    // at a start: a save in place that a killed run left half done (%1 the file, %2 the
+    // temporary that holds the whole saved sound)
+    IDS_SAVE_FINISHED_AT_START = 30423,
+    IDS_SAVE_NOT_FINISHED_AT_START = 30424,
     // a WAV file whose data chunk is empty
     IDS_NO_SOUND_IN_FILE = 30020,
 

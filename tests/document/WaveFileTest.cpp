@@ -408,6 +408,33 @@ TEST(WaveFile, AFailedSaveSaysWhy) {
     }
 }
 
+// The editor refuses, as mirelo-cli does, a link that another user may have planted in a
+// sticky folder open to everyone: the message says why, and nothing is written.
+TEST(WaveFile, ASaveThroughALinkOfAnotherUserInAStickyFolderIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, test::PatternBytes(40, 3))));
+    std::string strShared = fx.dir.File("shared");
+    ASSERT_EQ(mkdir(strShared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(strShared.c_str(), 01777), 0);
+    std::string strTarget = fx.dir.File("precious.wav");
+    const Bytes precious = test::PcmWave(1, 8000, 8, Bytes{9, 9});
+    test::WriteFile(strTarget, precious);
+    std::string strLink = strShared + "/out.wav";
+    ASSERT_EQ(symlink(strTarget.c_str(), strLink.c_str()), 0);
+    ASSERT_EQ(lchown(strLink.c_str(), 54321, 54321), 0);
+    EXPECT_FALSE(fx.doc.SaveDocumentFile(strLink));
+    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    EXPECT_EQ(fx.box.m_shown[0].strText,
+              strLink + " に保存できませんでした。\n"
+                        "保存先は、誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンク"
+                        "です。");
+    EXPECT_EQ(test::ReadFile(strTarget), precious);
+    EXPECT_EQ(Temporaries(fx.dir.Path()), 0);
+}
+
 TEST(WaveFile, SaveReasonsForTheCommonCauses) {
     const std::string kNoSpace = "ディスクの空き容量が足りません。";
     const std::string kNoPermission = "書き込む権限がありません。";

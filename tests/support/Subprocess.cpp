@@ -73,9 +73,18 @@ CRunResult RunProgram(const std::string& strProgram, const std::vector<std::stri
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    // A variable given replaces the inherited one of its name.
     std::vector<std::string> envStore;
     for (char** e = environ; *e != nullptr; ++e) {
-        envStore.emplace_back(*e);
+        std::string strEntry = *e;
+        std::string strName = strEntry.substr(0, strEntry.find('=') + 1);
+        bool bGiven = false;
+        for (const std::string& strExtra : extraEnv) {
+            bGiven = bGiven || strExtra.compare(0, strName.size(), strName) == 0;
+        }
+        if (!bGiven) {
+            envStore.push_back(strEntry);
+        }
     }
     envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;

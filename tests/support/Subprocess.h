@@ -21,7 +21,8 @@ struct CRunResult {
     std::string strErr;
 };
 
-// Runs a program with arguments, without a shell, and collects its output and exit status.
+// Runs a program with arguments, without a shell, and collects its output and exit status;
+// extraEnv adds variables to the inherited ones, replacing those of the same names.
 CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
                       const std::vector<std::string>& extraEnv = {});
 

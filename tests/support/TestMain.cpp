@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "res/ResourceModule.h"
+#include "support/WavGen.h"
 
 int main(int argc, char** argv) {
     mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    // Saves record their temporaries in the state folder: never the machine's own.
+    mirelo::test::CTempDir state;
+    if (std::getenv("XDG_STATE_HOME") == nullptr) {
+        setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
