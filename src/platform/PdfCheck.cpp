@@ -16,8 +16,8 @@ constexpr off_t kTailBytes = 1024;
 bool ReadAt(int fd, off_t nOffset, std::string& str) {
     std::size_t nDone = 0;
     while (nDone < str.size()) {
-        ssize_t n = pread(fd, str.data() + nDone, str.size() - nDone,
-                          nOffset + static_cast<off_t>(nDone));
+        ssize_t n =
+            pread(fd, str.data() + nDone, str.size() - nDone, nOffset + static_cast<off_t>(nDone));
         if (n <= 0) {
             return false;
         }
