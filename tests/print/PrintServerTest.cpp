@@ -279,7 +279,10 @@ TEST_F(PrintServerTest, EditorSlashPEndsWhenTheSchedulerStopsAnswering) {
     CRunResult r;
     {
         CStoppedScheduler stopped;
-        ASSERT_TRUE(stopped.IsStopped()) << "the scheduler's process is not known";
+        if (!stopped.IsStopped()) {
+            GTEST_SKIP() << "the scheduler's process is not known (MIRELO_PRINT_DIR/cupsd.pid, "
+                            "written by scripts/print-server)";
+        }
         // The print system's library waits about three minutes on each of its requests.
         r = RunEditorPrint(m_dir.Path(), strSound, 240);
     }
