@@ -44,8 +44,8 @@ void CStallGuard::Watch() {
             m_changed.wait(lock);
             continue;
         }
-        if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout &&
-            !m_bHeld && !m_bEnding && std::chrono::steady_clock::now() >= m_deadline) {
+        if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && !m_bHeld &&
+            !m_bEnding && std::chrono::steady_clock::now() >= m_deadline) {
             // The waiting thread cannot be reached: the program ends here, as it would on a
             // signal, without running its destructors in the middle of that wait.
             ssize_t n = write(STDERR_FILENO, m_strText.data(), m_strText.size());
