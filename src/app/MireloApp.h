@@ -39,6 +39,8 @@ public:
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
     bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
+    // /p PATH and /pt PATH PRINTER DRIVER PORT: open, print without the dialog, end.
+    static bool IsPrintForm(const std::vector<std::string>& args);
     // The paths of a command line: none makes a new document; otherwise each is opened in turn
     // as a dropped file is and the last one opened stays. False when none could be opened.
     bool ProcessCommandLine(const std::vector<std::string>& paths);
@@ -90,8 +92,6 @@ private:
     void UpdateRecentMenu();
     void AddToRecentFiles(const std::string& strPath);
     bool DoSave(const std::string& strPath);
-    // /p PATH and /pt PATH PRINTER DRIVER PORT: open, print without the dialog, end.
-    static bool IsPrintForm(const std::vector<std::string>& args);
     // A command-line path made whole from the working folder; empty when that is unknown.
     static std::string AbsolutePath(const std::string& strPath);
     void PrintFromCommandLine(const std::vector<std::string>& args, int& nExitCode);

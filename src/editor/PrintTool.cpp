@@ -4,10 +4,14 @@
 //
 // The page layout comes from the editor's settings; each layout option overrides its value for
 // this run only and is checked as the page layout dialog checks it.
+//
+// A PDF is written whole or not at all: into a temporary beside OUT, checked to be a whole PDF
+// and then renamed over OUT, so a failure ends with its reason and keeps the old file. A job
+// whose PDF would pass the writer's limit is refused before its first page.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,7 +30,11 @@
 #include "document/SaveFailure.h"
 #include "platform/Format.h"
 #include "platform/IniProfile.h"
+#include "platform/PdfCheck.h"
+#include "platform/ReplacingFile.h"
+#include "platform/TempFiles.h"
 #include "platform/qt/QtDesktopStart.h"
+#include "platform/qt/QtPdfSize.h"
 #include "platform/qt/QtPrinterJob.h"
 #include "print/PrintLayout.h"
 #include "res/PrintDialogs.h"
@@ -112,31 +120,47 @@ bool PaperOf(const std::string& strName, QPageSize::PageSizeId& eId) {
     return true;
 }
 
-// Opens the PDF's path as the printer will, but without waiting: a FIFO that nobody reads would
-// hold the printer's own open forever. The descriptor stays open for the run, so that a reader
-// of a FIFO does not see the end before the printer has written. -1, with errno, on failure.
-int OpenOutput(const std::string& strPath) {
-    int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ENXIO) {
-        errno = EISDIR; // a FIFO without a reader: not a file that can be written now
-    }
-    return fd;
-}
-
-int PrintFailed(int nError) {
-    std::string strReason = DescribeSaveError(nError);
+int PrintFailed(const std::string& strReason) {
     std::fprintf(stderr, "mirelo-cli: %s\n%s%s", kPrintStartFailed, strReason.c_str(),
                  strReason.empty() ? "" : "\n");
     return kExitFailed;
 }
 
-// Prints the view into the PDF file or on the named printer.
-int Print(CMireloView& view, CCliSession& session, const std::optional<std::string>& out,
+int PrintFailed(int nError) {
+    return PrintFailed(DescribeSaveError(nError));
+}
+
+std::string TooLargeReason(unsigned nPages, std::uint64_t nBytes) {
+    return "the job takes " + std::to_string(nPages) + " pages, a PDF of about " +
+           std::to_string(nBytes >> 20) +
+           " MiB, past the 2 GiB a PDF file can hold; print a part of the sound with "
+           "--frames START:COUNT";
+}
+
+// Why a PDF writer left its file unfinished: the error a write at its end meets now (a full
+// disk, say), or an input/output error when writing works again.
+int WhyUnfinished(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return errno;
+    }
+    return pwrite(fd, "\n", 1, st.st_size) < 0 ? errno : EIO;
+}
+
+off_t SizeOf(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 ? st.st_size : 0;
+}
+
+// Prints the view into the PDF file (through its temporary) or on the named printer.
+int Print(CMireloView& view, CCliSession& session, CReplacingFile* pOut,
           const std::optional<std::string>& printerName, int nDpi, QPageSize::PageSizeId ePaper) {
     QPrinter printer(QPrinter::HighResolution);
-    if (out) {
+    if (pOut != nullptr) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(*out));
+        // The temporary by its descriptor: the printer writes the file created for it, whatever
+        // is done to its name meanwhile.
+        printer.setOutputFileName(QString::fromStdString(pOut->GetDescriptorPath()));
         printer.setResolution(nDpi);
         printer.setPageSize(QPageSize(ePaper));
         printer.setFullPage(true);
@@ -148,19 +172,41 @@ int Print(CMireloView& view, CCliSession& session, const std::optional<std::stri
         printer.setPrinterName(QString::fromStdString(*printerName));
     }
     printer.setDocName(QString::fromStdString(session.Doc().GetTitle()));
-    CQtPrinterJob job(printer);
+    // A printer is sent a PDF too: neither can hold a job past the writer's limit.
+    const unsigned nJobPages = CountJobPages(view, GeometryOf(printer));
+    const std::uint64_t nEstimate = EstimatePdfBytes(view, printer, nJobPages);
+    if (nEstimate > kMaxPdfBytes) {
+        return PrintFailed(TooLargeReason(nJobPages, nEstimate));
+    }
+    // The estimate reads a few pages: a job whose other pages are larger stops at the limit.
+    bool bTooLarge = false;
+    CQtPrinterJob job(printer, [pOut, &bTooLarge](unsigned) {
+        bTooLarge = pOut != nullptr &&
+                    static_cast<std::uint64_t>(SizeOf(pOut->GetDescriptor())) > kMaxPdfBytes;
+        return !bTooLarge;
+    });
     if (!job.Start()) {
-        std::fprintf(stderr, "mirelo-cli: %s\n", kPrintStartFailed);
-        return kExitFailed;
+        return pOut != nullptr ? PrintFailed(WhyUnfinished(pOut->GetDescriptor()))
+                               : PrintFailed(std::string());
     }
     CPrintInfo info;
     info.m_bDirect = true;
     info.SetMaxPage(32767);
     unsigned nPages = 0;
     const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
-    if (!job.Finish(eResult)) {
-        std::fprintf(stderr, "mirelo-cli: %s\n", kPrintStartFailed);
-        return kExitFailed;
+    const bool bFinished = job.Finish(eResult);
+    if (bTooLarge) {
+        return PrintFailed(
+            TooLargeReason(nJobPages, static_cast<std::uint64_t>(SizeOf(pOut->GetDescriptor()))));
+    }
+    if (pOut != nullptr && (!bFinished || !IsWholePdf(pOut->GetDescriptor()))) {
+        return PrintFailed(WhyUnfinished(pOut->GetDescriptor()));
+    }
+    if (!bFinished) {
+        return PrintFailed(std::string());
+    }
+    if (int nError = 0; pOut != nullptr && !pOut->Commit(nError)) {
+        return PrintFailed(nError);
     }
     std::printf("pages: %u\n", nPages);
     return kExitOk;
@@ -247,18 +293,11 @@ int RunPrint(const std::vector<std::string>& args) {
         view.SetPrintedRange(nStart, nCount);
     }
 
-    int fdOutput = -1;
-    if (out) {
-        fdOutput = OpenOutput(*out);
-        if (fdOutput < 0) {
-            return PrintFailed(errno);
-        }
+    CReplacingFile output;
+    if (int nError = 0; out && !output.Create(*out, nError)) {
+        return PrintFailed(nError);
     }
-    int nResult = Print(view, session, out, printerName, nDpi, ePaper);
-    if (fdOutput >= 0) {
-        close(fdOutput);
-    }
-    return nResult;
+    return Print(view, session, out ? &output : nullptr, printerName, nDpi, ePaper);
 }
 
 } // namespace
@@ -267,6 +306,7 @@ int RunPrint(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     mirelo::AfxSetResourceModule(mirelo::ProgramResources());
+    mirelo::RemoveTempFilesOnSignals();
     // Printing needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     mirelo::ProvideRuntimeDir();

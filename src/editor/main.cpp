@@ -1,7 +1,9 @@
 // mirelo: the editor. Builds the desktop's windows, hands them to the application object and
 // runs the event loop.
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,13 @@
 #include "app/MireloApp.h"
 #include "document/SaveFailure.h"
 #include "editor/EditorStart.h"
+#include "platform/ConsoleMessageBox.h"
 #include "platform/DesktopEntryTemplate.h"
 #include "platform/IniProfile.h"
 #include "platform/RuntimeDir.h"
 #include "platform/SaveRecovery.h"
 #include "platform/SnapshotDir.h"
+#include "platform/StallGuard.h"
 #include "platform/TempFiles.h"
 #include "platform/XdgDesktopRegistry.h"
 #include "platform/portaudio/PaWaveSystem.h"
@@ -24,8 +28,17 @@
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtPrintShell.h"
 #include "platform/qt/QtViewWindow.h"
+#include "res/PrintDialogs.h"
 #include "res/ResourceModule.h"
 #include "res/Strings.h"
+
+namespace {
+
+// A page of a long sound takes a second or two on a busy machine; a print system that answers
+// nothing for a minute will not answer.
+constexpr std::chrono::seconds kPrintStallLimit{60};
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace mirelo;
@@ -48,6 +61,25 @@ int main(int argc, char** argv) {
 
     CQtMainWindow window;
     CQtDialogHost dialogHost(&window);
+    // A print from the command line ends, whatever waits: with nobody to answer a message box
+    // its texts go to standard error, and a print system that stops answering ends the run.
+    CConsoleMessageBox consoleBox;
+    std::unique_ptr<CStallGuard> pStallGuard;
+    std::unique_ptr<CHeldMessageBox> pHeldBox;
+    CMessageBox* pMessageBox = &window.GetMessageBox();
+    if (CMireloApp::IsPrintForm(args)) {
+        pStallGuard = std::make_unique<CStallGuard>(
+            kPrintStallLimit, std::string("mirelo: ") + kPrintStartFailed +
+                                  "\nmirelo: the print made no progress for " +
+                                  std::to_string(kPrintStallLimit.count()) +
+                                  " s (the print system does not answer); it was given up\n");
+        if (HasUserToAnswer()) {
+            pHeldBox = std::make_unique<CHeldMessageBox>(window.GetMessageBox(), *pStallGuard);
+            pMessageBox = pHeldBox.get();
+        } else {
+            pMessageBox = &consoleBox;
+        }
+    }
     // Settings that cannot be kept are no reason to stop editing: the terminal hears why.
     CIniProfile profile({}, [](const std::string& strWhy) {
         std::fprintf(stderr, "mirelo: %s\n", strWhy.c_str());
@@ -59,15 +91,18 @@ int main(int argc, char** argv) {
     // A save in place that a killed run left half done is finished before any file is read,
     // and the user told.
     for (const CInterruptedSave& save : FinishInterruptedSaves()) {
-        window.GetMessageBox().Show(DescribeInterruptedSave(save),
-                                    save.bFinished ? CMessageBox::EIcon::None
-                                                   : CMessageBox::EIcon::Exclamation);
+        pMessageBox->Show(DescribeInterruptedSave(save), save.bFinished
+                                                             ? CMessageBox::EIcon::None
+                                                             : CMessageBox::EIcon::Exclamation);
     }
     // Outlives the application object, whose document may still hold a device.
     CPaWaveSystem waveSystem;
-    CMireloApp app(window, window, *window.GetViewWindow(), window.GetMessageBox(), dialogHost,
-                   profile, snapshotDir, waveSystem);
-    CQtPrintShell printShell(&window, window.GetMessageBox(), &profile);
+    CMireloApp app(window, window, *window.GetViewWindow(), *pMessageBox, dialogHost, profile,
+                   snapshotDir, waveSystem);
+    CQtPrintShell printShell(&window, *pMessageBox, &profile);
+    if (pStallGuard) {
+        printShell.SetOnProgress([&pStallGuard] { pStallGuard->Progress(); });
+    }
     app.AttachPrintShell(&printShell);
     window.GetViewWindow()->SetView(&app.GetView());
     window.SetCommands(&app.GetCommands());

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +51,56 @@ bool ReadPgm(const std::string& strPath, CPicture& pic) {
 bool HasTool(const char* pszName) {
     return std::system((std::string("command -v ") + pszName + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+// The names in a folder that a print's temporary would have.
+std::vector<std::string> Temporaries(const std::string& strDir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strDir)) {
+        const std::string strName = entry.path().filename().string();
+        if (strName.rfind(".mirelo-", 0) == 0) {
+            names.push_back(strName);
+        }
+    }
+    return names;
+}
+
+// Pages and validity of a PDF as poppler reads it; -1 when it is not one.
+int PdfPages(const std::string& strPdf) {
+    test::CRunResult r = test::RunProgram("/usr/bin/pdfinfo", {strPdf});
+    std::size_t n = r.strOut.find("Pages:");
+    return r.nStatus != 0 || n == std::string::npos ? -1 : std::atoi(r.strOut.c_str() + n + 6);
+}
+
+// A small file system of its own, mounted for the test's life (root only).
+class CSmallDisk {
+public:
+    CSmallDisk(const std::string& strDir, const char* pszSize) : m_strDir(strDir) {
+        std::filesystem::create_directories(strDir);
+        m_bMounted =
+            geteuid() == 0 && mount("tmpfs", strDir.c_str(), "tmpfs", 0,
+                                    (std::string("size=") + pszSize + ",mode=0755").c_str()) == 0;
+    }
+    ~CSmallDisk() {
+        if (m_bMounted) {
+            umount2(m_strDir.c_str(), MNT_DETACH);
+        }
+    }
+    bool IsMounted() const { return m_bMounted; }
+    // Writes zeros into a file until the disk is full.
+    void Fill() {
+        int fd = open((m_strDir + "/fill").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char> zeros(4096, 0);
+        while (write(fd, zeros.data(), zeros.size()) > 0) {
+        }
+        while (write(fd, zeros.data(), 1) > 0) {
+        }
+        close(fd);
+    }
+
+private:
+    std::string m_strDir;
+    bool m_bMounted = false;
+};
 
 struct CliPrint : ::testing::Test {
     test::CTempDir dir;
@@ -259,6 +312,106 @@ TEST_F(CliPrint, OutputMustBeNamedAsAPdf) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("out")));
     auto r = Run({"print", strIn, "-o", dir.File("OUT.PDF")});
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
+}
+
+TEST_F(CliPrint, FullDiskFailsAndKeepsTheOldPdf) {
+    if (!HasTool("pdfinfo")) {
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    }
+    CSmallDisk disk(dir.File("disk"), "2m");
+    if (!disk.IsMounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const std::string strPdf = dir.File("disk/out.pdf");
+    auto first = Run({"print", Level(100), "-o", strPdf});
+    ASSERT_EQ(first.nStatus, 0) << first.strErr;
+    ASSERT_EQ(PdfPages(strPdf), 1);
+    const Bytes before = test::ReadFile(strPdf);
+    disk.Fill();
+    // 2,000,000 frames at the default layout take tens of pages, far more than the disk holds.
+    auto r = Run({"print", Level(2000000), "-o", strPdf});
+    EXPECT_EQ(r.nStatus, 1);
+    EXPECT_EQ(r.strOut, "");
+    EXPECT_EQ(r.strErr, "mirelo-cli: 印刷を開始できませんでした。\n"
+                        "ディスクの空き容量が足りません。\n");
+    EXPECT_EQ(test::ReadFile(strPdf), before);
+    EXPECT_EQ(Temporaries(dir.File("disk")), std::vector<std::string>{});
+}
+
+TEST_F(CliPrint, PdfPastTheWriterLimitIsRefusedBeforePrinting) {
+    // A Legal sheet at 77 dpi is 655 x 1078 dots; with 50 mm margins and Reso 3 the units are
+    // 3 dots: L = T = Rt = B = trunc(77 x 50 / 3 / 25.4) = 50, W = 655 / 3 - 100 = 118 (59
+    // steps), H = 1078 / 3 - 100 = 259 (one row): 59 frames a page. 250,000,000 silent 8-bit
+    // frames (a sparse file, a few blocks on disk) take 250000000 / 59 + 1 = 4237289 pages, each
+    // with its page objects and two lines: well past 2 GiB.
+    const std::string strIn = dir.File("long.wav");
+    {
+        const std::uint32_t nFrames = 250000000;
+        Bytes header = test::PcmWave(1, 8000, 8, Bytes{});
+        const std::uint32_t nRiff = 36 + nFrames;
+        std::memcpy(&header[4], &nRiff, 4);
+        std::memcpy(&header[40], &nFrames, 4);
+        test::WriteFile(strIn, header);
+        ASSERT_EQ(truncate(strIn.c_str(), static_cast<off_t>(header.size() + nFrames)), 0);
+    }
+    const std::string strPdf = dir.File("long.pdf");
+    // Printing it all would run for hours: timeout's 124 tells a refusal that did not come.
+    auto r =
+        test::RunProgram("/usr/bin/timeout", {"120",      test::BuiltProgram("src/cli/mirelo-cli"),
+                                              "print",    strIn,
+                                              "-o",       strPdf,
+                                              "--dpi",    "77",
+                                              "--paper",  "Legal",
+                                              "--left",   "50",
+                                              "--right",  "50",
+                                              "--top",    "50",
+                                              "--bottom", "50",
+                                              "--reso",   "3"},
+                         env);
+    EXPECT_EQ(r.nStatus, 1);
+    EXPECT_EQ(r.strErr.rfind("mirelo-cli: 印刷を開始できませんでした。\n", 0), 0u) << r.strErr;
+    EXPECT_NE(r.strErr.find("4237289 pages"), std::string::npos) << r.strErr;
+    EXPECT_NE(r.strErr.find("2 GiB"), std::string::npos) << r.strErr;
+    EXPECT_NE(r.strErr.find("--frames START:COUNT"), std::string::npos) << r.strErr;
+    EXPECT_FALSE(std::filesystem::exists(strPdf));
+    EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+}
+
+TEST_F(CliPrint, PdfReplacesTheOldFileWhole) {
+    if (!HasTool("pdfinfo")) {
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    }
+    const std::string strIn = Level(3000);
+    const std::string strOld = dir.File("old.pdf");
+    test::WriteFile(strOld, Bytes{'o', 'l', 'd'});
+    ASSERT_EQ(chmod(strOld.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("old.pdf", dir.File("link.pdf").c_str()), 0);
+    const mode_t nUmask = umask(022);
+    umask(nUmask);
+    struct {
+        std::string strOut;
+        std::string strWritten; // the file the PDF lands in
+        mode_t nMode;
+    } cases[] = {
+        {dir.File("new.pdf"), dir.File("new.pdf"), 0666 & ~nUmask},
+        {strOld, strOld, 0640},
+        // Through a link, the file it leads to is replaced and the link stays.
+        {dir.File("link.pdf"), strOld, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strOut);
+        auto r = Run({"print", strIn, "-o", c.strOut});
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        // 3000 frames: one page at the default layout (600 dpi, A4: 25 rows of 2243 steps).
+        EXPECT_EQ(PdfPages(c.strWritten), 1);
+        struct stat st {};
+        ASSERT_EQ(stat(c.strWritten.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.nMode);
+    }
+    struct stat link {};
+    ASSERT_EQ(lstat(dir.File("link.pdf").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
 }
 
 } // namespace

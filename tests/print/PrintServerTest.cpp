@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "app/EditorFixture.h"
 #include "platform/qt/QtPrintShell.h"
@@ -66,6 +71,72 @@ public:
 private:
     int m_fd = -1;
     int m_nPort = 0;
+};
+
+// The editor's "/p FILE" as users run it without a display. timeout's 124 marks a run that
+// hung past nSeconds: a bound that detects a hang, not a time the run must keep.
+CRunResult RunEditorPrint(const std::string& strHome, const std::string& strSound,
+                          unsigned nSeconds, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> args = {"QT_QPA_PLATFORM=offscreen", "HOME=" + strHome,
+                                     "XDG_CONFIG_HOME=" + strHome + "/config",
+                                     "XDG_STATE_HOME=" + strHome + "/state"};
+    args.insert(args.end(), env.begin(), env.end());
+    for (const std::string& str : {std::string("/usr/bin/timeout"), std::to_string(nSeconds),
+                                   BuiltProgram("src/app/mirelo"), std::string("/p"), strSound}) {
+        args.push_back(str);
+    }
+    return RunProgram("/usr/bin/env", args);
+}
+
+// Busy processes for the test's life.
+class CBusyMachine {
+public:
+    explicit CBusyMachine(unsigned nProcesses) {
+        for (unsigned i = 0; i < nProcesses; ++i) {
+            char szYes[] = "/usr/bin/yes";
+            char* argv[] = {szYes, nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            pid_t pid = 0;
+            if (posix_spawn(&pid, szYes, &actions, nullptr, argv, environ) == 0) {
+                m_pids.push_back(pid);
+            }
+            posix_spawn_file_actions_destroy(&actions);
+        }
+    }
+    ~CBusyMachine() {
+        for (pid_t pid : m_pids) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::size_t Count() const { return m_pids.size(); }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+// The private scheduler stopped for the object's life: it accepts connections and answers
+// nothing, as a scheduler that hangs does.
+class CStoppedScheduler {
+public:
+    CStoppedScheduler() {
+        const char* pszDir = std::getenv("MIRELO_PRINT_DIR");
+        std::ifstream in(std::string(pszDir != nullptr ? pszDir : "") + "/cupsd.pid");
+        in >> m_pid;
+        m_bStopped = m_pid > 0 && kill(m_pid, SIGSTOP) == 0;
+    }
+    ~CStoppedScheduler() {
+        if (m_bStopped) {
+            kill(m_pid, SIGCONT);
+        }
+    }
+    bool IsStopped() const { return m_bStopped; }
+
+private:
+    pid_t m_pid = 0;
+    bool m_bStopped = false;
 };
 
 bool SchedulerRuns() {
@@ -179,6 +250,61 @@ TEST_F(PrintServerTest, CancelledJobReachesNoPaper) {
     // The queue keeps no job of it waiting to print.
     EXPECT_EQ(RunProgram("/usr/bin/lpstat", {"-W", "not-completed", "-o", m_strPrinter}).strOut,
               "");
+}
+
+TEST(EditorPrintForm, EndsWithAMessageWhenNobodyCanAnswer) {
+    // No scheduler at that socket: no printer. Before that, a sound that is not there.
+    CTempDir dir;
+    const std::string strSound = dir.File("s.wav");
+    WriteFile(strSound, PcmWave(1, 8000, 16, Samples16(std::vector<std::int16_t>(100, 0))));
+    struct {
+        std::string strSound;
+        std::string strMessage;
+    } cases[] = {
+        {strSound, "mirelo: 印刷を開始できませんでした。\n"},
+        {dir.File("missing.wav"), "mirelo: " + dir.File("missing.wav") + " が見つかりません。\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strSound);
+        CRunResult r = RunEditorPrint(dir.Path(), c.strSound, 120,
+                                      {"CUPS_SERVER=" + dir.File("no-scheduler.sock")});
+        EXPECT_EQ(r.nStatus, 1) << r.strErr;
+        EXPECT_NE(r.strErr.find(c.strMessage), std::string::npos) << r.strErr;
+    }
+}
+
+TEST_F(PrintServerTest, EditorSlashPEndsWhenTheSchedulerStopsAnswering) {
+    ASSERT_EQ(RunProgram("/usr/sbin/lpadmin", {"-d", m_strPrinter}).nStatus, 0);
+    const std::string strSound = Sound(500000);
+    CRunResult r;
+    {
+        CStoppedScheduler stopped;
+        if (!stopped.IsStopped()) {
+            GTEST_SKIP() << "the scheduler's process is not known (MIRELO_PRINT_DIR/cupsd.pid, "
+                            "written by scripts/print-server)";
+        }
+        // The print system's library waits about three minutes on each of its requests.
+        r = RunEditorPrint(m_dir.Path(), strSound, 240);
+    }
+    EXPECT_EQ(r.nStatus, 1) << r.strErr;
+    EXPECT_NE(r.strErr.find("mirelo: 印刷を開始できませんでした。\n"), std::string::npos)
+        << r.strErr;
+    EXPECT_NE(r.strErr.find("the print system does not answer"), std::string::npos) << r.strErr;
+}
+
+TEST_F(PrintServerTest, EditorSlashPEndsEveryTimeOnABusyMachine) {
+    ASSERT_EQ(RunProgram("/usr/sbin/lpadmin", {"-d", m_strPrinter}).nStatus, 0);
+    const std::string strSound = Sound(500000);
+    CBusyMachine busy(20);
+    ASSERT_EQ(busy.Count(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        auto job = std::async(std::launch::async, [this] { return m_listener.Receive(300000); });
+        CRunResult r = RunEditorPrint(m_dir.Path(), strSound, 600);
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        // 500000 / 220750 + 1 = 3.
+        ASSERT_EQ(Pages(job.get()), 3);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <X11/Xlib.h>
@@ -79,6 +80,11 @@ void ProvideRuntimeDir() {
     if (!strDir.empty()) {
         setenv("XDG_RUNTIME_DIR", strDir.c_str(), 1);
     }
+}
+
+bool HasUserToAnswer() {
+    const QString strName = QGuiApplication::platformName();
+    return strName != "offscreen" && strName != "minimal";
 }
 
 bool InstallQtTranslation() {

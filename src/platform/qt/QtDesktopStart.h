@@ -13,6 +13,10 @@ bool CanReachDisplay(int argc, char** argv);
 // neither warns nor falls back to a folder under /tmp.
 void ProvideRuntimeDir();
 
+// False on a platform without a display (offscreen, minimal), where a window shown waits for
+// an answer that nobody can give. Needs the application object.
+bool HasUserToAnswer();
+
 // Loads Qt's Japanese translation into the running application; false when it is not
 // installed (Qt's texts then stay English).
 bool InstallQtTranslation();

@@ -9,6 +9,7 @@
 
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
+#include "platform/qt/QtMeasureDC.h"
 
 namespace mirelo {
 
@@ -19,53 +20,6 @@ constexpr const char* kPreviewPagesKey = "PreviewPages";
 constexpr int kMargin = 12;
 // The page height on screen at each zoom step, in pixels.
 constexpr int kZoomHeights[] = {760, 1400, 2800};
-
-// Runs a page through the view's OnPrint on the printer's geometry and draws nothing: it tells
-// whether the page ends the job.
-class CMeasureDC : public CPrintDC {
-public:
-    explicit CMeasureDC(const CPrinterGeometry& geometry) : m_geometry(geometry) {}
-    CPen SelectPen(const CPen& pen) override {
-        CPen old = m_pen;
-        m_pen = pen;
-        return old;
-    }
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override {}
-    void FillSolidRect(const CRect&, COLORREF) override {}
-    void XorRectangle(const CRect&) override {}
-    int SaveDC() override {
-        m_saved.push_back(m_eMode);
-        return static_cast<int>(m_saved.size());
-    }
-    bool RestoreDC(int) override {
-        if (m_saved.empty()) {
-            return false;
-        }
-        m_eMode = m_saved.back();
-        m_saved.pop_back();
-        return true;
-    }
-    void SetMapMode(EMapMode eMode) override {
-        m_eMode = eMode;
-        m_ext = CSize{1, 1};
-    }
-    CSize GetViewportExt() override {
-        return m_eMode == EMapMode::LoMetric ? CSize{m_geometry.nDpiX, -m_geometry.nDpiY} : m_ext;
-    }
-    void SetViewportExt(int cx, int cy) override { m_ext = CSize{cx, cy}; }
-    void SetWindowOrg(int, int) override {}
-    void IntersectClipRect(const CRect&) override {}
-    CSize GetPhysPageSize() override { return m_geometry.page; }
-    CPoint GetPrintingOffset() override { return m_geometry.offset; }
-
-private:
-    CPrinterGeometry m_geometry;
-    CPen m_pen;
-    EMapMode m_eMode = EMapMode::Text;
-    CSize m_ext{1, 1};
-    std::vector<EMapMode> m_saved;
-};
 
 } // namespace
 

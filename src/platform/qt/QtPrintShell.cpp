@@ -86,6 +86,12 @@ void CQtPrintShell::FollowOutput() {
     m_printer.setFullPage(m_printer.outputFormat() == QPrinter::PdfFormat);
 }
 
+void CQtPrintShell::Progress() {
+    if (m_onProgress) {
+        m_onProgress();
+    }
+}
+
 bool CQtPrintShell::SelectPrinter(const std::string& strName) {
     const QString strPrinter = QString::fromStdString(strName);
     if (!QPrinterInfo::availablePrinterNames().contains(strPrinter)) {
@@ -201,7 +207,8 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
     const QString strPort =
         m_bPdfOnly ? m_printer.outputFileName() : QPrinterInfo::printerInfo(strPrinter).location();
     CProgressWindow progress(m_pParent, strDoc, strPrinter, strPort);
-    CQtPrinterJob job(m_printer, [&progress](unsigned nPage) {
+    CQtPrinterJob job(m_printer, [this, &progress](unsigned nPage) {
+        Progress();
         QApplication::processEvents();
         progress.SetPage(nPage + 1);
         return !progress.IsCancelled();
@@ -211,12 +218,14 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
                           CMessageBox::EIcon::Exclamation);
         return false;
     }
+    Progress();
     progress.SetPage(1);
     progress.show();
     QApplication::processEvents();
     unsigned nPages = 0;
     const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
     m_bLastPrinted = job.Finish(eResult);
+    Progress();
     progress.hide();
     if (eResult == EPrintResult::Failed || (eResult == EPrintResult::Printed && !m_bLastPrinted)) {
         m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszStartFailed,

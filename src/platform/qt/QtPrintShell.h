@@ -5,6 +5,8 @@
 // cancelled job), and the preview window.
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QPrinter>
 #include <QWidget>
@@ -28,6 +30,9 @@ public:
     bool SelectPrinter(const std::string& strName) override;
     bool LastJobPrinted() const override { return m_bLastPrinted; }
 
+    // Called as a job goes on: once it started, after each page and once it ended.
+    void SetOnProgress(std::function<void()> onProgress) { m_onProgress = std::move(onProgress); }
+
     QPrinter& GetPrinter() { return m_printer; }
     // The print system offers no printer: the job goes into a PDF file.
     bool IsPdfOnly() const { return m_bPdfOnly; }
@@ -35,6 +40,7 @@ public:
 private:
     bool RunPrintDialog(CPrintInfo& info);
     void FollowOutput();
+    void Progress();
 
     QPointer<QWidget> m_pParent;
     CMessageBox& m_messageBox;
@@ -42,6 +48,7 @@ private:
     QPrinter m_printer;
     bool m_bPdfOnly = false;
     bool m_bLastPrinted = false;
+    std::function<void()> m_onProgress;
 };
 
 } // namespace mirelo

@@ -1,0 +1,80 @@
+#include "platform/qt/QtPdfSize.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "platform/qt/QtMeasureDC.h"
+#include "platform/qt/QtPrinterJob.h"
+
+namespace mirelo {
+
+namespace {
+
+// The bytes of a PDF of the given pages of the job; a page 0 is left blank (and a PDF without
+// pages has one blank page).
+qint64 WrittenBytes(CView& view, QPrinter& printer, const std::vector<unsigned>& pages) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(printer.resolution());
+    writer.setPageLayout(printer.pageLayout());
+    writer.setTitle(printer.docName());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return 0;
+    }
+    {
+        CQtPrintDC dc(painter, GeometryOf(printer));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                dc.Flush();
+                writer.newPage();
+            }
+            if (pages[i] != 0) {
+                CPrintInfo info;
+                info.m_nCurPage = pages[i];
+                view.OnPrint(dc, info);
+            }
+        }
+    }
+    painter.end();
+    return buffer.size();
+}
+
+} // namespace
+
+unsigned CountJobPages(CView& view, const CPrinterGeometry& geometry) {
+    // A page past the end of any sound ends the job, and the page that ends it names the last.
+    CMeasureDC dc(geometry);
+    CPrintInfo info;
+    info.m_nCurPage = UINT_MAX;
+    view.OnPrint(dc, info);
+    return info.m_bContinuePrinting ? UINT_MAX : info.GetMaxPage();
+}
+
+std::uint64_t EstimatePdfBytes(CView& view, QPrinter& printer, unsigned nPages) {
+    std::vector<unsigned> samples = {1};
+    if (nPages >= 3) {
+        samples.push_back(nPages / 2);
+    }
+    if (nPages >= 2) {
+        // The last page may hold a few frames only: the one before it is a full one.
+        samples.push_back(nPages >= 3 ? nPages - 1 : nPages);
+    }
+    // The document's own part: a one-page PDF without the cost of its blank page.
+    const qint64 nOneBlank = WrittenBytes(view, printer, {});
+    const qint64 nBlankPage = WrittenBytes(view, printer, {0, 0}) - nOneBlank;
+    const qint64 nDocument = std::max<qint64>(nOneBlank - nBlankPage, 0);
+    const qint64 nSamples = WrittenBytes(view, printer, samples);
+    const std::uint64_t nPerPage =
+        nSamples > nDocument ? static_cast<std::uint64_t>(nSamples - nDocument) / samples.size()
+                             : 0;
+    return static_cast<std::uint64_t>(nDocument) + nPerPage * nPages;
+}
+
+} // namespace mirelo
