@@ -12,12 +12,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include "app/EditorFixture.h"
 #include "platform/qt/QtPrintShell.h"
@@ -295,8 +297,11 @@ TEST_F(PrintServerTest, EditorSlashPEndsWhenTheSchedulerStopsAnswering) {
 TEST_F(PrintServerTest, EditorSlashPEndsEveryTimeOnABusyMachine) {
     ASSERT_EQ(RunProgram("/usr/sbin/lpadmin", {"-d", m_strPrinter}).nStatus, 0);
     const std::string strSound = Sound(500000);
-    CBusyMachine busy(20);
-    ASSERT_EQ(busy.Count(), 20u);
+    // A third more busy processes than cores, as twenty on fifteen: the machine is loaded
+    // throughout, yet no single run can take long enough to look stalled on two cores.
+    const unsigned nBusy = std::max(2u, std::thread::hardware_concurrency() * 4 / 3);
+    CBusyMachine busy(nBusy);
+    ASSERT_EQ(busy.Count(), nBusy);
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         auto job = std::async(std::launch::async, [this] { return m_listener.Receive(300000); });
