@@ -35,6 +35,7 @@ public:
     CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
                CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
                CSnapshotDir& snapshotDir, CWaveSystem& waveSystem);
+    ~CMireloApp();
 
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
@@ -68,6 +69,10 @@ public:
     void SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry);
     // Files another start of the editor handed over: opened in turn, as dropped files are.
     void OnOpenRequest(const std::vector<std::string>& paths);
+    // What editors that no longer run left unsaved: one question each, newest first. Yes
+    // restores it (after the save prompt for the document shown), No removes it, Cancel keeps
+    // it for the next start.
+    void OfferRecovery();
 
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
@@ -102,6 +107,7 @@ private:
     CMessageBox& m_messageBox;
     CDialogHost& m_dialogHost;
     CProfile& m_profile;
+    CSnapshotDir& m_snapshotDir;
     CWaveSystem& m_waveSystem;
     CMainFrame m_frame;
     CMireloDoc m_doc;

@@ -350,7 +350,7 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
         return false;
     }
     if (GetFileType(strPath) != 1) {
-        m_bCanUndo = false;
+        ResetHistory(false);
         GetMessageBox().Show(FormatMessage(LoadString(IDS_NOT_WAV_FILE), {strPath}),
                              CMessageBox::EIcon::Exclamation);
         return false;
@@ -360,6 +360,9 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
+    // Another file's states have no place in this one's history.
+    ResetHistory(true);
+    m_fileIdentity = CFileIdentity::Of(strPath);
     return true;
 }
 
@@ -380,6 +383,8 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
+    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+    m_fileIdentity = CFileIdentity::Of(strPath);
     SetModifiedFlag(false);
     return true;
 }
