@@ -20,8 +20,8 @@ void CMireloApp::OfferRecovery() {
             CSnapshotDir::ReleaseLeftState(left);
             continue;
         }
-        std::string strName = manifest.strPath.empty() ? LoadString(AFX_IDS_UNTITLED)
-                                                       : manifest.strPath;
+        std::string strName =
+            manifest.strPath.empty() ? LoadString(AFX_IDS_UNTITLED) : manifest.strPath;
         std::string strText = FormatMessage(LoadString(IDS_RECOVER_ASK), {strName});
         if (!manifest.strPath.empty() && !manifest.IsFileUnchanged()) {
             strText += "\n" + FormatMessage(LoadString(IDS_RECOVER_FILE_CHANGED), {strName});

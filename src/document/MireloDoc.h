@@ -194,6 +194,8 @@ private:
     bool ReadState(std::size_t nIndex);
     // The history holds the current sound alone (after an open, or one refused).
     void ResetHistory(bool bSaved);
+    // The sound was replaced by a file's: the current state is that file, unmodified.
+    void ReplaceCurrentState();
     void DropStates(std::size_t nFrom, std::size_t nTo);
     void EnforceBudget();
     std::uint64_t GetBudget();

@@ -24,7 +24,9 @@ void CMireloDoc::DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::
     RunEffect(
         dwStart, dwLength,
         [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
-            std::int64_t nFrames) { return effect.pfnApply(source, pBlock, params, nStart, nFrames); },
+            std::int64_t nFrames) {
+            return effect.pfnApply(source, pBlock, params, nStart, nFrames);
+        },
         &change);
 }
 

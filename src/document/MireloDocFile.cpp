@@ -360,8 +360,8 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
-    // Another file's states have no place in this one's history.
-    ResetHistory(true);
+    // The file replaces the current state; the states before it stay for Undo, as they did.
+    ReplaceCurrentState();
     m_fileIdentity = CFileIdentity::Of(strPath);
     return true;
 }

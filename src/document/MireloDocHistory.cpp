@@ -178,6 +178,21 @@ void CMireloDoc::ResetHistory(bool bSaved) {
     m_nSaved = (bSaved || bWasSaved) ? 0 : -1;
 }
 
+void CMireloDoc::ReplaceCurrentState() {
+    DropStates(m_nCurrent + 1, m_states.size());
+    CHistoryState& state = m_states[m_nCurrent];
+    if (!state.strFile.empty()) {
+        m_snapshotDir.RemoveFile(state.strFile);
+    }
+    state = CHistoryState{};
+    state.dwBytes = m_wave.GetDataSize();
+    if (m_nCurrent > 0) {
+        // Undo from here gives the sound before the last edit, not the document's own change.
+        state.change.eKind = EChange::Opaque;
+    }
+    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+}
+
 bool CMireloDoc::ReadState(std::size_t nIndex) {
     const CHistoryState& state = m_states[nIndex];
     if (state.strFile.empty()) {
@@ -304,7 +319,8 @@ void CMireloDoc::ScheduleRecovery() {
     manifest.nCurrent = m_nCurrent;
     std::vector<std::string> files;
     for (const CHistoryState& state : m_states) {
-        manifest.states.push_back({state.strFile, state.dwBytes, state.change, state.strPathBefore});
+        manifest.states.push_back(
+            {state.strFile, state.dwBytes, state.change, state.strPathBefore});
         if (!state.strFile.empty()) {
             files.push_back(state.strFile);
         }

@@ -32,7 +32,7 @@ struct CRecoveryManifest {
     struct CState {
         std::string strFile; // empty: the current state, held as its change over the one before
         std::uint32_t dwBytes = 0;
-        CChange change;             // the change that led to this state
+        CChange change;            // the change that led to this state
         std::string strPathBefore; // the document's path before a recording
     };
 

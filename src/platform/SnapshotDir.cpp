@@ -3,12 +3,12 @@
 #include "platform/HomeFolder.h"
 #include "platform/PrivateFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -327,8 +327,8 @@ bool CSnapshotDir::WriteDurably(const std::string& strFileName, const std::strin
     }
     const std::string strTemp = strFileName + ".new";
     unlinkat(m_fdDir, strTemp.c_str(), 0);
-    int fd = openat(m_fdDir, strTemp.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = openat(m_fdDir, strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
     if (fd < 0) {
         return false;
     }

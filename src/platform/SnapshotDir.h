@@ -15,8 +15,9 @@
 // tells), with the snapshot folders and files of earlier versions of the program
 // ("undo$$$.wav" and its temporaries, numbered folders 1, 2, ...); nothing else in the state
 // folder is touched. A free folder that holds a recovery manifest ("recovery") is kept: it is
-// what a killed editor left unsaved, for the editor's next start to offer (TakeLeftStates). A process's cleanup may race another's claim: a claim that finds its
-// folder removed before its lock was taken claims another.
+// what a killed editor left unsaved, for the editor's next start to offer (TakeLeftStates). A
+// process's cleanup may race another's claim: a claim that finds its folder removed before its lock
+// was taken claims another.
 #pragma once
 
 #include <cstdint>

@@ -76,13 +76,19 @@ const CAccelerator kAccelerators[] = {
 };
 
 const CToolbarButton kToolbar[] = {
-    {ID_FILE_NEW, "document-new"},        {ID_FILE_OPEN, "document-open"},
-    {ID_FILE_SAVE, "document-save"},      {0, nullptr},
-    {ID_EDIT_UNDO, "edit-undo"},          {ID_EDIT_REDO, "edit-redo"},
+    {ID_FILE_NEW, "document-new"},
+    {ID_FILE_OPEN, "document-open"},
+    {ID_FILE_SAVE, "document-save"},
     {0, nullptr},
-    {ID_PCM_RECORD, "media-record"},      {ID_PCM_PLAY, "media-playback-start"},
-    {ID_PCM_STOP, "media-playback-stop"}, {0, nullptr},
-    {ID_FILE_PRINT, "document-print"},    {ID_CONTEXT_HELP, "help-contextual"},
+    {ID_EDIT_UNDO, "edit-undo"},
+    {ID_EDIT_REDO, "edit-redo"},
+    {0, nullptr},
+    {ID_PCM_RECORD, "media-record"},
+    {ID_PCM_PLAY, "media-playback-start"},
+    {ID_PCM_STOP, "media-playback-stop"},
+    {0, nullptr},
+    {ID_FILE_PRINT, "document-print"},
+    {ID_CONTEXT_HELP, "help-contextual"},
 };
 
 const int kIndicators[] = {ID_INDICATOR_TIME, ID_INDICATOR_FREQUENCY, ID_INDICATOR_CAPS,
