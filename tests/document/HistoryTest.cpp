@@ -106,14 +106,14 @@ void RunStep(test::CDocFixture& f, CModel& model, const CStep& step) {
         model.Change(Reversed(model.Current(), step.n != 0 ? step.a / 4 : 0, nFrames));
         break;
     case 'e':
-        f.doc.RunEffect(step.a, step.n,
-                        [](const CEffectSource&, std::uint8_t* p, std::int64_t nStart,
-                           std::int64_t nCount) {
-                            for (std::int64_t i = nStart; i < nStart + nCount * 4; ++i) {
-                                p[i] = static_cast<std::uint8_t>(p[i] + 1);
-                            }
-                            return 0;
-                        });
+        f.doc.RunEffect(
+            step.a, step.n,
+            [](const CEffectSource&, std::uint8_t* p, std::int64_t nStart, std::int64_t nCount) {
+                for (std::int64_t i = nStart; i < nStart + nCount * 4; ++i) {
+                    p[i] = static_cast<std::uint8_t>(p[i] + 1);
+                }
+                return 0;
+            });
         model.Change(Raised(model.Current(), step.n != 0 ? step.a / 4 : 0, nFrames));
         break;
     case 'u':
@@ -181,9 +181,7 @@ TEST(History, TheBudgetDropsTheOldestStates) {
         {"2", 5},     // 2 MiB holds five
         {nullptr, 5}, // the default: 2 GiB
         {"0", 5},     // out of range: as no setting
-        {"-3", 5},
-        {"99999999", 5},
-        {"lots", 5},
+        {"-3", 5},    {"99999999", 5}, {"lots", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszSetting != nullptr ? c.pszSetting : "none");
