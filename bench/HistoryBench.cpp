@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/MainFrame.h"
 #include "BenchDocument.h"
+#include "app/MainFrame.h"
 #include "platform/SnapshotDir.h"
 
 namespace {
@@ -50,8 +50,8 @@ void WriteWave(const std::string& strPath, std::uint32_t dwBytes) {
         chunk[i] = static_cast<char>((i * 7919u) >> 3);
     }
     for (std::uint32_t nDone = 0; nDone < dwBytes;) {
-        std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(chunk.size()),
-                                                  dwBytes - nDone);
+        std::uint32_t n =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(chunk.size()), dwBytes - nDone);
         out.write(chunk.data(), n);
         nDone += n;
     }
@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
         const double dChange = Seconds(t0, t1);
         const double dDurable = Seconds(t1, t2);
         std::printf("| %d min (%u bytes) | %.3f s | %.3f s | %.2f | %.3f s | %.2f | %.3f ms |\n",
-                    nMinutes, dwBytes, dCopy, dChange, dChange / dCopy, dDurable,
-                    dDurable / dCopy, dLongest * 1000);
+                    nMinutes, dwBytes, dCopy, dChange, dChange / dCopy, dDurable, dDurable / dCopy,
+                    dLongest * 1000);
     }
     std::filesystem::remove_all(strDir);
     return 0;

@@ -27,6 +27,7 @@ class CPrintShell;
 class CInstanceChannel;
 class CProfile;
 class CSnapshotDir;
+struct CLeftState;
 class CViewWindow;
 class CWaveSystem;
 
@@ -92,6 +93,10 @@ private:
     void StartDesktopServices();
     void RegisterCommands();
     void UpdateCaption();
+    // One question of the start-up offer; false when the save prompt before a restore was
+    // cancelled, which ends the offer (what is left waits for the next start).
+    bool OfferLeftState(CLeftState& left);
+    bool OfferTake(int fdRoot, const std::string& strTake);
     void UpdateRecentMenu();
     void AddToRecentFiles(const std::string& strPath);
     bool DoSave(const std::string& strPath);

@@ -1,6 +1,8 @@
 // mirelo-cli record OUT --seconds N [--rate R] [--channels C] [--bits B] [--device N]:
 // records through the record panel's checks and the document's record, up to N seconds;
-// Ctrl+C stops early and keeps what was recorded, as the stop command does. Then saves OUT.
+// Ctrl+C stops early and keeps what was recorded, as the stop command does. Meanwhile the take
+// streams to the state folder's "recordings" folder, which keeps it should the process be
+// killed; at the end it is moved to OUT.
 //
 // A take is never lost to its file: OUT's name and folder are checked before recording, and a
 // recording that still cannot be saved there is saved in the state folder's "recordings"
@@ -22,7 +24,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDevices.h"
 #include "cli/CliSession.h"
+#include "cli/CliTake.h"
 #include "cli/Commands.h"
+#include "document/TakeStream.h"
 #include "platform/Format.h"
 #include "platform/SnapshotDir.h"
 
@@ -81,9 +85,9 @@ bool MakePrivateFolders(const std::filesystem::path& folder) {
            chmod(folder.c_str(), 0700) == 0;
 }
 
-// Saves the recording in the state folder's "recordings" folder under a name of its time;
-// the path, or empty when that failed too.
-std::string KeepRecording(CCliSession& session) {
+// A free name of the recording's time in the state folder's "recordings" folder, which is
+// made when missing; empty when there is none.
+std::filesystem::path KeptRecordingPath() {
     const std::filesystem::path folder =
         std::filesystem::path(CSnapshotDir::DefaultRoot()) / "recordings";
     if (!MakePrivateFolders(folder)) {
@@ -99,12 +103,32 @@ std::string KeepRecording(CCliSession& session) {
                               (n == 1 ? std::string() : "-" + std::to_string(n)) + ".wav";
         std::filesystem::path path = folder / strName;
         std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            continue;
+        if (!std::filesystem::exists(path, ec)) {
+            return path;
         }
-        return session.Save(path.string()) ? path.string() : std::string();
     }
     return {};
+}
+
+// Keeps a recording that OUT could not take in the "recordings" folder under a name of its
+// time: the streamed take renamed when it holds the whole recording, else saved from memory;
+// the path, or empty when that failed too.
+std::string KeepRecording(CCliSession& session, CCliTake& take, CTakeStream* pTake,
+                          bool bStreamed) {
+    const std::filesystem::path path = KeptRecordingPath();
+    if (path.empty()) {
+        return {};
+    }
+    if (bStreamed && take.Rename(path.filename().string())) {
+        return take.PathOf(path.filename().string());
+    }
+    if (!session.Save(path.string())) {
+        return {};
+    }
+    if (pTake != nullptr) {
+        pTake->Remove();
+    }
+    return path.string();
 }
 
 int RunRecord(const std::vector<std::string>& args) {
@@ -119,6 +143,8 @@ int RunRecord(const std::vector<std::string>& args) {
         return UsageError(g_cmdRecord,
                           "--seconds takes a whole number of seconds, not " + strSeconds);
     }
+    // Declared before the session, whose document streams into its folder.
+    CCliTake take;
     CCliSession session;
     if (session.Doc().GetFileType(strOut) != 1) {
         return UsageError(g_cmdRecord, "OUT must be a WAV file (.wav): " + strOut);
@@ -161,6 +187,10 @@ int RunRecord(const std::vector<std::string>& args) {
     }
     CCliDevices devices(session, nDevice);
     CMireloDoc& doc = session.Doc();
+    // Without a state folder the recording is kept in memory alone until it is saved.
+    if (take.Open()) {
+        doc.StreamTakesTo(take.GetFolder(), take.GetName());
+    }
     if (doc.StartRecord(devices.Window()) != 0) {
         doc.CloseRecord();
         if (session.Display().GetStderrBox().GetShownCount() == 0) {
@@ -180,14 +210,29 @@ int RunRecord(const std::vector<std::string>& args) {
     const std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
     const std::string strRecorded = FormatFixed(
         nBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / nBytesPerSec, 2);
+    std::unique_ptr<CTakeStream> pTake = doc.ReleaseTake();
+    const bool bStreamed = pTake && pTake->Wait();
     if (bCut && doc.GetDataSize() == 0) {
+        if (pTake) {
+            pTake->Remove();
+        }
         std::fprintf(stderr, "mirelo-cli record: the input device stopped before anything was "
                              "recorded\n");
         return kExitFailed;
     }
-    std::string strSaved = session.Save(strOut) ? strOut : std::string();
+    // The take streamed is moved to OUT; where a rename cannot stand for a save, OUT is saved
+    // from memory and the take goes.
+    std::string strSaved;
+    if (bStreamed && take.MoveTo(*pTake, strOut)) {
+        strSaved = strOut;
+    } else if (session.Save(strOut)) {
+        strSaved = strOut;
+        if (pTake) {
+            pTake->Remove();
+        }
+    }
     if (strSaved.empty()) {
-        strSaved = KeepRecording(session);
+        strSaved = KeepRecording(session, take, pTake.get(), bStreamed);
         if (strSaved.empty()) {
             std::fprintf(stderr, "mirelo-cli record: the recording could not be kept either\n");
             return kExitFailed;

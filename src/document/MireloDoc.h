@@ -26,6 +26,7 @@
 
 #include "document/Change.h"
 #include "document/RecoveryManifest.h"
+#include "document/TakeStream.h"
 #include "document/WaveBuffer.h"
 #include "effects/EffectSource.h"
 #include "platform/Document.h"
@@ -119,6 +120,15 @@ public:
     // sound of such a document.
     void ReadOnlyWhatIsEdited() { m_bReadOnlyEdited = true; }
 
+    // For mirelo-cli: a recording streams to strName in the folder fdFolder (the caller's,
+    // open until the take is released), locked while it is written, and is finished when it
+    // is adopted, for ReleaseTake. Otherwise it streams to the claimed snapshot folder's take
+    // in progress, which goes once the recording is adopted.
+    void StreamTakesTo(int fdFolder, std::string strName);
+    // After a recording: its stream, with the file as far as it was written; null when the
+    // recording was not streamed.
+    std::unique_ptr<CTakeStream> ReleaseTake();
+
     // The Undo and Redo commands and their update handlers.
     void OnEditUndo();
     bool CanUndo() const;
@@ -140,6 +150,9 @@ public:
     void DiscardRecovery();
     // Until the recovery state posted so far is on disk; true when it was written.
     bool WaitForRecovery();
+    // After a file was opened: the sound is taken as a new, untitled, modified one (a take a
+    // killed recording left).
+    void TakeAsUntitled();
     // Rebuilds the sound a killed editor left, with its undo states, from its folder (whose
     // files move into this one's). False, after a message, when the state cannot be read.
     bool RestoreLeftState(const CLeftState& left, const CRecoveryManifest& manifest);
@@ -213,6 +226,9 @@ private:
     // after a message, when the loaded file no longer holds it.
     bool ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes);
     void ReleaseUnreadFile();
+    // Once the device records into the block: streams the take to its file, when one can be
+    // made (the recording goes on in the block alone otherwise).
+    void StartTakeStream();
     EWaveRead ReadWaveFile(const std::string& strPath);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
@@ -247,6 +263,9 @@ private:
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
     int m_nAbandonedInput = 0;
     int m_nAbandonedOutput = 0;
+    int m_fdTakeFolder = -1;
+    std::string m_strTakeName;
+    std::unique_ptr<CTakeStream> m_pTake;
 };
 
 } // namespace mirelo

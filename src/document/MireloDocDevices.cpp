@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/MessageBox.h"
+#include "platform/SnapshotDir.h"
+#include "platform/StreamedWave.h"
 #include "res/Strings.h"
 
 namespace mirelo {
@@ -68,7 +70,9 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
             nResult = m_wave.StartRecording(static_cast<double>(nSeconds), nRate, nBits, nChannels);
         }
     }
-    if (nResult != 0) {
+    if (nResult == 0) {
+        StartTakeStream();
+    } else {
         m_wave.CloseInput();
         m_wave.AdoptSound(kept);
         if (m_wave.GetDataSize() != 0) {
@@ -79,6 +83,38 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
         }
     }
     return nResult;
+}
+
+void CMireloDoc::StartTakeStream() {
+    // The previous take's last write ends first.
+    m_pTake.reset();
+    const bool bOwnFolder = m_fdTakeFolder >= 0;
+    const int fdFolder = bOwnFolder ? m_fdTakeFolder : m_snapshotDir.GetFolder();
+    if (fdFolder < 0) {
+        return;
+    }
+    const std::string strName = bOwnFolder ? m_strTakeName : std::string(kRecordingName);
+    // mirelo-cli's take is told from a dead one's by its lock; the snapshot folder's lock
+    // covers the editor's, and a take left there by an earlier recording is replaced.
+    std::unique_ptr<CStreamedWaveWriter> pWriter =
+        CStreamedWaveWriter::Create(fdFolder, strName, m_wave.GetFormat(), bOwnFolder, !bOwnFolder);
+    if (!pWriter) {
+        return;
+    }
+    m_pTake = std::make_unique<CTakeStream>(
+        std::move(pWriter), fdFolder, strName, m_wave.GetWaveHdr().lpData, m_wave.GetFormat(),
+        [this](std::uint32_t& dwBytes) {
+            return m_wave.GetDevicePosition(EWaveKind::Input, dwBytes);
+        });
+}
+
+void CMireloDoc::StreamTakesTo(int fdFolder, std::string strName) {
+    m_fdTakeFolder = fdFolder;
+    m_strTakeName = std::move(strName);
+}
+
+std::unique_ptr<CTakeStream> CMireloDoc::ReleaseTake() {
+    return std::move(m_pTake);
 }
 
 int CMireloDoc::StopRecord() {
@@ -94,10 +130,18 @@ void CMireloDoc::ClosePlay() {
 }
 
 void CMireloDoc::CloseRecord() {
+    if (m_pTake) {
+        m_pTake->DetachDevice();
+    }
     m_wave.CloseInput();
 }
 
 void CMireloDoc::RecordDone(std::uint32_t dwBytesRecorded) {
+    if (m_pTake && m_fdTakeFolder >= 0) {
+        m_pTake->Finish(dwBytesRecorded);
+    } else if (m_pTake) {
+        m_pTake->Remove();
+    }
     m_wave.SetDataSize(dwBytesRecorded);
     m_frame.ShowFormat(m_wave.GetFormat().nSamplesPerSec, m_wave.GetChannels(),
                        m_wave.GetBitsPerSample());

@@ -297,6 +297,12 @@ void CMireloDoc::SetUntitledPath() {
     m_fileIdentity = {};
 }
 
+void CMireloDoc::TakeAsUntitled() {
+    SetUntitledPath();
+    m_nSaved = -1;
+    SetModifiedFlag(true);
+}
+
 void CMireloDoc::TitleChanged() {
     if (m_onTitleChange) {
         m_onTitleChange();

@@ -58,25 +58,31 @@ void CRecoveryWriter::Run() {
         if (!m_strPending.has_value()) {
             return;
         }
-        std::string strManifest = *m_strPending;
-        m_strPending.reset();
-        std::vector<std::string> toSync;
-        toSync.swap(m_toSync);
         const std::uint64_t nPosted = m_nPosted;
-        lock.unlock();
-        // The files first: a manifest on disk never names data that is not.
-        std::vector<std::string> synced;
-        for (const std::string& strFile : toSync) {
-            if (m_snapshotDir.SyncFile(strFile)) {
-                synced.push_back(strFile);
+        bool bOk = false;
+        bool bWritten = false;
+        {
+            // Everything this step allocates is freed before it says it is done, so that a
+            // process that forks once the state is written never forks in the middle of it.
+            std::string strManifest = std::move(*m_strPending);
+            m_strPending.reset();
+            std::vector<std::string> toSync;
+            toSync.swap(m_toSync);
+            lock.unlock();
+            // The files first: a manifest on disk never names data that is not.
+            std::vector<std::string> synced;
+            for (const std::string& strFile : toSync) {
+                if (m_snapshotDir.SyncFile(strFile)) {
+                    synced.push_back(strFile);
+                }
             }
+            bWritten = !strManifest.empty();
+            bOk = bWritten ? m_snapshotDir.WriteDurably(CSnapshotDir::ManifestName(), strManifest)
+                           : m_snapshotDir.RemoveFile(CSnapshotDir::ManifestName());
+            lock.lock();
+            m_synced.insert(synced.begin(), synced.end());
         }
-        bool bOk = strManifest.empty()
-                       ? m_snapshotDir.RemoveFile(CSnapshotDir::ManifestName())
-                       : m_snapshotDir.WriteDurably(CSnapshotDir::ManifestName(), strManifest);
-        lock.lock();
-        m_synced.insert(synced.begin(), synced.end());
-        if (!strManifest.empty() && bOk) {
+        if (bWritten && bOk) {
             ++m_nWrites;
         }
         m_bLastOk = bOk;

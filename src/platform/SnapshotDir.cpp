@@ -2,6 +2,7 @@
 
 #include "platform/HomeFolder.h"
 #include "platform/PrivateFolder.h"
+#include "platform/StreamedWave.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,10 +131,13 @@ void RemoveFolderIfFree(int fdRoot, const std::string& strName, bool bAll) {
             fdLock = -1;
         }
     }
-    // What a killed editor left unsaved waits for the editor's next start.
-    struct stat stManifest {};
-    if (fdLock != -1 && bAll &&
-        fstatat(fdFolder, CSnapshotDir::ManifestName(), &stManifest, AT_SYMLINK_NOFOLLOW) == 0) {
+    // What a process that ended left (a take in progress, or a recovery manifest of unsaved
+    // changes) waits to be offered.
+    struct stat stLeft {};
+    if (fdLock >= 0 && bAll &&
+        ((fstatat(fdFolder, kRecordingName, &stLeft, AT_SYMLINK_NOFOLLOW) == 0 &&
+          IsOwnRegularFile(stLeft)) ||
+         fstatat(fdFolder, CSnapshotDir::ManifestName(), &stLeft, AT_SYMLINK_NOFOLLOW) == 0)) {
         close(fdLock);
         fdLock = -1;
     }
@@ -444,6 +448,10 @@ void CSnapshotDir::ReleaseLeftState(CLeftState& left) {
     }
     left.fdLock = -1;
     left.fdFolder = -1;
+}
+
+int CSnapshotDir::GetFolder() {
+    return Claim() ? m_fdDir : -1;
 }
 
 void CSnapshotDir::RemoveStale() {

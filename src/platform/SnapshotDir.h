@@ -12,7 +12,8 @@
 //
 // Cleanup: the destructor removes the claimed folder with the snapshot. RemoveStale, called
 // when a program starts, removes the snapshot folders that no live process holds (the lock
-// tells), with the snapshot folders and files of earlier versions of the program
+// tells) unless a take in progress was left in one, with the snapshot folders and files of
+// earlier versions of the program
 // ("undo$$$.wav" and its temporaries, numbered folders 1, 2, ...); nothing else in the state
 // folder is touched. A free folder that holds a recovery manifest ("recovery") is kept: it is
 // what a killed editor left unsaved, for the editor's next start to offer (TakeLeftStates). A
@@ -60,8 +61,13 @@ public:
     // user's in the claimed folder, which is then made readable by the user only.
     bool SealFile(const std::string& strFileName);
 
-    // Removes the snapshot folders that no live process holds, except those with a recovery
-    // manifest; does nothing when the state folder is refused or missing.
+    // The claimed folder, opened (claiming it on first use), for files made in it relative to
+    // it; -1 when none can be claimed. The object keeps the descriptor.
+    int GetFolder();
+
+    // Removes the snapshot folders that no live process holds; does nothing when the state
+    // folder is refused or missing. A folder that holds a recording of a process that ended,
+    // or a recovery manifest, is kept, for the next start to offer it.
     void RemoveStale();
 
     // Durability of the claimed folder's files, for the recovery state. They may be called
@@ -87,6 +93,10 @@ public:
     void RemoveLeftState(CLeftState& left);
     // Lets go of the left folder, keeping it for a later start.
     static void ReleaseLeftState(CLeftState& left);
+
+    // The state folder opened and checked, for the caller to close; -1 when refused or missing.
+    int OpenStateRoot() { return OpenRoot(false); }
+    const std::string& GetStateRoot() const { return m_strRoot; }
 
     // The name of the recovery manifest in a claimed folder.
     static const char* ManifestName() { return "recovery"; }

@@ -95,7 +95,8 @@ public:
     virtual int Close() = 0;
     // How far into the queued buffer the device is, in bytes (whole frames): output, the
     // bytes the listener has heard (those played less the stream's latency); input, the bytes
-    // recorded. Any thread may call it while the device plays or records.
+    // recorded, which the thread that asks may read from the buffer. Any thread may call it
+    // while the device plays or records.
     virtual int GetPosition(std::uint32_t& dwBytes) = 0;
 };
 

@@ -68,7 +68,11 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         const std::string strEditor = test::BuiltProgram("tests/app/crash_editor");
         std::vector<std::string> argv;
         if (c.nKillAtRename != 0) {
-            argv = {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e",
+            argv = {"/usr/bin/strace",
+                    "-f",
+                    "-o",
+                    "/dev/null",
+                    "-e",
                     "inject=renameat:signal=SIGKILL:when=" + std::to_string(c.nKillAtRename)};
         }
         argv.push_back(strEditor);
@@ -102,8 +106,8 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         if (c.nKillAtRename != 0) {
             // strace passes the signal's end on as its own status.
             ASSERT_FALSE(fs::exists(dir.File("out/ready"))) << "the editor was not killed";
-            ASSERT_TRUE(fs::exists(dir.File("out/after-" + std::to_string(c.nExpectedStep) +
-                                            ".raw")));
+            ASSERT_TRUE(
+                fs::exists(dir.File("out/after-" + std::to_string(c.nExpectedStep) + ".raw")));
         }
 
         std::vector<std::string> restoreArgs = {"60", "/usr/bin/env", "-i"};
@@ -111,8 +115,9 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         restoreArgs.insert(restoreArgs.end(), {strEditor, "restore", dir.File("out")});
         test::CRunResult r = test::RunProgram("/usr/bin/timeout", restoreArgs);
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
-        EXPECT_EQ(test::ReadFile(dir.File("out/restored.raw")),
-                  test::ReadFile(dir.File("out/after-" + std::to_string(c.nExpectedStep) + ".raw")));
+        EXPECT_EQ(
+            test::ReadFile(dir.File("out/restored.raw")),
+            test::ReadFile(dir.File("out/after-" + std::to_string(c.nExpectedStep) + ".raw")));
         EXPECT_EQ(test::ReadFile(dir.File("out/caption.txt")),
                   test::Bytes({'M', 'i', 'r', 'e', 'l', 'o', ' ', '-', ' ', 's', 'o', 'n', 'g', '.',
                                'w', 'a', 'v', ' ', '*'}));

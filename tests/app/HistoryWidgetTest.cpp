@@ -222,5 +222,44 @@ TEST(HistoryWidget, SeveralLeftStatesAreOfferedNewestFirstAndAChangedFileIsSaid)
     EXPECT_EQ(LeftStates(strRoot), 1u) << "the newer one was kept for the next start";
 }
 
+// A take a killed recording left among mirelo-cli's takes, its sizes behind its data: offered
+// with the left states, newest first, and restored as an untitled modified sound.
+TEST(HistoryWidget, AnOrphanTakeIsOfferedWithTheLeftStates) {
+    CEditorFixture f;
+    const std::string strRoot = f.m_dir.File("state");
+    const std::string strWav = f.MakeWav("edited.wav", 1, 8000, 8, Bytes(100, 4));
+    PlantLeftState(strRoot, strWav, 10);
+    AgeLeftStates(strRoot, 60);
+    fs::create_directories(strRoot + "/recordings");
+    const std::string strTake = strRoot + "/recordings/take-1-0123456789abcdef.wav";
+    // The last bytes appended never reached the sizes.
+    Bytes take = PcmWave(1, 8000, 8, Bytes(50, 7));
+    take.insert(take.end(), 14, 7);
+    WriteFile(strTake, take);
+    std::vector<std::string> asked;
+    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    QObject scope;
+    auto* pTimer = new QTimer(&scope);
+    QObject::connect(pTimer, &QTimer::timeout, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pBox == nullptr || !pBox->isVisible() || pBox->property("answered").toBool() ||
+            asked.size() >= answers.size()) {
+            return;
+        }
+        pBox->setProperty("answered", true);
+        asked.push_back(pBox->text().toStdString());
+        pBox->button(answers[asked.size() - 1])->click();
+    });
+    pTimer->start(10);
+    ASSERT_TRUE(f.Start());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find(strTake), std::string::npos) << "the take is the newest";
+    EXPECT_NE(asked[1].find(strWav), std::string::npos);
+    EXPECT_EQ(Sound(f), Bytes(64, 7));
+    EXPECT_EQ(Title(f), "Mirelo - 無題のﾌｧｲﾙ *");
+    EXPECT_FALSE(fs::exists(strTake));
+    EXPECT_EQ(LeftStates(strRoot), 1u);
+}
+
 } // namespace
 } // namespace mirelo::test

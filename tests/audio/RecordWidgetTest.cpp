@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "app/EditorFixture.h"
 #include <QComboBox>
@@ -12,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ByteOrder.h"
+#include "platform/StreamedWave.h"
 #include "platform/portaudio/PaWaveSystem.h"
 #include "res/CommandIds.h"
 #include "support/FakeWaveSystem.h"
@@ -71,6 +75,58 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
     EXPECT_EQ(view.m_nFirstFrame, 0);
     EXPECT_EQ(f.ScrollBar()->value(), 0);
     EXPECT_EQ(view.m_nSelPane, 0);
+}
+
+// While the window records, the take in progress grows in the editor's claimed state folder,
+// its header valid at every look; the take adopted, the file goes.
+TEST(RecordWidget, TheTakeInProgressGrowsInTheStateFolderWhileTheWindowRecords) {
+    if (std::getenv("MIRELO_SOUND_DIR") == nullptr) {
+        GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
+    }
+    CPaWaveSystem system;
+    test::CEditorFixture f(system);
+    ASSERT_TRUE(f.Start());
+    auto takePath = [&] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(f.m_dir.File("state"), ec)) {
+            if (std::filesystem::exists(entry.path() / kRecordingName, ec)) {
+                return (entry.path() / kRecordingName).string();
+            }
+        }
+        return std::string();
+    };
+    // The panel's defaults: 22050 Hz, mono, 16 bits.
+    const std::uint32_t nBytesPerSecond = 22050 * 2;
+    f.m_window.GetAction(ID_PCM_RECORD)->trigger();
+    ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
+    const std::string strTake = takePath();
+    ASSERT_FALSE(strTake.empty());
+    std::set<std::uint32_t> sizes;
+    for (int i = 0; i < 200 && (sizes.size() < 3 || *sizes.rbegin() < nBytesPerSecond); ++i) {
+        QTest::qWait(50);
+        const test::Bytes file = test::ReadFile(strTake);
+        ASSERT_GE(file.size(), 44u);
+        const std::uint32_t nData = ReadLe32(file.data() + 40);
+        // The sizes name data that is there, in whole frames.
+        EXPECT_EQ(ReadLe32(file.data() + 4), 36 + nData);
+        EXPECT_GE(file.size(), 44 + nData);
+        EXPECT_EQ(nData % 2, 0u);
+        if (nData != 0) {
+            sizes.insert(nData);
+        }
+    }
+    EXPECT_GE(sizes.size(), 3u);
+    EXPECT_GE(*sizes.rbegin(), nBytesPerSecond);
+    f.Idle();
+    ASSERT_TRUE(f.Enabled(ID_PCM_STOP));
+    f.m_window.GetAction(ID_PCM_STOP)->trigger();
+    CMireloDoc& doc = f.m_app.GetDocument();
+    for (int i = 0; i < 100 && doc.IsDeviceOpen(); ++i) {
+        QTest::qWait(50);
+    }
+    ASSERT_FALSE(doc.IsDeviceOpen());
+    EXPECT_GE(doc.GetDataSize(), *sizes.rbegin());
+    EXPECT_FALSE(std::filesystem::exists(strTake));
 }
 
 TEST(RecordWidget, NewDuringARecordingEndsItAndAsksToSaveIt) {

@@ -240,6 +240,8 @@ TEST(DocSnapshot, TwoProcessesUseTwoSnapshotFiles) {
     doc.DeleteRange(0, 1);
     std::string strMine;
     doc.GetUndoPath(strMine);
+    // The recovery thread is idle before the fork, as fork wants of a threaded process.
+    ASSERT_TRUE(doc.WaitForRecovery());
 
     int nChild = test::RunInChild(
         [&] {

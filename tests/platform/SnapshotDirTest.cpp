@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/PrivateFolder.h"
 #include "platform/SnapshotDir.h"
+#include "platform/StreamedWave.h"
 #include "support/EnvGuard.h"
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
@@ -379,6 +381,60 @@ TEST(SnapshotDir, StartRemovesWhatNoLiveProcessHolds) {
     EXPECT_EQ(Entries(strRoot + "/5"), (std::set<std::string>{"mine.txt"}));
     EXPECT_EQ(test::ReadFile(strRoot + "/recordings/take.wav"), (Bytes{4}));
     EXPECT_EQ(test::ReadFile(live.GetSnapshotPath(kUndo)), (Bytes{1}));
+}
+
+// A run killed while it recorded leaves its take for the next start to offer; the cleanup keeps
+// that folder, and only while the take is a file of the user's.
+TEST(SnapshotDir, StartKeepsTheTakeOfARunKilledWhileRecording) {
+    test::CTempDir dir;
+    std::string strRoot = dir.Path() + "/mirelo";
+    auto killedRun = [&](bool bLinkedTake) {
+        return test::RunInChild(
+            [&] {
+                auto* p = new CSnapshotDir(strRoot);
+                int fdFolder = p->GetFolder();
+                if (fdFolder < 0) {
+                    return 1;
+                }
+                if (bLinkedTake) {
+                    return symlinkat(dir.File("elsewhere.wav").c_str(), fdFolder, kRecordingName) ==
+                                   0
+                               ? 0
+                               : 1;
+                }
+                PCMWAVEFORMAT format;
+                format.wFormatTag = 1;
+                format.nChannels = 1;
+                format.nSamplesPerSec = 8000;
+                format.nAvgBytesPerSec = 16000;
+                format.nBlockAlign = 2;
+                format.wBitsPerSample = 16;
+                auto pWriter =
+                    CStreamedWaveWriter::Create(fdFolder, kRecordingName, format, false, true);
+                const std::uint8_t a[4] = {1, 2, 3, 4};
+                return pWriter && pWriter->Append(a, sizeof a) ? (pWriter.release(), 0) : 1;
+            },
+            false);
+    };
+    test::WriteFile(dir.File("elsewhere.wav"), {9});
+    ASSERT_EQ(killedRun(false), 0);
+    std::set<std::string> afterTake = Entries(strRoot);
+    ASSERT_EQ(afterTake.size(), 1u);
+    const std::string strTaken = *afterTake.begin();
+    ASSERT_EQ(killedRun(true), 0);
+    ASSERT_EQ(Entries(strRoot).size(), 2u);
+
+    CSnapshotDir next(strRoot);
+    next.RemoveStale();
+    EXPECT_EQ(Entries(strRoot), (std::set<std::string>{strTaken}));
+    EXPECT_EQ(test::ReadFile(strRoot + "/" + strTaken + "/" + kRecordingName).size(), 48u);
+    EXPECT_EQ(test::ReadFile(dir.File("elsewhere.wav")), (Bytes{9}));
+    int fdRoot = OpenPrivateFolder(strRoot, false);
+    ASSERT_GE(fdRoot, 0);
+    const std::vector<COrphanTake> takes = FindOrphanTakes(fdRoot);
+    close(fdRoot);
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0].m_strPath, strTaken + "/" + kRecordingName);
 }
 
 // The cleanup follows no link: a folder or a lock planted as a link is left as it is, and what

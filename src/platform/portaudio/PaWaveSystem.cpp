@@ -167,7 +167,8 @@ int InputCallback(const void* pInput, void*, unsigned long nFrames, const PaStre
         std::memcpy(pOut, pSamples, nBytes);
     }
     pState->nDone += nBytes;
-    pState->nProgress.store(pState->nDone, std::memory_order_relaxed);
+    // Released: a thread that reads the position may read the bytes below it.
+    pState->nProgress.store(pState->nDone, std::memory_order_release);
     return pState->nDone == pState->nLength ? paComplete : paContinue;
 }
 
@@ -340,7 +341,7 @@ public:
         if (m_pStream == nullptr) {
             return MMSYSERR_INVALHANDLE;
         }
-        std::uint32_t nBytes = m_state.nProgress.load(std::memory_order_relaxed);
+        std::uint32_t nBytes = m_state.nProgress.load(std::memory_order_acquire);
         if (m_eKind == EWaveKind::Output) {
             nBytes = nBytes > m_nLatencyBytes ? nBytes - m_nLatencyBytes : 0;
         }
