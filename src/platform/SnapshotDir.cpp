@@ -429,7 +429,20 @@ void CSnapshotDir::RemoveLeftState(CLeftState& left) {
     if (left.fdFolder < 0) {
         return;
     }
-    RemoveFiles(left.fdFolder, true);
+    // A take in progress the same process left is offered on its own: it stays, with the
+    // folder, until it is answered.
+    struct stat stTake {};
+    const bool bTake =
+        fstatat(left.fdFolder, kRecordingName, &stTake, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IsOwnRegularFile(stTake);
+    for (const std::string& strName : ListFolder(left.fdFolder)) {
+        struct stat st {};
+        if ((!bTake || (strName != kRecordingName && strName != kLockName)) &&
+            fstatat(left.fdFolder, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(st.st_mode)) {
+            unlinkat(left.fdFolder, strName.c_str(), 0);
+        }
+    }
     int fdRoot = OpenRoot(false);
     if (fdRoot >= 0) {
         unlinkat(fdRoot, left.strFolder.c_str(), AT_REMOVEDIR);
