@@ -112,8 +112,8 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
     change.dwFirst = dwStart;
     change.dwCount = dwLength;
     ApplyChange(change, {});
-    SetModifiedFlag(true);
     EndChange(change);
+    SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }
 
@@ -157,7 +157,6 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
         GetMessageBox().Show(LoadString(IDS_EFFECT_FAILED), CMessageBox::EIcon::Exclamation);
         return;
     }
-    SetModifiedFlag(true);
     CChange change;
     if (pChange != nullptr) {
         change = *pChange;
@@ -165,6 +164,7 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
         change.dwCount = nFrames;
     }
     EndChange(change);
+    SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }
 

@@ -197,7 +197,8 @@ private:
     bool WriteSnapshot(bool bQuiet = false);
     // Before an edit: the snapshot to undo it by, unless there is no Undo.
     bool SnapshotForUndo() { return m_bWithoutUndo || WriteSnapshot(); }
-    // After an edit: the new state, the redo states dropped, the budget, the recovery state.
+    // After an edit, before it marks the document modified (which posts the recovery state of
+    // the new history): the new state, the redo states dropped, the budget.
     void EndChange(const CChange& change, const std::string& strPathBefore = {});
     // Applies a change to the sound; strSource is the state file an effect reads.
     int ApplyChange(const CChange& change, const std::string& strSource);

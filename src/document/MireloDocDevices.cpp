@@ -153,10 +153,10 @@ void CMireloDoc::RecordDone(std::uint32_t dwBytesRecorded) {
     }
     m_bRecordUndoable = false;
     SetUntitledPath();
-    SetModifiedFlag(true);
     CChange change;
     change.eKind = EChange::Recording;
     EndChange(change, strPathBefore);
+    SetModifiedFlag(true);
 }
 
 bool CMireloDoc::ReportInputStopped() {

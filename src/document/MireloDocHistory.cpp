@@ -119,8 +119,6 @@ void CMireloDoc::EndChange(const CChange& change, const std::string& strPathBefo
         WriteSnapshot(true);
     }
     EnforceBudget();
-    ScheduleRecovery();
-    TitleChanged();
 }
 
 std::uint64_t CMireloDoc::GetBudget() {
@@ -255,6 +253,7 @@ void CMireloDoc::OnEditUndo() {
         m_nSaved = m_nSaved > static_cast<std::ptrdiff_t>(nTarget)
                        ? m_nSaved - static_cast<std::ptrdiff_t>(nTarget + 1)
                        : -1;
+        ScheduleRecovery();
         UpdateAllViews(nullptr);
         return;
     }
@@ -280,6 +279,7 @@ void CMireloDoc::OnEditRedo() {
     if (!ReadState(nTarget)) {
         GetMessageBox().Show(LoadString(IDS_REDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
         DropStates(nTarget, m_states.size());
+        ScheduleRecovery();
         UpdateAllViews(nullptr);
         return;
     }

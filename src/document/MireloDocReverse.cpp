@@ -47,8 +47,8 @@ void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     change.dwFirst = dwFirst;
     change.dwCount = nFrames;
     ApplyChange(change, {});
-    SetModifiedFlag(true);
     EndChange(change);
+    SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }
 

@@ -432,9 +432,8 @@ void CSnapshotDir::RemoveLeftState(CLeftState& left) {
     // A take in progress the same process left is offered on its own: it stays, with the
     // folder, until it is answered.
     struct stat stTake {};
-    const bool bTake =
-        fstatat(left.fdFolder, kRecordingName, &stTake, AT_SYMLINK_NOFOLLOW) == 0 &&
-        IsOwnRegularFile(stTake);
+    const bool bTake = fstatat(left.fdFolder, kRecordingName, &stTake, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       IsOwnRegularFile(stTake);
     for (const std::string& strName : ListFolder(left.fdFolder)) {
         struct stat st {};
         if ((!bTake || (strName != kRecordingName && strName != kLockName)) &&
