@@ -222,6 +222,28 @@ TEST(HistoryWidget, SeveralLeftStatesAreOfferedNewestFirstAndAChangedFileIsSaid)
     EXPECT_EQ(LeftStates(strRoot), 1u) << "the newer one was kept for the next start";
 }
 
+// An editor already running makes the offer too when a later start hands it files, before it
+// opens them.
+TEST(HistoryWidget, AHandOverOffersWhatAKilledEditorLeft) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    const std::string strRoot = f.m_dir.File("state");
+    const std::string strLeft = f.MakeWav("left.wav", 1, 8000, 8, Bytes(100, 3));
+    const std::string strHanded = f.MakeWav("handed.wav", 1, 8000, 8, Bytes(60, 5));
+    PlantLeftState(strRoot, strLeft, 10);
+    std::string strAsked;
+    WhenModal([&](QWidget* pModal) {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        strAsked = pBox->text().toStdString();
+        pBox->button(QMessageBox::No)->click();
+    });
+    f.m_app.OnOpenRequest({strHanded});
+    f.Idle();
+    EXPECT_NE(strAsked.find(strLeft), std::string::npos);
+    EXPECT_EQ(Title(f), "Mirelo - handed.wav");
+    EXPECT_EQ(LeftStates(strRoot), 0u) << "No removed it";
+}
+
 // A take a killed recording left among mirelo-cli's takes, its sizes behind its data: offered
 // with the left states, newest first, and restored as an untitled modified sound.
 TEST(HistoryWidget, AnOrphanTakeIsOfferedWithTheLeftStates) {

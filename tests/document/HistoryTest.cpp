@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,6 +345,34 @@ TEST(History, AStateOfALiveProcessOrAnotherUserIsNeverTaken) {
     ASSERT_EQ(chown(strPlanted.c_str(), 0, 0), 0);
     ASSERT_EQ(chown((strPlanted + "/lock").c_str(), 0, 0), 0);
     EXPECT_TRUE(other.TakeLeftStates().empty());
+}
+
+// The manifest is on disk exactly while the document holds something unsaved.
+TEST(History, TheRecoveryStateIsThereWhileTheDocumentIsModified) {
+    test::CDocFixture f;
+    ASSERT_TRUE(f.OpenBytes(test::PcmWave(2, 8000, 16, Pattern(500, 2))));
+    auto manifest = [&] {
+        EXPECT_TRUE(f.doc.WaitForRecovery());
+        return fs::exists(fs::path(f.UndoPath()).parent_path() / CSnapshotDir::ManifestName());
+    };
+    struct Step {
+        const char* pszName;
+        std::function<void()> fn;
+        bool bExpected;
+    } steps[] = {
+        {"a delete", [&] { f.doc.DeleteRange(0, 40); }, true},
+        {"a save", [&] { ASSERT_TRUE(f.doc.SaveDocumentFile(f.doc.GetPathName())); }, false},
+        {"a reverse", [&] { f.doc.DoReverse(0, 0); }, true},
+        {"undo to the saved state", [&] { f.doc.OnEditUndo(); }, false},
+        {"redo", [&] { f.doc.OnEditRedo(); }, true},
+        {"closing answered No", [&] { f.doc.DiscardRecovery(); }, false},
+        {"another change", [&] { f.doc.DoReverse(0, 8); }, true},
+        {"New", [&] { f.doc.OnNewDocument(); }, false},
+    };
+    for (const Step& step : steps) {
+        step.fn();
+        EXPECT_EQ(manifest(), step.bExpected) << step.pszName;
+    }
 }
 
 TEST(History, ARecordingManifestAndTheJournalOfAChange) {
