@@ -17,10 +17,11 @@ CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow&
                        CSnapshotDir& snapshotDir, CWaveSystem& waveSystem)
     : m_shell(shell), m_frameWindow(frameWindow), m_viewWindow(viewWindow),
       m_messageBox(messageBox), m_dialogHost(dialogHost), m_profile(profile),
-      m_waveSystem(waveSystem), m_frame(frameWindow),
+      m_snapshotDir(snapshotDir), m_waveSystem(waveSystem), m_frame(frameWindow),
       m_doc(m_frame, messageBox, &dialogHost, snapshotDir), m_view(m_doc, m_frame),
       m_recentFiles(profile, kMaxRecentFiles) {
     m_doc.AttachDevices(&m_waveSystem, &m_profile);
+    m_doc.SetOnTitleChange([this] { UpdateCaption(); });
 }
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
@@ -44,6 +45,7 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
         return false;
     }
     m_shell.ShowFrame();
+    OfferRecovery();
     StartDesktopServices();
     return true;
 }
@@ -82,6 +84,9 @@ void CMireloApp::RegisterCommands() {
     t.Add(
         ID_EDIT_UNDO, [this] { m_doc.OnEditUndo(); },
         [this](CCmdUI& ui) { ui.Enable(m_doc.CanUndo()); });
+    t.Add(
+        ID_EDIT_REDO, [this] { m_doc.OnEditRedo(); },
+        [this](CCmdUI& ui) { ui.Enable(m_doc.CanRedo()); });
     for (int nBar : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
         t.Add(
             nBar, [this, nBar] { m_shell.ShowBar(nBar, !m_shell.IsBarVisible(nBar)); },
@@ -98,7 +103,9 @@ void CMireloApp::RegisterCommands() {
 }
 
 void CMireloApp::UpdateCaption() {
-    m_shell.SetCaption(CMainFrame::PreCreateWindow(m_doc.GetTitle()));
+    // A modified document is marked, as desktop editors mark it.
+    m_shell.SetCaption(CMainFrame::PreCreateWindow(m_doc.GetTitle()) +
+                       (m_doc.IsModified() ? " *" : ""));
 }
 
 void CMireloApp::UpdateRecentMenu() {
@@ -126,6 +133,8 @@ bool CMireloApp::SaveModified() {
     case CMessageBox::EAnswer::Yes:
         return OnFileSave();
     case CMessageBox::EAnswer::No:
+        // The user chose to lose the changes: nothing is offered at the next start.
+        m_doc.DiscardRecovery();
         return true;
     default:
         return false;

@@ -27,6 +27,7 @@ class CPrintShell;
 class CInstanceChannel;
 class CProfile;
 class CSnapshotDir;
+struct CLeftState;
 class CViewWindow;
 class CWaveSystem;
 
@@ -35,6 +36,7 @@ public:
     CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow& viewWindow,
                CMessageBox& messageBox, CDialogHost& dialogHost, CProfile& profile,
                CSnapshotDir& snapshotDir, CWaveSystem& waveSystem);
+    ~CMireloApp();
 
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
@@ -70,6 +72,10 @@ public:
     void SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry);
     // Files another start of the editor handed over: opened in turn, as dropped files are.
     void OnOpenRequest(const std::vector<std::string>& paths);
+    // What editors that no longer run left unsaved: one question each, newest first. Yes
+    // restores it (after the save prompt for the document shown), No removes it, Cancel keeps
+    // it for the next start.
+    void OfferRecovery();
 
     CCommandTable& GetCommands() { return m_commands; }
     CMireloDoc& GetDocument() { return m_doc; }
@@ -89,6 +95,10 @@ private:
     void StartDesktopServices();
     void RegisterCommands();
     void UpdateCaption();
+    // One question of the start-up offer; false when the save prompt before a restore was
+    // cancelled, which ends the offer (what is left waits for the next start).
+    bool OfferLeftState(CLeftState& left);
+    bool OfferTake(int fdRoot, const std::string& strTake);
     void UpdateRecentMenu();
     void AddToRecentFiles(const std::string& strPath);
     bool DoSave(const std::string& strPath);
@@ -102,6 +112,7 @@ private:
     CMessageBox& m_messageBox;
     CDialogHost& m_dialogHost;
     CProfile& m_profile;
+    CSnapshotDir& m_snapshotDir;
     CWaveSystem& m_waveSystem;
     CMainFrame m_frame;
     CMireloDoc m_doc;

@@ -118,6 +118,8 @@ void CMireloApp::StartDesktopServices() {
 }
 
 void CMireloApp::OnOpenRequest(const std::vector<std::string>& paths) {
+    // A start that handed its files over would have made the offer itself.
+    OfferRecovery();
     OnDropFiles(paths);
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "document/SaveFailure.h"
+#include "document/RecoveryWriter.h"
 #include "effects/EffectStream.h"
 
 #include "platform/Format.h"
@@ -13,18 +13,13 @@
 
 namespace mirelo {
 
-namespace {
-
-const char* const kUndoFileName = "undo$$$.wav";
-
-} // namespace
-
 CMireloDoc::CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHost* pDialogHost,
                        CSnapshotDir& snapshotDir)
     : CDocument(messageBox), m_frame(frame), m_pDialogHost(pDialogHost),
       m_snapshotDir(snapshotDir) {}
 
 CMireloDoc::~CMireloDoc() {
+    m_pRecovery.reset();
     ReleaseLoadedFile();
     ReleaseUnreadFile();
 }
@@ -65,6 +60,8 @@ void CMireloDoc::SetModifiedFlag(bool bModified) {
         ReleaseLoadedFile();
     }
     CDocument::SetModifiedFlag(bModified);
+    ScheduleRecovery();
+    TitleChanged();
 }
 
 bool CMireloDoc::OnNewDocument() {
@@ -72,7 +69,11 @@ bool CMireloDoc::OnNewDocument() {
     // the file it was read from, so nothing else of that file is kept.
     StopDevices();
     m_wave.GetChunks().Clear();
-    return CDocument::OnNewDocument();
+    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+    m_fileIdentity = {};
+    bool bOk = CDocument::OnNewDocument();
+    TitleChanged();
+    return bOk;
 }
 
 void CMireloDoc::Serialize() {}
@@ -94,28 +95,10 @@ bool CMireloDoc::HasData() const {
 }
 
 void CMireloDoc::GetUndoPath(std::string& strPath) {
-    strPath = m_snapshotDir.GetSnapshotPath(kUndoFileName);
-}
-
-bool CMireloDoc::WriteSnapshot() {
-    std::string strPath;
-    GetUndoPath(strPath);
-    // The snapshot only serves this run, so it need not wait for the disk. It is written by
-    // its path, which must lead into the folder held and to no link.
-    m_nLastWriteError = 0;
-    if (m_snapshotDir.PrepareWrite(kUndoFileName) && WriteWaveFile(strPath, false) &&
-        m_snapshotDir.SealFile(kUndoFileName)) {
-        return true;
-    }
-    // The reason, as a save tells it: a sound too large for any WAV file above all.
-    const std::string strReason =
-        !FitsWaveFile(m_wave.GetDataSize(), m_wave.GetChunks().GetByteCount())
-            ? LoadString(IDS_SAVE_REASON_TOO_LARGE)
-            : DescribeSaveError(m_nLastWriteError);
-    const std::string strFailed = FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath});
-    GetMessageBox().Show(strReason.empty() ? strFailed : strFailed + "\n" + strReason,
-                         CMessageBox::EIcon::Exclamation);
-    return false;
+    // The state Undo returns to; before any, the file the next snapshot goes to.
+    std::string strName = m_nCurrent > 0 ? m_states[m_nCurrent - 1].strFile : std::string();
+    strPath = m_snapshotDir.GetSnapshotPath(
+        strName.empty() ? "state-" + std::to_string(m_nNextState) + ".wav" : strName);
 }
 
 void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
@@ -126,33 +109,14 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
     if (!ReadForEdit(0, dwSize) || !SnapshotForUndo()) {
         return;
     }
-    std::uint8_t* p = m_wave.Lock();
-    std::memmove(p + dwStart, p + dwStart + dwLength, dwSize - dwStart - dwLength);
-    m_wave.Unlock();
-    m_bCanUndo = !m_bWithoutUndo;
-    m_wave.SetDataSize(dwSize - dwLength);
-    std::uint32_t nFrameBytes = m_wave.GetBitsPerSample() / 8 * m_wave.GetChannels();
-    if (nFrameBytes != 0) {
-        m_wave.GetChunks().DeleteFrames(dwStart / nFrameBytes, dwLength / nFrameBytes,
-                                        m_wave.GetFrameCount());
-    }
+    CChange change;
+    change.eKind = EChange::Delete;
+    change.dwFirst = dwStart;
+    change.dwCount = dwLength;
+    ApplyChange(change, {});
+    EndChange(change);
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
-}
-
-void CMireloDoc::OnEditUndo() {
-    StopDevices();
-    std::string strPath;
-    GetUndoPath(strPath);
-    if (!ReadWave(strPath)) {
-        GetMessageBox().Show(LoadString(IDS_UNDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
-    }
-    m_bCanUndo = false;
-    UpdateAllViews(nullptr);
-}
-
-bool CMireloDoc::CanUndo() const {
-    return HasData() && m_bCanUndo;
 }
 
 bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
@@ -172,20 +136,21 @@ bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std:
     return true;
 }
 
-void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call) {
+void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call,
+                           const CChange* pChange) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
     if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
         !ReadForEdit(dwFirst, nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels())) {
         return;
     }
-    std::string strPath;
-    GetUndoPath(strPath);
     // Without Undo the sound as loaded is read from the loaded file: no snapshot is written.
     const bool bFromFile = m_nLoadedFd >= 0 && !IsModified();
     if (!bFromFile && !WriteSnapshot()) {
         return;
     }
+    // The routine reads the sound before the edit from the current state's file.
+    const std::string strPath = m_snapshotDir.GetSnapshotPath(m_states[m_nCurrent].strFile);
     std::uint8_t* pBlock = m_wave.Lock();
     int nResult = call(bFromFile ? CEffectSource::Descriptor(m_nLoadedFd) : CEffectSource(strPath),
                        pBlock, dwFirst, nFrames);
@@ -194,7 +159,13 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
         GetMessageBox().Show(LoadString(IDS_EFFECT_FAILED), CMessageBox::EIcon::Exclamation);
         return;
     }
-    m_bCanUndo = !m_bWithoutUndo;
+    CChange change;
+    if (pChange != nullptr) {
+        change = *pChange;
+        change.dwFirst = dwFirst;
+        change.dwCount = nFrames;
+    }
+    EndChange(change);
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
 }

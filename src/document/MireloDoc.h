@@ -1,19 +1,31 @@
 // The application's one document: the sound (a CWaveBuffer), its WAV file, the editing
-// operations the view calls, the effect commands, and one level of undo through a snapshot
-// file.
+// operations the view calls, the effect commands, and the history of its states for Undo and
+// Redo, with the recovery state that lets the next start rebuild an unsaved sound.
 //
-// Every edit first writes the whole sound to the snapshot file; an edit whose snapshot cannot
-// be written is refused with a message and changes nothing. Undo reads the snapshot back.
+// History: every state but the current one is a WAV file in the claimed snapshot folder.
+// Before an edit the current sound is written as its state's file (unless it has one already,
+// after an undo); an edit whose state cannot be written is refused with a message and changes
+// nothing. Undo writes the current state too (when it has no file) and reads the one before;
+// Redo reads the one after; a new change drops the states that could have been redone. The
+// states' files together stay within a budget (the setting [History] BudgetMiB, or the larger
+// of 2 GiB and four times the sound; never past the free space less 1 GiB), the oldest going
+// first; the state Undo returns to first is always kept. A recording is a change too: the
+// document then has no path, and undoing it brings the old path back.
+// Recovery: after every change the manifest (RecoveryManifest.h) is made durable by a thread
+// of its own (RecoveryWriter.h); an unmodified document has none.
 // Byte ranges handed in are whole frames inside the data (the view and the tools make them so);
 // a length of 0 means nothing is selected, which the effect commands take as the whole sound.
 // The document reports format and size to the main frame and shows failures in the message box.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "document/Change.h"
+#include "document/RecoveryManifest.h"
 #include "document/TakeStream.h"
 #include "document/WaveBuffer.h"
 #include "effects/EffectSource.h"
@@ -25,8 +37,10 @@ namespace mirelo {
 class CDialogHost;
 class CFrameReports;
 class CProfile;
+class CRecoveryWriter;
 class CSnapshotDir;
 struct CEffectRow;
+struct CLeftState;
 
 // Why ReadWave refused a file.
 enum class EWaveRead {
@@ -115,13 +129,33 @@ public:
     // recording was not streamed.
     std::unique_ptr<CTakeStream> ReleaseTake();
 
-    // The Undo command and its update handler.
+    // The Undo and Redo commands and their update handlers.
     void OnEditUndo();
     bool CanUndo() const;
+    void OnEditRedo();
+    bool CanRedo() const;
+    // How many states Undo and Redo can reach from here.
+    std::size_t GetUndoCount() const;
+    std::size_t GetRedoCount() const;
 
     // The shared effect flow: snapshot, range, pin, routine, flags. The effect commands call it
-    // once their dialog is confirmed.
-    void RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call);
+    // once their dialog is confirmed, with the change it makes (so that it can be replayed);
+    // without one, the state after it is written as a file.
+    void RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call,
+                   const CChange* pChange = nullptr);
+
+    // Called whenever the title, the path or the modified flag may have changed.
+    void SetOnTitleChange(std::function<void()> fn) { m_onTitleChange = std::move(fn); }
+    // The closing question was answered with No: nothing is to be recovered.
+    void DiscardRecovery();
+    // Until the recovery state posted so far is on disk; true when it was written.
+    bool WaitForRecovery();
+    // After a file was opened: the sound is taken as a new, untitled, modified one (a take a
+    // killed recording left).
+    void TakeAsUntitled();
+    // Rebuilds the sound a killed editor left, with its undo states, from its folder (whose
+    // files move into this one's). False, after a message, when the state cannot be read.
+    bool RestoreLeftState(const CLeftState& left, const CRecoveryManifest& manifest);
 
     // The wave devices and the settings that choose them.
     void AttachDevices(CWaveSystem* pSystem, CProfile* pProfile);
@@ -149,13 +183,40 @@ public:
 
 protected:
     CWaveBuffer m_wave;
-    bool m_bCanUndo = false;
 
 private:
-    // Writes the snapshot; on failure shows why and returns false.
-    bool WriteSnapshot();
+    struct CHistoryState {
+        std::string strFile; // in the claimed folder; empty while the state is not written
+        std::uint32_t dwBytes = 0;
+        CChange change;            // the change that led to this state
+        std::string strPathBefore; // a recording's: the path before it
+    };
+
+    // Writes the current state's file when it has none; on failure shows why (unless quiet)
+    // and returns false.
+    bool WriteSnapshot(bool bQuiet = false);
     // Before an edit: the snapshot to undo it by, unless there is no Undo.
     bool SnapshotForUndo() { return m_bWithoutUndo || WriteSnapshot(); }
+    // After an edit, before it marks the document modified (which posts the recovery state of
+    // the new history): the new state, the redo states dropped, the budget.
+    void EndChange(const CChange& change, const std::string& strPathBefore = {});
+    // Applies a change to the sound; strSource is the state file an effect reads.
+    int ApplyChange(const CChange& change, const std::string& strSource);
+    // The reverse of the format's frames in place.
+    void ReverseFrames(std::uint8_t* p, std::uint32_t nFrames);
+    // Reads a state of the history into the sound.
+    bool ReadState(std::size_t nIndex);
+    // The history holds the current sound alone (after an open, or one refused).
+    void ResetHistory(bool bSaved);
+    // The sound was replaced by a file's: the current state is that file, unmodified.
+    void ReplaceCurrentState();
+    void DropStates(std::size_t nFrom, std::size_t nTo);
+    void EnforceBudget();
+    std::uint64_t GetBudget();
+    std::string NewStateName();
+    void ScheduleRecovery();
+    void TitleChanged();
+    void SetUntitledPath();
     // After a load without Undo: keeps the file's descriptor when the effects read it as they
     // would read the snapshot of the sound.
     void KeepLoadedFile(int nFd, std::int64_t nDataOffset);
@@ -184,7 +245,18 @@ private:
     CFrameReports& m_frame;
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
+    CProfile* m_pProfile = nullptr;
+    std::deque<CHistoryState> m_states{CHistoryState{}};
+    std::size_t m_nCurrent = 0;
+    // The state that is the file at the path; -1 when none is.
+    std::ptrdiff_t m_nSaved = 0;
+    std::uint64_t m_nNextState = 1;
+    CFileIdentity m_fileIdentity;
+    std::unique_ptr<CRecoveryWriter> m_pRecovery;
+    std::function<void()> m_onTitleChange;
     bool m_bWithoutUndo = false;
+    // The recording under way replaces a sound whose state is written.
+    bool m_bRecordUndoable = false;
     int m_nLoadedFd = -1;
     bool m_bReadOnlyEdited = false;
     // While only a part of the sound is read: the loaded file, where its sound starts, and the

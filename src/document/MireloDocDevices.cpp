@@ -51,6 +51,15 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
     if (!ReadForEdit(0, m_wave.GetDataSize())) {
         return 1;
     }
+    // The sound the recording replaces is a state Undo returns to; with none to keep (an
+    // empty document) there is nothing to write.
+    m_bRecordUndoable = false;
+    if (m_wave.GetDataSize() != 0) {
+        if (!SnapshotForUndo()) {
+            return 1;
+        }
+        m_bRecordUndoable = !m_bWithoutUndo;
+    }
     CWaveBuffer kept;
     kept.AdoptSound(m_wave);
     m_wave.Allocate(*dwBytes);
@@ -134,9 +143,19 @@ void CMireloDoc::RecordDone(std::uint32_t dwBytesRecorded) {
         m_pTake->Remove();
     }
     m_wave.SetDataSize(dwBytesRecorded);
-    m_bCanUndo = false;
     m_frame.ShowFormat(m_wave.GetFormat().nSamplesPerSec, m_wave.GetChannels(),
                        m_wave.GetBitsPerSample());
+    // A take is never saved over the file that was open by a habit keystroke: the document
+    // loses its path, and Undo brings the path back with the sound.
+    const std::string strPathBefore = GetPathName();
+    if (!m_bRecordUndoable) {
+        m_states[m_nCurrent].strFile.clear();
+    }
+    m_bRecordUndoable = false;
+    SetUntitledPath();
+    CChange change;
+    change.eKind = EChange::Recording;
+    EndChange(change, strPathBefore);
     SetModifiedFlag(true);
 }
 
@@ -154,6 +173,7 @@ bool CMireloDoc::ReportInputStopped() {
 }
 
 void CMireloDoc::AttachDevices(CWaveSystem* pSystem, CProfile* pProfile) {
+    m_pProfile = pProfile;
     m_wave.AttachDevices(pSystem, pProfile, &GetMessageBox());
 }
 

@@ -17,11 +17,17 @@ void CMireloDoc::DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::
     }
     CEffectParams params = effect.defaults;
     pDlg->TakeParams(params);
-    RunEffect(dwStart, dwLength,
-              [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
-                  std::int64_t nFrames) {
-                  return effect.pfnApply(source, pBlock, params, nStart, nFrames);
-              });
+    CChange change;
+    change.eKind = EChange::Effect;
+    change.nEffect = static_cast<int>(&effect - g_aEffects);
+    change.params = params;
+    RunEffect(
+        dwStart, dwLength,
+        [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
+            std::int64_t nFrames) {
+            return effect.pfnApply(source, pBlock, params, nStart, nFrames);
+        },
+        &change);
 }
 
 void CMireloDoc::DoEcho(std::uint32_t dwStart, std::uint32_t dwLength) {

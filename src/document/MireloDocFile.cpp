@@ -472,7 +472,7 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
         return false;
     }
     if (GetFileType(strPath) != 1) {
-        m_bCanUndo = false;
+        ResetHistory(false);
         GetMessageBox().Show(FormatMessage(LoadString(IDS_NOT_WAV_FILE), {strPath}),
                              CMessageBox::EIcon::Exclamation);
         return false;
@@ -482,6 +482,10 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
+    // The file replaces the current state; the states before it stay for Undo, as they did.
+    ReplaceCurrentState();
+    m_fileIdentity = {};
+    IdentifyFileAt(strPath, m_fileIdentity);
     return true;
 }
 
@@ -505,6 +509,9 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
         GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
         return false;
     }
+    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+    m_fileIdentity = {};
+    IdentifyFileAt(strPath, m_fileIdentity);
     SetModifiedFlag(false);
     return true;
 }

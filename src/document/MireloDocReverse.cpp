@@ -37,13 +37,24 @@ void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
 void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    unsigned nChannels = m_wave.GetChannels();
-    unsigned nBits = m_wave.GetBitsPerSample();
     if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
-        !ReadForEdit(dwFirst, nFrames * (nBits / 8) * nChannels) || !SnapshotForUndo()) {
+        !ReadForEdit(dwFirst, nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels()) ||
+        !SnapshotForUndo()) {
         return;
     }
-    std::uint8_t* p = m_wave.Lock() + dwFirst;
+    CChange change;
+    change.eKind = EChange::Reverse;
+    change.dwFirst = dwFirst;
+    change.dwCount = nFrames;
+    ApplyChange(change, {});
+    EndChange(change);
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+}
+
+void CMireloDoc::ReverseFrames(std::uint8_t* p, std::uint32_t nFrames) {
+    unsigned nChannels = m_wave.GetChannels();
+    unsigned nBits = m_wave.GetBitsPerSample();
     if (nChannels == 1 && nBits == 8) {
         Reverse8Mono(p, nFrames);
     } else if (nChannels == 1 && nBits == 16) {
@@ -53,10 +64,6 @@ void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     } else if (nChannels == 2 && nBits == 16) {
         Reverse16Stereo(p, nFrames);
     }
-    m_wave.Unlock();
-    m_bCanUndo = !m_bWithoutUndo;
-    SetModifiedFlag(true);
-    UpdateAllViews(nullptr);
 }
 
 } // namespace mirelo

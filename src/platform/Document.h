@@ -49,6 +49,8 @@ public:
     const std::string& GetPathName() const { return m_strPathName; }
     const std::string& GetTitle() const { return m_strTitle; }
     void SetPathName(const std::string& strPath);
+    // The title shown for a document without a path.
+    void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
 
     void AddView(CView* pView);
     void RemoveView(CView* pView);

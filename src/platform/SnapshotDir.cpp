@@ -4,6 +4,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/StreamedWave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -129,11 +131,13 @@ void RemoveFolderIfFree(int fdRoot, const std::string& strName, bool bAll) {
             fdLock = -1;
         }
     }
-    // A take in progress left by a process that ended waits to be offered.
-    struct stat stTake {};
+    // What a process that ended left (a take in progress, or a recovery manifest of unsaved
+    // changes) waits to be offered.
+    struct stat stLeft {};
     if (fdLock >= 0 && bAll &&
-        fstatat(fdFolder, kRecordingName, &stTake, AT_SYMLINK_NOFOLLOW) == 0 &&
-        IsOwnRegularFile(stTake)) {
+        ((fstatat(fdFolder, kRecordingName, &stLeft, AT_SYMLINK_NOFOLLOW) == 0 &&
+          IsOwnRegularFile(stLeft)) ||
+         fstatat(fdFolder, CSnapshotDir::ManifestName(), &stLeft, AT_SYMLINK_NOFOLLOW) == 0)) {
         close(fdLock);
         fdLock = -1;
     }
@@ -145,6 +149,30 @@ void RemoveFolderIfFree(int fdRoot, const std::string& strName, bool bAll) {
         close(fdLock);
     }
     close(fdFolder);
+}
+
+bool SyncFolder(int fdFolder) {
+    return fsync(fdFolder) == 0;
+}
+
+// The manifest of a left folder: a plain file of the user's, read without following links.
+bool ReadManifest(int fdFolder, std::string& strText, std::time_t& tWritten) {
+    int fd = openat(fdFolder, CSnapshotDir::ManifestName(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool bOk = fstat(fd, &st) == 0 && IsOwnRegularFile(st) && st.st_size < (1 << 20);
+    strText.clear();
+    char buf[4096];
+    ssize_t n = 0;
+    while (bOk && (n = read(fd, buf, sizeof buf)) > 0) {
+        strText.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    tWritten = st.st_mtime;
+    return bOk && n == 0;
 }
 
 void RemoveStaleIn(int fdRoot) {
@@ -282,6 +310,156 @@ bool CSnapshotDir::SealFile(const std::string& strFileName) {
                SameFile(st, stPath) && fchmod(fd, 0600) == 0;
     close(fd);
     return bOk;
+}
+
+bool CSnapshotDir::SyncFile(const std::string& strFileName) {
+    if (m_fdDir < 0) {
+        return false;
+    }
+    int fd = openat(m_fdDir, strFileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool bOk = fsync(fd) == 0;
+    close(fd);
+    return bOk;
+}
+
+bool CSnapshotDir::WriteDurably(const std::string& strFileName, const std::string& strText) {
+    if (m_fdDir < 0) {
+        return false;
+    }
+    const std::string strTemp = strFileName + ".new";
+    unlinkat(m_fdDir, strTemp.c_str(), 0);
+    int fd = openat(m_fdDir, strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool bOk = true;
+    for (std::size_t nDone = 0; bOk && nDone < strText.size();) {
+        ssize_t n = write(fd, strText.data() + nDone, strText.size() - nDone);
+        bOk = n > 0;
+        nDone += bOk ? static_cast<std::size_t>(n) : 0;
+    }
+    bOk = fsync(fd) == 0 && bOk;
+    bOk = close(fd) == 0 && bOk;
+    if (!bOk || renameat(m_fdDir, strTemp.c_str(), m_fdDir, strFileName.c_str()) != 0) {
+        unlinkat(m_fdDir, strTemp.c_str(), 0);
+        return false;
+    }
+    return SyncFolder(m_fdDir);
+}
+
+bool CSnapshotDir::GetFreeBytes(std::uint64_t& nFree) const {
+    struct statvfs st {};
+    if (m_fdDir < 0 || fstatvfs(m_fdDir, &st) != 0) {
+        return false;
+    }
+    nFree = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+    return true;
+}
+
+bool CSnapshotDir::RemoveFile(const std::string& strFileName) {
+    if (m_fdDir < 0) {
+        return true;
+    }
+    if (unlinkat(m_fdDir, strFileName.c_str(), 0) != 0 && errno != ENOENT) {
+        return false;
+    }
+    return SyncFolder(m_fdDir);
+}
+
+std::vector<CLeftState> CSnapshotDir::TakeLeftStates() {
+    std::vector<CLeftState> left;
+    int fdRoot = OpenRoot(false);
+    if (fdRoot < 0) {
+        return left;
+    }
+    const std::string strMine =
+        m_strClaimed.empty() ? std::string() : m_strClaimed.substr(m_strClaimed.rfind('/') + 1);
+    for (const std::string& strName : ListFolder(fdRoot)) {
+        if (!IsSnapshotFolder(strName) || strName == strMine) {
+            continue;
+        }
+        int fdFolder =
+            openat(fdRoot, strName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fdFolder < 0) {
+            continue;
+        }
+        struct stat st {};
+        int fdLock = -1;
+        if (fstat(fdFolder, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0) {
+            fdLock = TakeFreeLock(fdFolder);
+        }
+        CLeftState state;
+        if (fdLock >= 0 && ReadManifest(fdFolder, state.strManifest, state.tWritten)) {
+            state.strFolder = strName;
+            state.fdFolder = fdFolder;
+            state.fdLock = fdLock;
+            left.push_back(std::move(state));
+            continue;
+        }
+        if (fdLock >= 0) {
+            close(fdLock);
+        }
+        close(fdFolder);
+    }
+    close(fdRoot);
+    std::stable_sort(left.begin(), left.end(), [](const CLeftState& a, const CLeftState& b) {
+        return a.tWritten > b.tWritten;
+    });
+    return left;
+}
+
+bool CSnapshotDir::AdoptFile(const CLeftState& left, const std::string& strFrom,
+                             const std::string& strTo) {
+    if (!Claim() || left.fdFolder < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (fstatat(left.fdFolder, strFrom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsOwnRegularFile(st)) {
+        return false;
+    }
+    return renameat(left.fdFolder, strFrom.c_str(), m_fdDir, strTo.c_str()) == 0;
+}
+
+void CSnapshotDir::RemoveLeftState(CLeftState& left) {
+    if (left.fdFolder < 0) {
+        return;
+    }
+    // A take in progress the same process left is offered on its own: it stays, with the
+    // folder, until it is answered.
+    struct stat stTake {};
+    const bool bTake = fstatat(left.fdFolder, kRecordingName, &stTake, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       IsOwnRegularFile(stTake);
+    for (const std::string& strName : ListFolder(left.fdFolder)) {
+        struct stat st {};
+        if ((!bTake || (strName != kRecordingName && strName != kLockName)) &&
+            fstatat(left.fdFolder, strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(st.st_mode)) {
+            unlinkat(left.fdFolder, strName.c_str(), 0);
+        }
+    }
+    int fdRoot = OpenRoot(false);
+    if (fdRoot >= 0) {
+        unlinkat(fdRoot, left.strFolder.c_str(), AT_REMOVEDIR);
+        SyncFolder(fdRoot);
+        close(fdRoot);
+    }
+    ReleaseLeftState(left);
+}
+
+void CSnapshotDir::ReleaseLeftState(CLeftState& left) {
+    if (left.fdLock >= 0) {
+        close(left.fdLock);
+    }
+    if (left.fdFolder >= 0) {
+        close(left.fdFolder);
+    }
+    left.fdLock = -1;
+    left.fdFolder = -1;
 }
 
 int CSnapshotDir::GetFolder() {

@@ -15,13 +15,28 @@
 // tells) unless a take in progress was left in one, with the snapshot folders and files of
 // earlier versions of the program
 // ("undo$$$.wav" and its temporaries, numbered folders 1, 2, ...); nothing else in the state
-// folder is touched. A process's cleanup may race another's claim: a claim that finds its
-// folder removed before its lock was taken claims another.
+// folder is touched. A free folder that holds a recovery manifest ("recovery") is kept: it is
+// what a killed editor left unsaved, for the editor's next start to offer (TakeLeftStates). A
+// process's cleanup may race another's claim: a claim that finds its folder removed before its lock
+// was taken claims another.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace mirelo {
+
+// The folder of a process that no longer runs, with the manifest it left; its lock is held
+// from TakeLeftStates until it is released or removed, so that no other start takes it too.
+struct CLeftState {
+    std::string strFolder; // the folder's name in the state folder
+    std::string strManifest;
+    std::time_t tWritten = 0; // when the manifest was last written
+    int fdFolder = -1;
+    int fdLock = -1;
+};
 
 class CSnapshotDir {
 public:
@@ -51,9 +66,40 @@ public:
     int GetFolder();
 
     // Removes the snapshot folders that no live process holds; does nothing when the state
-    // folder is refused or missing. A folder that holds a recording of a process that ended
-    // is kept, for the take to be offered.
+    // folder is refused or missing. A folder that holds a recording of a process that ended,
+    // or a recovery manifest, is kept, for the next start to offer it.
     void RemoveStale();
+
+    // Durability of the claimed folder's files, for the recovery state. They may be called
+    // from another thread than the one that writes the files, once the folder is claimed.
+    // SyncFile: the file's data reaches the disk.
+    bool SyncFile(const std::string& strFileName);
+    // Writes the whole text as the file, replacing it at once: a temporary, synced, renamed,
+    // and the folder synced.
+    bool WriteDurably(const std::string& strFileName, const std::string& strText);
+    // Removes the file and syncs the folder; true when it is gone.
+    bool RemoveFile(const std::string& strFileName);
+    bool IsClaimed() const { return m_fdDir >= 0; }
+    // The space free for the user on the claimed folder's file system.
+    bool GetFreeBytes(std::uint64_t& nFree) const;
+
+    // The folders of processes that no longer run holding a recovery manifest, newest first,
+    // their locks taken. Folders of other users, links and manifests that are not plain files
+    // of the user's are never read.
+    std::vector<CLeftState> TakeLeftStates();
+    // Moves a file of a left folder into the claimed folder, under a new name.
+    bool AdoptFile(const CLeftState& left, const std::string& strFrom, const std::string& strTo);
+    // Removes the left folder with everything in it.
+    void RemoveLeftState(CLeftState& left);
+    // Lets go of the left folder, keeping it for a later start.
+    static void ReleaseLeftState(CLeftState& left);
+
+    // The state folder opened and checked, for the caller to close; -1 when refused or missing.
+    int OpenStateRoot() { return OpenRoot(false); }
+    const std::string& GetStateRoot() const { return m_strRoot; }
+
+    // The name of the recovery manifest in a claimed folder.
+    static const char* ManifestName() { return "recovery"; }
 
 private:
     // The state folder opened and checked (and set to 0700); -1 when refused.

@@ -25,6 +25,7 @@ const CMenuEntry kFileMenu[] = {
 
 const CMenuEntry kEditMenu[] = {
     {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
+    {ID_EDIT_REDO, "やり直し(&R)\tCtrl+Y"},
     kSep,
     {ID_EDIT_DELETE, "削除(&D)\tDel"},
 };
@@ -65,6 +66,7 @@ const CAccelerator kAccelerators[] = {
     {'N', true, false, false, ID_FILE_NEW},           {'O', true, false, false, ID_FILE_OPEN},
     {'S', true, false, false, ID_FILE_SAVE},          {'P', true, false, false, ID_FILE_PRINT},
     {'Z', true, false, false, ID_EDIT_UNDO},          {VK_BACK, false, false, true, ID_EDIT_UNDO},
+    {'Y', true, false, false, ID_EDIT_REDO},          {'Z', true, true, false, ID_EDIT_REDO},
     {VK_DELETE, false, false, false, ID_EDIT_DELETE}, {VK_F1, false, false, false, ID_HELP},
     {VK_F1, false, true, false, ID_CONTEXT_HELP},     {'C', true, false, false, ID_EDIT_COPY},
     {VK_INSERT, true, false, false, ID_EDIT_COPY},    {'X', true, false, false, ID_EDIT_CUT},
@@ -74,11 +76,19 @@ const CAccelerator kAccelerators[] = {
 };
 
 const CToolbarButton kToolbar[] = {
-    {ID_FILE_NEW, "document-new"},        {ID_FILE_OPEN, "document-open"},
-    {ID_FILE_SAVE, "document-save"},      {0, nullptr},
-    {ID_PCM_RECORD, "media-record"},      {ID_PCM_PLAY, "media-playback-start"},
-    {ID_PCM_STOP, "media-playback-stop"}, {0, nullptr},
-    {ID_FILE_PRINT, "document-print"},    {ID_CONTEXT_HELP, "help-contextual"},
+    {ID_FILE_NEW, "document-new"},
+    {ID_FILE_OPEN, "document-open"},
+    {ID_FILE_SAVE, "document-save"},
+    {0, nullptr},
+    {ID_EDIT_UNDO, "edit-undo"},
+    {ID_EDIT_REDO, "edit-redo"},
+    {0, nullptr},
+    {ID_PCM_RECORD, "media-record"},
+    {ID_PCM_PLAY, "media-playback-start"},
+    {ID_PCM_STOP, "media-playback-stop"},
+    {0, nullptr},
+    {ID_FILE_PRINT, "document-print"},
+    {ID_CONTEXT_HELP, "help-contextual"},
 };
 
 const int kIndicators[] = {ID_INDICATOR_TIME, ID_INDICATOR_FREQUENCY, ID_INDICATOR_CAPS,

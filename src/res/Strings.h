@@ -34,6 +34,11 @@ enum EStringID : unsigned {
     IDS_SAVE_FAILED = 30008,
     IDS_SAVE_WAV_ONLY = 30009,
     IDS_UNDO_READ_FAILED = 30010,
+    IDS_REDO_READ_FAILED = 30011,
+    // the start-up offer of what a killed editor left unsaved
+    IDS_RECOVER_ASK = 30012,
+    IDS_RECOVER_FILE_CHANGED = 30013,
+    IDS_RECOVER_FAILED = 30014,
 
     // a record or play command whose device does not open
     IDS_RECORD_DEVICE_FAILED = 30501,

@@ -31,6 +31,22 @@ const char* const kDocumentSave[] = {
     "                ",
 };
 
+const char* const kEditUndo[] = {
+    "16 15 2 1",        "  c None",         "b c #2050B0",      "                ",
+    "                ", "     b          ", "    bb          ", "   bbbbbbbbb    ",
+    "  bbbbbbbbbbb   ", "   bbbbbbbbbbb  ", "    bb      bbb ", "     b       bb ",
+    "             bb ", "            bbb ", "           bbb  ", "        bbbbb   ",
+    "        bbbb    ", "                ",
+};
+
+const char* const kEditRedo[] = {
+    "16 15 2 1",        "  c None",         "b c #2050B0",      "                ",
+    "                ", "          b     ", "          bb    ", "    bbbbbbbbb   ",
+    "   bbbbbbbbbbb  ", "  bbbbbbbbbbb   ", " bbb      bb    ", " bb       b     ",
+    " bb             ", " bbb            ", "  bbb           ", "   bbbbb        ",
+    "    bbbb        ", "                ",
+};
+
 const char* const kMediaRecord[] = {
     "16 15 2 1",        "  c None",         "r c #D02020",      "                ",
     "                ", "      rrrr      ", "    rrrrrrrr    ", "   rrrrrrrrrr   ",
@@ -81,6 +97,8 @@ const CNamedXpm kIcons[] = {
     {"document-new", kDocumentNew},
     {"document-open", kDocumentOpen},
     {"document-save", kDocumentSave},
+    {"edit-undo", kEditUndo},
+    {"edit-redo", kEditRedo},
     {"media-record", kMediaRecord},
     {"media-playback-start", kMediaPlaybackStart},
     {"media-playback-stop", kMediaPlaybackStop},

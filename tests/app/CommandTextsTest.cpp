@@ -36,6 +36,7 @@ const CCommandText kTexts[] = {
     {ID_FILE_MRU_FILE1 + 7, "指定のﾌｧｲﾙを開く", nullptr},
     {ID_APP_EXIT, nullptr, nullptr},
     {ID_EDIT_UNDO, "直前に行った動作を元に戻す", "元に戻す"},
+    {ID_EDIT_REDO, "取り消した動作をやり直す", "やり直し"},
     {ID_EDIT_DELETE, "指定した範囲を削除", "削除"},
     {ID_VIEW_TOOLBAR, nullptr, nullptr},
     {ID_VIEW_STATUS_BAR, nullptr, nullptr},

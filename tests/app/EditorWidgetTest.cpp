@@ -324,7 +324,8 @@ TEST(Editor, SavePromptAppearsForAModifiedDocument) {
     QTest::keyClick(&f.m_window, Qt::Key_N, Qt::ControlModifier);
     f.Idle();
     EXPECT_EQ(strAsked, "drag.wav への変更を保存しますか？");
-    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - drag.wav");
+    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - drag.wav *")
+        << "cancelled: still modified, and marked";
     f.Activate();
     WhenModal([&](QWidget* pModal) {
         qobject_cast<QMessageBox*>(pModal)->button(QMessageBox::No)->click();

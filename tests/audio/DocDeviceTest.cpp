@@ -103,7 +103,7 @@ TEST_F(DocDevice, RecordDoneAdoptsTheRecordedBytes) {
     fx.doc.CloseRecord();
     fx.doc.RecordDone(3000);
     EXPECT_EQ(fx.doc.GetDataSize(), 3000u);
-    EXPECT_FALSE(fx.doc.CanUndo());
+    EXPECT_TRUE(fx.doc.CanUndo()) << "a recording is undone like any change";
     EXPECT_TRUE(fx.doc.IsModified());
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "8000 Hz");
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Mono");

@@ -69,7 +69,7 @@ TEST(RecordWidget, RecordThenStopShowsTheRecordingOnThePanel) {
     EXPECT_EQ(f.Field(IDC_FORMAT_CHANNELS), "Mono");
     EXPECT_EQ(f.Field(IDC_FORMAT_BITS), "16 Bits");
     EXPECT_EQ(f.Field(IDC_FORMAT_RATE), "22050 Hz");
-    EXPECT_FALSE(f.Enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(f.Enabled(ID_EDIT_UNDO)) << "the recording is undone like any change";
     EXPECT_TRUE(f.Enabled(ID_PCM_PLAY));
     EXPECT_FALSE(f.Enabled(ID_PCM_STOP));
     EXPECT_EQ(view.m_nFirstFrame, 0);
@@ -151,6 +151,60 @@ TEST(RecordWidget, NewDuringARecordingEndsItAndAsksToSaveIt) {
     EXPECT_EQ(f.Field(IDC_DATA_BYTES), "4410");
     EXPECT_EQ(f.m_app.GetView().m_nTransport, 0); // once the notification has come
     EXPECT_FALSE(f.m_app.GetDocument().IsModified());
+}
+
+// A take never replaces the open file by a habit keystroke: after a recording the document is
+// untitled, Ctrl+S asks for a name, and Undo brings back the file's sound, path and title.
+TEST(RecordWidget, ARecordingLeavesTheDocumentUntitledAndUndoBringsTheFileBack) {
+    test::CFakeWaveSystem system;
+    test::CEditorFixture f(system);
+    ASSERT_TRUE(f.Start());
+    const test::Bytes original(8000, 0x33);
+    const std::string strPath = f.MakeWav("victim.wav", 1, 8000, 8, original);
+    ASSERT_TRUE(f.m_app.OpenDocumentFile(strPath));
+    const test::Bytes fileBefore = test::ReadFile(strPath);
+    CMireloDoc& doc = f.m_app.GetDocument();
+    f.m_window.GetAction(ID_PCM_RECORD)->trigger();
+    // A take shorter than the record length says the input stopped by itself.
+    test::WhenModal([](QWidget* pModal) { qobject_cast<QMessageBox*>(pModal)->accept(); });
+    system.m_pDevice->Finish(4410);
+    for (int i = 0; i < 200 && doc.IsDeviceOpen(); ++i) {
+        QTest::qWait(10);
+    }
+    ASSERT_FALSE(doc.IsDeviceOpen());
+    f.Idle();
+    EXPECT_EQ(doc.GetDataSize(), 4410u);
+    EXPECT_EQ(doc.GetPathName(), "");
+    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - 無題のﾌｧｲﾙ *");
+
+    std::string strDialog;
+    test::WhenModal([&](QWidget* pModal) {
+        strDialog = pModal->objectName().toStdString();
+        qobject_cast<QDialog*>(pModal)->reject();
+    });
+    f.Activate();
+    QTest::keyClick(&f.m_window, Qt::Key_S, Qt::ControlModifier);
+    f.Idle();
+    EXPECT_EQ(strDialog, "saveDialog") << "Ctrl+S asks for a name";
+    EXPECT_EQ(test::ReadFile(strPath), fileBefore) << "the file is untouched";
+
+    f.Activate();
+    QTest::keyClick(&f.m_window, Qt::Key_Z, Qt::ControlModifier);
+    f.Idle();
+    EXPECT_EQ(doc.GetPathName(), strPath);
+    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - victim.wav")
+        << "back at the saved state: no mark";
+    EXPECT_FALSE(doc.IsModified());
+    std::uint8_t* p = doc.LockData();
+    EXPECT_EQ(test::Bytes(p, p + doc.GetDataSize()), original);
+    doc.UnlockData();
+    EXPECT_EQ(f.Field(IDC_FORMAT_RATE), "8000 Hz");
+
+    // Redo takes the recording again, untitled.
+    QTest::keyClick(&f.m_window, Qt::Key_Y, Qt::ControlModifier);
+    f.Idle();
+    EXPECT_EQ(doc.GetDataSize(), 4410u);
+    EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - 無題のﾌｧｲﾙ *");
 }
 
 TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {

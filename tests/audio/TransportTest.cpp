@@ -114,7 +114,7 @@ TEST_F(Transport, ARecordingThatFillsItsBufferBecomesTheSound) {
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], "8 Bits");
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "8000 Hz");
     EXPECT_TRUE(fx.doc.IsModified());
-    EXPECT_FALSE(fx.doc.CanUndo());
+    EXPECT_TRUE(fx.doc.CanUndo()) << "a recording is undone like any change";
     EXPECT_EQ(view.m_nTransport, 0);
     EXPECT_EQ(window.m_nScrollPos, 0);
     EXPECT_EQ(view.m_nFirstFrame, 0);

@@ -118,7 +118,7 @@ TEST_F(CliSnapshot, APlantedStateFolderIsRefused) {
     ASSERT_EQ(chown((strState + "/mirelo").c_str(), 65534, 65534), 0);
     auto r = Run({"echo", dir.File("in.wav"), "-o", dir.File("out.wav")});
     EXPECT_EQ(r.nStatus, 1);
-    EXPECT_NE(r.strErr.find("元に戻すためのファイル " + strState + "/mirelo/undo$$$.wav"),
+    EXPECT_NE(r.strErr.find("元に戻すためのファイル " + strState + "/mirelo/state-1.wav"),
               std::string::npos)
         << r.strErr;
     EXPECT_TRUE(fs::is_empty(strState + "/mirelo"));

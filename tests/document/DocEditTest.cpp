@@ -52,7 +52,7 @@ TEST_F(DocEdit, DeleteMovesTheTailDown) {
     }
 }
 
-TEST_F(DocEdit, UndoRestoresTheStateBeforeTheLastEditOnly) {
+TEST_F(DocEdit, UndoRestoresTheStateBeforeTheLastEditFirst) {
     Open(NumberedFrames(4));
     EXPECT_FALSE(fx.doc.CanUndo()) << "a loaded file offers no undo";
     fx.doc.DeleteRange(0, 4);
@@ -61,8 +61,8 @@ TEST_F(DocEdit, UndoRestoresTheStateBeforeTheLastEditOnly) {
     fx.display.m_fields.clear();
     fx.doc.OnEditUndo();
     EXPECT_EQ(fx.Data(), afterFirst);
-    EXPECT_FALSE(fx.doc.CanUndo());
-    EXPECT_TRUE(fx.doc.IsModified()) << "undo leaves the modified flag set";
+    EXPECT_TRUE(fx.doc.CanUndo()) << "the state before the first edit is kept too";
+    EXPECT_TRUE(fx.doc.IsModified()) << "not the saved state: still modified";
     EXPECT_EQ(fx.display.m_fields[IDC_DATA_BYTES], "12") << "the frame was shown the size";
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Stereo");
     EXPECT_EQ(fx.view.m_nUpdates, 3);
@@ -240,6 +240,8 @@ TEST(DocSnapshot, TwoProcessesUseTwoSnapshotFiles) {
     doc.DeleteRange(0, 1);
     std::string strMine;
     doc.GetUndoPath(strMine);
+    // The recovery thread is idle before the fork, as fork wants of a threaded process.
+    ASSERT_TRUE(doc.WaitForRecovery());
 
     int nChild = test::RunInChild(
         [&] {

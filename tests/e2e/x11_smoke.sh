@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end smoke test of the editor under a real X server: start mirelo with a file, find
-# its window by its caption, drag across the overview with the pointer, press Delete, take a
+# its window by its caption, drag across the overview with the pointer, press Delete (the
+# caption then marks the document modified), take a
 # screenshot, and check the caption, that the program still runs, that the picture shows
 # the waveform, and that saving then writes the shortened sound; then start it with two files
 # and check that the second one is shown. Run inside an X server (xvfb-run starts one; see CMakeLists.txt).
@@ -43,7 +44,7 @@ xdotool key Delete
 sleep 1
 
 name=$(xdotool getwindowname "$window")
-[ "$name" = "Mirelo - tone.wav" ] || { echo "caption is '$name'"; exit 1; }
+[ "$name" = "Mirelo - tone.wav *" ] || { echo "caption is '$name'"; exit 1; }
 kill -0 "$pid" || { echo "the editor is gone"; cat "$work/editor.log"; exit 1; }
 
 import -window root "$work/shot.png"

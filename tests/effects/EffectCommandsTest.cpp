@@ -90,7 +90,7 @@ TEST(EffectCommandsTest, APlantedStateFolderRefusesTheEffect) {
     fx.doc.DoChorus(0, 0);
     ASSERT_EQ(fx.box.m_shown.size(), 1u);
     EXPECT_EQ(fx.box.m_shown[0].strText, "元に戻すためのファイル " + strState +
-                                             "/undo$$$.wav を書き込めません。操作を中止しました。");
+                                             "/state-1.wav を書き込めません。操作を中止しました。");
     EXPECT_EQ(fx.Data(), in.data);
     EXPECT_FALSE(fx.doc.IsModified());
     EXPECT_FALSE(fx.doc.CanUndo());
@@ -147,14 +147,16 @@ TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {
     ASSERT_EQ(lstat(strUndo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
+    // The next edit's snapshot goes to the next state's name.
     std::string strTarget = fx.dir.File("target.wav");
     WriteFile(strTarget, {9, 9});
-    std::filesystem::remove(strUndo);
-    std::filesystem::create_symlink(strTarget, strUndo);
+    const std::string strNext = strUndo.substr(0, strUndo.rfind('/')) + "/state-2.wav";
+    std::filesystem::create_symlink(strTarget, strNext);
     fx.doc.DoTremolo(0, 0);
     EXPECT_TRUE(fx.box.m_shown.empty());
     EXPECT_EQ(ReadFile(strTarget), (Bytes{9, 9}));
-    ASSERT_EQ(lstat(strUndo.c_str(), &st), 0);
+    ASSERT_EQ(fx.UndoPath(), strNext);
+    ASSERT_EQ(lstat(strNext.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 

@@ -1,0 +1,117 @@
+#include "document/Change.h"
+
+#include <cstring>
+#include <sstream>
+#include <type_traits>
+
+#include "effects/EffectTable.h"
+
+namespace mirelo {
+
+namespace {
+
+// The parameters travel as their bytes: the record is plain numbers, and the run that reads
+// them back is this program's, so the doubles come back bit for bit.
+static_assert(std::is_trivially_copyable_v<CEffectParams>);
+
+const char* KindName(EChange eKind) {
+    switch (eKind) {
+    case EChange::Delete:
+        return "delete";
+    case EChange::Reverse:
+        return "reverse";
+    case EChange::Effect:
+        return "effect";
+    case EChange::Recording:
+        return "recording";
+    case EChange::Opaque:
+        break;
+    }
+    return "opaque";
+}
+
+std::string ToHex(const void* p, std::size_t nBytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    const auto* pb = static_cast<const std::uint8_t*>(p);
+    for (std::size_t i = 0; i < nBytes; ++i) {
+        s += kDigits[pb[i] >> 4];
+        s += kDigits[pb[i] & 15];
+    }
+    return s;
+}
+
+bool FromHex(const std::string& s, void* p, std::size_t nBytes) {
+    if (s.size() != 2 * nBytes) {
+        return false;
+    }
+    auto* pb = static_cast<std::uint8_t*>(p);
+    for (std::size_t i = 0; i < nBytes; ++i) {
+        unsigned nValue = 0;
+        for (char c : {s[2 * i], s[2 * i + 1]}) {
+            const char* pDigit = std::strchr("0123456789abcdef", c);
+            if (c == '\0' || pDigit == nullptr) {
+                return false;
+            }
+            nValue = nValue * 16 + static_cast<unsigned>(pDigit - "0123456789abcdef");
+        }
+        pb[i] = static_cast<std::uint8_t>(nValue);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CChange::ToText() const {
+    std::ostringstream out;
+    out << KindName(eKind) << ' ' << dwFirst << ' ' << dwCount;
+    if (eKind == EChange::Effect) {
+        out << ' ' << g_aEffects[nEffect].pszCommand << ' ' << params.index() << ' '
+            << ToHex(&params, sizeof params);
+    }
+    return out.str();
+}
+
+bool CChange::FromText(const std::string& strText, CChange& change) {
+    std::istringstream in(strText);
+    std::string strKind;
+    std::uint64_t nFirst = 0;
+    std::uint64_t nCount = 0;
+    if (!(in >> strKind >> nFirst >> nCount) || nFirst > UINT32_MAX || nCount > UINT32_MAX) {
+        return false;
+    }
+    CChange result;
+    result.dwFirst = static_cast<std::uint32_t>(nFirst);
+    result.dwCount = static_cast<std::uint32_t>(nCount);
+    for (EChange e : {EChange::Delete, EChange::Reverse, EChange::Effect, EChange::Recording,
+                      EChange::Opaque}) {
+        if (strKind == KindName(e)) {
+            result.eKind = e;
+        }
+    }
+    if (strKind != KindName(result.eKind)) {
+        return false;
+    }
+    if (result.eKind == EChange::Effect) {
+        std::string strCommand;
+        std::size_t nIndex = 0;
+        std::string strHex;
+        if (!(in >> strCommand >> nIndex >> strHex)) {
+            return false;
+        }
+        for (int i = 0; i < kEffectCount; ++i) {
+            if (strCommand == g_aEffects[i].pszCommand) {
+                result.nEffect = i;
+            }
+        }
+        if (result.nEffect < 0 || !FromHex(strHex, &result.params, sizeof result.params) ||
+            result.params.index() != nIndex ||
+            nIndex != g_aEffects[result.nEffect].defaults.index()) {
+            return false;
+        }
+    }
+    change = result;
+    return true;
+}
+
+} // namespace mirelo

@@ -1,0 +1,445 @@
+// The document's history: the states Undo and Redo move between, their files and budget, and
+// the recovery state that describes the current sound for the next start after a crash.
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/MireloDoc.h"
+#include "document/RecoveryWriter.h"
+#include "document/SaveFailure.h"
+#include "effects/EffectTable.h"
+#include "platform/Format.h"
+#include "platform/FrameReports.h"
+#include "platform/Profile.h"
+#include "platform/SnapshotDir.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kGiB = 1024 * kMiB;
+// The setting's range: a budget below 1 MiB keeps nothing useful, one above 16 TiB is a typo.
+constexpr int kMaxBudgetMiB = 16 * 1024 * 1024;
+
+} // namespace
+
+std::string CMireloDoc::NewStateName() {
+    return "state-" + std::to_string(m_nNextState++) + ".wav";
+}
+
+bool CMireloDoc::WriteSnapshot(bool bQuiet) {
+    CHistoryState& state = m_states[m_nCurrent];
+    if (!state.strFile.empty()) {
+        return true;
+    }
+    const std::string strName = "state-" + std::to_string(m_nNextState) + ".wav";
+    const std::string strPath = m_snapshotDir.GetSnapshotPath(strName);
+    // The state is written by its path, which must lead into the folder held and to no link;
+    // it need not wait for the disk here: the recovery thread makes it durable.
+    m_nLastWriteError = 0;
+    if (m_snapshotDir.PrepareWrite(strName) && WriteWaveFile(strPath, false) &&
+        m_snapshotDir.SealFile(strName)) {
+        ++m_nNextState;
+        state.strFile = strName;
+        state.dwBytes = m_wave.GetDataSize();
+        return true;
+    }
+    if (!bQuiet) {
+        // The reason, as a save tells it: a sound too large for any WAV file above all.
+        const std::string strReason =
+            !FitsWaveFile(m_wave.GetDataSize(), m_wave.GetChunks().GetByteCount())
+                ? LoadString(IDS_SAVE_REASON_TOO_LARGE)
+                : DescribeSaveError(m_nLastWriteError);
+        const std::string strFailed = FormatMessage(LoadString(IDS_UNDO_WRITE_FAILED), {strPath});
+        GetMessageBox().Show(strReason.empty() ? strFailed : strFailed + "\n" + strReason,
+                             CMessageBox::EIcon::Exclamation);
+    }
+    return false;
+}
+
+int CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource) {
+    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const std::uint32_t dwSize = m_wave.GetDataSize();
+    // A change read back from disk is checked as the commands check their ranges.
+    const std::uint64_t nEnd =
+        change.dwFirst + static_cast<std::uint64_t>(change.dwCount) *
+                             (change.eKind == EChange::Delete ? 1 : nFrameBytes);
+    if (nFrameBytes == 0 || nEnd > dwSize) {
+        return -1;
+    }
+    std::uint8_t* p = m_wave.Lock();
+    int nResult = 0;
+    switch (change.eKind) {
+    case EChange::Delete:
+        std::memmove(p + change.dwFirst, p + change.dwFirst + change.dwCount,
+                     dwSize - change.dwFirst - change.dwCount);
+        m_wave.SetDataSize(dwSize - change.dwCount);
+        // What names a frame of the file follows the sound.
+        m_wave.GetChunks().DeleteFrames(change.dwFirst / nFrameBytes, change.dwCount / nFrameBytes,
+                                        m_wave.GetFrameCount());
+        break;
+    case EChange::Reverse:
+        ReverseFrames(p + change.dwFirst, change.dwCount);
+        break;
+    case EChange::Effect:
+        nResult = g_aEffects[change.nEffect].pfnApply(CEffectSource(strSource), p, change.params,
+                                                      change.dwFirst, change.dwCount);
+        break;
+    case EChange::Recording:
+    case EChange::Opaque:
+        nResult = -1;
+        break;
+    }
+    m_wave.Unlock();
+    return nResult;
+}
+
+void CMireloDoc::DropStates(std::size_t nFrom, std::size_t nTo) {
+    for (std::size_t i = nFrom; i < nTo; ++i) {
+        if (!m_states[i].strFile.empty()) {
+            m_snapshotDir.RemoveFile(m_states[i].strFile);
+        }
+    }
+    m_states.erase(m_states.begin() + static_cast<std::ptrdiff_t>(nFrom),
+                   m_states.begin() + static_cast<std::ptrdiff_t>(nTo));
+}
+
+void CMireloDoc::EndChange(const CChange& change, const std::string& strPathBefore) {
+    if (m_bWithoutUndo) {
+        // No history: the next edit writes its snapshot again.
+        if (!m_states[m_nCurrent].strFile.empty()) {
+            m_snapshotDir.RemoveFile(m_states[m_nCurrent].strFile);
+            m_states[m_nCurrent].strFile.clear();
+        }
+        return;
+    }
+    DropStates(m_nCurrent + 1, m_states.size());
+    if (m_nSaved > static_cast<std::ptrdiff_t>(m_nCurrent)) {
+        m_nSaved = -1;
+    }
+    CHistoryState state;
+    state.dwBytes = m_wave.GetDataSize();
+    state.change = change;
+    state.strPathBefore = strPathBefore;
+    m_states.push_back(state);
+    ++m_nCurrent;
+    // What cannot be replayed from the state before is kept as a file of its own.
+    if (!change.IsReplayable()) {
+        WriteSnapshot(true);
+    }
+    EnforceBudget();
+}
+
+std::uint64_t CMireloDoc::GetBudget() {
+    std::uint64_t nBudget = std::max<std::uint64_t>(2 * kGiB, 4ull * m_wave.GetDataSize());
+    if (m_pProfile != nullptr) {
+        // Checked when read: a value out of range is taken as no setting.
+        int nMiB = m_pProfile->GetProfileInt("History", "BudgetMiB", 0);
+        if (nMiB >= 1 && nMiB <= kMaxBudgetMiB) {
+            nBudget = static_cast<std::uint64_t>(nMiB) * kMiB;
+        }
+    }
+    // The states never fill the disk: what they hold plus what is free, less 1 GiB.
+    std::uint64_t nHeld = 0;
+    for (const CHistoryState& state : m_states) {
+        nHeld += state.strFile.empty() ? 0 : state.dwBytes + 44ull;
+    }
+    std::uint64_t nFree = 0;
+    if (m_snapshotDir.GetFreeBytes(nFree)) {
+        const std::uint64_t nRoom = nFree + nHeld;
+        nBudget = std::min(nBudget, nRoom > kGiB ? nRoom - kGiB : 0);
+    }
+    return nBudget;
+}
+
+void CMireloDoc::EnforceBudget() {
+    const std::uint64_t nBudget = GetBudget();
+    auto held = [this] {
+        std::uint64_t n = 0;
+        for (const CHistoryState& state : m_states) {
+            n += state.strFile.empty() ? 0 : state.dwBytes + 44ull;
+        }
+        return n;
+    };
+    // The oldest go first; the state the next Undo returns to stays, and the current one.
+    while (m_nCurrent >= 2 && held() > nBudget) {
+        DropStates(0, 1);
+        --m_nCurrent;
+        m_nSaved = m_nSaved > 0 ? m_nSaved - 1 : -1;
+    }
+    // Beyond that, the states Redo would reach, the farthest first.
+    while (m_states.size() > m_nCurrent + 1 && held() > nBudget) {
+        DropStates(m_states.size() - 1, m_states.size());
+        if (m_nSaved >= static_cast<std::ptrdiff_t>(m_states.size())) {
+            m_nSaved = -1;
+        }
+    }
+}
+
+void CMireloDoc::ResetHistory(bool bSaved) {
+    const bool bWasSaved = m_nSaved == static_cast<std::ptrdiff_t>(m_nCurrent);
+    DropStates(0, m_states.size());
+    m_states.push_back(CHistoryState{});
+    m_states[0].dwBytes = m_wave.GetDataSize();
+    m_nCurrent = 0;
+    m_nSaved = (bSaved || bWasSaved) ? 0 : -1;
+}
+
+void CMireloDoc::ReplaceCurrentState() {
+    DropStates(m_nCurrent + 1, m_states.size());
+    CHistoryState& state = m_states[m_nCurrent];
+    if (!state.strFile.empty()) {
+        m_snapshotDir.RemoveFile(state.strFile);
+    }
+    state = CHistoryState{};
+    state.dwBytes = m_wave.GetDataSize();
+    if (m_nCurrent > 0) {
+        // Undo from here gives the sound before the last edit, not the document's own change.
+        state.change.eKind = EChange::Opaque;
+    }
+    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+}
+
+bool CMireloDoc::ReadState(std::size_t nIndex) {
+    const CHistoryState& state = m_states[nIndex];
+    if (state.strFile.empty()) {
+        return false;
+    }
+    if (state.dwBytes == 0) {
+        // An empty sound (everything deleted) has no file a load would take.
+        m_wave.SetDataSize(0);
+        m_frame.ShowDataSize(0);
+        return true;
+    }
+    return ReadWave(m_snapshotDir.GetSnapshotPath(state.strFile));
+}
+
+std::size_t CMireloDoc::GetUndoCount() const {
+    if (!HasData() || m_bWithoutUndo) {
+        return 0;
+    }
+    std::size_t n = 0;
+    while (n < m_nCurrent && !m_states[m_nCurrent - 1 - n].strFile.empty()) {
+        ++n;
+    }
+    return n;
+}
+
+std::size_t CMireloDoc::GetRedoCount() const {
+    if (!HasData() || m_bWithoutUndo) {
+        return 0;
+    }
+    std::size_t n = 0;
+    while (m_nCurrent + 1 + n < m_states.size() && !m_states[m_nCurrent + 1 + n].strFile.empty()) {
+        ++n;
+    }
+    return n;
+}
+
+bool CMireloDoc::CanUndo() const {
+    return GetUndoCount() > 0;
+}
+
+bool CMireloDoc::CanRedo() const {
+    return GetRedoCount() > 0;
+}
+
+void CMireloDoc::OnEditUndo() {
+    StopDevices();
+    if (m_nCurrent == 0) {
+        return;
+    }
+    // The state left is kept for Redo; when it cannot be written, there is no Redo.
+    if (!WriteSnapshot(true)) {
+        DropStates(m_nCurrent + 1, m_states.size());
+    }
+    const std::size_t nTarget = m_nCurrent - 1;
+    if (!ReadState(nTarget)) {
+        GetMessageBox().Show(LoadString(IDS_UNDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
+        // Nothing before the current state can be reached any more.
+        DropStates(0, nTarget + 1);
+        m_nCurrent = 0;
+        m_nSaved = m_nSaved > static_cast<std::ptrdiff_t>(nTarget)
+                       ? m_nSaved - static_cast<std::ptrdiff_t>(nTarget + 1)
+                       : -1;
+        ScheduleRecovery();
+        UpdateAllViews(nullptr);
+        return;
+    }
+    const CHistoryState& left = m_states[m_nCurrent];
+    if (left.change.eKind == EChange::Recording) {
+        if (left.strPathBefore.empty()) {
+            SetUntitledPath();
+        } else {
+            SetPathName(left.strPathBefore);
+        }
+    }
+    m_nCurrent = nTarget;
+    SetModifiedFlag(m_nSaved != static_cast<std::ptrdiff_t>(m_nCurrent));
+    UpdateAllViews(nullptr);
+}
+
+void CMireloDoc::OnEditRedo() {
+    StopDevices();
+    if (!CanRedo()) {
+        return;
+    }
+    const std::size_t nTarget = m_nCurrent + 1;
+    if (!ReadState(nTarget)) {
+        GetMessageBox().Show(LoadString(IDS_REDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
+        DropStates(nTarget, m_states.size());
+        ScheduleRecovery();
+        UpdateAllViews(nullptr);
+        return;
+    }
+    m_nCurrent = nTarget;
+    if (m_states[m_nCurrent].change.eKind == EChange::Recording) {
+        SetUntitledPath();
+    }
+    SetModifiedFlag(m_nSaved != static_cast<std::ptrdiff_t>(m_nCurrent));
+    UpdateAllViews(nullptr);
+}
+
+void CMireloDoc::SetUntitledPath() {
+    SetPathName({});
+    SetTitle(LoadString(AFX_IDS_UNTITLED));
+    m_fileIdentity = {};
+}
+
+void CMireloDoc::TakeAsUntitled() {
+    SetUntitledPath();
+    m_nSaved = -1;
+    SetModifiedFlag(true);
+}
+
+void CMireloDoc::TitleChanged() {
+    if (m_onTitleChange) {
+        m_onTitleChange();
+    }
+}
+
+void CMireloDoc::ScheduleRecovery() {
+    if (m_bWithoutUndo) {
+        return;
+    }
+    if (!IsModified()) {
+        if (m_pRecovery) {
+            m_pRecovery->PostRemove();
+        }
+        return;
+    }
+    CRecoveryManifest manifest;
+    manifest.strPath = GetPathName();
+    manifest.file = m_fileIdentity;
+    manifest.nCurrent = m_nCurrent;
+    std::vector<std::string> files;
+    for (const CHistoryState& state : m_states) {
+        manifest.states.push_back(
+            {state.strFile, state.dwBytes, state.change, state.strPathBefore});
+        if (!state.strFile.empty()) {
+            files.push_back(state.strFile);
+        }
+    }
+    const CRecoveryManifest::CState& current = manifest.states[m_nCurrent];
+    if (current.strFile.empty() &&
+        (m_nCurrent == 0 || manifest.states[m_nCurrent - 1].strFile.empty() ||
+         !current.change.IsReplayable())) {
+        // Nothing on disk rebuilds this sound: its own file is written now.
+        if (!WriteSnapshot(true)) {
+            return;
+        }
+        manifest.states[m_nCurrent].strFile = m_states[m_nCurrent].strFile;
+        files.push_back(m_states[m_nCurrent].strFile);
+    }
+    if (!m_snapshotDir.IsClaimed()) {
+        return;
+    }
+    if (!m_pRecovery) {
+        m_pRecovery = std::make_unique<CRecoveryWriter>(m_snapshotDir);
+    }
+    m_pRecovery->Post(manifest.ToText(), files);
+}
+
+void CMireloDoc::DiscardRecovery() {
+    if (m_pRecovery) {
+        m_pRecovery->PostRemove();
+    }
+}
+
+bool CMireloDoc::WaitForRecovery() {
+    return !m_pRecovery || m_pRecovery->WaitUntilWritten();
+}
+
+bool CMireloDoc::RestoreLeftState(const CLeftState& left, const CRecoveryManifest& manifest) {
+    StopDevices();
+    // The left folder's files become this run's states, under names of this run.
+    std::deque<CHistoryState> states;
+    std::size_t nCurrent = manifest.nCurrent;
+    for (std::size_t i = 0; i < manifest.states.size(); ++i) {
+        const CRecoveryManifest::CState& in = manifest.states[i];
+        CHistoryState state;
+        state.dwBytes = in.dwBytes;
+        state.change = in.change;
+        state.strPathBefore = in.strPathBefore;
+        if (!in.strFile.empty()) {
+            state.strFile = NewStateName();
+            if (!m_snapshotDir.AdoptFile(left, in.strFile, state.strFile)) {
+                state.strFile.clear();
+            }
+        }
+        states.push_back(state);
+    }
+    // Only states joined to the current one by files stay reachable.
+    std::size_t nFirst = nCurrent;
+    while (nFirst > 0 && !states[nFirst - 1].strFile.empty()) {
+        --nFirst;
+    }
+    std::size_t nEnd = nCurrent + 1;
+    while (nEnd < states.size() && !states[nEnd].strFile.empty()) {
+        ++nEnd;
+    }
+    std::deque<CHistoryState> old;
+    old.swap(m_states);
+    const std::size_t nOldCurrent = m_nCurrent;
+    m_states = std::move(states);
+    m_nCurrent = nCurrent;
+    const bool bFromBase = m_states[nCurrent].strFile.empty();
+    bool bOk = bFromBase ? nCurrent > 0 && ReadState(nCurrent - 1) : ReadState(nCurrent);
+    if (bOk && bFromBase) {
+        const std::string strBase = m_snapshotDir.GetSnapshotPath(m_states[nCurrent - 1].strFile);
+        bOk = ApplyChange(m_states[nCurrent].change, strBase) == 0;
+        if (bOk) {
+            m_frame.ShowDataSize(m_wave.GetDataSize());
+        }
+    }
+    if (!bOk) {
+        DropStates(0, m_states.size());
+        m_states.swap(old);
+        m_nCurrent = nOldCurrent;
+        GetMessageBox().Show(LoadString(IDS_RECOVER_FAILED), CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+    DropStates(nEnd, m_states.size());
+    DropStates(0, nFirst);
+    m_nCurrent -= nFirst;
+    for (CHistoryState& state : old) {
+        if (!state.strFile.empty()) {
+            m_snapshotDir.RemoveFile(state.strFile);
+        }
+    }
+    m_nSaved = -1;
+    // A file changed since it was opened is not the one these edits were made to.
+    if (manifest.IsFileUnchanged()) {
+        SetPathName(manifest.strPath);
+        m_fileIdentity = manifest.file;
+    } else {
+        SetUntitledPath();
+    }
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+} // namespace mirelo
