@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
 # The long description; CPack puts the summary before it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Mirelo opens, edits, records, plays and prints 8- and 16-bit mono and stereo
 PCM WAV files. It shows the whole sound above a detail view, deletes a
-selected range with one level of undo and applies reverse, echo, vibrato,
+selected range, undoes and redoes every change, and applies reverse, echo, vibrato,
 chorus, tremolo and a voice changer. mirelo-cli runs the same operations on
 files from the command line, without a display.")
 # Debian wants the manual pages compressed and a changelog and copyright file in the package's
