@@ -1,6 +1,6 @@
 // A real editor process killed with SIGKILL at chosen points: once the recovery state of a
 // delete or an effect is on disk, and in the middle of writing the recovery state of a second
-// change (strace kills it at the manifest's rename). The next start asks, Enter restores, and
+// change (strace kills it at the manifest's second rename). The next start asks, Enter restores, and
 // the sound is byte for byte the one on screen when the last recovery state was complete.
 #include <gtest/gtest.h>
 
@@ -57,11 +57,15 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         fs::create_directories(dir.File("run"));
         fs::permissions(dir.File("run"), fs::perms::owner_all);
         fs::create_directories(dir.File("out"));
+        // Settings inside a folder open to everyone are neither read nor written, so the only
+        // renames strace counts are those of the history's files.
+        fs::create_directories(dir.File("open"));
+        fs::permissions(dir.File("open"), fs::perms::all);
         const std::string strWav = dir.File("song.wav");
         test::WriteFile(strWav, test::PcmWave(2, 44100, 16, Pattern(400000)));
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                         "XDG_RUNTIME_DIR=" + dir.File("run"),
-                                        "XDG_CONFIG_HOME=" + dir.File("config"),
+                                        "XDG_CONFIG_HOME=" + dir.File("open/config"),
                                         "XDG_STATE_HOME=" + dir.File("state"),
                                         "HOME=" + dir.Path(),
                                         "ASAN_OPTIONS=detect_leaks=0"};
