@@ -15,6 +15,7 @@
 #include "document/SaveFailure.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileIo.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/RiffFile.h"
@@ -389,23 +390,6 @@ void CMireloDoc::ReleaseUnreadFile() {
     m_dwReadBytes = 0;
 }
 
-namespace {
-
-bool ReadAt(int nFd, std::uint8_t* p, std::uint32_t dwBytes, std::uint64_t nOffset) {
-    while (dwBytes > 0) {
-        ssize_t n = pread(nFd, p, dwBytes, static_cast<off_t>(nOffset));
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        dwBytes -= static_cast<std::uint32_t>(n);
-        nOffset += static_cast<std::uint64_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
 bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     if (m_nUnreadFd < 0 ||
         (m_dwReadBytes != 0 && dwFirst == m_dwReadFirst && dwBytes == m_dwReadBytes)) {
@@ -416,12 +400,12 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     std::uint8_t* p = m_wave.Lock();
     bool bOk = false;
     if (bFirstPart) {
-        bOk = ReadAt(m_nUnreadFd, p + dwFirst, dwBytes, m_nUnreadOffset + dwFirst);
+        bOk = ReadAllAt(m_nUnreadFd, p + dwFirst, dwBytes, m_nUnreadOffset + dwFirst);
     } else {
         // Another range: the rest of the sound, around the part read (and perhaps edited).
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
-        bOk = ReadAt(m_nUnreadFd, p, m_dwReadFirst, m_nUnreadOffset) &&
-              ReadAt(m_nUnreadFd, p + dwEnd, dwSize - dwEnd, m_nUnreadOffset + dwEnd);
+        bOk = ReadAllAt(m_nUnreadFd, p, m_dwReadFirst, m_nUnreadOffset) &&
+              ReadAllAt(m_nUnreadFd, p + dwEnd, dwSize - dwEnd, m_nUnreadOffset + dwEnd);
     }
     m_wave.Unlock();
     if (!bOk) {

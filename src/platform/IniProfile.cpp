@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileIo.h"
 #include "platform/Format.h"
 #include "platform/HomeFolder.h"
 #include "platform/IniValue.h"
@@ -38,23 +39,6 @@ std::string Trim(const std::string& s) {
     }
     std::size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
-}
-
-// Writes all of the text, or fails.
-bool WriteAll(int fd, const std::string& strText) {
-    std::size_t nDone = 0;
-    while (nDone < strText.size()) {
-        ssize_t n = ::write(fd, strText.data() + nDone, strText.size() - nDone);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            errno = n == 0 ? EIO : errno;
-            return false;
-        }
-        nDone += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The whole of a regular file; empty for anything else (a FIFO would hold the start forever).

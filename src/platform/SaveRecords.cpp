@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SnapshotDir.h"
 #include "platform/TempFiles.h"
@@ -117,18 +118,6 @@ void GiveUpFolder(CRecordFolder& f) {
     unlinkat(f.fdSaves, f.strName.c_str(), AT_REMOVEDIR);
     unlinkat(f.fdRoot, kSavesFolder, AT_REMOVEDIR); // only when no other process has one
     CloseFolder(f);
-}
-
-bool WriteAll(int fd, const std::string& str) {
-    std::size_t n = 0;
-    while (n < str.size()) {
-        ssize_t nDone = write(fd, str.data() + n, str.size() - n);
-        if (nDone <= 0) {
-            return false;
-        }
-        n += static_cast<std::size_t>(nDone);
-    }
-    return true;
 }
 
 // A record written under its final name at once (bDurable false), or written under a staging

@@ -1,5 +1,7 @@
 #include "platform/StderrLines.h"
 
+#include "platform/FileIo.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -14,20 +16,6 @@ extern "C" void __sanitizer_set_report_fd(void* pFd) __attribute__((weak));
 namespace mirelo {
 
 namespace {
-
-void WriteAll(int fd, const std::string& strText) {
-    std::size_t nDone = 0;
-    while (nDone < strText.size()) {
-        ssize_t n = write(fd, strText.data() + nDone, strText.size() - nDone);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        nDone += static_cast<std::size_t>(n);
-    }
-}
 
 // Once the standard error is back, what is still in the pipe is drained for at most this long:
 // a process started meanwhile may hold the pipe's other end for ever.

@@ -1,6 +1,7 @@
 #include "platform/StreamedWave.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/FileIo.h"
 #include "platform/PrivateFolder.h"
 #include "platform/RiffFile.h"
 
@@ -18,19 +19,6 @@ namespace mirelo {
 namespace {
 
 constexpr std::uint64_t kMaxRiffSize = 0xFFFFFFFFu;
-
-bool ReadAt(int fd, std::uint8_t* p, std::size_t n, std::uint64_t nOffset) {
-    while (n > 0) {
-        ssize_t nRead = pread(fd, p, n, static_cast<off_t>(nOffset));
-        if (nRead <= 0) {
-            return false;
-        }
-        p += nRead;
-        n -= static_cast<std::size_t>(nRead);
-        nOffset += static_cast<std::uint64_t>(nRead);
-    }
-    return true;
-}
 
 bool WriteLe32At(int fd, std::uint32_t v, std::uint64_t nOffset) {
     std::uint8_t a[4];
@@ -142,19 +130,6 @@ void AddEditorTakes(int fdRoot, std::vector<COrphanTake>& takes) {
     }
 }
 
-bool WriteAllAt(int fd, const std::uint8_t* p, std::size_t n, std::uint64_t nOffset) {
-    while (n > 0) {
-        ssize_t nWritten = pwrite(fd, p, n, static_cast<off_t>(nOffset));
-        if (nWritten <= 0) {
-            return false;
-        }
-        p += nWritten;
-        n -= static_cast<std::size_t>(nWritten);
-        nOffset += static_cast<std::uint64_t>(nWritten);
-    }
-    return true;
-}
-
 void PutId(std::uint8_t* p, const char* pszId) {
     std::memcpy(p, pszId, 4);
 }
@@ -261,7 +236,7 @@ bool RepairStreamedWave(int fd) {
     }
     const std::uint64_t nFileSize = static_cast<std::uint64_t>(st.st_size);
     std::uint8_t aRiff[12];
-    if (nFileSize < sizeof aRiff || !ReadAt(fd, aRiff, sizeof aRiff, 0) ||
+    if (nFileSize < sizeof aRiff || !ReadAllAt(fd, aRiff, sizeof aRiff, 0) ||
         ReadLe32(aRiff) != MakeFourCC('R', 'I', 'F', 'F') ||
         ReadLe32(aRiff + 8) != MakeFourCC('W', 'A', 'V', 'E')) {
         return false;
@@ -272,7 +247,7 @@ bool RepairStreamedWave(int fd) {
     std::uint32_t nDeclared = 0;
     for (;;) {
         std::uint8_t aHeader[8];
-        if (nPos + sizeof aHeader > nFileSize || !ReadAt(fd, aHeader, sizeof aHeader, nPos)) {
+        if (nPos + sizeof aHeader > nFileSize || !ReadAllAt(fd, aHeader, sizeof aHeader, nPos)) {
             return false;
         }
         const std::uint32_t ckid = ReadLe32(aHeader);
@@ -285,7 +260,7 @@ bool RepairStreamedWave(int fd) {
         if (ckid == MakeFourCC('f', 'm', 't', ' ')) {
             std::uint8_t aFmt[16];
             if (cksize < sizeof aFmt || nPos + cksize > nFileSize ||
-                !ReadAt(fd, aFmt, sizeof aFmt, nPos)) {
+                !ReadAllAt(fd, aFmt, sizeof aFmt, nPos)) {
                 return false;
             }
             nBlockAlign = ReadLe16(aFmt + 12);

@@ -1,7 +1,7 @@
 // A real editor process killed with SIGKILL at chosen points: once the recovery state of a
 // delete or an effect is on disk, and in the middle of writing the recovery state of a second
-// change (strace kills it at the manifest's second rename). The next start asks, Enter restores, and
-// the sound is byte for byte the one on screen when the last recovery state was complete.
+// change (strace kills it at the manifest's second rename). The next start asks, Enter restores,
+// and the sound is byte for byte the one on screen when the last recovery state was complete.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include "res/CommandIds.h"
@@ -21,6 +25,33 @@ namespace mirelo::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Answers the message boxes that come one after another, in turn, noting each one's text. The
+// boxes may share an address, so each is marked once answered.
+class CAnswersInTurn {
+public:
+    explicit CAnswersInTurn(std::vector<QMessageBox::StandardButton> answers)
+        : m_answers(std::move(answers)) {
+        auto* pTimer = new QTimer(&m_scope);
+        QObject::connect(pTimer, &QTimer::timeout, [this] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox == nullptr || !pBox->isVisible() || pBox->property("answered").toBool() ||
+                m_asked.size() >= m_answers.size()) {
+                return;
+            }
+            pBox->setProperty("answered", true);
+            m_asked.push_back(pBox->text().toStdString());
+            pBox->button(m_answers[m_asked.size() - 1])->click();
+        });
+        pTimer->start(10);
+    }
+    const std::vector<std::string>& Asked() const { return m_asked; }
+
+private:
+    std::vector<QMessageBox::StandardButton> m_answers;
+    std::vector<std::string> m_asked;
+    QObject m_scope;
+};
 
 std::string Title(CEditorFixture& f) {
     f.Idle();
@@ -194,23 +225,8 @@ TEST(HistoryWidget, SeveralLeftStatesAreOfferedNewestFirstAndAChangedFileIsSaid)
     PlantLeftState(strRoot, strNew, 20);
     // old.wav changes after the crash: its state is restored untitled.
     test::WriteFile(strOld, PcmWave(1, 8000, 8, Bytes(30, 9)));
-    // The questions come one after another from boxes that may share an address: each is
-    // marked once answered.
-    std::vector<std::string> asked;
-    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Cancel, QMessageBox::Yes};
-    QObject scope;
-    auto* pTimer = new QTimer(&scope);
-    QObject::connect(pTimer, &QTimer::timeout, [&] {
-        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (pBox == nullptr || !pBox->isVisible() || pBox->property("answered").toBool() ||
-            asked.size() >= answers.size()) {
-            return;
-        }
-        pBox->setProperty("answered", true);
-        asked.push_back(pBox->text().toStdString());
-        pBox->button(answers[asked.size() - 1])->click();
-    });
-    pTimer->start(10);
+    CAnswersInTurn answers({QMessageBox::Cancel, QMessageBox::Yes});
+    const std::vector<std::string>& asked = answers.Asked();
     ASSERT_TRUE(f.Start());
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].find(strNew), std::string::npos);
@@ -258,21 +274,8 @@ TEST(HistoryWidget, AnOrphanTakeIsOfferedWithTheLeftStates) {
     Bytes take = PcmWave(1, 8000, 8, Bytes(50, 7));
     take.insert(take.end(), 14, 7);
     WriteFile(strTake, take);
-    std::vector<std::string> asked;
-    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Yes, QMessageBox::Cancel};
-    QObject scope;
-    auto* pTimer = new QTimer(&scope);
-    QObject::connect(pTimer, &QTimer::timeout, [&] {
-        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (pBox == nullptr || !pBox->isVisible() || pBox->property("answered").toBool() ||
-            asked.size() >= answers.size()) {
-            return;
-        }
-        pBox->setProperty("answered", true);
-        asked.push_back(pBox->text().toStdString());
-        pBox->button(answers[asked.size() - 1])->click();
-    });
-    pTimer->start(10);
+    CAnswersInTurn answers({QMessageBox::Yes, QMessageBox::Cancel});
+    const std::vector<std::string>& asked = answers.Asked();
     ASSERT_TRUE(f.Start());
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].find(strTake), std::string::npos) << "the take is the newest";
