@@ -28,9 +28,8 @@ template <typename TStep> bool MoveAll(std::size_t nBytes, TStep step) {
 
 bool WriteAll(int fd, const void* p, std::size_t nBytes) {
     const auto* pBytes = static_cast<const std::uint8_t*>(p);
-    return MoveAll(nBytes, [&](std::size_t nDone) {
-        return ::write(fd, pBytes + nDone, nBytes - nDone);
-    });
+    return MoveAll(nBytes,
+                   [&](std::size_t nDone) { return ::write(fd, pBytes + nDone, nBytes - nDone); });
 }
 
 bool WriteAll(int fd, const std::string& strText) {
