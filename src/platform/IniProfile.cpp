@@ -41,12 +41,18 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// The whole of a regular file; empty for anything else (a FIFO would hold the start forever).
+// Far more than the program ever writes; a larger file is not settings of ours, and reading it
+// whole would hold the start and take its size in memory several times over.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
+// The whole of a regular file; empty for anything else (a FIFO would hold the start forever)
+// and for a file larger than kMaxFileBytes (bTooLarge then set).
 // A link is followed: in a private folder only the user can have put it there.
-std::string ReadAll(int fdFolder, const std::string& strName) {
+std::string ReadAll(int fdFolder, const std::string& strName, bool& bTooLarge) {
     int fd = ::openat(fdFolder, strName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     std::string strText;
     struct stat st {};
+    bTooLarge = false;
     if (fd < 0) {
         return strText;
     }
@@ -59,6 +65,11 @@ std::string ReadAll(int fdFolder, const std::string& strName) {
             }
             if (n < 0) {
                 strText.clear();
+                break;
+            }
+            if (strText.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+                strText.clear();
+                bTooLarge = true;
                 break;
             }
             strText.append(buffer, static_cast<std::size_t>(n));
@@ -123,8 +134,12 @@ void CIniProfile::Load() {
         ReportRefused();
         return;
     }
-    std::istringstream in(ReadAll(fdFolder, GetFileName()));
+    bool bTooLarge = false;
+    std::istringstream in(ReadAll(fdFolder, GetFileName(), bTooLarge));
     ::close(fdFolder);
+    if (bTooLarge) {
+        Report("the settings file " + m_strPath + " is larger than 1 MiB: it is not read");
+    }
     std::string strLine;
     CSection* pCurrent = nullptr;
     while (std::getline(in, strLine)) {

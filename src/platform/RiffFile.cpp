@@ -87,8 +87,11 @@ int LockWaiting(int fd, int nOperation) {
 
 // The folder holds the renamed name: until it is synced too, the new name may not survive a
 // power failure. A file system that cannot sync a folder says EINVAL; nothing more can be done.
+// The folder is opened as "FOLDER/.", the way the temporary's path reached it: a link to it that
+// another user planted in a sticky folder is then not the path's last part, which the kernel
+// would refuse to follow although the file was just renamed into it.
 int SyncFolder(const std::string& strFolder) {
-    int fd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open((strFolder + "/.").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
     }

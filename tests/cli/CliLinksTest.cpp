@@ -165,5 +165,34 @@ TEST_F(CliLinks, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
     }
 }
 
+TEST_F(CliLinks, AFolderReachedThroughAnotherUsersLinkTakesTheSaveAsCpDoes) {
+    // The kernel refuses only a planted link that a path ends in; one that leads to a folder
+    // on the way is followed, by cp and by the save alike, and the save says it succeeded.
+    chmod(dir.Path().c_str(), 0755);
+    std::string strHome = dir.File("home");
+    std::string strShared = dir.File("shared");
+    fs::create_directories(strHome + "/state");
+    fs::create_directories(strShared);
+    chmod(strShared.c_str(), 01777);
+    test::WriteFile(strHome + "/in.wav", test::PcmWave(1, 8000, 8, {1, 2, 3, 4}));
+    for (const char* pszName : {"", "/state", "/in.wav"}) {
+        ASSERT_EQ(chown((strHome + pszName).c_str(), kSaver, kSaver), 0);
+    }
+    std::string strLink = strShared + "/home";
+    fs::create_symlink(strHome, strLink);
+    ASSERT_EQ(lchown(strLink.c_str(), nPlanter, nPlanter), 0);
+
+    std::string strErr;
+    ASSERT_EQ(RunAsSaver({"/bin/cp", strHome + "/in.wav", strLink + "/copy.wav"}, strHome, strErr),
+              0)
+        << strErr;
+    int nStatus = RunAsSaver({test::BuiltProgram("src/cli/mirelo-cli"), "reverse",
+                              strHome + "/in.wav", "-o", strLink + "/out.wav"},
+                             strHome, strErr);
+    EXPECT_EQ(nStatus, 0) << strErr;
+    EXPECT_EQ(strErr, "");
+    EXPECT_EQ(test::ReadFile(strHome + "/out.wav"), test::PcmWave(1, 8000, 8, {4, 3, 2, 1}));
+}
+
 } // namespace
 } // namespace mirelo

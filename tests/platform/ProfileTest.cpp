@@ -320,6 +320,35 @@ TEST(IniProfile, InAPrivateFolderALinkIsReadAndAFifoIsNot) {
     EXPECT_EQ(nResult, 0) << "(1: values read, -1: hung)";
 }
 
+// A file far larger than any settings (a disk error, a file copied over it) is not read: the
+// start neither waits for it nor takes its size in memory, and the report says why.
+TEST(IniProfile, AFileFarLargerThanAnySettingsIsNotRead) {
+    CTempDir dir;
+    const std::string strFolder = dir.File("mirelo");
+    ASSERT_EQ(::mkdir(strFolder.c_str(), 0700), 0);
+    const std::string strPath = strFolder + "/huge.ini";
+    test::WriteFile(strPath, {'[', 'S', ']', '\n', 'K', '=', '5', '\n'});
+    // Sparse: two GiB of zeros after the line, no disk space taken.
+    ASSERT_EQ(::truncate(strPath.c_str(), off_t{2} << 30), 0);
+    const int nResult = test::RunInChildWithin(
+        [&] {
+            std::vector<std::string> reports;
+            CIniProfile profile(
+                strPath, [&reports](const std::string& strWhy) { reports.push_back(strWhy); });
+            return profile.GetProfileInt("S", "K", 7) == 7 && reports.size() == 1 &&
+                           reports[0] == "the settings file " + strPath +
+                                             " is larger than 1 MiB: it is not read"
+                       ? 0
+                       : 1;
+        },
+        20);
+    EXPECT_EQ(nResult, 0) << "(1: values read or no report, -1: hung)";
+    // A file just under the limit is read.
+    test::WriteFile(strPath, {'[', 'S', ']', '\n', 'K', '=', '5', '\n'});
+    ASSERT_EQ(::truncate(strPath.c_str(), off_t{1} << 19), 0);
+    EXPECT_EQ(CIniProfile(strPath).GetProfileInt("S", "K", 0), 5);
+}
+
 TEST(IniProfile, AFolderThatCannotBeMadeIsReportedOnce) {
     std::vector<std::string> reports;
     CIniProfile profile("/proc/mirelo-cannot/mirelo.ini",
