@@ -267,6 +267,10 @@ private:
     std::uint32_t m_dwReadBytes = 0;
     std::string m_strUnreadPath;
     CFileIdentity m_unreadIdentity;
+    // Without Undo: the file last read, and its identity while it was read (nSize -1: none). A
+    // save over that file fails when another process has changed it since.
+    std::string m_strReadPath;
+    CFileIdentity m_readIdentity;
     EWaveRead m_eLastRead = EWaveRead::Ok;
     int m_nLastWriteError = 0; // why the last WriteWaveFile failed (an errno), 0 after a success
     std::string m_strKeptTemp; // after it failed part way over a file in place: the whole copy

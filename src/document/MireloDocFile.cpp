@@ -252,6 +252,13 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
         m_nLastWriteError = file.GetError();
         return false;
     }
+    // A save over the file read must not undo what another process saved there meanwhile.
+    CFileIdentity atPath;
+    if (bDurable && m_bWithoutUndo && m_readIdentity.nSize >= 0 &&
+        (strPath == m_strReadPath ||
+         (IdentifyFileAt(strPath, atPath) && atPath.IsSameFile(m_readIdentity)))) {
+        file.RequireUnchanged(m_readIdentity);
+    }
     const std::uint8_t abyPad[1] = {0};
     const std::size_t nPad = dwSize & 1u;
     std::uint8_t header[36];
@@ -272,7 +279,7 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
         // file is known to be as it was read; it is checked again once they are copied, as a
         // program that does not lock the file may have rewritten it meanwhile.
         if (!UnreadFileIsAsRead()) {
-            m_nLastWriteError = kSaveErrorInputChanged;
+            m_nLastWriteError = kErrorChangedSinceRead;
             return false;
         }
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
@@ -282,7 +289,7 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
               file.CopyFrom(m_nUnreadFd, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
         m_wave.Unlock();
         if (bOk && !UnreadFileIsAsRead()) {
-            m_nLastWriteError = kSaveErrorInputChanged;
+            m_nLastWriteError = kErrorChangedSinceRead;
             return false;
         }
     } else {
@@ -342,6 +349,11 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     } else if (!incoming.ReadData(file, dwSize)) {
         return EWaveRead::Truncated;
     }
+    // Identified while the read's lock still holds off our own writers.
+    CFileIdentity readIdentity;
+    if (m_bWithoutUndo && !IdentifyOpenFile(file.GetDescriptor(), readIdentity)) {
+        readIdentity = {};
+    }
     incoming.SetFormat(format);
     incoming.GetChunks() = std::move(chunks);
     m_wave.AdoptSound(incoming);
@@ -349,6 +361,8 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     m_frame.ShowDataSize(dwSize);
     ReleaseLoadedFile();
     ReleaseUnreadFile();
+    m_strReadPath = strPath;
+    m_readIdentity = readIdentity;
     if (nUnreadFd >= 0) {
         m_nUnreadFd = nUnreadFd;
         m_nUnreadOffset = nDataOffset;
@@ -496,6 +510,11 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
     m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
     m_fileIdentity = {};
     IdentifyFileAt(strPath, m_fileIdentity);
+    if (m_bWithoutUndo) {
+        // The file saved is this document's now.
+        m_strReadPath = strPath;
+        m_readIdentity = m_fileIdentity;
+    }
     SetModifiedFlag(false);
     return true;
 }

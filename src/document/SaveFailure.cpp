@@ -30,7 +30,7 @@ std::string DescribeSaveError(int nError) {
         return LoadString(IDS_SAVE_REASON_NOT_A_FILE);
     case kErrorForeignLink:
         return LoadString(IDS_SAVE_REASON_FOREIGN_LINK);
-    case kSaveErrorInputChanged:
+    case kErrorChangedSinceRead:
         return LoadString(IDS_SAVE_REASON_INPUT_CHANGED);
     default:
         return std::strerror(nError);

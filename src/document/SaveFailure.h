@@ -21,10 +21,7 @@ constexpr bool FitsWaveFile(std::uint64_t nDataBytes, std::uint64_t nChunkBytes)
     return 36u + nDataBytes + (nDataBytes & 1u) + nChunkBytes <= kMaxRiffSize;
 }
 
-// A save that copies part of the loaded file found it rewritten or replaced since the load.
-constexpr int kSaveErrorInputChanged = -2;
-
-// The reason for an errno (or kErrorForeignLink, kSaveErrorInputChanged), one line; empty for 0.
+// The reason for an errno (or kErrorForeignLink, kErrorChangedSinceRead), one line; empty for 0.
 std::string DescribeSaveError(int nError);
 
 // What a start did with a save in place that a killed run left half done, one line.

@@ -119,6 +119,7 @@ bool CRiffFile::Open(const std::string& strPath, EMode eMode) {
     m_bWriteFailed = false;
     m_nError = 0;
     m_strKeptTemp.clear();
+    m_bRequireUnchanged = false;
     if (eMode == EMode::Read) {
         return OpenForReading(strPath);
     }
@@ -392,8 +393,11 @@ void CRiffFile::Discard() {
 bool CRiffFile::CopyOverTarget() {
     int fdSource = fileno(m_pFile);
     struct stat st {};
-    if (fstat(fdSource, &st) != 0 || LockWaiting(m_nTargetFd, LOCK_EX) != 0) {
+    if (fstat(fdSource, &st) != 0) {
         m_nError = errno;
+        return false;
+    }
+    if (!LockUnchanged(m_nTargetFd)) {
         return false;
     }
     CEndingSignalsHeld held;
@@ -409,6 +413,26 @@ bool CRiffFile::CopyOverTarget() {
     m_strKeptTemp = m_temp.GetPath();
     m_temp.Keep();
     return false;
+}
+
+void CRiffFile::RequireUnchanged(const CFileIdentity& identity) {
+    m_bRequireUnchanged = true;
+    m_required = identity;
+}
+
+bool CRiffFile::LockUnchanged(int fdTarget) {
+    if (LockWaiting(fdTarget, LOCK_EX) != 0) {
+        m_nError = errno;
+        return false;
+    }
+    CFileIdentity now;
+    CFileIdentity atPath;
+    if (m_bRequireUnchanged && !(IdentifyOpenFile(fdTarget, now) && now == m_required &&
+                                 IdentifyFileAt(m_strPath, atPath) && atPath.IsSameFile(now))) {
+        m_nError = kErrorChangedSinceRead;
+        return false;
+    }
+    return true;
 }
 
 bool CRiffFile::Close() {
@@ -442,8 +466,28 @@ bool CRiffFile::Close() {
         return false;
     }
     m_pFile = nullptr;
-    if (std::rename(m_temp.GetPath().c_str(), m_strPath.c_str()) != 0) {
+    // The old file stays locked until the new one has its name: a second save that waited for
+    // it then finds the name leading elsewhere.
+    int fdOld = -1;
+    if (m_bRequireUnchanged) {
+        fdOld = open(m_strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fdOld < 0 || !LockUnchanged(fdOld)) {
+            m_nError = fdOld < 0 ? kErrorChangedSinceRead : m_nError;
+            if (fdOld >= 0) {
+                close(fdOld);
+            }
+            m_temp.Remove();
+            return false;
+        }
+    }
+    bool bRenamed = std::rename(m_temp.GetPath().c_str(), m_strPath.c_str()) == 0;
+    if (!bRenamed) {
         m_nError = errno;
+    }
+    if (fdOld >= 0) {
+        close(fdOld);
+    }
+    if (!bRenamed) {
         m_temp.Remove();
         return false;
     }

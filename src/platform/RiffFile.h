@@ -35,12 +35,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/FileIdentity.h"
 #include "platform/SaveRecords.h"
 
 namespace mirelo {
 
 // GetError() after a link that is not to be trusted was refused.
 constexpr int kErrorForeignLink = -1;
+// GetError() when the file to replace was rewritten or replaced since it was read.
+constexpr int kErrorChangedSinceRead = -2;
 
 constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
     return static_cast<std::uint32_t>(static_cast<std::uint8_t>(a)) |
@@ -99,6 +102,13 @@ public:
     // A new descriptor of the open file (close-on-exec), which outlives Close; -1 on failure.
     int DuplicateDescriptor() const;
 
+    // Creating, before Close: the file at the path must still be the one of that identity, as
+    // it was, when it is replaced. It is checked under an exclusive lock on that file, held until
+    // the new file is in place, so that no other of our processes replaces it in between (a
+    // second save waits, then finds its own input changed). Close fails otherwise, with
+    // kErrorChangedSinceRead, and writes nothing over it.
+    void RequireUnchanged(const CFileIdentity& identity);
+
     // Reading: closes. Creating: flushes, syncs and renames over the path; false when any write
     // or that final step failed (GetError() tells why), in which case the previous file is
     // untouched, unless it was being overwritten in place. A folder that cannot be synced
@@ -107,6 +117,9 @@ public:
 
 private:
     bool OpenForReading(const std::string& strPath);
+    // Takes the exclusive lock on the file to replace and checks it against RequireUnchanged;
+    // false, with the error set, when it fails.
+    bool LockUnchanged(int fdTarget);
     bool SeekTo(std::uint64_t nOffset);
     bool OpenForWriting();
     bool CopyOverTarget();
@@ -118,6 +131,8 @@ private:
     CSaveTemp m_temp;
     std::string m_strKeptTemp;
     int m_nTargetFd = -1; // the file to overwrite in place, or -1 to rename over it
+    bool m_bRequireUnchanged = false;
+    CFileIdentity m_required;
     bool m_bWriteFailed = false;
     int m_nError = 0;
     bool m_bNotRegularFile = false;

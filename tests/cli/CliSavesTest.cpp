@@ -226,14 +226,26 @@ TEST_F(CliSaves, TheNextStartRemovesWhatAKilledSaveLeft) {
     EXPECT_GT(nLeftovers, 0) << "no kill left a temporary: the test tests nothing";
 }
 
+const char kChangedSinceRead[] = "読み込んだ後に元のファイルが変更されました。";
+
+// A run of several at once either saved, or failed saying that its input changed under it.
+void ExpectSavedOrRefused(const test::CRunResult& result) {
+    if (result.nStatus != 0) {
+        EXPECT_EQ(result.nStatus, 1) << result.strErr;
+        EXPECT_NE(result.strErr.find(kChangedSinceRead), std::string::npos) << result.strErr;
+    }
+}
+
 // Eight in-place reverses of one hard-linked file at once, each copy slowed and each read
-// held back a little longer than the one before, so that reads and copies overlap: the file
-// ends as the sound or its reverse, never a mix of the two.
+// held back a little longer than the one before, so that reads and copies overlap. The file is
+// never a mix, and no save is lost: each one that succeeds reversed the file as it then was,
+// so the file is the sound reversed once for every success.
 TEST_F(CliSaves, ConcurrentSavesInPlaceNeverMix) {
     const Bytes frames = Frames(800000);
     const Bytes original = Wave(frames);
     const Bytes reversed = Wave(Reversed(frames));
     WriteLinkedSong(original);
+    bool bReversed = false;
     for (int nRound = 0; nRound < 3; ++nRound) {
         std::vector<test::CRunResult> results(8);
         std::vector<std::thread> threads;
@@ -247,15 +259,68 @@ TEST_F(CliSaves, ConcurrentSavesInPlaceNeverMix) {
         for (auto& thread : threads) {
             thread.join();
         }
+        int nSaved = 0;
         for (const auto& result : results) {
-            EXPECT_EQ(result.nStatus, 0) << result.strErr;
+            ExpectSavedOrRefused(result);
+            nSaved += result.nStatus == 0 ? 1 : 0;
         }
+        EXPECT_GE(nSaved, 1);
+        bReversed = bReversed != (nSaved % 2 == 1);
         Bytes now = test::ReadFile(dir.File("song.wav"));
-        ASSERT_TRUE(now == original || now == reversed) << "round " << nRound << " mixed";
+        ASSERT_TRUE(now == (bReversed ? reversed : original))
+            << "round " << nRound << ": " << nSaved << " saved, "
+            << (now == original || now == reversed ? "a save was lost" : "mixed");
         EXPECT_EQ(fs::hard_link_count(dir.File("song.wav")), 2u);
     }
     EXPECT_TRUE(Temporaries(dir.Path()).empty());
     EXPECT_TRUE(SaveRecords().empty());
+}
+
+// Eight range reverses of one file at once, each of its own range, saved over the file by
+// rename and in place: every range a run saved is reversed in the end; a run whose input
+// another had replaced in the meantime fails instead of putting the older sound back.
+TEST_F(CliSaves, ConcurrentSavesOfOtherRangesLoseNone) {
+    const std::size_t nFrames = 800000;
+    const std::size_t nRange = 50000;
+    const Bytes frames = Frames(nFrames);
+    for (bool bLinked : {false, true}) {
+        SCOPED_TRACE(bLinked ? "in place" : "by rename");
+        test::WriteFile(dir.File("song.wav"), Wave(frames));
+        fs::remove(dir.File("link.wav"));
+        if (bLinked) {
+            fs::create_hard_link(dir.File("song.wav"), dir.File("link.wav"));
+        }
+        std::vector<test::CRunResult> results(8);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            threads.emplace_back([&, i] {
+                results[i] =
+                    Traced({"pread64:delay_enter=" + std::to_string(20000 * i)},
+                           {"reverse", dir.File("song.wav"), "-o", dir.File("song.wav"), "--frames",
+                            std::to_string(i * 100000) + ":" + std::to_string(nRange)});
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        Bytes expected = frames;
+        int nSaved = 0;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            ExpectSavedOrRefused(results[i]);
+            if (results[i].nStatus == 0) {
+                ++nSaved;
+                const auto nFirst = static_cast<std::ptrdiff_t>(4 * i * 100000);
+                Bytes part(expected.begin() + nFirst,
+                           expected.begin() + nFirst + static_cast<std::ptrdiff_t>(4 * nRange));
+                Bytes back = Reversed(part);
+                std::copy(back.begin(), back.end(), expected.begin() + nFirst);
+            }
+        }
+        EXPECT_GE(nSaved, 1);
+        EXPECT_TRUE(test::ReadFile(dir.File("song.wav")) == Wave(expected))
+            << nSaved << " saved: a save was lost or mixed";
+        EXPECT_TRUE(Temporaries(dir.Path()).empty());
+    }
 }
 
 std::string ReadText(const std::string& strPath) {
