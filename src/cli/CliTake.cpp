@@ -98,7 +98,10 @@ bool CCliTake::MoveTo(const CTakeStream& take, const std::string& strOut) {
         return false;
     }
     std::filesystem::path folder = std::filesystem::path(strOut).parent_path();
-    int fdOut = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // "FOLDER/." as the saves open it: a folder reached through a link in a sticky folder is
+    // then synced too (the kernel refuses such a link only as the last part of a path).
+    int fdOut =
+        open(folder.empty() ? "." : (folder / ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fdOut >= 0) {
         fsync(fdOut);
         close(fdOut);
