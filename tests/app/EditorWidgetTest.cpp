@@ -335,11 +335,8 @@ TEST(Editor, SavePromptAppearsForAModifiedDocument) {
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - 無題のﾌｧｲﾙ");
 }
 
-TEST(Editor, SaveAsAddsTheExtensionAndWritesTheFile) {
-    CEditorFixture f;
-    ASSERT_TRUE(f.Start());
-    OpenAndDrag(f);
-    std::string strTyped = f.m_dir.File("copy");
+// Save As, with the name typed into the file dialog.
+void SaveAsTyped(CEditorFixture& f, const std::string& strTyped) {
     WhenModal([&](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDialog, nullptr);
@@ -348,6 +345,14 @@ TEST(Editor, SaveAsAddsTheExtensionAndWritesTheFile) {
     });
     f.m_window.GetAction(ID_FILE_SAVE_AS)->trigger();
     f.Idle();
+}
+
+TEST(Editor, SaveAsAddsTheExtensionAndWritesTheFile) {
+    CEditorFixture f;
+    ASSERT_TRUE(f.Start());
+    OpenAndDrag(f);
+    std::string strTyped = f.m_dir.File("copy");
+    SaveAsTyped(f, strTyped);
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - copy.WAV");
     EXPECT_EQ(ReadFile(strTyped + ".WAV").size(), 44 + f.m_app.GetDocument().GetDataSize());
     EXPECT_EQ(f.m_app.GetRecentFiles()[0], strTyped + ".WAV");
@@ -374,14 +379,7 @@ TEST(Editor, SaveAndSaveAsKeepTheFilesChunks) {
         MarkedWave(1, 8000, 8, Bytes(3000, 0x80), {{100, 1500, 2500}, 500, 50, 2000, 3000});
     EXPECT_EQ(ReadFile(strPath), expected);
     std::string strTyped = f.m_dir.File("copy.wav");
-    WhenModal([&](QWidget* pModal) {
-        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
-        ASSERT_NE(pDialog, nullptr);
-        pDialog->selectFile(QString::fromStdString(strTyped));
-        static_cast<QDialog*>(pDialog)->accept();
-    });
-    f.m_window.GetAction(ID_FILE_SAVE_AS)->trigger();
-    f.Idle();
+    SaveAsTyped(f, strTyped);
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - copy.wav");
     EXPECT_EQ(ReadFile(strTyped), expected);
 }

@@ -76,6 +76,24 @@ struct CliLinks : ::testing::Test {
     bool bAddedPlanter = false;
     uid_t nPlanter = 0;
 
+    // dir (root's, open to all) holds the saver's home, with its state folder and in.wav, and
+    // a sticky folder everyone writes to.
+    const std::string strHome = dir.File("home");
+    const std::string strShared = dir.File("shared");
+    bool MakeHomeAndSharedFolder() const {
+        chmod(dir.Path().c_str(), 0755);
+        fs::create_directories(strHome + "/state");
+        fs::create_directories(strShared);
+        chmod(strShared.c_str(), 01777);
+        test::WriteFile(strHome + "/in.wav", test::PcmWave(1, 8000, 8, {1, 2, 3, 4}));
+        for (const char* pszName : {"", "/state", "/in.wav"}) {
+            if (chown((strHome + pszName).c_str(), kSaver, kSaver) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     void SetUp() override {
         if (geteuid() != 0) {
             GTEST_SKIP() << "needs root: a second user and fs.protected_symlinks";
@@ -107,18 +125,8 @@ struct CliLinks : ::testing::Test {
 };
 
 TEST_F(CliLinks, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
-    // dir (root's, open to all) holds the saver's home and a sticky folder everyone writes to.
-    chmod(dir.Path().c_str(), 0755);
-    std::string strHome = dir.File("home");
-    std::string strShared = dir.File("shared");
-    fs::create_directories(strHome + "/state");
-    fs::create_directories(strShared);
-    chmod(strShared.c_str(), 01777);
+    ASSERT_TRUE(MakeHomeAndSharedFolder());
     const Bytes original = test::PcmWave(1, 8000, 8, {1, 1, 1});
-    test::WriteFile(strHome + "/in.wav", test::PcmWave(1, 8000, 8, {1, 2, 3, 4}));
-    for (const char* pszName : {"", "/state", "/in.wav"}) {
-        ASSERT_EQ(chown((strHome + pszName).c_str(), kSaver, kSaver), 0);
-    }
     struct Case {
         const char* pszOwner;
         uid_t nLinkOwner;
@@ -168,16 +176,7 @@ TEST_F(CliLinks, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
 TEST_F(CliLinks, AFolderReachedThroughAnotherUsersLinkTakesTheSaveAsCpDoes) {
     // The kernel refuses only a planted link that a path ends in; one that leads to a folder
     // on the way is followed, by cp and by the save alike, and the save says it succeeded.
-    chmod(dir.Path().c_str(), 0755);
-    std::string strHome = dir.File("home");
-    std::string strShared = dir.File("shared");
-    fs::create_directories(strHome + "/state");
-    fs::create_directories(strShared);
-    chmod(strShared.c_str(), 01777);
-    test::WriteFile(strHome + "/in.wav", test::PcmWave(1, 8000, 8, {1, 2, 3, 4}));
-    for (const char* pszName : {"", "/state", "/in.wav"}) {
-        ASSERT_EQ(chown((strHome + pszName).c_str(), kSaver, kSaver), 0);
-    }
+    ASSERT_TRUE(MakeHomeAndSharedFolder());
     std::string strLink = strShared + "/home";
     fs::create_symlink(strHome, strLink);
     ASSERT_EQ(lchown(strLink.c_str(), nPlanter, nPlanter), 0);
