@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,7 +20,6 @@
 #include <future>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 
 #include "app/EditorFixture.h"
 #include "platform/qt/QtPrintShell.h"
@@ -297,9 +297,12 @@ TEST_F(PrintServerTest, EditorSlashPEndsWhenTheSchedulerStopsAnswering) {
 TEST_F(PrintServerTest, EditorSlashPEndsEveryTimeOnABusyMachine) {
     ASSERT_EQ(RunProgram("/usr/sbin/lpadmin", {"-d", m_strPrinter}).nStatus, 0);
     const std::string strSound = Sound(500000);
-    // A third more busy processes than cores, as twenty on fifteen: the machine is loaded
+    // A third more busy processes than the cores it may run on, as twenty on fifteen: loaded
     // throughout, yet no single run can take long enough to look stalled on two cores.
-    const unsigned nBusy = std::max(2u, std::thread::hardware_concurrency() * 4 / 3);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const unsigned nCores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+    const unsigned nBusy = std::max(2u, nCores * 4 / 3);
     CBusyMachine busy(nBusy);
     ASSERT_EQ(busy.Count(), nBusy);
     for (int i = 0; i < 20; ++i) {
