@@ -122,6 +122,11 @@ void CMireloApp::OfferRecovery() {
     if (fdRoot >= 0) {
         close(fdRoot);
     }
+    // A killed editor's folder whose take was answered holds only that editor's history now,
+    // which nothing will ask for: it goes now, not at some later start.
+    if (!offers.empty()) {
+        m_snapshotDir.RemoveStale();
+    }
 }
 
 } // namespace mirelo

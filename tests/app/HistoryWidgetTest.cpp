@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "platform/StreamedWave.h"
 #include "res/CommandIds.h"
 #include "support/DocFixture.h"
 #include "support/Subprocess.h"
@@ -284,6 +285,40 @@ TEST(HistoryWidget, AnOrphanTakeIsOfferedWithTheLeftStates) {
     EXPECT_EQ(Title(f), "Mirelo - 無題のﾌｧｲﾙ *");
     EXPECT_FALSE(fs::exists(strTake));
     EXPECT_EQ(LeftStates(strRoot), 1u);
+}
+
+// A take that a killed editor's recording left in its own folder, beside the history states of
+// that editor: once the take is restored or refused nothing of that folder stays (the editor that
+// asked would otherwise end leaving it behind); キャンセル keeps it for the next start.
+TEST(HistoryWidget, AnEditorsTakeAnsweredLeavesNothingOfItsFolder) {
+    const struct {
+        QMessageBox::StandardButton eAnswer;
+        bool bFolderStays;
+    } cases[] = {
+        {QMessageBox::Yes, false},
+        {QMessageBox::No, false},
+        {QMessageBox::Cancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.eAnswer));
+        const std::string strFolder = "snapshot-1-0123456789abcdef";
+        CEditorFixture f;
+        const std::string strRoot = f.m_dir.File("state");
+        const fs::path folder = fs::path(strRoot) / strFolder;
+        fs::create_directories(folder);
+        fs::permissions(strRoot, fs::perms::owner_all);
+        fs::permissions(folder, fs::perms::owner_all);
+        WriteFile((folder / "lock").string(), {});
+        WriteFile((folder / "state-1.wav").string(), PcmWave(1, 8000, 8, Bytes(40, 3)));
+        WriteFile((folder / kRecordingName).string(), PcmWave(1, 8000, 8, Bytes(50, 7)));
+        CAnswersInTurn answers({c.eAnswer});
+        ASSERT_TRUE(f.Start());
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        if (c.eAnswer == QMessageBox::Yes) {
+            EXPECT_EQ(Sound(f), Bytes(50, 7));
+        }
+        EXPECT_EQ(fs::exists(folder), c.bFolderStays);
+    }
 }
 
 } // namespace
