@@ -94,16 +94,18 @@ bool CMireloApp::OfferTake(int fdRoot, const std::string& strTake) {
 }
 
 void CMireloApp::OfferRecovery() {
-    std::vector<CLeftState> left = m_snapshotDir.TakeLeftStates();
+    // The takes are looked for first: taking the left states locks their folders, and a take
+    // in a locked folder counts as one still being recorded.
     std::vector<COffer> offers;
-    for (CLeftState& state : left) {
-        offers.push_back({state.tWritten, &state, {}});
-    }
     int fdRoot = m_snapshotDir.OpenStateRoot();
     if (fdRoot >= 0) {
         for (const COrphanTake& take : FindOrphanTakes(fdRoot)) {
             offers.push_back({take.m_tsModified.tv_sec, nullptr, take.m_strPath});
         }
+    }
+    std::vector<CLeftState> left = m_snapshotDir.TakeLeftStates();
+    for (CLeftState& state : left) {
+        offers.push_back({state.tWritten, &state, {}});
     }
     std::stable_sort(offers.begin(), offers.end(),
                      [](const COffer& a, const COffer& b) { return a.tWhen > b.tWhen; });

@@ -321,5 +321,33 @@ TEST(HistoryWidget, AnEditorsTakeAnsweredLeavesNothingOfItsFolder) {
     }
 }
 
+// A killed editor that was recording into an edited document leaves both in its folder: the
+// manifest of the edits and the take. Both are asked about, the take (the newer) first.
+TEST(HistoryWidget, AKilledRecordingsTakeIsOfferedBesideItsEditorsEdits) {
+    CEditorFixture f;
+    const std::string strRoot = f.m_dir.File("state");
+    const std::string strWav = f.MakeWav("edited.wav", 1, 8000, 8, Bytes(100, 4));
+    PlantLeftState(strRoot, strWav, 10);
+    AgeLeftStates(strRoot, 60);
+    std::string strFolder;
+    for (const auto& entry : fs::directory_iterator(strRoot)) {
+        if (fs::exists(entry.path() / CSnapshotDir::ManifestName())) {
+            strFolder = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(strFolder.empty());
+    const std::string strTake = strFolder + "/" + kRecordingName;
+    WriteFile(strTake, PcmWave(1, 8000, 8, Bytes(50, 7)));
+    CAnswersInTurn answers({QMessageBox::Yes, QMessageBox::No});
+    const std::vector<std::string>& asked = answers.Asked();
+    ASSERT_TRUE(f.Start());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find(strTake), std::string::npos);
+    EXPECT_NE(asked[1].find(strWav), std::string::npos);
+    EXPECT_EQ(Sound(f), Bytes(50, 7));
+    EXPECT_EQ(Title(f), "Mirelo - 無題のﾌｧｲﾙ *");
+    EXPECT_FALSE(fs::exists(strFolder));
+}
+
 } // namespace
 } // namespace mirelo::test
