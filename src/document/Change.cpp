@@ -24,6 +24,8 @@ const char* KindName(EChange eKind) {
         return "effect";
     case EChange::Recording:
         return "recording";
+    case EChange::Paste:
+        return "paste";
     case EChange::Opaque:
         break;
     }
@@ -84,7 +86,7 @@ bool CChange::FromText(const std::string& strText, CChange& change) {
     result.dwFirst = static_cast<std::uint32_t>(nFirst);
     result.dwCount = static_cast<std::uint32_t>(nCount);
     for (EChange e : {EChange::Delete, EChange::Reverse, EChange::Effect, EChange::Recording,
-                      EChange::Opaque}) {
+                      EChange::Paste, EChange::Opaque}) {
         if (strKind == KindName(e)) {
             result.eKind = e;
         }

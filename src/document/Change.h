@@ -19,12 +19,15 @@ enum class EChange {
     Effect,
     // The sound recorded replaced the sound, and the document lost its path.
     Recording,
+    // A sound from the clipboard put in place of a byte range (of 0 bytes for an insert): its
+    // bytes are not in the state before, so the state after is kept as a file.
+    Paste,
 };
 
 struct CChange {
     EChange eKind = EChange::Opaque;
-    // Delete: the first byte and the byte count; Reverse and Effect: the first byte and the
-    // frame count.
+    // Delete and Paste: the first byte and the byte count (replaced); Reverse and Effect: the first
+    // byte and the frame count.
     std::uint32_t dwFirst = 0;
     std::uint32_t dwCount = 0;
     int nEffect = -1; // the row of the effect table

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/Change.h"
 #include "document/RecoveryManifest.h"
@@ -128,6 +129,20 @@ public:
     // After a recording: its stream, with the file as far as it was written; null when the
     // recording was not streamed.
     std::unique_ptr<CTakeStream> ReleaseTake();
+
+    // The clipboard's side of the sound (MireloDocClipboard.cpp). CopyAsWave: the byte range as
+    // a complete WAV file in the sound's format, with no other chunk; false, after a message,
+    // when it would not fit one. PasteWave: the sound of a WAV file's bytes, read with an
+    // open's rules, put at dwStart in place of the dwLength bytes there (none: an insert), as
+    // one change Undo takes back. A file that is not such a sound, a sound of another format
+    // (the message names both) or a result too large for a WAV file is refused with a message
+    // and changes nothing; so is a paste while a device holds the sound. False when refused.
+    bool CopyAsWave(std::uint32_t dwStart, std::uint32_t dwLength,
+                    std::vector<std::uint8_t>& bytes);
+    bool PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t dwStart,
+                   std::uint32_t dwLength);
+    // The message of a clipboard that refused a sound or offers none, by its string id.
+    void ShowClipboardFailure(unsigned nStringID);
 
     // The Undo and Redo commands and their update handlers.
     void OnEditUndo();
@@ -236,6 +251,9 @@ private:
     // The shared locks this document's descriptors hold on the loaded file.
     void ReleaseReadLocks();
     EWaveRead ReadWaveFile(const std::string& strPath);
+    // Reads the sound of a WAV file as an open checks it into a buffer of its own, with no
+    // chunk; the document is untouched.
+    EWaveRead ReadSoundInto(const std::string& strPath, CWaveBuffer& incoming);
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.

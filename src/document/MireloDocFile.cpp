@@ -380,6 +380,27 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     return EWaveRead::Ok;
 }
 
+EWaveRead CMireloDoc::ReadSoundInto(const std::string& strPath, CWaveBuffer& incoming) {
+    CRiffFile file;
+    PCMWAVEFORMAT format;
+    std::uint32_t dwSize = 0;
+    EWaveRead eResult = OpenForReading(file, strPath);
+    if (eResult == EWaveRead::Ok) {
+        eResult = ReadHeader(file, format, dwSize);
+    }
+    if (eResult != EWaveRead::Ok) {
+        return eResult;
+    }
+    if (incoming.Allocate(dwSize) == nullptr || !incoming.IsValid()) {
+        return EWaveRead::NoMemory;
+    }
+    if (!incoming.ReadData(file, dwSize)) {
+        return EWaveRead::Truncated;
+    }
+    incoming.SetFormat(format);
+    return EWaveRead::Ok;
+}
+
 bool CMireloDoc::UnreadFileIsAsRead() const {
     CFileIdentity now;
     CFileIdentity atPath;

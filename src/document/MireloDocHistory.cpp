@@ -88,6 +88,7 @@ int CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource)
                                                       change.dwFirst, change.dwCount);
         break;
     case EChange::Recording:
+    case EChange::Paste:
     case EChange::Opaque:
         nResult = -1;
         break;

@@ -77,6 +77,16 @@ void MoveFieldAt(std::uint8_t* p, std::uint64_t nFirst, std::uint64_t nCount) {
     WriteLe32(p, MoveFrame(ReadLe32(p), nFirst, nCount));
 }
 
+// Where a frame lands once nCount frames are put in at nFirst (the sound stays within 32 bits
+// of frames, so a frame of it does too).
+void ShiftFieldAt(std::uint8_t* p, std::uint64_t nFirst, std::uint64_t nCount) {
+    const std::uint64_t nFrame = ReadLe32(p);
+    if (nFrame >= nFirst) {
+        WriteLe32(p,
+                  static_cast<std::uint32_t>(std::min<std::uint64_t>(nFrame + nCount, UINT32_MAX)));
+    }
+}
+
 } // namespace
 
 void CWaveChunks::Clear() {
@@ -185,6 +195,58 @@ void CWaveChunks::DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::
                                std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
                                MoveFieldAt(pLoop + 8, nStart, nCount);
                                MoveFieldAt(pLoop + 12, nStart, nCount);
+                           }
+                       } else if (id == kFact && size >= 4) {
+                           WriteLe32(pBody, nFrames);
+                       }
+                   });
+    }
+}
+
+void CWaveChunks::InsertFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames) {
+    const std::uint64_t nAt = nFirst;
+    // A region's length depends on where its cue point stood before the insert.
+    std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
+    for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
+        WalkChunks(pBytes->data(), pBytes->size(),
+                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
+                       if (id == kCue) {
+                           WalkCuePoints(pBody, size, [&](const std::uint8_t* pPoint) {
+                               cueFrames.emplace(ReadLe32(pPoint), CueFrame(pPoint));
+                           });
+                       }
+                   });
+    }
+    for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
+        std::uint8_t* p = pBytes->data();
+        WalkAdtl(p, pBytes->size(), [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
+            auto it = id == kLtxt && size >= 8 ? cueFrames.find(ReadLe32(pBody)) : cueFrames.end();
+            if (it == cueFrames.end()) {
+                return;
+            }
+            const std::uint64_t nRegion = it->second;
+            const std::uint64_t nLength = ReadLe32(pBody + 4);
+            if (nRegion < nAt && nAt < nRegion + nLength) {
+                WriteLe32(pBody + 4, static_cast<std::uint32_t>(
+                                         std::min<std::uint64_t>(nLength + nCount, UINT32_MAX)));
+            }
+        });
+        WalkChunks(p, pBytes->size(),
+                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
+                       if (id == kCue) {
+                           WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
+                               ShiftFieldAt(pPoint + 4, nAt, nCount);
+                               if (ReadLe32(pPoint + 8) == kData) {
+                                   ShiftFieldAt(pPoint + 20, nAt, nCount);
+                               }
+                           });
+                       } else if (id == kSmpl && size >= kSmplHeaderBytes) {
+                           std::size_t nLoops = std::min<std::size_t>(
+                               ReadLe32(pBody + 28), (size - kSmplHeaderBytes) / kSmplLoopBytes);
+                           for (std::size_t i = 0; i < nLoops; ++i) {
+                               std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
+                               ShiftFieldAt(pLoop + 8, nAt, nCount);
+                               ShiftFieldAt(pLoop + 12, nAt, nCount);
                            }
                        } else if (id == kFact && size >= 4) {
                            WriteLe32(pBody, nFrames);

@@ -7,7 +7,8 @@
 // before the data and one for those after, so that millions of small chunks cost their bytes and
 // nothing more. A delete of frames moves what names frames: cue points (a point inside the
 // frames deleted moves to where they were), sampler loops' starts and ends, the length of a
-// labelled region (LIST/adtl ltxt, which starts at its cue point) and fact's frame count.
+// labelled region (LIST/adtl ltxt, which starts at its cue point) and fact's frame count; an
+// insert of frames moves them the other way.
 // Nothing else changes a chunk. A cue point's frame is its sample offset in the data chunk, or
 // its position when it names another chunk.
 #pragma once
@@ -45,6 +46,10 @@ public:
 
     // After frames [nFirst, nFirst + nCount) were removed from the sound, which now has nFrames.
     void DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames);
+    // After nCount frames were put in at nFirst, the sound now having nFrames: what names a
+    // frame at or after nFirst moves with the frames that were there, and a labelled region
+    // that held nFirst inside it grows by the frames put in.
+    void InsertFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames);
 
 private:
     std::vector<std::uint8_t> m_before;

@@ -22,6 +22,7 @@
 #include "platform/TempFiles.h"
 #include "platform/XdgDesktopRegistry.h"
 #include "platform/portaudio/PaWaveSystem.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDesktopStart.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtInstanceChannel.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
         printShell.SetOnProgress([&pStallGuard] { pStallGuard->Progress(); });
     }
     app.AttachPrintShell(&printShell);
+    CQtClipboard clipboard;
+    app.GetView().AttachClipboard(&clipboard);
     window.GetViewWindow()->SetView(&app.GetView());
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });

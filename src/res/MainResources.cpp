@@ -27,6 +27,9 @@ const CMenuEntry kEditMenu[] = {
     {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
     {ID_EDIT_REDO, "やり直し(&R)\tCtrl+Y"},
     kSep,
+    {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"},
+    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
+    {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V"},
     {ID_EDIT_DELETE, "削除(&D)\tDel"},
 };
 
@@ -82,6 +85,10 @@ const CToolbarButton kToolbar[] = {
     {0, nullptr},
     {ID_EDIT_UNDO, "edit-undo"},
     {ID_EDIT_REDO, "edit-redo"},
+    {0, nullptr},
+    {ID_EDIT_CUT, "edit-cut"},
+    {ID_EDIT_COPY, "edit-copy"},
+    {ID_EDIT_PASTE, "edit-paste"},
     {0, nullptr},
     {ID_PCM_RECORD, "media-record"},
     {ID_PCM_PLAY, "media-playback-start"},

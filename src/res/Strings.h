@@ -77,6 +77,23 @@ enum EStringID : unsigned {
 
     // a recording whose input device stopped before the record length was reached
     IDS_RECORD_DEVICE_STOPPED = 30205,
+
+    // the clipboard: a copy that cannot be offered, a paste that is refused (%1 the clipboard
+    // sound's format, %2 the sound's, each as IDS_CLIP_FORMAT says: %1 rate, %2 bits, %3 the
+    // channels' name)
+    IDS_CLIP_COPY_TOO_LARGE = 30760,
+    IDS_CLIP_COPY_FAILED = 30761,
+    IDS_CLIP_NO_SOUND = 30762,
+    IDS_CLIP_UNREADABLE = 30763,
+    IDS_CLIP_TRUNCATED = 30764,
+    IDS_CLIP_EMPTY = 30765,
+    IDS_CLIP_NO_MEMORY = 30766,
+    IDS_CLIP_FORMAT_DIFFERS = 30767,
+    IDS_CLIP_FORMAT = 30768,
+    IDS_CLIP_MONO = 30769,
+    IDS_CLIP_STEREO = 30770,
+    IDS_CLIP_PASTE_TOO_LARGE = 30771,
+    IDS_CLIP_PASTE_BUSY = 30772,
 };
 
 const std::string& LoadString(unsigned nID);

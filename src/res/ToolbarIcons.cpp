@@ -47,6 +47,31 @@ const char* const kEditRedo[] = {
     "    bbbb        ", "                ",
 };
 
+const char* const kEditCut[] = {
+    "16 15 3 1",        "  c None",         "k c #000000",      "r c #D02020",
+    "                ", "    k      k    ", "    k      k    ", "    kk    kk    ",
+    "     k    k     ", "     kk  kk     ", "      k  k      ", "      kkkk      ",
+    "       kk       ", "      rkkr      ", "   rrrr  rrrr   ", "  r   r  r   r  ",
+    "  r   r  r   r  ", "  r   r  r   r  ", "   rrr    rrr   ",
+};
+
+const char* const kEditCopy[] = {
+    "16 15 4 1",        "  c None",         "b c #2050B0",      "k c #000000",
+    "w c #FFFFFF",      "                ", " kkkkkkk        ", " kwwwwwk        ",
+    " kwkkkwk        ", " kwwwwwk        ", " kwkkbbbbbbb    ", " kwwwwbwwwwbb   ",
+    " kwkkkbwbbbbwb  ", " kwwwwbwwwwbbbb ", " kkkkkbwbbbbbwb ", "      bwwwwwwwb ",
+    "      bwbbbbbwb ", "      bwwwwwwwb ", "      bbbbbbbbb ", "                ",
+};
+
+const char* const kEditPaste[] = {
+    "16 15 5 1",        "  c None",         "b c #2050B0",      "k c #000000",
+    "w c #FFFFFF",      "y c #C08040",      "                ", "     kkkkk      ",
+    "  yyyk   kyyy   ", " yyyykkkkkyyyy  ", " yyyyyyyyyyyyy  ", " yyyyyyyyyyyyy  ",
+    " yyyyybbbbbbb   ", " yyyyybwwwwwbb  ", " yyyyybwbbbwbwb ", " yyyyybwwwwwbbbb",
+    " yyyyybwbbbbbwb ", " yyyyybwwwwwwwb ", " yyyyybwbbbbbwb ", "  yyyybwwwwwwwb ",
+    "      bbbbbbbbb ",
+};
+
 const char* const kMediaRecord[] = {
     "16 15 2 1",        "  c None",         "r c #D02020",      "                ",
     "                ", "      rrrr      ", "    rrrrrrrr    ", "   rrrrrrrrrr   ",
@@ -99,6 +124,9 @@ const CNamedXpm kIcons[] = {
     {"document-save", kDocumentSave},
     {"edit-undo", kEditUndo},
     {"edit-redo", kEditRedo},
+    {"edit-cut", kEditCut},
+    {"edit-copy", kEditCopy},
+    {"edit-paste", kEditPaste},
     {"media-record", kMediaRecord},
     {"media-playback-start", kMediaPlaybackStart},
     {"media-playback-stop", kMediaPlaybackStop},

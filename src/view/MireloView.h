@@ -29,6 +29,7 @@
 
 namespace mirelo {
 
+class CClipboard;
 class CFrameReports;
 class CMireloDoc;
 struct CEffectRow;
@@ -81,6 +82,20 @@ public:
     void RegisterCommands(CCommandTable& table);
     // The effects that ask for their parameters in a dialog, one command per row.
     void RegisterEffectDialogCommands(CCommandTable& table);
+
+    // Cut, copy and paste through the system's clipboard (MireloViewClipboard.cpp), with their
+    // enabling rules: cut and copy need a selection; paste a sound on the clipboard and no
+    // device at work. Paste puts the clipboard's sound in place of the selection or, with none,
+    // at the cursor (frame 0 before the first click). Without a clipboard attached they are
+    // disabled.
+    void AttachClipboard(CClipboard* pClipboard) { m_pClipboard = pClipboard; }
+    void OnEditCut();
+    bool CanEditCut();
+    void OnEditCopy();
+    bool CanEditCopy();
+    void OnEditPaste();
+    bool CanEditPaste();
+    void RegisterClipboardCommands(CCommandTable& table);
 
     // Record, play and stop with their enabling rules, and the two device notifications.
     // Devices report to the window's device notifier, which hands each message back to
@@ -146,6 +161,10 @@ public:
     int m_nAnchorX = 0;
     int m_nCurrentX = 0;
     bool m_bDragging = false;
+    // The cursor's frame; empty before the first click on a sound (keys then start at frame 0).
+    std::optional<std::uint64_t> m_nCursorFrame;
+    // The detail pane's zoom level: 0 is 2 pixels per frame, n >= 1 shows 2^(n-1) frames a pixel.
+    int m_nZoomLevel = 0;
 
 private:
     // The renderers the current format selects, as a paint and the scroll redraw choose them.
@@ -169,9 +188,16 @@ private:
     void PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int top, int right, int bottom,
                        unsigned nPage);
 
+    // The selection offered to the clipboard; false when nothing was offered.
+    bool CopySelection();
+    // After a cut or paste changed the sound: the readouts and the scroll position as after a
+    // delete, the selection gone.
+    void AfterClipboardEdit();
+
     CMireloDoc& m_doc;
     CFrameReports& m_frame;
     CViewWindow* m_pWindow = nullptr;
+    CClipboard* m_pClipboard = nullptr;
     CPrintFramework* m_pPrintFramework = nullptr;
     CProfile* m_pLayoutProfile = nullptr;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> m_printedRange;

@@ -49,6 +49,7 @@ void CMireloView::RegisterCommands(CCommandTable& table) {
         ID_EFFECT_REVERSE, [this] { OnEffectReverse(); }, effect);
     RegisterEffectDialogCommands(table);
     RegisterTransportCommands(table);
+    RegisterClipboardCommands(table);
 }
 
 } // namespace mirelo

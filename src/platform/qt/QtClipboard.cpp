@@ -1,0 +1,62 @@
+#include "platform/qt/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace mirelo {
+
+namespace {
+
+const char* const kWaveTypes[] = {"audio/wav", "audio/x-wav"};
+
+} // namespace
+
+bool CQtClipboard::SetWave(const std::vector<std::uint8_t>& bytes) {
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    if (pClipboard == nullptr) {
+        return false;
+    }
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+    auto* pMime = new QMimeData;
+    for (const char* pszType : kWaveTypes) {
+        pMime->setData(QString::fromLatin1(pszType), data);
+    }
+    // The clipboard owns the data from here.
+    pClipboard->setMimeData(pMime);
+    return true;
+}
+
+bool CQtClipboard::HasWave() {
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    const QMimeData* pMime = pClipboard != nullptr ? pClipboard->mimeData() : nullptr;
+    if (pMime == nullptr) {
+        return false;
+    }
+    for (const char* pszType : kWaveTypes) {
+        if (pMime->hasFormat(QString::fromLatin1(pszType))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CQtClipboard::GetWave(std::vector<std::uint8_t>& bytes) {
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    const QMimeData* pMime = pClipboard != nullptr ? pClipboard->mimeData() : nullptr;
+    if (pMime == nullptr) {
+        return false;
+    }
+    for (const char* pszType : kWaveTypes) {
+        const QString strType = QString::fromLatin1(pszType);
+        if (pMime->hasFormat(strType)) {
+            const QByteArray data = pMime->data(strType);
+            bytes.assign(data.begin(), data.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace mirelo
