@@ -169,8 +169,7 @@ bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t
     const std::uint8_t* pClip = clip.Lock();
     std::memcpy(pTo, pOld, dwStart);
     std::memcpy(pTo + dwStart, pClip, dwInserted);
-    std::memcpy(pTo + dwStart + dwInserted, pOld + dwStart + dwLength,
-                dwSize - dwStart - dwLength);
+    std::memcpy(pTo + dwStart + dwInserted, pOld + dwStart + dwLength, dwSize - dwStart - dwLength);
     clip.Unlock();
     m_wave.Unlock();
     result.Unlock();
