@@ -101,8 +101,8 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
                     ASSERT_TRUE(f.doc.CopyAsWave(a, n, wave));
                     model.m_clip = Slice(model.Current(), a, n);
                     // The file a save of the clipboard's sound alone would write.
-                    EXPECT_EQ(wave, test::SavedWave(format.nChannels, 11025, format.nBits,
-                                                    model.m_clip));
+                    EXPECT_EQ(wave,
+                              test::SavedWave(format.nChannels, 11025, format.nBits, model.m_clip));
                     lastCopy = wave;
                     if (step.c == 'x') {
                         f.doc.DeleteRange(a, n);
@@ -220,11 +220,11 @@ TEST(ClipboardDoc, APasteOfAPeersFileAndOfPartialFrames) {
     // 8 frames of a tone as sox writes them, and their samples as sox reads them.
     const std::string strPeer = f.dir.File("peer.wav");
     const std::string strRaw = f.dir.File("peer.raw");
-    ASSERT_EQ(std::system(("sox -n -r 8000 -c 2 -b 16 '" + strPeer +
-                           "' synth 0.001 sine 440 && sox '" + strPeer + "' -t raw '" + strRaw +
-                           "'")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sox -n -r 8000 -c 2 -b 16 '" + strPeer + "' synth 0.001 sine 440 && sox '" +
+                     strPeer + "' -t raw '" + strRaw + "'")
+                        .c_str()),
+        0);
     const Bytes tone = test::ReadFile(strRaw);
     ASSERT_EQ(tone.size(), 32u);
     ASSERT_TRUE(f.doc.PasteWave(test::ReadFile(strPeer), 4, 0));
@@ -238,9 +238,9 @@ TEST(ClipboardDoc, APasteOfAPeersFileAndOfPartialFrames) {
     // An extensible record of PCM samples is the same sound.
     const Bytes ext = {9, 9, 9, 9};
     ASSERT_TRUE(f.doc.PasteWave(
-        test::RiffWave({test::Chunk("fmt ", test::FmtExtensibleBody(2, 8000, 16, 16, 3,
-                                                                    test::SubFormat(1))),
-                        test::Chunk("data", ext)}),
+        test::RiffWave(
+            {test::Chunk("fmt ", test::FmtExtensibleBody(2, 8000, 16, 16, 3, test::SubFormat(1))),
+             test::Chunk("data", ext)}),
         f.doc.GetDataSize(), 0));
     EXPECT_EQ(Slice(f.Data(), f.doc.GetDataSize() - 4, 4), ext);
     EXPECT_TRUE(f.box.m_shown.empty());
@@ -266,8 +266,9 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
         {"a short fmt chunk",
          test::RiffWave({test::Chunk("fmt ", Bytes(12, 1)), test::Chunk("data", Bytes(4, 1))}),
          kUnreadable},
-        {"floating point", test::RiffWave({test::Chunk("fmt ", test::FmtBody(3, 1, 8000, 32)),
-                                           test::Chunk("data", Bytes(8, 0))}),
+        {"floating point",
+         test::RiffWave({test::Chunk("fmt ", test::FmtBody(3, 1, 8000, 32)),
+                         test::Chunk("data", Bytes(8, 0))}),
          kUnreadable},
         {"24 bits", test::PcmWave(1, 8000, 24, Bytes(6, 0)), kUnreadable},
         {"three channels", test::PcmWave(3, 8000, 8, Bytes(6, 0)), kUnreadable},
@@ -360,9 +361,10 @@ TEST(ClipboardDoc, TheSizeLimitOfAWaveFileIsKept) {
         } else {
             EXPECT_FALSE(f.doc.CopyAsWave(0, c.dwData, wave));
             ASSERT_EQ(f.box.m_shown.size(), 1u);
-            EXPECT_EQ(f.box.m_shown[0].strText,
-                      "指定した範囲が大きすぎて WAV ファイルに収まらないため、コピーできません (デー"
-                      "タは 4294967258 バイトまで)。");
+            EXPECT_EQ(
+                f.box.m_shown[0].strText,
+                "指定した範囲が大きすぎて WAV ファイルに収まらないため、コピーできません (デー"
+                "タは 4294967258 バイトまで)。");
             EXPECT_TRUE(wave.empty());
         }
         EXPECT_EQ(f.doc.GetDataSize(), c.dwData);
@@ -418,17 +420,19 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
     const Bytes clip = test::PatternBytes(400, 12);
     struct Case {
         const char* pszName;
-        std::vector<CStep> steps; // x cut, o paste of clip, d delete, u undo (bytes)
+        std::vector<CStep> steps;    // x cut, o paste of clip, d delete, u undo (bytes)
         std::vector<Bytes> expected; // the states from the oldest to the current one
     } cases[] = {
         {"after a paste", {{'o', 400, 0}}, {initial, Spliced(initial, 400, 0, clip)}},
         {"after a cut and a paste over a selection",
          {{'x', 0, 100}, {'o', 8, 40}},
-         {initial, Spliced(initial, 0, 100, {}), Spliced(Spliced(initial, 0, 100, {}), 8, 40, clip)}},
+         {initial, Spliced(initial, 0, 100, {}),
+          Spliced(Spliced(initial, 0, 100, {}), 8, 40, clip)}},
         {"after a delete over a paste",
          {{'o', 0, 0}, {'d', 4, 8}},
          {initial, Spliced(initial, 0, 0, clip), Spliced(Spliced(initial, 0, 0, clip), 4, 8, {})}},
-        {"after a paste undone", {{'o', 0, 0}, {'d', 0, 4}, {'u'}},
+        {"after a paste undone",
+         {{'o', 0, 0}, {'d', 0, 4}, {'u'}},
          {initial, Spliced(initial, 0, 0, clip)}},
     };
     for (const Case& c : cases) {
