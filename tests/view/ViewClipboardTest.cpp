@@ -55,9 +55,9 @@ TEST_F(ViewClipboard, CopyOffersTheSelectionAndChangesNothing) {
     ASSERT_TRUE(Enabled(ID_EDIT_COPY));
     ASSERT_TRUE(table.Execute(ID_EDIT_COPY));
     ASSERT_TRUE(clipboard.m_wave.has_value());
-    EXPECT_EQ(*clipboard.m_wave,
-              SavedWave(2, 8000, 16,
-                        Bytes(data.begin() + dwStart, data.begin() + dwStart + dwLength)));
+    EXPECT_EQ(
+        *clipboard.m_wave,
+        SavedWave(2, 8000, 16, Bytes(data.begin() + dwStart, data.begin() + dwStart + dwLength)));
     EXPECT_EQ(Data(f.m_doc), data);
     EXPECT_FALSE(f.m_doc.CanUndo());
     EXPECT_EQ(f.m_view.GetSelectionLength(), dwLength) << "the selection stays";
@@ -72,9 +72,9 @@ TEST_F(ViewClipboard, CutOffersTheSelectionRemovesItAndUndoBringsItBack) {
     ASSERT_TRUE(Enabled(ID_EDIT_CUT));
     ASSERT_TRUE(table.Execute(ID_EDIT_CUT));
     ASSERT_TRUE(clipboard.m_wave.has_value());
-    EXPECT_EQ(*clipboard.m_wave,
-              SavedWave(1, 8000, 8,
-                        Bytes(data.begin() + dwStart, data.begin() + dwStart + dwLength)));
+    EXPECT_EQ(
+        *clipboard.m_wave,
+        SavedWave(1, 8000, 8, Bytes(data.begin() + dwStart, data.begin() + dwStart + dwLength)));
     EXPECT_EQ(Data(f.m_doc), Spliced(data, dwStart, dwLength, {}));
     EXPECT_EQ(f.m_frame.m_dwShownSize, 4000u - dwLength);
     EXPECT_EQ(f.m_view.GetSelectionLength(), 0u);
