@@ -53,7 +53,7 @@ TEST(ClipboardWidget, TheEditMenuAndTheToolbarHoldTheThreeCommands) {
     // The keys are shown beside the texts as the toolkit writes them.
     const std::vector<std::string> expected = {
         "元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
-        "切り取り(&T)\tCtrl+X", "ｺﾋﾟｰ(&C)\tCtrl+C",   "貼り付け(&P)\tCtrl+V",
+        "切り取り(&T)\tCtrl+X", "ｺﾋﾟｰ(&C)\tCtrl+C",     "貼り付け(&P)\tCtrl+V",
         "削除(&D)\tDel",
     };
     EXPECT_EQ(entries, expected);
