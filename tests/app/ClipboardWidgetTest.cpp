@@ -164,6 +164,14 @@ TEST(ClipboardWidget, TheKeysCutCopyAndPasteThroughTheDesktopsClipboard) {
         EXPECT_EQ(Sound(f), before);
     }
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - keys.wav *");
+    // The entry follows the clipboard: emptied by another program, there is nothing to paste;
+    // text alone is no sound.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(f.Enabled(ID_EDIT_PASTE));
+    QGuiApplication::clipboard()->setText(QStringLiteral("RIFF"));
+    EXPECT_FALSE(f.Enabled(ID_EDIT_PASTE));
+    clipboard.SetWave(PcmWave(1, 8000, 8, theirs));
+    EXPECT_TRUE(f.Enabled(ID_EDIT_PASTE));
 }
 
 } // namespace

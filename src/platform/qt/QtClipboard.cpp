@@ -12,6 +12,17 @@ const char* const kWaveTypes[] = {"audio/wav", "audio/x-wav"};
 
 } // namespace
 
+CQtClipboard::CQtClipboard() {
+    if (QClipboard* pClipboard = QGuiApplication::clipboard(); pClipboard != nullptr) {
+        m_changed =
+            QObject::connect(pClipboard, &QClipboard::dataChanged, [this] { m_bHasWave.reset(); });
+    }
+}
+
+CQtClipboard::~CQtClipboard() {
+    QObject::disconnect(m_changed);
+}
+
 bool CQtClipboard::SetWave(const std::vector<std::uint8_t>& bytes) {
     QClipboard* pClipboard = QGuiApplication::clipboard();
     if (pClipboard == nullptr) {
@@ -29,17 +40,18 @@ bool CQtClipboard::SetWave(const std::vector<std::uint8_t>& bytes) {
 }
 
 bool CQtClipboard::HasWave() {
+    if (m_bHasWave) {
+        return *m_bHasWave;
+    }
     QClipboard* pClipboard = QGuiApplication::clipboard();
     const QMimeData* pMime = pClipboard != nullptr ? pClipboard->mimeData() : nullptr;
-    if (pMime == nullptr) {
-        return false;
-    }
+    m_bHasWave = false;
     for (const char* pszType : kWaveTypes) {
-        if (pMime->hasFormat(QString::fromLatin1(pszType))) {
-            return true;
+        if (pMime != nullptr && pMime->hasFormat(QString::fromLatin1(pszType))) {
+            m_bHasWave = true;
         }
     }
-    return false;
+    return *m_bHasWave;
 }
 
 bool CQtClipboard::GetWave(std::vector<std::uint8_t>& bytes) {
