@@ -63,7 +63,9 @@ int FileOfBytes(const std::vector<std::uint8_t>& bytes) {
             continue;
         }
         if (n <= 0) {
+            const int nError = n < 0 ? errno : ENOSPC;
             close(fd);
+            errno = nError;
             return -1;
         }
         nDone += static_cast<std::size_t>(n);

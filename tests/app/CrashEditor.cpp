@@ -2,8 +2,9 @@
 // folder), on the offscreen platform with a fake wave system, driven by its command line, for
 // the crash recovery test to kill and start again:
 //   crash_editor edit FILE OUT STEP...   opens FILE and runs the steps (delete, tremolo,
-//       reverse); after each, writes the sound to OUT/after-N.raw once its recovery state is on
-//       disk, then OUT/ready, and waits to be killed.
+//       reverse, cut: the bytes that delete removes taken as a WAV file, as a copy takes them,
+//       then deleted; paste: the last cut put in at the start); after each, writes the sound to
+//       OUT/after-N.raw once its recovery state is on disk, then OUT/ready, and waits to be killed.
 //   crash_editor restore OUT             starts without a file and answers the start-up
 //       question with Enter; writes the sound to OUT/restored.raw and the caption to
 //       OUT/caption.txt, and ends.
@@ -90,8 +91,18 @@ int main(int argc, char** argv) {
         Touch(strOut + "/caption.txt", window.windowTitle().toStdString());
         return 0;
     }
+    std::vector<std::uint8_t> cut;
     for (std::size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "delete") {
+        if (args[i] == "cut") {
+            if (!doc.CopyAsWave(400, 4000, cut)) {
+                return 5;
+            }
+            doc.DeleteRange(400, 4000);
+        } else if (args[i] == "paste") {
+            if (!doc.PasteWave(cut, 0, 0)) {
+                return 5;
+            }
+        } else if (args[i] == "delete") {
             doc.DeleteRange(400, 4000);
         } else if (args[i] == "tremolo") {
             doc.DoTremolo(0, 0);

@@ -45,6 +45,9 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         {"killed after a delete", {"delete"}, 0, 1},
         {"killed after an effect", {"delete", "tremolo"}, 0, 2},
         {"killed during the recovery write", {"delete", "reverse"}, 2, 1},
+        {"killed after a cut and a paste", {"cut", "paste"}, 0, 2},
+        {"killed after a delete over a paste", {"cut", "paste", "delete"}, 0, 3},
+        {"killed during the recovery write of a paste", {"cut", "paste"}, 2, 1},
     };
     const bool bStrace = access("/usr/bin/strace", X_OK) == 0;
     for (const CCase& c : cases) {
