@@ -24,14 +24,14 @@ CViewAccessText MakeViewAccessText(const CViewAccessFacts& facts) {
     const std::string strZoom = FormatInt(facts.nZoomLevel);
     if (facts.nSelectionLength != 0) {
         text.dSeconds = Seconds(facts.nSelectionStart, facts.dwRate);
-        text.strValue = FormatMessage(
-            LoadString(IDS_ACCESS_SELECTION),
-            {FormatFixed(text.dSeconds, 3),
-             FormatFixed(Seconds(facts.nSelectionLength, facts.dwRate), 3), strZoom});
+        text.strValue =
+            FormatMessage(LoadString(IDS_ACCESS_SELECTION),
+                          {FormatFixed(text.dSeconds, 3),
+                           FormatFixed(Seconds(facts.nSelectionLength, facts.dwRate), 3), strZoom});
     } else {
         text.dSeconds = Seconds(facts.nCursorFrame, facts.dwRate);
-        text.strValue = FormatMessage(LoadString(IDS_ACCESS_CURSOR),
-                                      {FormatFixed(text.dSeconds, 3), strZoom});
+        text.strValue =
+            FormatMessage(LoadString(IDS_ACCESS_CURSOR), {FormatFixed(text.dSeconds, 3), strZoom});
     }
     return text;
 }
