@@ -136,8 +136,8 @@ TEST_F(PlayKeys, TheDetailPaneTurnsAPageWhenTheLineOfSpaceLeavesIt) {
     struct CStep {
         std::uint32_t dwPosition; // bytes (frames) played since the cursor
         int nFirstFrame;          // the detail pane's first frame after the tick
-        int nScrollPos; // the thumb, as the scroll commands set it: first * 1000 / 7680
-        int nLineX;     // the line's column in the detail pane, drawn last; -1: not shown
+        int nScrollPos;           // the thumb, as the scroll commands set it: first * 1000 / 7680
+        int nLineX;               // the line's column in the detail pane, drawn last; -1: not shown
     };
     const CStep steps[] = {
         {219, 0, 0, 638},       // frame 319, the pane's last column pair: still shown
