@@ -26,7 +26,8 @@ TEST(ViewAccessible, NameRoleAndTheValueAfterADrag) {
     ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("a.wav", 1, 8000, 16, Bytes(32000, 0))));
     f.Idle();
     QTest::qWait(20);
-    EXPECT_EQ(pAccess->text(QAccessible::Value).toStdString(), "カーソル 0.000 秒、ズーム レベル 0");
+    EXPECT_EQ(pAccess->text(QAccessible::Value).toStdString(),
+              "カーソル 0.000 秒、ズーム レベル 0");
     QAccessibleValueInterface* pValue = pAccess->valueInterface();
     ASSERT_NE(pValue, nullptr);
     EXPECT_DOUBLE_EQ(pValue->maximumValue().toDouble(), 2.0);
@@ -53,7 +54,8 @@ TEST(ViewAccessible, NameRoleAndTheValueAfterADrag) {
     f.Idle();
     view.m_nCursorFrame = 12000;
     view.m_nZoomLevel = 4;
-    EXPECT_EQ(pAccess->text(QAccessible::Value).toStdString(), "カーソル 1.500 秒、ズーム レベル 4");
+    EXPECT_EQ(pAccess->text(QAccessible::Value).toStdString(),
+              "カーソル 1.500 秒、ズーム レベル 4");
     EXPECT_DOUBLE_EQ(pValue->currentValue().toDouble(), 1.5);
     // A reader cannot move the cursor through the value.
     pValue->setCurrentValue(0.25);
