@@ -64,15 +64,14 @@ protected:
 
     // Opens the tone, gives the view the keyboard and starts recording the sink's monitor.
     void OpenAndListen(double dSeconds) {
-        ASSERT_TRUE(f.m_app.OpenDocumentFile(
-            f.MakeWav("tone.wav", 1, kRate, 16, Sine(dSeconds))));
+        ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("tone.wav", 1, kRate, 16, Sine(dSeconds))));
         f.Idle();
         ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == f.Client(); }));
         m_strRaw = f.m_dir.File("monitor.raw");
         m_pRecorder = std::make_unique<test::CBackground>(
-            "parecord", std::vector<std::string>{"--raw", "--format=s16le", "--rate=44100",
-                                                 "--channels=1", "-d", "test_sink.monitor",
-                                                 m_strRaw});
+            "parecord",
+            std::vector<std::string>{"--raw", "--format=s16le", "--rate=44100", "--channels=1",
+                                     "-d", "test_sink.monitor", m_strRaw});
         ASSERT_TRUE(m_pRecorder->IsRunning());
         // The monitor runs at real time: once bytes arrive, the recorder hears the sink.
         ASSERT_TRUE(WaitFor([&] { return FileSize(m_strRaw) > 0; }));
