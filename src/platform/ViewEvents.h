@@ -22,11 +22,13 @@ enum EViewKey : int {
     VK_SPACE = 0x20,
 };
 
-// The modifiers held with a key, as OnKeyDown's flags.
+// The modifiers held with a key, as OnKeyDown's flags, and MK_REPEAT for the presses a held
+// key repeats.
 enum EKeyFlag : unsigned {
     MK_SHIFT = 0x04,
     MK_CONTROL = 0x08,
     MK_ALT = 0x20,
+    MK_REPEAT = 0x4000,
 };
 
 // What a screen reader says of the view: its name, and a value spoken as text; the value's

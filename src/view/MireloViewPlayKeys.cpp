@@ -2,7 +2,8 @@
 //
 // Space plays what the user has chosen: the selection, or from the cursor (frame 0 before the
 // first click) to the end of the sound; the playback is followed page by page in the detail
-// pane. Pressed while a device plays or records, Space stops it, as the stop command does.
+// pane. Pressed while a device plays or records, Space stops it, as the stop command does. A
+// held Space does not repeat: it would start and stop in turn.
 
 #include "document/MireloDoc.h"
 #include "view/MireloView.h"

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -140,6 +141,10 @@ TEST(KeyboardReach, SpaceInTheViewPlaysFromTheCursorAndStops) {
     EXPECT_EQ(f.m_waves.m_lastQueued.dwBufferLength, 6000u);
     f.Idle();
     EXPECT_TRUE(f.m_window.GetAction(ID_PCM_PLAY)->isChecked());
+    // Space held down repeats its press: the repeats do not stop what the press started.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+    QApplication::sendEvent(Focus(), &repeat);
+    EXPECT_EQ(view.m_nTransport, 2);
     QTest::keyClick(Focus(), Qt::Key_Space);
     EXPECT_EQ(view.m_nTransport, 0);
     EXPECT_TRUE(WaitFor([&] { return !doc.IsDeviceOpen(); }));

@@ -103,9 +103,10 @@ TEST_F(PlayKeys, SpacePlaysTheSelectionOrFromTheCursorToTheEnd) {
     }
 }
 
-TEST_F(PlayKeys, SpaceWithAModifierOrWithNothingAfterTheCursorPlaysNothing) {
+TEST_F(PlayKeys, SpaceWithAModifierRepeatedOrWithNothingAfterTheCursorPlaysNothing) {
     LoadSound();
-    for (unsigned nFlags : {unsigned{MK_SHIFT}, unsigned{MK_CONTROL}, unsigned{MK_ALT}}) {
+    for (unsigned nFlags :
+         {unsigned{MK_SHIFT}, unsigned{MK_CONTROL}, unsigned{MK_ALT}, unsigned{MK_REPEAT}}) {
         EXPECT_FALSE(view.OnPlayKey(VK_SPACE, nFlags)) << nFlags;
     }
     view.m_nCursorFrame = 8000; // behind the last frame

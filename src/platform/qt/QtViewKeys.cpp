@@ -23,6 +23,9 @@ bool ToViewKey(const QKeyEvent& event, int& nKey, unsigned& nFlags) {
     if (mods.testFlag(Qt::AltModifier)) {
         nFlags |= MK_ALT;
     }
+    if (event.isAutoRepeat()) {
+        nFlags |= MK_REPEAT;
+    }
     return true;
 }
 
