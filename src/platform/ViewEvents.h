@@ -1,17 +1,44 @@
 // What the view's window reports to the view it shows: paints, the left mouse button and mouse
-// moves in client coordinates, the horizontal scroll bar's notifications, the window's timer
-// and the wave devices' notifications.
+// moves in client coordinates, the horizontal scroll bar's notifications, the other keys, the
+// window's timer and the wave devices' notifications; and what the window asks of the view for
+// the desktop's accessibility (a screen reader's name and value of the view).
 //
 // Rules of use: the window calls these on the user-interface thread only, one at a time; a
 // device notification posted on a device thread reaches OnDeviceMessage there, in order. The
-// keys and the wheel arrive as the scroll notifications they stand for, and a change of size
-// as the paint that follows it (the view lays itself out at every paint).
+// scroll keys and the wheel arrive as the scroll notifications they stand for, the other keys
+// through OnKeyDown, and a change of size as the paint that follows it (the view lays itself
+// out at every paint).
 #pragma once
+
+#include <string>
 
 #include "platform/DrawContext.h"
 #include "platform/WaveDevice.h"
 
 namespace mirelo {
+
+// The keys OnKeyDown reports, by their Windows virtual-key codes.
+enum EViewKey : int {
+    VK_SPACE = 0x20,
+};
+
+// The modifiers held with a key, as OnKeyDown's flags, and MK_REPEAT for the presses a held
+// key repeats.
+enum EKeyFlag : unsigned {
+    MK_SHIFT = 0x04,
+    MK_CONTROL = 0x08,
+    MK_ALT = 0x20,
+    MK_REPEAT = 0x4000,
+};
+
+// What a screen reader says of the view: its name, and a value spoken as text; the value's
+// leading time and the sound's length in seconds, for readers that want a number.
+struct CViewAccessText {
+    std::string strName;
+    std::string strValue;
+    double dSeconds = 0.0;
+    double dLengthSeconds = 0.0;
+};
 
 class CViewEvents {
 public:
@@ -23,9 +50,13 @@ public:
     virtual void OnMouseMove(int x, int y) = 0;
     // nSBCode is one of the SB_ scroll codes; nPos the thumb's position for the thumb codes.
     virtual void OnHScroll(int nSBCode, int nPos) = 0;
+    // A key pressed while the view has the keyboard: an EViewKey with the EKeyFlag modifiers.
+    virtual void OnKeyDown(int nKey, unsigned nFlags) = 0;
     // The timer set through CViewWindow::SetTimer elapsed.
     virtual void OnTimer() = 0;
     virtual void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr) = 0;
+    // The name and value as they are now; the window tells the desktop when the value changed.
+    virtual CViewAccessText GetAccessText() = 0;
 };
 
 } // namespace mirelo

@@ -1,8 +1,8 @@
 // The window services the waveform view relies on: its client area, the system's sizing-frame
 // width and colours, the horizontal scroll bar, the mouse capture, invalidation, a drawing
-// context for drawing outside a paint, a timer, and the notifier that carries the wave devices'
-// notifications back to the view. The editor's view window realises them; tests fake them. What
-// happens in the window reaches the view through CViewEvents.
+// context for drawing outside a paint, a timer, the keyboard focus, and the notifier that carries
+// the wave devices' notifications back to the view. The editor's view window realises them; tests
+// fake them. What happens in the window reaches the view through CViewEvents.
 #pragma once
 
 #include <memory>
@@ -52,6 +52,8 @@ public:
     // until killed; setting it again changes the interval.
     virtual void SetTimer(int nIntervalMs) = 0;
     virtual void KillTimer() = 0;
+    // Gives the window the keyboard, now or when its top-level window is next active.
+    virtual void SetFocus() = 0;
     // Where the devices the view opens post their notifications, to be handed to the view's
     // OnDeviceMessage on the user-interface thread; null for a window that carries none, and
     // then the devices report to nobody.

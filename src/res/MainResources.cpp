@@ -61,8 +61,8 @@ const CMenuEntry kHelpMenu[] = {
 };
 
 const CMenuPopup kMainMenu[] = {
-    {"ﾌｧｲﾙ(&F)", kFileMenu},  {"編集(&E)", kEditMenu}, {"表示(&V)", kViewMenu},
-    {"効果(C)", kEffectMenu}, {"PCM(&P)", kPcmMenu},   {"ﾍﾙﾌﾟ(&H)", kHelpMenu},
+    {"ﾌｧｲﾙ(&F)", kFileMenu},   {"編集(&E)", kEditMenu}, {"表示(&V)", kViewMenu},
+    {"効果(&C)", kEffectMenu}, {"PCM(&P)", kPcmMenu},   {"ﾍﾙﾌﾟ(&H)", kHelpMenu},
 };
 
 const CAccelerator kAccelerators[] = {

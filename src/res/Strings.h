@@ -47,6 +47,13 @@ enum EStringID : unsigned {
     IDS_PLAYING_TIME = 30503,
     IDS_RECORDING_TIME = 30504,
 
+    // the waveform view as a screen reader names it and speaks its value (%1, %2: seconds; the
+    // last argument the zoom level)
+    IDS_ACCESS_VIEW_NAME = 30750,
+    IDS_ACCESS_NO_SOUND = 30751,
+    IDS_ACCESS_SELECTION = 30752,
+    IDS_ACCESS_CURSOR = 30753,
+
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)
     IDS_WAVE_INVALHANDLE = 30201,

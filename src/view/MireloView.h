@@ -54,6 +54,13 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnMouseMove(int x, int y) override;
+    void OnKeyDown(int nKey, unsigned nFlags) override;
+    // Space: plays the selection, or from the cursor to the end when nothing is selected; while
+    // a device runs it stops it. False for any other key.
+    bool OnPlayKey(int nKey, unsigned nFlags);
+    // The name and the value a screen reader speaks: the selection's start and length, or the
+    // cursor's time, with the zoom level.
+    CViewAccessText GetAccessText() override;
 
     virtual void DrawPaneBorders(CDC& dc);
     virtual void DrawOverviewMono8(CDC& dc);
@@ -211,8 +218,18 @@ private:
     void StopPositionTracking();
     // The line at nFrame in the detail pane, and with bWithOverview in the overview too.
     void InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview);
+    // The detail pane's column that shows nFrame, or none when the pane does not show it.
+    std::optional<int> DetailColumnOf(std::int64_t nFrame);
+    // Plays the byte range (the whole sound for a length of 0) and tracks the position; with
+    // bFollow the detail pane turns a page whenever the line leaves it. False when the device
+    // holds a block or does not open (said to the user).
+    bool StartPlayback(std::uint32_t dwStart, std::uint32_t dwLength, bool bFollow);
+    // Scrolls the detail pane so that it starts at nFrame (or shows the sound's end) and draws
+    // it, the strip and a band in it again.
+    void TurnDetailPage(CDC& dc, std::int64_t nFrame);
     std::uint32_t m_dwTrackStart = 0;
     bool m_bTracking = false;
+    bool m_bFollowLine = false;
     // The frame at which the line is drawn, or -1.
     std::int64_t m_nLineFrame = -1;
 };

@@ -33,6 +33,8 @@ void CMireloView::OnInitialUpdate() {
         m_pWindow->SetScrollRange(0, 1000, true);
         m_pWindow->SetScrollPos(0, true);
         m_pWindow->ShowScrollBar(true);
+        // A sound just opened or made is what the keys should act on.
+        m_pWindow->SetFocus();
     }
     m_nFirstFrame = 0;
     m_nAnchorX = m_nCurrentX;

@@ -5,7 +5,11 @@
 //
 // The line is drawn by inversion, so it leaves no trace: moving it inverts the old column
 // back and the new one over. A paint draws it again over the fresh pixels, and the scroll
-// redraw does so for the detail pane it has painted over.
+// redraw does so for the detail pane it has painted over. A playback started from the
+// keyboard is followed: when its line leaves the detail pane, the pane turns to the page that
+// starts at the line.
+
+#include <algorithm>
 
 #include "document/MireloDoc.h"
 #include "platform/Format.h"
@@ -35,6 +39,7 @@ void CMireloView::StopPositionTracking() {
         return;
     }
     m_bTracking = false;
+    m_bFollowLine = false;
     if (m_pWindow != nullptr) {
         m_pWindow->KillTimer();
         if (m_nLineFrame >= 0) {
@@ -77,8 +82,46 @@ void CMireloView::OnTimer() {
     if (m_nLineFrame >= 0) {
         InvertPositionLine(*pDC, m_nLineFrame, true);
     }
+    // A followed line that leaves the detail pane (or starts outside it) turns the page; one
+    // the user scrolled away from is left alone until it comes back into view.
+    const bool bWasShown = m_nLineFrame < 0 || DetailColumnOf(m_nLineFrame).has_value();
+    if (m_bFollowLine && bWasShown && !DetailColumnOf(nFrame)) {
+        TurnDetailPage(*pDC, nFrame);
+    }
     m_nLineFrame = nFrame;
     InvertPositionLine(*pDC, m_nLineFrame, true);
+}
+
+std::optional<int> CMireloView::DetailColumnOf(std::int64_t nFrame) {
+    const std::int64_t nShown = nFrame - m_nFirstFrame;
+    if (nShown < 0 || nShown >= GetVisibleFrames()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(nShown) * m_nPixelsPerFrame;
+}
+
+void CMireloView::TurnDetailPage(CDC& dc, std::int64_t nFrame) {
+    // A band in the detail pane is kept in the pane's pixels: scrolling would move what it
+    // selects, so such a selection keeps its page.
+    if (m_nSelPane >= 4 && m_nSelPane <= 6 && GetSelectionLength() != 0) {
+        return;
+    }
+    const std::int64_t nSpan =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames());
+    const std::int64_t nFirst = std::clamp<std::int64_t>(nFrame, 0, nSpan);
+    if (nFirst == m_nFirstFrame) {
+        return;
+    }
+    m_nFirstFrame = static_cast<int>(nFirst);
+    int nMin = 0;
+    int nMax = 0;
+    m_pWindow->GetScrollRange(nMin, nMax);
+    m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * nMax / nSpan) : 0, true);
+    DrawDetail(dc);
+    DrawPositionStrip(dc);
+    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
+        InvertSelection(dc);
+    }
 }
 
 void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview) {
@@ -99,14 +142,12 @@ void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOve
             }
         }
     }
-    const std::int64_t nShown = nFrame - m_nFirstFrame;
-    if (nShown >= 0 && nShown < GetVisibleFrames()) {
-        const int x = static_cast<int>(nShown) * m_nPixelsPerFrame;
+    if (const std::optional<int> x = DetailColumnOf(nFrame)) {
         if (bStereo) {
-            invertColumn(x, m_rcDetailUpper);
-            invertColumn(x, m_rcDetailLower);
+            invertColumn(*x, m_rcDetailUpper);
+            invertColumn(*x, m_rcDetailLower);
         } else {
-            invertColumn(x, m_rcDetail);
+            invertColumn(*x, m_rcDetail);
         }
     }
 }

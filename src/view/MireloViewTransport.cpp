@@ -45,23 +45,29 @@ void CMireloView::OnUpdatePcmRecord(CCmdUI& ui) {
 }
 
 void CMireloView::OnPcmPlay() {
-    if (m_doc.IsDeviceOpen()) {
-        return;
-    }
     // A selection that outgrew the sound (the window narrowed since) plays up to its end.
     std::uint32_t dwStart = 0;
     std::uint32_t dwLength = 0;
     GetSelectedRange(dwStart, dwLength);
+    StartPlayback(dwStart, dwLength, false);
+}
+
+bool CMireloView::StartPlayback(std::uint32_t dwStart, std::uint32_t dwLength, bool bFollow) {
+    if (m_doc.IsDeviceOpen()) {
+        return false;
+    }
     const int nOpens = m_doc.GetWave().GetOpenAttempts();
     bool bPlaying = dwLength == 0 ? m_doc.PlayWhole(DeviceWindow(m_pWindow))
                                   : m_doc.PlayPart(DeviceWindow(m_pWindow), dwStart, dwLength);
     if (!bPlaying) {
         m_doc.ClosePlay();
         m_doc.ReportOpenFailure(EWaveKind::Output, nOpens);
-        return;
+        return false;
     }
     m_nTransport = 2;
+    m_bFollowLine = bFollow;
     StartPositionTracking(dwLength == 0 ? 0 : dwStart);
+    return true;
 }
 
 void CMireloView::OnUpdatePcmPlay(CCmdUI& ui) {

@@ -66,7 +66,8 @@ TEST(Editor, MenuAndToolbarComeFromTheResources) {
     ASSERT_TRUE(f.Start());
     QList<QAction*> menus = f.m_window.menuBar()->actions();
     ASSERT_EQ(menus.size(), 6);
-    EXPECT_EQ(menus[3]->text().toStdString(), "効果(C)");
+    // Shown as "効果(C)", with C as its mnemonic.
+    EXPECT_EQ(menus[3]->text().toStdString(), "効果(&C)");
     QList<QAction*> effects = menus[3]->menu()->actions();
     ASSERT_EQ(effects.size(), 8);
     EXPECT_TRUE(effects[1]->isSeparator());

@@ -84,6 +84,7 @@ public:
     void Invalidate() override { ++m_nInvalidations; }
     void SetTimer(int nIntervalMs) override { m_nTimerMs = nIntervalMs; }
     void KillTimer() override { m_nTimerMs = 0; }
+    void SetFocus() override { ++m_nFocusRequests; }
     std::unique_ptr<CDC> GetDC() override {
         ++m_nDCs;
         return std::make_unique<CRecordingDC>(m_outside);
@@ -99,6 +100,7 @@ public:
     int m_nInvalidations = 0;
     int m_nDCs = 0;
     int m_nTimerMs = 0; // 0: no timer
+    int m_nFocusRequests = 0;
     // What was drawn through contexts obtained outside a paint.
     std::vector<CDrawCall> m_outside;
 };

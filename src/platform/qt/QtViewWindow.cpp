@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QAbstractEventDispatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <QWheelEvent>
 
 #include "platform/qt/QtDrawContext.h"
+#include "platform/qt/QtViewAccessible.h"
+#include "platform/qt/QtViewKeys.h"
 
 namespace mirelo {
 
@@ -17,8 +20,9 @@ public:
     CClient(CQtViewWindow& owner) : QWidget(&owner), m_owner(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumSize(1, 1);
-        // A click gives the view the keyboard, so that the edit keys act on its selection.
-        setFocusPolicy(Qt::ClickFocus);
+        // A click or Tab gives the view the keyboard, so that the edit keys act on its
+        // selection.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
@@ -44,9 +48,16 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* pEvent) override {
-        if (!m_owner.ScrollByKey(pEvent->key())) {
-            QWidget::keyPressEvent(pEvent);
+        if (m_owner.ScrollByKey(pEvent->key())) {
+            return;
         }
+        int nKey = 0;
+        unsigned nFlags = 0;
+        if (m_owner.m_pView != nullptr && ToViewKey(*pEvent, nKey, nFlags)) {
+            m_owner.m_pView->OnKeyDown(nKey, nFlags);
+            return;
+        }
+        QWidget::keyPressEvent(pEvent);
     }
     void wheelEvent(QWheelEvent* pEvent) override {
         m_owner.ScrollByWheel(*pEvent);
@@ -105,6 +116,7 @@ COLORREF FromQColor(const QColor& c) {
 } // namespace
 
 CQtViewWindow::CQtViewWindow(QWidget* pParent) : QWidget(pParent) {
+    InstallViewAccessible();
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
@@ -123,6 +135,12 @@ CQtViewWindow::CQtViewWindow(QWidget* pParent) : QWidget(pParent) {
             m_pView->OnHScroll(SB_THUMBPOSITION, m_pScrollBar->sliderPosition());
         }
     });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] {
+                if (m_pView != nullptr) {
+                    AnnounceViewChange(m_pClient, *m_pView, m_strAnnouncedValue);
+                }
+            });
 }
 
 void CQtViewWindow::OnScrollAction(int nAction) {
@@ -344,6 +362,11 @@ void CQtViewWindow::KillTimer() {
     if (m_pTimer != nullptr) {
         m_pTimer->stop();
     }
+}
+
+void CQtViewWindow::SetFocus() {
+    // A window not yet shown or not active keeps it as its focus widget for its activation.
+    m_pClient->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace mirelo

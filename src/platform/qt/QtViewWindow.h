@@ -9,7 +9,14 @@
 //
 // The window also receives the wave devices' notifications: Post, called on a device thread,
 // queues the message to the window's own thread, where it reaches the view in order.
+//
+// The drawing area takes the keyboard from a click and from Tab; the keys other than the
+// scroll keys go to the view's OnKeyDown. Its accessible interface asks the view for its name
+// and value, and each time the event loop is about to wait the window tells screen readers
+// when the value has changed, whatever changed it.
 #pragma once
+
+#include <string>
 
 #include <QImage>
 #include <QPainter>
@@ -29,6 +36,7 @@ public:
     explicit CQtViewWindow(QWidget* pParent = nullptr);
 
     void SetView(CViewEvents* pView) { m_pView = pView; }
+    CViewEvents* GetView() const { return m_pView; }
     QWidget* GetClientWidget();
     const QImage& GetSurface() const { return m_surface; }
 
@@ -47,6 +55,7 @@ public:
     void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
     void SetTimer(int nIntervalMs) override;
     void KillTimer() override;
+    void SetFocus() override;
     CDeviceNotifier* GetDeviceNotifier() override { return this; }
 
 protected:
@@ -75,6 +84,8 @@ private:
     bool m_bSettingScroll = false;
     int m_nWheelDelta = 0;
     QTimer* m_pTimer = nullptr;
+    // The view's value as screen readers were last told it.
+    std::string m_strAnnouncedValue;
 };
 
 } // namespace mirelo
