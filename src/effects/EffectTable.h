@@ -32,6 +32,9 @@ struct CEffectRow {
     int nDialogId;
     // What the dialog shows at first, and the values of the routine that no field sets.
     CEffectParams defaults;
+    // Values that change any sound clearly whatever its channel mode (set over it), for the
+    // checks that walk the table: the defaults need not change a sound.
+    CEffectParams audible;
     // The routine with a record of this row's kind.
     int (*pfnApply)(const CEffectSource& source, std::uint8_t* pDest, const CEffectParams& params,
                     std::int64_t nRangeStart, std::int64_t nRangeFrames);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/MireloApp.h"
+#include "effects/EffectTable.h"
 #include "platform/IniProfile.h"
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtMainWindow.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
         if (args[i] == "delete") {
             doc.DeleteRange(400, 4000);
         } else if (args[i] == "tremolo") {
-            doc.DoTremolo(0, 0);
+            doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
         } else if (args[i] == "reverse") {
             doc.DoReverse(0, 0);
         }

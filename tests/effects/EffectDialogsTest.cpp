@@ -155,38 +155,18 @@ struct RefusalCase {
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
+// The dialog of the effect whose template it is, with that effect's defaults; a template of no
+// effect fails the test.
 int RunWith(int nDialog, CDialogHost& host) {
-    switch (nDialog) {
-    case IDD_ECHO: {
-        CEchoDlg d(&host);
-        d.m_nEchoCount = 5;
-        d.m_dMixLevel = 0.8;
-        return d.DoModal();
+    for (const CEffectRow& row : g_aEffects) {
+        if (row.nDialogId == nDialog) {
+            std::unique_ptr<CEffectDlg> pDlg = MakeEffectDialog(row, &host);
+            pDlg->ShowParams(row.defaults);
+            return pDlg->DoModal();
+        }
     }
-    case IDD_VIBRATO: {
-        CVibratoDlg d(&host);
-        d.m_nAmplitude = 50;
-        d.m_dFrequency = 3.0;
-        return d.DoModal();
-    }
-    case IDD_CHORUS: {
-        CChorusDlg d(&host);
-        d.m_dFreqRatio = 1.1;
-        d.m_dMixLevel = 0.5;
-        return d.DoModal();
-    }
-    case IDD_TREMOLO: {
-        CTremoloDlg d(&host);
-        d.m_dFrequency = 3.0;
-        d.m_dLevel = 0.5;
-        return d.DoModal();
-    }
-    default: {
-        CVoiceChangerDlg d(&host);
-        d.m_dFreqRatio = 1.1;
-        return d.DoModal();
-    }
-    }
+    ADD_FAILURE() << "no effect has the dialog " << nDialog;
+    return -1;
 }
 
 TEST_P(Refusals, ShowTheMessageAndKeepTheDialogOpen) {
