@@ -15,28 +15,24 @@ int ApplyRecord(const CEffectSource& source, std::uint8_t* pDest, const CEffectP
     return pfnRoutine(source, pDest, std::get<TParams>(params), nRangeStart, nRangeFrames);
 }
 
+constexpr CEchoParams kEchoDefaults{.dFirstDelayMs = 100.0,
+                                    .dIntervalMs = 50.0,
+                                    .dDryGain = 1.0,
+                                    .dFirstGain = 0.8,
+                                    .dDecay = 0.6,
+                                    .nEchoCount = 5,
+                                    .nTailMs = 0,
+                                    .nChannelMode = 0};
+
 } // namespace
 
 const CEffectRow g_aEffects[kEffectCount] = {
     {"echo",
      ID_EFFECT_ECHO,
      IDD_ECHO,
-     CEchoParams{.dFirstDelayMs = 100.0,
-                 .dIntervalMs = 50.0,
-                 .dDryGain = 1.0,
-                 .dFirstGain = 0.8,
-                 .dDecay = 0.6,
-                 .nEchoCount = 5,
-                 .nTailMs = 0,
-                 .nChannelMode = 0},
-     CEchoParams{.dFirstDelayMs = 100.0,
-                 .dIntervalMs = 50.0,
-                 .dDryGain = 1.0,
-                 .dFirstGain = 0.8,
-                 .dDecay = 0.6,
-                 .nEchoCount = 5,
-                 .nTailMs = 0,
-                 .nChannelMode = 0},
+     kEchoDefaults,
+     // The defaults change any sound: five echoes at 0.8.
+     kEchoDefaults,
      ApplyRecord<CEchoParams, ApplyEcho>,
      {{"--count", "N", IDC_ECHO_COUNT}, {"--mix", "X", IDC_MIX_LEVEL}},
      {EffectField<&CEchoParams::nEchoCount>(IDC_ECHO_COUNT, IDC_ECHO_COUNT_SPIN, 1, 20,
