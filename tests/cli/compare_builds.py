@@ -230,6 +230,21 @@ def main():
         if not os.access(p, os.X_OK):
             print("no program " + p, file=sys.stderr)
             return 2
+    # A command the cases do not know would go uncompared: it fails the run instead.
+    known = {"info", "reverse", "delete", "devices", "play", "record", "print"} | set(EFFECT_OPTIONS)
+    for program in programs:
+        usage = subprocess.run([program, "--help"], capture_output=True, text=True).stdout
+        for line in usage.splitlines():
+            words = line.split()
+            if len(words) >= 2 and words[0] == "mirelo-cli" and not words[1].startswith("-"):
+                if words[1] not in known:
+                    print(f"the cases know no command {words[1]} of {program}", file=sys.stderr)
+                    return 1
+                options = {w.strip("[") for w in words if w.startswith("[--")} - {"--frames"}
+                if words[1] in EFFECT_OPTIONS and options != {n for n, _ in EFFECT_OPTIONS[words[1]]}:
+                    print(f"the cases do not know the options {sorted(options)} of {words[1]}",
+                          file=sys.stderr)
+                    return 1
     files = fixtures()
     root = tempfile.mkdtemp(prefix="mirelo-compare-")
     differ = 0
