@@ -1,7 +1,7 @@
 // The commands of mirelo-cli. Each command lives in a file of its own and is named in the
-// table of main.cpp. A command gets its arguments (after the command's name) and returns the
-// exit status: 0 success, 1 an operation or a file failed (the message is on stderr),
-// 2 bad usage (also a value an effect's dialog refuses).
+// list that Commands() of main.cpp makes. A command gets its arguments (after the command's name)
+// and returns the exit status: 0 success, 1 an operation or a file failed (the message is on
+// stderr), 2 bad usage (also a value an effect's dialog refuses).
 #pragma once
 
 #include <string>

@@ -133,4 +133,15 @@ std::string CCliDevices::WhyNotOpened(EWaveKind eKind) {
     return {};
 }
 
+std::optional<std::string> ReadDeviceOption(const CCliArgs& parsed, std::optional<int>& nDevice) {
+    if (auto device = parsed.GetOption("--device")) {
+        int n = 0;
+        if (!ParseNumber(*device, n) || n < WAVE_MAPPER) {
+            return "--device takes a device number or -1";
+        }
+        nDevice = n;
+    }
+    return std::nullopt;
+}
+
 } // namespace mirelo::cli

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/CliArgs.h"
 #include "cli/CliSession.h"
 #include "platform/IniProfile.h"
 #include "platform/Profile.h"
@@ -44,6 +45,10 @@ enum class EDeviceWait {
     Lost, // nothing came back even after the stop; the device was closed
     Cut,  // an output device returned its buffer unplayed in part, unasked (its server went)
 };
+
+// Reads --device N (a device number, or -1 for the system's choice) into nDevice; the usage
+// error's reason for any other text.
+std::optional<std::string> ReadDeviceOption(const CCliArgs& parsed, std::optional<int>& nDevice);
 
 class CCliDevices {
 public:

@@ -1,66 +1,70 @@
 // mirelo-cli reverse and delete: the editor's reverse and delete on a file, written to OUT
 // (which may be IN) through the safe save.
 
-#include "cli/CliArgs.h"
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "cli/CliCommand.h"
-#include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/FileCommand.h"
+#include "effects/EffectTable.h"
 
 namespace mirelo::cli {
 
 namespace {
 
-enum class EEdit { Reverse, Delete };
-
-int RunEdit(const CCliCommand& command, EEdit eEdit, const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {"-o", "--frames"});
-    if (!parsed.IsValid()) {
-        return UsageError(command, parsed.GetError());
-    }
-    if (parsed.GetPositional().size() != 1 || !parsed.GetOption("-o")) {
-        return UsageError(command, "needs IN and -o OUT");
-    }
-    if (eEdit == EEdit::Delete && !parsed.GetOption("--frames")) {
-        return UsageError(command, "delete needs --frames START:COUNT");
-    }
-    CCliSession session;
-    // A delete moves every frame behind the range, so it reads the whole sound.
-    if (eEdit == EEdit::Reverse) {
-        session.Doc().ReadOnlyWhatIsEdited();
-    }
-    if (!session.Open(parsed.GetPositional()[0])) {
-        return kExitFailed;
-    }
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    std::string strWhy;
-    if (!session.ByteRange(parsed.GetOption("--frames"), dwStart, dwLength, strWhy)) {
-        return UsageError(command, strWhy);
-    }
-    if (eEdit == EEdit::Delete) {
-        session.Doc().DeleteRange(dwStart, dwLength);
-    } else {
-        session.Doc().DoReverse(dwStart, dwLength);
-    }
-    // An edit the document refused (its snapshot could not be written) has said why.
-    if (!session.Doc().IsModified()) {
-        return kExitFailed;
-    }
-    return session.Save(*parsed.GetOption("-o")) ? kExitOk : kExitFailed;
-}
+constexpr const char* kReverse = "reverse";
+constexpr const char* kDelete = "delete";
 
 int RunReverse(const std::vector<std::string>& args) {
-    return RunEdit(g_cmdReverse, EEdit::Reverse, args);
+    return RunFileCommand({.command = EditCommands()[0],
+                           .bReadOnlyWhatIsEdited = true,
+                           .run = [](CCliSession& session, std::uint32_t dwStart,
+                                     std::uint32_t dwLength) -> std::optional<int> {
+                               session.Doc().DoReverse(dwStart, dwLength);
+                               return std::nullopt;
+                           }},
+                          args);
 }
 
+// A delete moves every frame behind the range, so it reads the whole sound.
 int RunDelete(const std::vector<std::string>& args) {
-    return RunEdit(g_cmdDelete, EEdit::Delete, args);
+    return RunFileCommand({.command = EditCommands()[1],
+                           .check = [](const CCliArgs& parsed) -> std::optional<std::string> {
+                               if (!parsed.GetOption("--frames")) {
+                                   return "delete needs --frames START:COUNT";
+                               }
+                               return std::nullopt;
+                           },
+                           .run = [](CCliSession& session, std::uint32_t dwStart,
+                                     std::uint32_t dwLength) -> std::optional<int> {
+                               session.Doc().DeleteRange(dwStart, dwLength);
+                               return std::nullopt;
+                           }},
+                          args);
 }
 
 } // namespace
 
-const CCliCommand g_cmdReverse = {"reverse", "reverse IN -o OUT [--frames START:COUNT]",
-                                  RunReverse};
-const CCliCommand g_cmdDelete = {"delete", "delete  IN -o OUT --frames START:COUNT", RunDelete};
+std::string EditUsage(const char* pszName, const std::string& strArguments) {
+    std::size_t nWidth = std::max(std::strlen(kReverse), std::strlen(kDelete));
+    for (const CEffectRow& effect : g_aEffects) {
+        nWidth = std::max(nWidth, std::strlen(effect.pszCommand));
+    }
+    std::string strUsage = pszName;
+    strUsage.resize(std::max(nWidth, strUsage.size()), ' ');
+    return strUsage + " " + strArguments;
+}
+
+std::span<const CCliCommand> EditCommands() {
+    static const std::array<std::string, 2> astrUsage = {
+        EditUsage(kReverse, "IN -o OUT [--frames START:COUNT]"),
+        EditUsage(kDelete, "IN -o OUT --frames START:COUNT")};
+    static const std::array<CCliCommand, 2> aCommands = {
+        CCliCommand{kReverse, astrUsage[0].c_str(), RunReverse},
+        CCliCommand{kDelete, astrUsage[1].c_str(), RunDelete}};
+    return aCommands;
+}
 
 } // namespace mirelo::cli

@@ -10,77 +10,62 @@
 #include <string>
 #include <utility>
 
-#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDialogHost.h"
-#include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/FileCommand.h"
 #include "effects/EffectTable.h"
 
 namespace mirelo::cli {
 
 namespace {
 
-// The usage line of an effect's command: its name in a column of eight, then its arguments.
+// The usage line of an effect's command: its arguments, then its options.
 std::string EffectUsage(const CEffectRow& effect) {
-    std::string strUsage = effect.pszCommand;
-    if (strUsage.size() < 7) {
-        strUsage.resize(7, ' ');
-    }
-    strUsage += " IN -o OUT [--frames START:COUNT]";
+    std::string strArguments = "IN -o OUT [--frames START:COUNT]";
     for (const CEffectOption& option : effect.options) {
-        strUsage += std::string(" [") + option.pszName + " " + option.pszValue + "]";
+        strArguments += std::string(" [") + option.pszName + " " + option.pszValue + "]";
     }
-    return strUsage;
+    return EditUsage(effect.pszCommand, strArguments);
 }
 
 int RunEffect(int nEffect, const std::vector<std::string>& args) {
     const CEffectRow& effect = g_aEffects[nEffect];
     const CCliCommand& command = EffectCommands()[nEffect];
-    std::set<std::string> names = {"-o", "--frames"};
+    std::set<std::string> names;
     for (const CEffectOption& option : effect.options) {
         names.insert(option.pszName);
     }
-    CCliArgs parsed(args, names);
-    if (!parsed.IsValid()) {
-        return UsageError(command, parsed.GetError());
-    }
-    if (parsed.GetPositional().size() != 1 || !parsed.GetOption("-o")) {
-        return UsageError(command, "needs IN and -o OUT");
-    }
     CCliDialogHost host;
-    for (const CEffectOption& option : effect.options) {
-        if (auto text = parsed.GetOption(option.pszName)) {
-            host.Type(option.nField, *text);
-        }
-    }
-    CCliSession session(&host);
-    session.Doc().ReadOnlyWhatIsEdited();
-    if (!session.Open(parsed.GetPositional()[0])) {
-        return kExitFailed;
-    }
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    std::string strWhy;
-    if (!session.ByteRange(parsed.GetOption("--frames"), dwStart, dwLength, strWhy)) {
-        return UsageError(command, strWhy);
-    }
-    session.Doc().DoEffect(effect, dwStart, dwLength);
-    if (host.WasRefused()) {
-        // Only a typed text can be refused: the dialog's defaults pass its own checks.
-        std::string strOption;
-        for (const CEffectOption& option : effect.options) {
-            if (option.nField == host.GetRefusedField()) {
-                strOption = option.pszName;
-            }
-        }
-        return UsageError(command, strOption + ": " + host.GetRefusal());
-    }
-    // An effect the document could not run has said why.
-    if (!session.Doc().IsModified()) {
-        return kExitFailed;
-    }
-    return session.Save(*parsed.GetOption("-o")) ? kExitOk : kExitFailed;
+    return RunFileCommand({.command = command,
+                           .options = names,
+                           .bReadOnlyWhatIsEdited = true,
+                           .pDialogHost = &host,
+                           .check = [&](const CCliArgs& parsed) -> std::optional<std::string> {
+                               for (const CEffectOption& option : effect.options) {
+                                   if (auto text = parsed.GetOption(option.pszName)) {
+                                       host.Type(option.nField, *text);
+                                   }
+                               }
+                               return std::nullopt;
+                           },
+                           .run = [&](CCliSession& session, std::uint32_t dwStart,
+                                      std::uint32_t dwLength) -> std::optional<int> {
+                               session.Doc().DoEffect(effect, dwStart, dwLength);
+                               if (!host.WasRefused()) {
+                                   return std::nullopt;
+                               }
+                               // Only a typed text can be refused: the dialog's defaults pass its
+                               // own checks.
+                               std::string strOption;
+                               for (const CEffectOption& option : effect.options) {
+                                   if (option.nField == host.GetRefusedField()) {
+                                       strOption = option.pszName;
+                                   }
+                               }
+                               return UsageError(command, strOption + ": " + host.GetRefusal());
+                           }},
+                          args);
 }
 
 template <int nEffect> int RunRow(const std::vector<std::string>& args) {

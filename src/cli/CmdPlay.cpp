@@ -3,40 +3,19 @@
 
 #include <chrono>
 
-#include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDevices.h"
-#include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/FileCommand.h"
 #include "platform/Format.h"
 
 namespace mirelo::cli {
 
 namespace {
 
-int RunPlay(const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {"--frames", "--device"});
-    if (!parsed.IsValid() || parsed.GetPositional().size() != 1) {
-        return UsageError(g_cmdPlay, parsed.IsValid() ? "play takes one IN" : parsed.GetError());
-    }
-    std::optional<int> nDevice;
-    if (auto device = parsed.GetOption("--device")) {
-        int n = 0;
-        if (!ParseNumber(*device, n) || n < WAVE_MAPPER) {
-            return UsageError(g_cmdPlay, "--device takes a device number or -1");
-        }
-        nDevice = n;
-    }
-    CCliSession session;
-    if (!session.Open(parsed.GetPositional()[0])) {
-        return kExitFailed;
-    }
-    std::uint32_t dwStart = 0;
-    std::uint32_t dwLength = 0;
-    std::string strWhy;
-    if (!session.ByteRange(parsed.GetOption("--frames"), dwStart, dwLength, strWhy)) {
-        return UsageError(g_cmdPlay, strWhy);
-    }
+// Plays the range and waits for the device to play it out: the exit status.
+int Play(CCliSession& session, std::optional<int> nDevice, std::uint32_t dwStart,
+         std::uint32_t dwLength) {
     CCliDevices devices(session, nDevice);
     CMireloDoc& doc = session.Doc();
     bool bPlaying = dwLength == 0 ? doc.PlayWhole(devices.Window())
@@ -67,6 +46,19 @@ int RunPlay(const std::vector<std::string>& args) {
         return kExitFailed;
     }
     return kExitOk;
+}
+
+int RunPlay(const std::vector<std::string>& args) {
+    std::optional<int> nDevice;
+    return RunFileCommand(
+        {.command = g_cmdPlay,
+         .options = {"--device"},
+         .bWritesOut = false,
+         .strNeeds = "play takes one IN",
+         .check = [&](const CCliArgs& parsed) { return ReadDeviceOption(parsed, nDevice); },
+         .run = [&](CCliSession& session, std::uint32_t dwStart,
+                    std::uint32_t dwLength) { return Play(session, nDevice, dwStart, dwLength); }},
+        args);
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include <ctime>
 #include <filesystem>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <variant>
 
 #include "app/MainFrame.h"
 #include "cli/CliArgs.h"
@@ -131,26 +134,11 @@ std::string KeepRecording(CCliSession& session, CCliTake& take, CTakeStream* pTa
     return path.string();
 }
 
-int RunRecord(const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {"--seconds", "--rate", "--channels", "--bits", "--device"});
-    if (!parsed.IsValid() || parsed.GetPositional().size() != 1 || !parsed.GetOption("--seconds")) {
-        return UsageError(g_cmdRecord, parsed.IsValid() ? "record needs OUT and --seconds N"
-                                                        : parsed.GetError());
-    }
-    const std::string& strOut = parsed.GetPositional()[0];
-    const std::string strSeconds = *parsed.GetOption("--seconds");
-    if (int nSeconds = 0; !ParseNumber(strSeconds, nSeconds) || nSeconds < 0) {
-        return UsageError(g_cmdRecord,
-                          "--seconds takes a whole number of seconds, not " + strSeconds);
-    }
-    // Declared before the session, whose document streams into its folder.
-    CCliTake take;
-    CCliSession session;
-    if (session.Doc().GetFileType(strOut) != 1) {
-        return UsageError(g_cmdRecord, "OUT must be a WAV file (.wav): " + strOut);
-    }
+// Sets the record panel from the options and lets the panel check the length for the format,
+// as the editor's Record does; a usage error's exit status, or nothing when the panel accepts.
+std::optional<int> SetRecordPanel(const CCliArgs& parsed, CCliSession& session) {
     CCliFrameDisplay& display = session.Display();
-    display.SetFieldText(IDC_RECORD_SECONDS, strSeconds);
+    display.SetFieldText(IDC_RECORD_SECONDS, *parsed.GetOption("--seconds"));
     const CListOption lists[] = {
         {"--rate", IDC_RECORD_RATE, 22050},
         {"--channels", IDC_RECORD_CHANNELS, 1},
@@ -179,20 +167,22 @@ int RunRecord(const std::vector<std::string>& args) {
     if (!bAccepted) {
         return UsageError(g_cmdRecord, "--seconds: " + display.GetStderrBox().TakeHeld());
     }
-    std::optional<int> nDevice;
-    if (auto device = parsed.GetOption("--device")) {
-        int n = 0;
-        if (!ParseNumber(*device, n) || n < WAVE_MAPPER) {
-            return UsageError(g_cmdRecord, "--device takes a device number or -1");
-        }
-        nDevice = n;
-    }
-    if (std::string strWhy = WhyNotWritable(strOut); !strWhy.empty()) {
-        std::fprintf(stderr, "mirelo-cli record: cannot save %s: %s\n", strOut.c_str(),
-                     strWhy.c_str());
-        return kExitFailed;
-    }
-    CCliDevices devices(session, nDevice);
+    return std::nullopt;
+}
+
+// What a recording that ran gives: how it ended, and the take streamed beside it.
+struct CRecorded {
+    bool bCut = false;
+    // The length asked for, and the length recorded as it is printed.
+    int nSeconds = 0;
+    std::string strSeconds;
+    std::unique_ptr<CTakeStream> pTake;
+    bool bStreamed = false;
+};
+
+// Starts the recording and waits until it ends: what it gave, or the failure's exit status
+// once its message is printed.
+std::variant<CRecorded, int> Record(CCliSession& session, CCliDevices& devices, CCliTake& take) {
     CMireloDoc& doc = session.Doc();
     // Without a state folder the recording is kept in memory alone until it is saved.
     if (take.Open()) {
@@ -213,46 +203,92 @@ int RunRecord(const std::vector<std::string>& args) {
         std::fprintf(stderr, "mirelo-cli record: the input device did not finish\n");
         return kExitFailed;
     }
-    const bool bCut = eWait == EDeviceWait::Late || doc.GetWave().InputStoppedByItself();
+    CRecorded recorded;
+    recorded.nSeconds = nSeconds;
+    recorded.bCut = eWait == EDeviceWait::Late || doc.GetWave().InputStoppedByItself();
     const std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
-    const std::string strRecorded = FormatFixed(
+    recorded.strSeconds = FormatFixed(
         nBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / nBytesPerSec, 2);
-    std::unique_ptr<CTakeStream> pTake = doc.ReleaseTake();
-    const bool bStreamed = pTake && pTake->Wait();
-    if (bCut && doc.GetDataSize() == 0) {
-        if (pTake) {
-            pTake->Remove();
+    recorded.pTake = doc.ReleaseTake();
+    recorded.bStreamed = recorded.pTake && recorded.pTake->Wait();
+    if (recorded.bCut && doc.GetDataSize() == 0) {
+        if (recorded.pTake) {
+            recorded.pTake->Remove();
         }
         std::fprintf(stderr, "mirelo-cli record: the input device stopped before anything was "
                              "recorded\n");
         return kExitFailed;
     }
+    return recorded;
+}
+
+// Puts the recording in OUT, or where it is kept when OUT cannot take it: the exit status.
+int SaveRecording(CCliSession& session, CCliTake& take, CRecorded& recorded,
+                  const std::string& strOut) {
     // The take streamed is moved to OUT; where a rename cannot stand for a save, OUT is saved
     // from memory and the take goes.
     std::string strSaved;
-    if (bStreamed && take.MoveTo(*pTake, strOut)) {
+    if (recorded.bStreamed && take.MoveTo(*recorded.pTake, strOut)) {
         strSaved = strOut;
     } else if (session.Save(strOut)) {
         strSaved = strOut;
-        if (pTake) {
-            pTake->Remove();
+        if (recorded.pTake) {
+            recorded.pTake->Remove();
         }
     }
     if (strSaved.empty()) {
-        strSaved = KeepRecording(session, take, pTake.get(), bStreamed);
+        strSaved = KeepRecording(session, take, recorded.pTake.get(), recorded.bStreamed);
         if (strSaved.empty()) {
             std::fprintf(stderr, "mirelo-cli record: the recording could not be kept either\n");
             return kExitFailed;
         }
         std::fprintf(stderr, "mirelo-cli record: the recording is kept in %s\n", strSaved.c_str());
     }
-    if (bCut) {
+    if (recorded.bCut) {
         std::fprintf(stderr,
                      "mirelo-cli record: the input device stopped after %s of %d seconds; "
                      "the part recorded is saved in %s\n",
-                     strRecorded.c_str(), nSeconds, strSaved.c_str());
+                     recorded.strSeconds.c_str(), recorded.nSeconds, strSaved.c_str());
     }
-    return bCut || strSaved != strOut ? kExitFailed : kExitOk;
+    return recorded.bCut || strSaved != strOut ? kExitFailed : kExitOk;
+}
+
+int RunRecord(const std::vector<std::string>& args) {
+    CCliArgs parsed(args, {"--seconds", "--rate", "--channels", "--bits", "--device"});
+    if (!parsed.IsValid() || parsed.GetPositional().size() != 1 || !parsed.GetOption("--seconds")) {
+        return UsageError(g_cmdRecord, parsed.IsValid() ? "record needs OUT and --seconds N"
+                                                        : parsed.GetError());
+    }
+    const std::string& strOut = parsed.GetPositional()[0];
+    const std::string strSeconds = *parsed.GetOption("--seconds");
+    if (int nSeconds = 0; !ParseNumber(strSeconds, nSeconds) || nSeconds < 0) {
+        return UsageError(g_cmdRecord,
+                          "--seconds takes a whole number of seconds, not " + strSeconds);
+    }
+    // Declared before the session, whose document streams into its folder.
+    CCliTake take;
+    CCliSession session;
+    if (session.Doc().GetFileType(strOut) != 1) {
+        return UsageError(g_cmdRecord, "OUT must be a WAV file (.wav): " + strOut);
+    }
+    if (std::optional<int> nRefused = SetRecordPanel(parsed, session)) {
+        return *nRefused;
+    }
+    std::optional<int> nDevice;
+    if (std::optional<std::string> why = ReadDeviceOption(parsed, nDevice)) {
+        return UsageError(g_cmdRecord, *why);
+    }
+    if (std::string strWhy = WhyNotWritable(strOut); !strWhy.empty()) {
+        std::fprintf(stderr, "mirelo-cli record: cannot save %s: %s\n", strOut.c_str(),
+                     strWhy.c_str());
+        return kExitFailed;
+    }
+    CCliDevices devices(session, nDevice);
+    std::variant<CRecorded, int> result = Record(session, devices, take);
+    if (const int* pStatus = std::get_if<int>(&result)) {
+        return *pStatus;
+    }
+    return SaveRecording(session, take, std::get<CRecorded>(result), strOut);
 }
 
 } // namespace

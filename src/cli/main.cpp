@@ -19,7 +19,10 @@ namespace {
 
 // The commands in the order the usage lists them.
 std::vector<const CCliCommand*> Commands() {
-    std::vector<const CCliCommand*> commands = {&g_cmdInfo, &g_cmdReverse, &g_cmdDelete};
+    std::vector<const CCliCommand*> commands = {&g_cmdInfo};
+    for (const CCliCommand& edit : EditCommands()) {
+        commands.push_back(&edit);
+    }
     for (const CCliCommand& effect : EffectCommands()) {
         commands.push_back(&effect);
     }

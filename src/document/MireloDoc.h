@@ -92,15 +92,9 @@ public:
     virtual bool HasData() const;
     virtual void GetUndoPath(std::string& strPath);
     virtual void DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength);
-    // The effect commands: the effect's dialog with its defaults; once it is confirmed, the
-    // effect on the byte range (the whole sound for a length of 0). DoEffect is the command of
-    // any row of the effect table; the others name one row each.
+    // The command of any row of the effect table: the effect's dialog with its defaults; once
+    // it is confirmed, the effect on the byte range (the whole sound for a length of 0).
     void DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoEcho(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoChorus(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoReverse(std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
     virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames);

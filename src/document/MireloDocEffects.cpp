@@ -30,24 +30,4 @@ void CMireloDoc::DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::
         &change);
 }
 
-void CMireloDoc::DoEcho(std::uint32_t dwStart, std::uint32_t dwLength) {
-    DoEffect(g_aEffects[kEffectEcho], dwStart, dwLength);
-}
-
-void CMireloDoc::DoVibrato(std::uint32_t dwStart, std::uint32_t dwLength) {
-    DoEffect(g_aEffects[kEffectVibrato], dwStart, dwLength);
-}
-
-void CMireloDoc::DoChorus(std::uint32_t dwStart, std::uint32_t dwLength) {
-    DoEffect(g_aEffects[kEffectChorus], dwStart, dwLength);
-}
-
-void CMireloDoc::DoTremolo(std::uint32_t dwStart, std::uint32_t dwLength) {
-    DoEffect(g_aEffects[kEffectTremolo], dwStart, dwLength);
-}
-
-void CMireloDoc::DoVoiceChanger(std::uint32_t dwStart, std::uint32_t dwLength) {
-    DoEffect(g_aEffects[kEffectVoiceChanger], dwStart, dwLength);
-}
-
 } // namespace mirelo

@@ -212,6 +212,47 @@ int Print(CMireloView& view, CCliSession& session, CReplacingFile* pOut,
     return kExitOk;
 }
 
+// Reads --dpi and --paper of a PDF; the usage error's reason for a value refused.
+std::optional<std::string> ReadPdfOptions(const CCliArgs& parsed, int& nDpi,
+                                          QPageSize::PageSizeId& ePaper) {
+    if (auto dpi = parsed.GetOption("--dpi")) {
+        if (!ParseInt(*dpi, nDpi) || nDpi < 72 || nDpi > 4800) {
+            return "--dpi takes a whole number from 72 to 4800";
+        }
+    }
+    if (auto paper = parsed.GetOption("--paper")) {
+        if (!PaperOf(*paper, ePaper)) {
+            return "--paper takes A4, A3, Letter or Legal";
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads the margins and the resolution into the layout, checked as the page layout dialog
+// checks them; the usage error's reason for a value refused.
+std::optional<std::string> ReadLayoutOptions(const CCliArgs& parsed, CLayoutOverrides& layout) {
+    // In the dialog's order, so that the first value refused is the one reported.
+    const std::map<int, std::pair<const char*, const char*>> kOptions = {
+        {IDC_LAYOUT_LEFT, {"--left", "Left"}}, {IDC_LAYOUT_RIGHT, {"--right", "Right"}},
+        {IDC_LAYOUT_UP, {"--top", "Up"}},      {IDC_LAYOUT_DOWN, {"--bottom", "Down"}},
+        {IDC_LAYOUT_RESO, {"--reso", "Reso"}},
+    };
+    for (const CLayoutCheck& check : LayoutChecks()) {
+        const auto& [pszOption, pszKey] = kOptions.at(check.nControlID);
+        auto value = parsed.GetOption(pszOption);
+        if (!value) {
+            continue;
+        }
+        int nValue = 0;
+        if (!ParseInt(*value, nValue) || nValue < check.nMin || nValue > check.nMax) {
+            return std::string(pszOption) + ": " + check.pszMessage;
+        }
+        layout.Set(pszKey, nValue);
+    }
+
+    return std::nullopt;
+}
+
 int RunPrint(const std::vector<std::string>& args) {
     CCliArgs parsed(args, {"-o", "--printer", "--frames", "--dpi", "--paper", "--left", "--right",
                            "--top", "--bottom", "--reso"});
@@ -238,39 +279,17 @@ int RunPrint(const std::vector<std::string>& args) {
         return Usage("--dpi and --paper are for -o; a printer prints at its own");
     }
     int nDpi = 600;
-    if (auto dpi = parsed.GetOption("--dpi")) {
-        if (!ParseInt(*dpi, nDpi) || nDpi < 72 || nDpi > 4800) {
-            return Usage("--dpi takes a whole number from 72 to 4800");
-        }
-    }
     QPageSize::PageSizeId ePaper = QPageSize::A4;
-    if (auto paper = parsed.GetOption("--paper")) {
-        if (!PaperOf(*paper, ePaper)) {
-            return Usage("--paper takes A4, A3, Letter or Legal");
-        }
+    if (std::optional<std::string> why = ReadPdfOptions(parsed, nDpi, ePaper)) {
+        return Usage(*why);
     }
 
     CIniProfile settings({}, [](const std::string& strWhy) {
         std::fprintf(stderr, "mirelo-cli: %s\n", strWhy.c_str());
     });
     CLayoutOverrides layout(settings);
-    // In the dialog's order, so that the first value refused is the one reported.
-    const std::map<int, std::pair<const char*, const char*>> kOptions = {
-        {IDC_LAYOUT_LEFT, {"--left", "Left"}}, {IDC_LAYOUT_RIGHT, {"--right", "Right"}},
-        {IDC_LAYOUT_UP, {"--top", "Up"}},      {IDC_LAYOUT_DOWN, {"--bottom", "Down"}},
-        {IDC_LAYOUT_RESO, {"--reso", "Reso"}},
-    };
-    for (const CLayoutCheck& check : LayoutChecks()) {
-        const auto& [pszOption, pszKey] = kOptions.at(check.nControlID);
-        auto value = parsed.GetOption(pszOption);
-        if (!value) {
-            continue;
-        }
-        int nValue = 0;
-        if (!ParseInt(*value, nValue) || nValue < check.nMin || nValue > check.nMax) {
-            return Usage(std::string(pszOption) + ": " + check.pszMessage);
-        }
-        layout.Set(pszKey, nValue);
+    if (std::optional<std::string> why = ReadLayoutOptions(parsed, layout)) {
+        return Usage(*why);
     }
 
     CCliSession session;

@@ -5,11 +5,14 @@
 //
 // A new effect is: its parameter record (EffectParams.h, also added to CEffectParams), its
 // routine (a file here, entered through RunEffectEntry), its name in EEffect and its row in
-// EffectTable.cpp; and its dialog: the class in dialogs/ with its line in MakeEffectDialog, the
-// template, the menu entry and the command in the resource script. Nothing else names it.
+// EffectTable.cpp, whose fields make its dialog; and the dialog's template, the menu entry and
+// the command in the resource script. Nothing else names it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "effects/EffectParams.h"
@@ -25,6 +28,52 @@ struct CEffectOption {
     int nField;
 };
 
+// How a click of a field's spin moves the field's value: by 1, or by 0.01 (the spin counts
+// hundredths).
+enum class ESpinStep { One, Hundredth };
+
+// The values a field accepts on OK; a value outside is refused with a message naming them.
+struct CFieldRange {
+    double dMin;
+    double dMax;
+};
+
+// A field of an effect's dialog: an edit field and its spin, showing one member of the
+// parameter record. EffectField builds one from the member.
+struct CEffectField {
+    int nEdit;
+    int nSpin;
+    // An integer member's field takes integers only; any member is read and written here as a
+    // double, which holds every int exactly.
+    bool bInteger;
+    double (*pfnGet)(const CEffectParams& params);
+    void (*pfnSet)(CEffectParams& params, double dValue);
+    // The spin's range, in its steps; an integer member's spin steps by 1.
+    int nSpinLower;
+    int nSpinUpper;
+    ESpinStep eStep;
+    // Without it the field takes any number.
+    std::optional<CFieldRange> accepted;
+};
+
+template <auto pMember> struct CParamsMember;
+template <class TRecord, class TValue, TValue TRecord::*pMember> struct CParamsMember<pMember> {
+    static double Get(const CEffectParams& params) { return std::get<TRecord>(params).*pMember; }
+    static void Set(CEffectParams& params, double dValue) {
+        std::get<TRecord>(params).*pMember = static_cast<TValue>(dValue);
+    }
+    static constexpr bool kInteger = std::is_integral_v<TValue>;
+};
+
+// The field of a member of a parameter record, e.g. EffectField<&CEchoParams::nEchoCount>.
+template <auto pMember>
+CEffectField EffectField(int nEdit, int nSpin, int nSpinLower, int nSpinUpper, ESpinStep eStep,
+                         std::optional<CFieldRange> accepted = std::nullopt) {
+    using CMember = CParamsMember<pMember>;
+    return {nEdit,      nSpin, CMember::kInteger, &CMember::Get, &CMember::Set, nSpinLower,
+            nSpinUpper, eStep, accepted};
+}
+
 struct CEffectRow {
     // mirelo-cli's command.
     const char* pszCommand;
@@ -32,11 +81,16 @@ struct CEffectRow {
     int nDialogId;
     // What the dialog shows at first, and the values of the routine that no field sets.
     CEffectParams defaults;
+    // Values that change any sound clearly whatever its channel mode (set over it), for the
+    // checks that walk the table: the defaults need not change a sound.
+    CEffectParams audible;
     // The routine with a record of this row's kind.
     int (*pfnApply)(const CEffectSource& source, std::uint8_t* pDest, const CEffectParams& params,
                     std::int64_t nRangeStart, std::int64_t nRangeFrames);
     // In the order the usage lists them.
     std::vector<CEffectOption> options;
+    // The dialog's fields, in the order OK reads them (it stops at the first refused).
+    std::vector<CEffectField> fields;
 };
 
 // The rows, in the menu's order.

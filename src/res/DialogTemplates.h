@@ -1,7 +1,9 @@
 // The list of every dialog template of the program, for FindDialogTemplate. Each template is
-// defined in the file of its dialog's resources and named here.
+// defined in the file of its dialog's resources and named here under its number; two templates
+// under one number stop the build.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "res/DialogTemplate.h"
@@ -9,5 +11,7 @@
 namespace mirelo {
 
 std::span<const CDialogTemplate* const> AllDialogTemplates();
+// The number the list gives the template at nIndex of AllDialogTemplates.
+int ListedDialogTemplateId(std::size_t nIndex);
 
 } // namespace mirelo

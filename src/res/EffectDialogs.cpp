@@ -8,7 +8,7 @@ namespace {
 
 using namespace templates;
 
-const CDialogItem kEchoItems[] = {
+constexpr CDialogItem kEchoItems[] = {
     {1, OK, "OK", 118, 6, 50, 14},
     {2, BUTTON, "ｷｬﾝｾﾙ", 118, 23, 50, 14},
     {-1, TEXT, "ﾐｯｸｽﾚﾍﾞﾙ(&M)", 14, 17, 39, 8},
@@ -20,7 +20,7 @@ const CDialogItem kEchoItems[] = {
     {IDC_ECHO_COUNT_SPIN, SPIN, "", 93, 41, 9, 14},
 };
 
-const CDialogItem kVibratoItems[] = {
+constexpr CDialogItem kVibratoItems[] = {
     {-1, TEXT, "振幅(&A)", 13, 20, 24, 8},
     {IDC_AMPLITUDE, EDIT, "", 45, 18, 36, 14},
     {IDC_AMPLITUDE_SPIN, SPIN, "", 69, 15, 9, 14},
@@ -33,7 +33,7 @@ const CDialogItem kVibratoItems[] = {
     {-1, TEXT, "Hz", 85, 40, 8, 8},
 };
 
-const CDialogItem kChorusItems[] = {
+constexpr CDialogItem kChorusItems[] = {
     {-1, TEXT, "周波数倍率(&F)", 12, 20, 44, 8},
     {IDC_FREQUENCY, EDIT, "", 62, 16, 40, 14},
     {IDC_FREQUENCY_SPIN, SPIN, "", 93, 10, 9, 26},
@@ -45,7 +45,7 @@ const CDialogItem kChorusItems[] = {
     {-1, GROUP, "パラメーター", 5, 5, 108, 61},
 };
 
-const CDialogItem kTremoloItems[] = {
+constexpr CDialogItem kTremoloItems[] = {
     {-1, TEXT, "ﾄﾚﾓﾛ周波数(&F)", 18, 17, 46, 8},
     {IDC_FREQUENCY, EDIT, "", 66, 14, 36, 14},
     {IDC_FREQUENCY_SPIN, SPIN, "", 90, 1, 10, 33},
@@ -58,13 +58,18 @@ const CDialogItem kTremoloItems[] = {
     {-1, TEXT, "Hz", 106, 16, 8, 8},
 };
 
-const CDialogItem kVoiceChangerItems[] = {
+constexpr CDialogItem kVoiceChangerItems[] = {
     {1, OK, "OK", 97, 9, 50, 14},
     {2, BUTTON, "ｷｬﾝｾﾙ", 97, 26, 50, 14},
     {IDC_VOICE_RATIO, EDIT, "", 36, 17, 40, 14},
     {IDC_VOICE_RATIO_SPIN, SPIN, "", 66, 11, 9, 26},
     {-1, GROUP, "周波数倍率", 5, 4, 87, 37},
 };
+
+static_assert(HasUniqueControlIds(kEchoItems) && HasUniqueControlIds(kVibratoItems) &&
+                  HasUniqueControlIds(kChorusItems) && HasUniqueControlIds(kTremoloItems) &&
+                  HasUniqueControlIds(kVoiceChangerItems),
+              "two controls of an effect dialog share an identifier");
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/MireloApp.h"
+#include "effects/EffectTable.h"
 #include "platform/IniProfile.h"
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtMainWindow.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
         } else if (args[i] == "delete") {
             doc.DeleteRange(400, 4000);
         } else if (args[i] == "tremolo") {
-            doc.DoTremolo(0, 0);
+            doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
         } else if (args[i] == "reverse") {
             doc.DoReverse(0, 0);
         }

@@ -17,6 +17,7 @@
 #include <QWhatsThis>
 
 #include "app/MainFrame.h"
+#include "effects/EffectTable.h"
 #include "res/AppDialogs.h"
 #include "res/CommandIds.h"
 #include "res/ResourceIds.h"
@@ -61,6 +62,8 @@ TEST(Editor, StartsUntitledWithTheRecordPanelsDefaults) {
     EXPECT_TRUE(f.Enabled(ID_FILE_OPEN));
 }
 
+QAction* EffectMenuEntry(CEditorFixture& f, int nID);
+
 TEST(Editor, MenuAndToolbarComeFromTheResources) {
     CEditorFixture f;
     ASSERT_TRUE(f.Start());
@@ -69,9 +72,15 @@ TEST(Editor, MenuAndToolbarComeFromTheResources) {
     // Shown as "効果(C)", with C as its mnemonic.
     EXPECT_EQ(menus[3]->text().toStdString(), "効果(&C)");
     QList<QAction*> effects = menus[3]->menu()->actions();
-    ASSERT_EQ(effects.size(), 8);
+    // Reverse, then every row of the effect table, with two separators.
+    ASSERT_EQ(effects.size(), 1 + kEffectCount + 2);
     EXPECT_TRUE(effects[1]->isSeparator());
     EXPECT_EQ(effects[7]->text().toStdString(), "ﾎﾞｲｽﾁｪﾝｼﾞｬｰ（&V)");
+    for (const CEffectRow& row : g_aEffects) {
+        QAction* pEntry = EffectMenuEntry(f, row.nCommandId);
+        ASSERT_NE(pEntry, nullptr) << row.pszCommand;
+        EXPECT_FALSE(pEntry->isSeparator()) << row.pszCommand;
+    }
     QAction* pNew = f.m_window.GetAction(ID_FILE_NEW);
     EXPECT_EQ(pNew->toolTip().toStdString(), "新規ﾌｧｲﾙ");
     EXPECT_EQ(f.m_window.GetAction(ID_EDIT_DELETE)->statusTip().toStdString(),

@@ -4,11 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "effects/EffectRows.h"
 #include "effects/EffectTestSupport.h"
 #include "support/DocFixture.h"
 #include "support/ScriptedDialog.h"
@@ -28,14 +31,34 @@ struct CFormatCase {
 
 struct CCommandCase {
     const char* pszCommand;
-    void (CMireloDoc::*pfnApply)(std::uint32_t, std::uint32_t);
+    std::function<void(CMireloDoc&, std::uint32_t, std::uint32_t)> apply;
 };
 
-const CCommandCase kCommands[] = {
-    {"reverse", &CMireloDoc::DoReverse}, {"echo", &CMireloDoc::DoEcho},
-    {"vibrato", &CMireloDoc::DoVibrato}, {"chorus", &CMireloDoc::DoChorus},
-    {"tremolo", &CMireloDoc::DoTremolo}, {"voice", &CMireloDoc::DoVoiceChanger},
-};
+// Reverse, then every row of the effect table (read once the table is built).
+std::vector<CCommandCase> Commands() {
+    std::vector<CCommandCase> commands = {
+        {"reverse", [](CMireloDoc& doc, std::uint32_t dwStart, std::uint32_t dwLength) {
+             doc.DoReverse(dwStart, dwLength);
+         }}};
+    for (const CEffectRow& row : g_aEffects) {
+        commands.push_back({row.pszCommand,
+                            [&row](CMireloDoc& doc, std::uint32_t dwStart, std::uint32_t dwLength) {
+                                doc.DoEffect(row, dwStart, dwLength);
+                            }});
+    }
+    return commands;
+}
+
+const CCommandCase& Command(const std::string& strName) {
+    static const std::vector<CCommandCase> commands = Commands();
+    for (const CCommandCase& command : commands) {
+        if (strName == command.pszCommand) {
+            return command;
+        }
+    }
+    ADD_FAILURE() << "no command " << strName;
+    throw std::invalid_argument(strName);
+}
 
 Bytes Wav(const CSound& s) {
     return PcmWave(static_cast<std::uint16_t>(s.nChannels), static_cast<std::uint32_t>(s.nRate),
@@ -49,7 +72,7 @@ Bytes EditorResult(const Bytes& file, const CCommandCase& command, std::uint32_t
     host.AddRun({A::Ok()});
     CDocFixture fx(&host);
     EXPECT_TRUE(fx.OpenBytes(file));
-    (fx.doc.*command.pfnApply)(dwStart, dwLength);
+    command.apply(fx.doc, dwStart, dwLength);
     EXPECT_TRUE(fx.doc.CanUndo()) << "the editor keeps its snapshot";
     EXPECT_TRUE(fx.doc.WriteWave(fx.dir.File("editor.wav")));
     return ReadFile(fx.dir.File("editor.wav"));
@@ -74,7 +97,7 @@ TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
     const CRange kRanges[] = {
         {0, 0}, {0, 123457}, {234567, 123457}, {nFrames - 98765, 98765}, {nFrames - 1, 1}};
     for (CRange range : kRanges) {
-        for (const CCommandCase& command : kCommands) {
+        for (const CCommandCase& command : Commands()) {
             Bytes editor = EditorResult(Wav(sound), command, range.dwFirst * dwFrameBytes,
                                         range.dwCount * dwFrameBytes);
             std::string strOver = dir.File("over.wav");
@@ -113,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliMatchesEditor,
 TEST(WithoutUndo, TheLoadedFileIsReadEvenAfterARenameOverIt) {
     CSound loaded = PatternSound(2, 22050, 16, 300000, 5);
     CSound other = PatternSound(2, 22050, 16, 300000, 6);
-    Bytes expected = EditorResult(Wav(loaded), kCommands[2], 0, 0);
+    Bytes expected = EditorResult(Wav(loaded), Command("vibrato"), 0, 0);
 
     CScriptedDialogHost host;
     host.AddRun({A::Ok()});
@@ -122,7 +145,7 @@ TEST(WithoutUndo, TheLoadedFileIsReadEvenAfterARenameOverIt) {
     ASSERT_TRUE(fx.OpenBytes(Wav(loaded)));
     WriteFile(fx.dir.File("other.wav"), Wav(other));
     ASSERT_EQ(std::rename(fx.dir.File("other.wav").c_str(), fx.dir.File("in.wav").c_str()), 0);
-    fx.doc.DoVibrato(0, 0);
+    fx.doc.DoEffect(EffectRow("vibrato"), 0, 0);
     EXPECT_TRUE(fx.doc.IsModified());
     EXPECT_FALSE(fx.doc.CanUndo());
     EXPECT_FALSE(std::filesystem::exists(fx.UndoPath())) << "no snapshot is written";
@@ -149,9 +172,9 @@ TEST(WithoutUndo, AFileWithMoreThanTheSoundAndASecondEditReadTheSnapshot) {
     editorHost.AddRun({A::Ok()});
     CDocFixture editor(&editorHost);
     ASSERT_TRUE(editor.OpenBytes(file));
-    editor.doc.DoChorus(0, 0);
+    editor.doc.DoEffect(EffectRow("chorus"), 0, 0);
     Bytes once = editor.Data();
-    editor.doc.DoTremolo(0, 0);
+    editor.doc.DoEffect(EffectRow("tremolo"), 0, 0);
     Bytes twice = editor.Data();
 
     for (const Bytes& input : {trailing, file}) {
@@ -161,9 +184,9 @@ TEST(WithoutUndo, AFileWithMoreThanTheSoundAndASecondEditReadTheSnapshot) {
         CDocFixture fx(&host);
         fx.doc.WorkWithoutUndo();
         ASSERT_TRUE(fx.OpenBytes(input));
-        fx.doc.DoChorus(0, 0);
+        fx.doc.DoEffect(EffectRow("chorus"), 0, 0);
         EXPECT_TRUE(fx.Data() == once);
-        fx.doc.DoTremolo(0, 0);
+        fx.doc.DoEffect(EffectRow("tremolo"), 0, 0);
         EXPECT_TRUE(fx.Data() == twice);
     }
 }
@@ -178,7 +201,7 @@ TEST(CliMatchesEditorInARange, WhenTheSoundStartsElsewhereInTheFile) {
     CTempDir dir;
     WriteFile(dir.File("in.wav"), file);
     const std::uint32_t dwFrameBytes = static_cast<std::uint32_t>(sound.FrameBytes());
-    for (const CCommandCase& command : kCommands) {
+    for (const CCommandCase& command : Commands()) {
         auto r = RunProgram(BuiltProgram("src/cli/mirelo-cli"),
                             {command.pszCommand, dir.File("in.wav"), "-o", dir.File("out.wav"),
                              "--frames", "70001:50000"},
@@ -227,7 +250,7 @@ TEST(WithoutUndo, ASaveOfARangeStoppedPartWayLeavesTheOldFile) {
             WriteFile(strOut, oldOutput);
         }
         // The range lies before the limit, so the copy of the frames behind it is what fails.
-        fx.doc.DoTremolo(2 * 100000, 2 * 50000);
+        fx.doc.DoEffect(EffectRow("tremolo"), 2 * 100000, 2 * 50000);
         ASSERT_TRUE(fx.doc.IsModified()) << c.pszName;
         if (c.nCutTo != 0) {
             ASSERT_EQ(truncate(fx.dir.File("in.wav").c_str(), c.nCutTo), 0);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "effects/EffectTable.h"
 #include "platform/SnapshotDir.h"
 #include "support/DocFixture.h"
 #include "support/MemoryProfile.h"
@@ -246,7 +247,7 @@ TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
                 }
                 for (const CStep& step : c.steps) {
                     if (step.c == 't') {
-                        pDoc->DoTremolo(0, 0);
+                        pDoc->DoEffect(g_aEffects[kEffectTremolo], 0, 0);
                     } else if (step.c == 'd') {
                         pDoc->DeleteRange(step.a, step.n);
                     } else if (step.c == 'r') {

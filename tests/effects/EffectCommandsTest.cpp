@@ -1,11 +1,13 @@
 // The document's effect commands: the dialog with its defaults, the snapshot, the range and
 // the routine with the fixed arguments.
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "effects/EffectRows.h"
 #include "effects/EffectTestSupport.h"
 #include "effects/Effects.h"
 #include "res/EffectDialogs.h"
@@ -29,7 +31,7 @@ TEST(EffectCommandsTest, EchoWithTheDefaultsOnTheWholeSound) {
     CSound in = MakeSound(1, 11025, 16, 4000);
     in.SetSample(0, 0, 10000);
     ASSERT_TRUE(fx.OpenBytes(Wav(in)));
-    fx.doc.DoEcho(0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectEcho], 0, 0);
     CSound out = in;
     out.data = fx.Data();
     EXPECT_EQ(out.Sample(1102, 0), 7968);
@@ -49,8 +51,8 @@ TEST(EffectCommandsTest, CancelChangesNothing) {
     CDocFixture fx(&host);
     CSound in = PatternSound(2, 8000, 16, 3000, 3);
     ASSERT_TRUE(fx.OpenBytes(Wav(in)));
-    fx.doc.DoVoiceChanger(0, 0);
-    fx.doc.DoTremolo(0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectVoiceChanger], 0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
     EXPECT_EQ(host.Runs().size(), 2u);
     EXPECT_EQ(fx.Data(), in.data);
     EXPECT_FALSE(fx.doc.IsModified());
@@ -64,8 +66,8 @@ TEST(EffectCommandsTest, EveryRunStartsFromTheDefaults) {
     host.AddRun({A::Ok()});
     CDocFixture fx(&host);
     ASSERT_TRUE(fx.OpenBytes(Wav(PatternSound(1, 8000, 16, 2000, 4))));
-    fx.doc.DoEcho(0, 0);
-    fx.doc.DoEcho(0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectEcho], 0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectEcho], 0, 0);
     ASSERT_EQ(host.Runs().size(), 2u);
     for (const CScriptedControls& run : host.Runs()) {
         EXPECT_EQ(run.m_textsAfterInit.at(IDC_ECHO_COUNT), "5");
@@ -87,7 +89,7 @@ TEST(EffectCommandsTest, APlantedStateFolderRefusesTheEffect) {
     std::string strState = fx.dir.Path() + "/state";
     std::filesystem::create_directory(strState);
     ASSERT_EQ(chown(strState.c_str(), 65534, 65534), 0);
-    fx.doc.DoChorus(0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectChorus], 0, 0);
     ASSERT_EQ(fx.box.m_shown.size(), 1u);
     EXPECT_EQ(fx.box.m_shown[0].strText, "元に戻すためのファイル " + strState +
                                              "/state-1.wav を書き込めません。操作を中止しました。");
@@ -117,7 +119,7 @@ TEST(EffectCommandsTest, ASoundTooLargeForItsSnapshotIsRefusedWithTheSizeReason)
     ASSERT_TRUE(doc.OpenDocumentFile(fx.dir.File("in.wav")));
     doc.ClaimDataSize(4294967260u);
     fx.box.m_shown.clear();
-    doc.DoEcho(0, 0);
+    doc.DoEffect(g_aEffects[kEffectEcho], 0, 0);
     std::string strUndo;
     doc.GetUndoPath(strUndo);
     ASSERT_EQ(fx.box.m_shown.size(), 1u);
@@ -140,7 +142,7 @@ TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {
     CDocFixture fx(&host);
     CSound in = PatternSound(2, 8000, 16, 3000, 7);
     ASSERT_TRUE(fx.OpenBytes(Wav(in)));
-    fx.doc.DoTremolo(0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
     Bytes once = fx.Data();
     std::string strUndo = fx.UndoPath();
     struct stat st {};
@@ -152,7 +154,7 @@ TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {
     WriteFile(strTarget, {9, 9});
     const std::string strNext = strUndo.substr(0, strUndo.rfind('/')) + "/state-2.wav";
     std::filesystem::create_symlink(strTarget, strNext);
-    fx.doc.DoTremolo(0, 0);
+    fx.doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
     EXPECT_TRUE(fx.box.m_shown.empty());
     EXPECT_EQ(ReadFile(strTarget), (Bytes{9, 9}));
     ASSERT_EQ(fx.UndoPath(), strNext);
@@ -168,80 +170,74 @@ TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {
 }
 
 // Each command, confirmed with its defaults, gives what its routine gives with the document's
-// arguments; on a selection only the selection changes.
-struct CommandCase {
-    const char* pszName;
-    void (CMireloDoc::*pfnCommand)(std::uint32_t, std::uint32_t);
-    CEffectRun run;
+// arguments; on a selection only the selection changes. The routines' arguments are the
+// documented defaults, written out here for every effect of the table.
+const std::map<std::string, CEffectRun> kDefaultRuns = {
+    {"echo",
+     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+         return ApplyEcho(p, d,
+                          {.dFirstDelayMs = 100.0,
+                           .dIntervalMs = 50.0,
+                           .dDryGain = 1.0,
+                           .dFirstGain = 0.8,
+                           .dDecay = 0.6,
+                           .nEchoCount = 5,
+                           .nTailMs = 0,
+                           .nChannelMode = 0},
+                          s, f);
+     }},
+    {"vibrato",
+     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+         return ApplyVibrato(
+             p, d, {.nAmplitude = 50, .dFrequency = 3.0, .nStartPhase = 0, .nChannelMode = 0}, s,
+             f);
+     }},
+    {"chorus",
+     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+         return ApplyChorus(p, d,
+                            {.dSpeedRatio = 1.1,
+                             .nSegmentMs = 100,
+                             .nCrossfadeMs = 100,
+                             .dDryGain = 1.0,
+                             .dMixGain = 0.5,
+                             .nChannelMode = 0},
+                            s, f);
+     }},
+    {"tremolo",
+     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+         return ApplyTremolo(p, d, {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, s, f);
+     }},
+    {"voice",
+     [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
+         return ApplyVoiceChanger(
+             p, d, {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
+             s, f);
+     }},
 };
 
-class Commands : public ::testing::TestWithParam<CommandCase> {};
+// A row's index: the document names an effect by its place in the table.
+class Commands : public ::testing::TestWithParam<int> {};
 
 TEST_P(Commands, PassTheDocumentsArguments) {
-    const CommandCase& c = GetParam();
+    const CEffectRow& row = g_aEffects[GetParam()];
+    const CEffectRun& run = KnownFor(kDefaultRuns, row.pszCommand);
     CSound in = PatternSound(2, 22050, 16, 20000, 5);
     for (auto [nStart, nFrames] : {std::pair<std::uint32_t, std::uint32_t>{0, 0}, {4000, 3000}}) {
         CScriptedDialogHost host;
         host.AddRun({A::Ok()});
         CDocFixture fx(&host);
         ASSERT_TRUE(fx.OpenBytes(Wav(in)));
-        (fx.doc.*c.pfnCommand)(nStart * 4, nFrames * 4);
-        CSound want =
-            nFrames == 0 ? RunEffect(in, c.run) : RunEffect(in, c.run, nStart * 4, nFrames);
-        EXPECT_EQ(fx.Data(), want.data) << c.pszName << " " << nStart;
+        fx.doc.DoEffect(row, nStart * 4, nFrames * 4);
+        CSound want = nFrames == 0 ? RunEffect(in, run) : RunEffect(in, run, nStart * 4, nFrames);
+        EXPECT_EQ(fx.Data(), want.data) << row.pszCommand << " " << nStart;
         EXPECT_NE(fx.Data(), in.data);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FiveEffects, Commands,
-    ::testing::Values(
-        CommandCase{"echo", &CMireloDoc::DoEcho,
-                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyEcho(p, d,
-                                         {.dFirstDelayMs = 100.0,
-                                          .dIntervalMs = 50.0,
-                                          .dDryGain = 1.0,
-                                          .dFirstGain = 0.8,
-                                          .dDecay = 0.6,
-                                          .nEchoCount = 5,
-                                          .nTailMs = 0,
-                                          .nChannelMode = 0},
-                                         s, f);
-                    }},
-        CommandCase{
-            "vibrato", &CMireloDoc::DoVibrato,
-            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                return ApplyVibrato(
-                    p, d,
-                    {.nAmplitude = 50, .dFrequency = 3.0, .nStartPhase = 0, .nChannelMode = 0}, s,
-                    f);
-            }},
-        CommandCase{"chorus", &CMireloDoc::DoChorus,
-                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyChorus(p, d,
-                                           {.dSpeedRatio = 1.1,
-                                            .nSegmentMs = 100,
-                                            .nCrossfadeMs = 100,
-                                            .dDryGain = 1.0,
-                                            .dMixGain = 0.5,
-                                            .nChannelMode = 0},
-                                           s, f);
-                    }},
-        CommandCase{"tremolo", &CMireloDoc::DoTremolo,
-                    [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                        return ApplyTremolo(
-                            p, d, {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, s, f);
-                    }},
-        CommandCase{
-            "voice", &CMireloDoc::DoVoiceChanger,
-            [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                return ApplyVoiceChanger(
-                    p, d,
-                    {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
-                    s, f);
-            }}),
-    [](const auto& info) { return std::string(info.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(EveryEffect, Commands, ::testing::Range(0, static_cast<int>(kEffectCount)),
+                         [](const auto& info) {
+                             return std::string(g_aEffects[info.param].pszCommand);
+                         });
 
 } // namespace
 } // namespace mirelo::test

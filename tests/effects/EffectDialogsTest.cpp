@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "effects/dialogs/ChorusDlg.h"
-#include "effects/dialogs/EchoDlg.h"
-#include "effects/dialogs/TremoloDlg.h"
-#include "effects/dialogs/VibratoDlg.h"
-#include "effects/dialogs/VoiceChangerDlg.h"
+#include "effects/EffectRows.h"
+#include "effects/dialogs/EffectDlg.h"
 #include "res/DialogTemplate.h"
 #include "res/EffectDialogs.h"
 #include "support/ScriptedDialog.h"
@@ -17,15 +14,29 @@ using A = CDialogAction;
 const std::string kNotNumber = "数値を入力してください。";
 const std::string kNotInteger = "整数を入力してください。";
 
+// The dialog of an effect, showing a record of the effect's kind.
+std::unique_ptr<CEffectDlg> Dialog(const std::string& strEffect, CDialogHost* pHost,
+                                   const CEffectParams& shown) {
+    auto pDlg = std::make_unique<CEffectDlg>(EffectRow(strEffect), pHost);
+    pDlg->ShowParams(shown);
+    return pDlg;
+}
+
+// What the dialog's fields hold, put into a record of the kind T that is zero elsewhere.
+template <class T> T Taken(const CEffectDlg& dlg) {
+    CEffectParams params = T{};
+    dlg.TakeParams(params);
+    return std::get<T>(params);
+}
+
 TEST(EchoDlgTest, DefaultsShowInFieldsAndSpins) {
     CScriptedDialogHost host;
     host.AddRun({A::SpinUp(IDC_MIX_LEVEL_SPIN), A::SpinUp(IDC_ECHO_COUNT_SPIN), A::Ok()});
-    CEchoDlg dlg(&host);
-    EXPECT_EQ(dlg.m_nEchoCount, 0);
-    EXPECT_EQ(dlg.m_dMixLevel, 0.0);
-    dlg.m_nEchoCount = 5;
-    dlg.m_dMixLevel = 0.8;
-    ASSERT_EQ(dlg.DoModal(), IDOK);
+    auto dlg = std::make_unique<CEffectDlg>(EffectRow("echo"), &host);
+    EXPECT_EQ(Taken<CEchoParams>(*dlg).nEchoCount, 0);
+    EXPECT_EQ(Taken<CEchoParams>(*dlg).dFirstGain, 0.0);
+    dlg->ShowParams(CEchoParams{.dFirstGain = 0.8, .nEchoCount = 5});
+    ASSERT_EQ(dlg->DoModal(), IDOK);
     const CScriptedControls& run = host.LastRun();
     EXPECT_EQ(run.m_nTemplateID, 138);
     EXPECT_EQ(run.m_textsAfterInit.at(IDC_ECHO_COUNT), "5");
@@ -39,62 +50,54 @@ TEST(EchoDlgTest, DefaultsShowInFieldsAndSpins) {
     EXPECT_EQ(run.m_spins.at(IDC_ECHO_COUNT_SPIN).nPos, 6);
     EXPECT_EQ(run.m_texts.at(IDC_MIX_LEVEL), "0.81");
     EXPECT_EQ(run.m_texts.at(IDC_ECHO_COUNT), "6");
-    EXPECT_EQ(dlg.m_dMixLevel, 0.81);
-    EXPECT_EQ(dlg.m_nEchoCount, 6);
+    EXPECT_EQ(Taken<CEchoParams>(*dlg).dFirstGain, 0.81);
+    EXPECT_EQ(Taken<CEchoParams>(*dlg).nEchoCount, 6);
 }
 
 TEST(EchoDlgTest, SpinsStopAtTheirRanges) {
     CScriptedDialogHost host;
     host.AddRun({A::SpinUp(IDC_ECHO_COUNT_SPIN), A::SpinUp(IDC_MIX_LEVEL_SPIN), A::Ok()});
     host.AddRun({A::SpinDown(IDC_ECHO_COUNT_SPIN), A::SpinDown(IDC_MIX_LEVEL_SPIN), A::Ok()});
-    CEchoDlg top(&host);
-    top.m_nEchoCount = 20;
-    top.m_dMixLevel = 1.0;
-    ASSERT_EQ(top.DoModal(), IDOK);
-    EXPECT_EQ(top.m_nEchoCount, 20);
+    auto top = Dialog("echo", &host, CEchoParams{.dFirstGain = 1.0, .nEchoCount = 20});
+    ASSERT_EQ(top->DoModal(), IDOK);
+    EXPECT_EQ(Taken<CEchoParams>(*top).nEchoCount, 20);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_MIX_LEVEL), "1.00");
-    CEchoDlg bottom(&host);
-    bottom.m_nEchoCount = 1;
-    bottom.m_dMixLevel = 0.0;
-    ASSERT_EQ(bottom.DoModal(), IDOK);
-    EXPECT_EQ(bottom.m_nEchoCount, 1);
+    auto bottom = Dialog("echo", &host, CEchoParams{.dFirstGain = 0.0, .nEchoCount = 1});
+    ASSERT_EQ(bottom->DoModal(), IDOK);
+    EXPECT_EQ(Taken<CEchoParams>(*bottom).nEchoCount, 1);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_MIX_LEVEL), "0.00");
 }
 
 TEST(EchoDlgTest, TypingDoesNotMoveTheSpin) {
     CScriptedDialogHost host;
     host.AddRun({A::Type(IDC_MIX_LEVEL, "0.3"), A::SpinUp(IDC_MIX_LEVEL_SPIN), A::Ok()});
-    CEchoDlg dlg(&host);
-    dlg.m_nEchoCount = 5;
-    dlg.m_dMixLevel = 0.8;
-    ASSERT_EQ(dlg.DoModal(), IDOK);
+    auto dlg = Dialog("echo", &host, CEchoParams{.dFirstGain = 0.8, .nEchoCount = 5});
+    ASSERT_EQ(dlg->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_MIX_LEVEL), "0.81");
 }
 
 TEST(EchoDlgTest, CountBeyondTheSpinIsAccepted) {
     CScriptedDialogHost host;
     host.AddRun({A::Type(IDC_ECHO_COUNT, "50"), A::Type(IDC_MIX_LEVEL, "3.5"), A::Ok()});
-    CEchoDlg dlg(&host);
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_nEchoCount, 50);
-    EXPECT_EQ(dlg.m_dMixLevel, 3.5);
+    auto dlg = std::make_unique<CEffectDlg>(EffectRow("echo"), &host);
+    ASSERT_EQ(dlg->DoModal(), IDOK);
+    EXPECT_EQ(Taken<CEchoParams>(*dlg).nEchoCount, 50);
+    EXPECT_EQ(Taken<CEchoParams>(*dlg).dFirstGain, 3.5);
 }
 
 TEST(EchoDlgTest, CancelEnds) {
     CScriptedDialogHost host;
     host.AddRun({A::Cancel()});
-    CEchoDlg dlg(&host);
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(CEchoDlg(nullptr).DoModal(), IDCANCEL);
+    auto dlg = std::make_unique<CEffectDlg>(EffectRow("echo"), &host);
+    EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    EXPECT_EQ(CEffectDlg(EffectRow("echo"), nullptr).DoModal(), IDCANCEL);
 }
 
 TEST(OtherDlgTest, DefaultsAndClicks) {
     CScriptedDialogHost host;
     host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::SpinDown(IDC_AMPLITUDE_SPIN), A::Ok()});
-    CVibratoDlg vib(&host);
-    vib.m_nAmplitude = 50;
-    vib.m_dFrequency = 3.0;
-    ASSERT_EQ(vib.DoModal(), IDOK);
+    auto vib = Dialog("vibrato", &host, CVibratoParams{.nAmplitude = 50, .dFrequency = 3.0});
+    ASSERT_EQ(vib->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_nTemplateID, 136);
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_AMPLITUDE), "50");
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "3");
@@ -102,14 +105,12 @@ TEST(OtherDlgTest, DefaultsAndClicks) {
     EXPECT_EQ(host.LastRun().m_spins.at(IDC_AMPLITUDE_SPIN).nLower, 0);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "4");
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_AMPLITUDE), "49");
-    EXPECT_EQ(vib.m_dFrequency, 4.0);
-    EXPECT_EQ(vib.m_nAmplitude, 49);
+    EXPECT_EQ(Taken<CVibratoParams>(*vib).dFrequency, 4.0);
+    EXPECT_EQ(Taken<CVibratoParams>(*vib).nAmplitude, 49);
 
     host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::Ok()});
-    CChorusDlg cho(&host);
-    cho.m_dFreqRatio = 1.1;
-    cho.m_dMixLevel = 0.5;
-    ASSERT_EQ(cho.DoModal(), IDOK);
+    auto cho = Dialog("chorus", &host, CChorusParams{.dSpeedRatio = 1.1, .dMixGain = 0.5});
+    ASSERT_EQ(cho->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_nTemplateID, 137);
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "1.1");
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_MIX_LEVEL), "0.5");
@@ -117,30 +118,41 @@ TEST(OtherDlgTest, DefaultsAndClicks) {
     EXPECT_EQ(host.LastRun().m_spins.at(IDC_FREQUENCY_SPIN).nUpper, 200);
     EXPECT_EQ(host.LastRun().m_spins.at(IDC_MIX_LEVEL_SPIN).nPos, 50);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "1.11");
-    EXPECT_EQ(cho.m_dFreqRatio, 1.11);
+    EXPECT_EQ(Taken<CChorusParams>(*cho).dSpeedRatio, 1.11);
 
     host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::SpinDown(IDC_TREMOLO_LEVEL_SPIN), A::Ok()});
-    CTremoloDlg tre(&host);
-    tre.m_dFrequency = 3.0;
-    tre.m_dLevel = 0.5;
-    ASSERT_EQ(tre.DoModal(), IDOK);
+    auto tre = Dialog("tremolo", &host, CTremoloParams{.dFrequency = 3.0, .dLevel = 0.5});
+    ASSERT_EQ(tre->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_nTemplateID, 135);
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "3");
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_TREMOLO_LEVEL), "0.5");
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "4");
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_TREMOLO_LEVEL), "0.49");
-    EXPECT_EQ(tre.m_dFrequency, 4.0);
-    EXPECT_EQ(tre.m_dLevel, 0.49);
+    EXPECT_EQ(Taken<CTremoloParams>(*tre).dFrequency, 4.0);
+    EXPECT_EQ(Taken<CTremoloParams>(*tre).dLevel, 0.49);
 
     host.AddRun({A::SpinDown(IDC_VOICE_RATIO_SPIN), A::Ok()});
-    CVoiceChangerDlg voi(&host);
-    voi.m_dFreqRatio = 1.1;
-    ASSERT_EQ(voi.DoModal(), IDOK);
+    auto voi = Dialog("voice", &host, CVoiceChangerParams{.dSpeedRatio = 1.1});
+    ASSERT_EQ(voi->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_nTemplateID, 134);
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_VOICE_RATIO), "1.1");
     EXPECT_EQ(host.LastRun().m_spins.at(IDC_VOICE_RATIO_SPIN).nPos, 109);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_VOICE_RATIO), "1.09");
-    EXPECT_EQ(voi.m_dFreqRatio, 1.09);
+    EXPECT_EQ(Taken<CVoiceChangerParams>(*voi).dSpeedRatio, 1.09);
+}
+
+// A record's values that are not the dialog's fields stay as they were.
+TEST(OtherDlgTest, TheRecordsOtherValuesAreKept) {
+    CScriptedDialogHost host;
+    host.AddRun({A::Type(IDC_MIX_LEVEL, "0.25"), A::Ok()});
+    CEchoParams shown{.dFirstDelayMs = 7.0, .dDecay = 0.3, .nEchoCount = 2, .nTailMs = 9};
+    auto dlg = Dialog("echo", &host, shown);
+    ASSERT_EQ(dlg->DoModal(), IDOK);
+    CEffectParams params = shown;
+    dlg->TakeParams(params);
+    CEchoParams want = shown;
+    want.dFirstGain = 0.25;
+    EXPECT_TRUE(std::get<CEchoParams>(params) == want);
 }
 
 // A typed text refused on OK: the message, the focus back on the field, the dialog open.
@@ -155,38 +167,18 @@ struct RefusalCase {
 
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
+// The dialog of the effect whose template it is, with that effect's defaults; a template of no
+// effect fails the test.
 int RunWith(int nDialog, CDialogHost& host) {
-    switch (nDialog) {
-    case IDD_ECHO: {
-        CEchoDlg d(&host);
-        d.m_nEchoCount = 5;
-        d.m_dMixLevel = 0.8;
-        return d.DoModal();
+    for (const CEffectRow& row : g_aEffects) {
+        if (row.nDialogId == nDialog) {
+            std::unique_ptr<CEffectDlg> pDlg = MakeEffectDialog(row, &host);
+            pDlg->ShowParams(row.defaults);
+            return pDlg->DoModal();
+        }
     }
-    case IDD_VIBRATO: {
-        CVibratoDlg d(&host);
-        d.m_nAmplitude = 50;
-        d.m_dFrequency = 3.0;
-        return d.DoModal();
-    }
-    case IDD_CHORUS: {
-        CChorusDlg d(&host);
-        d.m_dFreqRatio = 1.1;
-        d.m_dMixLevel = 0.5;
-        return d.DoModal();
-    }
-    case IDD_TREMOLO: {
-        CTremoloDlg d(&host);
-        d.m_dFrequency = 3.0;
-        d.m_dLevel = 0.5;
-        return d.DoModal();
-    }
-    default: {
-        CVoiceChangerDlg d(&host);
-        d.m_dFreqRatio = 1.1;
-        return d.DoModal();
-    }
-    }
+    ADD_FAILURE() << "no effect has the dialog " << nDialog;
+    return -1;
 }
 
 TEST_P(Refusals, ShowTheMessageAndKeepTheDialogOpen) {
@@ -226,25 +218,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "0.5 から 2 迄の数値を入力してください。", true}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
+// Every field of every effect refuses a word on OK with the message of its kind, puts the
+// focus on itself and keeps the dialog open; the fields before it take their values.
+TEST(FieldRefusals, EveryFieldOfEveryEffectRefusesAWord) {
+    for (const CEffectRow& row : g_aEffects) {
+        for (const CEffectField& field : row.fields) {
+            SCOPED_TRACE(std::string(row.pszCommand) + " " + std::to_string(field.nEdit));
+            CScriptedDialogHost host;
+            host.AddRun({A::Type(field.nEdit, "abc"), A::Ok(), A::Cancel()});
+            auto pDlg = MakeEffectDialog(row, &host);
+            ASSERT_NE(pDlg, nullptr);
+            pDlg->ShowParams(row.defaults);
+            EXPECT_EQ(pDlg->DoModal(), IDCANCEL);
+            const CScriptedControls& run = host.LastRun();
+            ASSERT_EQ(run.m_box.m_shown.size(), 1u);
+            EXPECT_EQ(run.m_box.m_shown[0].strText, field.bInteger ? kNotInteger : kNotNumber);
+            EXPECT_EQ(run.m_nFocus, field.nEdit);
+        }
+    }
+}
+
 TEST(DataExchangeTest, FieldsAreReadInOrderAndStopAtTheFirstRefusal) {
     CScriptedDialogHost host;
     host.AddRun({A::Type(IDC_ECHO_COUNT, "x"), A::Type(IDC_MIX_LEVEL, "y"), A::Ok()});
-    CEchoDlg echo(&host);
+    CEffectDlg echo(EffectRow("echo"), &host);
     EXPECT_EQ(echo.DoModal(), IDCANCEL);
     ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
     EXPECT_EQ(host.LastRun().m_box.m_shown[0].strText, kNotInteger);
     EXPECT_EQ(host.LastRun().m_nFocus, IDC_ECHO_COUNT);
 
     host.AddRun({A::Type(IDC_FREQUENCY, "0"), A::Type(IDC_TREMOLO_LEVEL, "7"), A::Ok()});
-    CTremoloDlg tremolo(&host);
+    CEffectDlg tremolo(EffectRow("tremolo"), &host);
     EXPECT_EQ(tremolo.DoModal(), IDCANCEL);
     ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
     EXPECT_EQ(host.LastRun().m_nFocus, IDC_FREQUENCY);
 
     host.AddRun({A::Type(IDC_FREQUENCY, "2.5"), A::Ok()});
-    CChorusDlg chorus(&host);
+    CEffectDlg chorus(EffectRow("chorus"), &host);
     EXPECT_EQ(chorus.DoModal(), IDOK);
-    EXPECT_EQ(chorus.m_dFreqRatio, 2.5);
+    EXPECT_EQ(Taken<CChorusParams>(chorus).dSpeedRatio, 2.5);
 }
 
 TEST(EffectTemplatesTest, CaptionsSizesAndControls) {

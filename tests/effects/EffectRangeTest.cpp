@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/EffectRows.h"
 #include "effects/EffectTable.h"
 #include "effects/EffectTestSupport.h"
 #include "effects/Effects.h"
@@ -11,34 +12,30 @@
 namespace mirelo::test {
 namespace {
 
-// Every row of the effect table, with its defaults: a new effect is checked by its row alone.
-class RangeRule : public ::testing::TestWithParam<CEffectRow> {
-protected:
-    static CSound Run(const CSound& in, std::int64_t nStart = 0, std::int64_t nFrames = -1) {
-        const CEffectRow& row = GetParam();
-        return RunEffect(
-            in,
-            [&row](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
-                return row.pfnApply(p, d, row.defaults, s, f);
-            },
-            nStart, nFrames);
-    }
-};
+// Every row of the effect table, with its defaults and with its values that change the sound
+// (the defaults need not): a new effect is checked by its row alone.
+class RangeRule : public ::testing::TestWithParam<CEffectRow> {};
 
 TEST_P(RangeRule, OnlyTheRangeChangesAndMatchesTheWholeSound) {
+    const CEffectRow& row = GetParam();
     // 16-bit stereo: windows of 102,400 frames; the ranges start at 0, cross a window end
     // and run to the sound's end.
     CSound in = PatternSound(2, 44100, 16, 250000, 31);
-    CSound whole = Run(in);
-    ASSERT_NE(whole.data, in.data);
-    const std::pair<std::int64_t, std::int64_t> aRanges[] = {
-        {0, 1000}, {100000, 10000}, {240000, 10000}, {5, 1}};
-    for (auto [nFirst, nCount] : aRanges) {
-        CSound out = Run(in, nFirst * 4, nCount);
-        for (std::int64_t n = 0; n < in.Frames(); ++n) {
-            const CSound& want = n >= nFirst && n < nFirst + nCount ? whole : in;
-            ASSERT_EQ(out.Sample(n, 0), want.Sample(n, 0)) << nFirst << " frame " << n;
-            ASSERT_EQ(out.Sample(n, 1), want.Sample(n, 1)) << nFirst << " frame " << n;
+    for (const CEffectParams* pParams : {&row.audible, &row.defaults}) {
+        const CEffectRun run = RowRun(row, *pParams);
+        CSound whole = RunEffect(in, run);
+        if (pParams == &row.audible) {
+            ASSERT_NE(whole.data, in.data);
+        }
+        const std::pair<std::int64_t, std::int64_t> aRanges[] = {
+            {0, 1000}, {100000, 10000}, {240000, 10000}, {5, 1}};
+        for (auto [nFirst, nCount] : aRanges) {
+            CSound out = RunEffect(in, run, nFirst * 4, nCount);
+            for (std::int64_t n = 0; n < in.Frames(); ++n) {
+                const CSound& want = n >= nFirst && n < nFirst + nCount ? whole : in;
+                ASSERT_EQ(out.Sample(n, 0), want.Sample(n, 0)) << nFirst << " frame " << n;
+                ASSERT_EQ(out.Sample(n, 1), want.Sample(n, 1)) << nFirst << " frame " << n;
+            }
         }
     }
 }

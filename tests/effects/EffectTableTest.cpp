@@ -9,6 +9,7 @@
 #include "effects/EffectTable.h"
 #include "effects/dialogs/EffectDlg.h"
 #include "res/DialogTemplate.h"
+#include "res/DialogTemplates.h"
 #include "res/MainResources.h"
 #include "support/ScriptedDialog.h"
 
@@ -63,6 +64,47 @@ TEST(EffectTableTest, EveryRowMatchesTheResources) {
             EXPECT_FALSE(host.LastRun().m_textsAfterInit.at(option.nField).empty())
                 << option.pszName;
         }
+    }
+}
+
+// Each field is an edit of the row's template with its spin just behind it, once; an integer
+// member's spin steps by one; every option types into one of the fields.
+TEST(EffectTableTest, EveryFieldIsAnEditWithItsSpin) {
+    for (const CEffectRow& row : g_aEffects) {
+        SCOPED_TRACE(row.pszCommand);
+        const CDialogTemplate* pTemplate = FindDialogTemplate(row.nDialogId);
+        ASSERT_NE(pTemplate, nullptr);
+        ASSERT_FALSE(row.fields.empty());
+        std::set<int> edits;
+        for (const CEffectField& field : row.fields) {
+            EXPECT_TRUE(edits.insert(field.nEdit).second) << field.nEdit;
+            EXPECT_TRUE(!field.bInteger || field.eStep == ESpinStep::One) << field.nEdit;
+            EXPECT_LT(field.nSpinLower, field.nSpinUpper) << field.nEdit;
+            int nFound = 0;
+            for (std::size_t i = 0; i + 1 < pTemplate->items.size(); ++i) {
+                const CDialogItem& item = pTemplate->items[i];
+                if (item.nID == field.nEdit) {
+                    ++nFound;
+                    EXPECT_EQ(item.eKind, EControlKind::Edit);
+                    EXPECT_EQ(pTemplate->items[i + 1].nID, field.nSpin);
+                    EXPECT_EQ(pTemplate->items[i + 1].eKind, EControlKind::Spin);
+                }
+            }
+            EXPECT_EQ(nFound, 1) << field.nEdit;
+        }
+        for (const CEffectOption& option : row.options) {
+            EXPECT_TRUE(edits.count(option.nField)) << option.pszName;
+        }
+    }
+}
+
+// The list of templates names each under the number the template holds.
+TEST(EffectTableTest, EveryTemplateIsListedUnderItsNumber) {
+    std::span<const CDialogTemplate* const> templates = AllDialogTemplates();
+    ASSERT_FALSE(templates.empty());
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        EXPECT_EQ(templates[i]->nID, ListedDialogTemplateId(i)) << templates[i]->pszCaption;
+        EXPECT_EQ(FindDialogTemplate(templates[i]->nID), templates[i]);
     }
 }
 

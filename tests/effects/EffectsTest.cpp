@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/EffectRows.h"
 #include "effects/EffectTestSupport.h"
 
 namespace mirelo::test {
@@ -371,38 +372,31 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
     }
 }
 
-// Channel modes: which channel carries the processed sound and which the source.
+// Channel modes: which channel carries the processed sound and which the source, for every
+// row of the effect table with its values that change the sound.
 struct ModeCase {
-    const char* pszEffect;
+    std::string strEffect;
     int nMode;
     bool bLeftWet, bRightWet;
 };
 
 class ChannelModes : public ::testing::TestWithParam<ModeCase> {};
 
+// The mode that processes both channels as the other modes process one: the echo gives mode 3
+// each channel's own echoes, the others take it as mode 0.
+const std::map<std::string, int> kBothChannels = {
+    {"echo", 3}, {"vibrato", 0}, {"chorus", 0}, {"tremolo", 0}, {"voice", 0}};
+
 CEffectRun EffectWithMode(const std::string& strName, int nMode) {
-    if (strName == "echo") {
-        return Echo(0.8, 5, nMode);
-    }
-    if (strName == "vibrato") {
-        return Vibrato(80, 20.0, nMode);
-    }
-    if (strName == "chorus") {
-        return Chorus(1.3, 1.0, 0.5, nMode);
-    }
-    if (strName == "tremolo") {
-        return Tremolo(7.0, 0.8, nMode);
-    }
-    return Voice(1.3, nMode);
+    const CEffectRow& row = EffectRow(strName);
+    return RowRun(row, WithChannelMode(row.audible, nMode));
 }
 
 TEST_P(ChannelModes, ProcessOnlyTheirChannels) {
     const ModeCase& c = GetParam();
     CSound in = PatternSound(2, 22050, 16, 9000, 21);
-    // The echo's mode 3 processes each channel with its own echoes; the others' is mode 0.
-    CSound both =
-        RunEffect(in, EffectWithMode(c.pszEffect, std::string(c.pszEffect) == "echo" ? 3 : 0));
-    CSound out = RunEffect(in, EffectWithMode(c.pszEffect, c.nMode));
+    CSound both = RunEffect(in, EffectWithMode(c.strEffect, KnownFor(kBothChannels, c.strEffect)));
+    CSound out = RunEffect(in, EffectWithMode(c.strEffect, c.nMode));
     int nLeftDiffers = 0;
     for (std::int64_t n = 0; n < in.Frames(); ++n) {
         ASSERT_EQ(out.Sample(n, 0), (c.bLeftWet ? both : in).Sample(n, 0)) << n;
@@ -412,21 +406,25 @@ TEST_P(ChannelModes, ProcessOnlyTheirChannels) {
     EXPECT_GT(nLeftDiffers, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EffectsTimesModes, ChannelModes,
-    ::testing::Values(ModeCase{"echo", 1, true, false}, ModeCase{"echo", 2, false, true},
-                      ModeCase{"echo", 3, true, true}, ModeCase{"echo", 4, false, false},
-                      ModeCase{"vibrato", 1, true, false}, ModeCase{"vibrato", 2, false, true},
-                      ModeCase{"vibrato", 3, true, true}, ModeCase{"vibrato", 9, false, false},
-                      ModeCase{"chorus", 1, true, false}, ModeCase{"chorus", 2, false, true},
-                      ModeCase{"chorus", 3, true, true}, ModeCase{"chorus", 4, false, false},
-                      ModeCase{"tremolo", 1, true, false}, ModeCase{"tremolo", 2, false, true},
-                      ModeCase{"tremolo", 3, true, true}, ModeCase{"tremolo", 5, false, false},
-                      ModeCase{"voice", 1, true, false}, ModeCase{"voice", 2, false, true},
-                      ModeCase{"voice", 3, true, true}, ModeCase{"voice", 4, false, false}),
-    [](const auto& info) {
-        return std::string(info.param.pszEffect) + "_mode" + std::to_string(info.param.nMode);
-    });
+// Every effect in modes 1 to 3 and in modes that are none.
+std::vector<ModeCase> EveryEffectInEveryMode() {
+    std::vector<ModeCase> cases;
+    for (const CEffectRow& row : g_aEffects) {
+        cases.push_back({row.pszCommand, 1, true, false});
+        cases.push_back({row.pszCommand, 2, false, true});
+        cases.push_back({row.pszCommand, 3, true, true});
+        for (int nNone : {4, 5, 9}) {
+            cases.push_back({row.pszCommand, nNone, false, false});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EffectsTimesModes, ChannelModes,
+                         ::testing::ValuesIn(EveryEffectInEveryMode()), [](const auto& info) {
+                             return info.param.strEffect + "_mode" +
+                                    std::to_string(info.param.nMode);
+                         });
 
 } // namespace
 } // namespace mirelo::test

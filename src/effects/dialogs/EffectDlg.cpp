@@ -1,29 +1,92 @@
 #include "effects/dialogs/EffectDlg.h"
 
-#include "effects/dialogs/ChorusDlg.h"
-#include "effects/dialogs/EchoDlg.h"
-#include "effects/dialogs/TremoloDlg.h"
-#include "effects/dialogs/VibratoDlg.h"
-#include "effects/dialogs/VoiceChangerDlg.h"
-#include "res/EffectDialogs.h"
+#include "effects/dialogs/SpinValues.h"
+#include "res/DialogTemplate.h"
 
 namespace mirelo {
 
+CEffectDlg::CEffectDlg(const CEffectRow& effect, CDialogHost* pParent)
+    : CDialog(effect.nDialogId, pParent), m_effect(effect), m_values(effect.fields.size()) {}
+
+void CEffectDlg::ShowParams(const CEffectParams& params) {
+    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
+        const CEffectField& field = m_effect.fields[i];
+        if (field.bInteger) {
+            m_values[i].nValue = static_cast<int>(field.pfnGet(params));
+        } else {
+            m_values[i].dValue = field.pfnGet(params);
+        }
+    }
+}
+
+void CEffectDlg::TakeParams(CEffectParams& params) const {
+    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
+        const CEffectField& field = m_effect.fields[i];
+        field.pfnSet(params, field.bInteger ? m_values[i].nValue : m_values[i].dValue);
+    }
+}
+
+bool CEffectDlg::OnInitDialog() {
+    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
+        const CEffectField& field = m_effect.fields[i];
+        const CFieldValue& value = m_values[i];
+        GetControls()->SetSpinRange(field.nSpin, field.nSpinLower, field.nSpinUpper);
+        int nPos = 0;
+        if (field.eStep == ESpinStep::Hundredth) {
+            nPos = SpinPosOfHundredths(value.dValue);
+        } else {
+            nPos = field.bInteger ? SpinPos(value.nValue) : SpinPosOf(value.dValue);
+        }
+        GetControls()->SetSpinPos(field.nSpin, nPos);
+    }
+    return CDialog::OnInitDialog();
+}
+
+void CEffectDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
+        const CEffectField& field = m_effect.fields[i];
+        CFieldValue& value = m_values[i];
+        if (field.bInteger) {
+            DDX_Text(pDX, field.nEdit, value.nValue);
+        } else {
+            DDX_Text(pDX, field.nEdit, value.dValue);
+        }
+        if (field.accepted) {
+            DDV_MinMaxDouble(pDX, field.bInteger ? value.nValue : value.dValue,
+                             field.accepted->dMin, field.accepted->dMax);
+        }
+    }
+}
+
+void CEffectDlg::OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) {
+    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
+        const CEffectField& field = m_effect.fields[i];
+        if (field.nSpin != nScrollBarID) {
+            continue;
+        }
+        CFieldValue& value = m_values[i];
+        std::string strText;
+        if (field.eStep == ESpinStep::Hundredth) {
+            value.dValue = nPos * 0.01;
+            strText = HundredthsFieldText(value.dValue);
+        } else if (field.bInteger) {
+            value.nValue = static_cast<int>(nPos);
+            strText = IntFieldText(value.nValue);
+        } else {
+            value.dValue = nPos;
+            strText = IntFieldText(value.dValue);
+        }
+        GetControls()->SetItemText(field.nEdit, strText);
+    }
+    CDialog::OnVScroll(nSBCode, nPos, nScrollBarID);
+}
+
 std::unique_ptr<CEffectDlg> MakeEffectDialog(const CEffectRow& effect, CDialogHost* pParent) {
-    switch (effect.nDialogId) {
-    case IDD_ECHO:
-        return std::make_unique<CEchoDlg>(pParent);
-    case IDD_VIBRATO:
-        return std::make_unique<CVibratoDlg>(pParent);
-    case IDD_CHORUS:
-        return std::make_unique<CChorusDlg>(pParent);
-    case IDD_TREMOLO:
-        return std::make_unique<CTremoloDlg>(pParent);
-    case IDD_VOICE_CHANGER:
-        return std::make_unique<CVoiceChangerDlg>(pParent);
-    default:
+    if (FindDialogTemplate(effect.nDialogId) == nullptr) {
         return nullptr;
     }
+    return std::make_unique<CEffectDlg>(effect, pParent);
 }
 
 } // namespace mirelo

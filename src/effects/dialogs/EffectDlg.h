@@ -1,10 +1,14 @@
-// An effect's parameter dialog: shows the fields of an effect's parameter record (a record of
-// the dialog's own effect) and, once confirmed, puts what the fields hold back into it; the
-// record's other values are not the dialog's. MakeEffectDialog gives the dialog of a row of
-// the effect table.
+// An effect's parameter dialog, made of the fields of the effect's row: each field's edit
+// shows one member of the parameter record, its spin steps that value within the spin's range,
+// and OK reads the fields in the row's order, refusing a text that is no number (no integer,
+// for an integer member) or a value outside the field's accepted range, with the focus back on
+// that field. ShowParams fills the fields from a record of the row's kind; once the dialog is
+// confirmed, TakeParams puts what they hold back into a record; its other values are not the
+// dialog's. MakeEffectDialog gives the dialog of a row of the effect table.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "effects/EffectParams.h"
 #include "effects/EffectTable.h"
@@ -14,13 +18,29 @@ namespace mirelo {
 
 class CEffectDlg : public CDialog {
 public:
-    using CDialog::CDialog;
+    // The row outlives the dialog.
+    CEffectDlg(const CEffectRow& effect, CDialogHost* pParent);
 
-    virtual void ShowParams(const CEffectParams& params) = 0;
-    virtual void TakeParams(CEffectParams& params) const = 0;
+    void ShowParams(const CEffectParams& params);
+    void TakeParams(CEffectParams& params) const;
+    bool OnInitDialog() override;
+    void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    // What a field holds: the integer of an integer member, the number of any other.
+    struct CFieldValue {
+        int nValue = 0;
+        double dValue = 0.0;
+    };
+
+    const CEffectRow& m_effect;
+    std::vector<CFieldValue> m_values;
 };
 
-// The dialog of the row's template; none for a template that is no effect's dialog.
+// The dialog of the row's template; none for a template the resources do not hold.
 std::unique_ptr<CEffectDlg> MakeEffectDialog(const CEffectRow& effect, CDialogHost* pParent);
 
 } // namespace mirelo
