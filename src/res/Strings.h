@@ -77,6 +77,9 @@ enum EStringID : unsigned {
 
     // a recording whose input device stopped before the record length was reached
     IDS_RECORD_DEVICE_STOPPED = 30205,
+
+    // the status bar's first pane while the view has a cursor
+    IDS_CURSOR_TIME = 30720,
 };
 
 const std::string& LoadString(unsigned nID);

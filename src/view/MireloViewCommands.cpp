@@ -15,6 +15,8 @@ void CMireloView::OnEditDelete() {
     if (dwLength == 0) {
         return;
     }
+    const unsigned nFrameBytes = GetBytesPerFrame();
+    MoveCursorOverRemoval(dwStart / nFrameBytes, dwLength / nFrameBytes);
     m_dwUnchangedBytes = dwStart;
     m_doc.DeleteRange(dwStart, dwLength);
     m_dwUnchangedBytes = 0;
@@ -49,6 +51,7 @@ void CMireloView::RegisterCommands(CCommandTable& table) {
         ID_EFFECT_REVERSE, [this] { OnEffectReverse(); }, effect);
     RegisterEffectDialogCommands(table);
     RegisterTransportCommands(table);
+    RegisterZoomCommands(table);
 }
 
 } // namespace mirelo

@@ -43,7 +43,7 @@ void CMireloView::StopPositionTracking() {
         }
     }
     m_nLineFrame = -1;
-    m_frame.ShowStatusText("");
+    ShowCursorReadout();
 }
 
 void CMireloView::OnTimer() {
@@ -101,7 +101,7 @@ void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOve
     }
     const std::int64_t nShown = nFrame - m_nFirstFrame;
     if (nShown >= 0 && nShown < GetVisibleFrames()) {
-        const int x = static_cast<int>(nShown) * m_nPixelsPerFrame;
+        const int x = static_cast<int>(GetDetailColumn(nFrame));
         if (bStereo) {
             invertColumn(x, m_rcDetailUpper);
             invertColumn(x, m_rcDetailLower);

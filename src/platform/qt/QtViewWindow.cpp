@@ -44,7 +44,7 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* pEvent) override {
-        if (!m_owner.ScrollByKey(pEvent->key())) {
+        if (!m_owner.SendKeyDown(*pEvent) && !m_owner.ScrollByKey(pEvent->key())) {
             QWidget::keyPressEvent(pEvent);
         }
     }
@@ -100,6 +100,40 @@ private:
 
 COLORREF FromQColor(const QColor& c) {
     return RGB(c.red(), c.green(), c.blue());
+}
+
+unsigned FlagsOf(Qt::KeyboardModifiers mods) {
+    unsigned nFlags = 0;
+    if (mods.testFlag(Qt::ShiftModifier)) {
+        nFlags |= MK_SHIFT;
+    }
+    if (mods.testFlag(Qt::ControlModifier)) {
+        nFlags |= MK_CONTROL;
+    }
+    return nFlags;
+}
+
+// The view's name of a key, or 0 for a key the view is not told of.
+int VirtualKeyOf(int nQtKey) {
+    switch (nQtKey) {
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    default:
+        // The toolkit's letters are their capitals' character codes.
+        return nQtKey >= Qt::Key_A && nQtKey <= Qt::Key_Z ? nQtKey : 0;
+    }
 }
 
 } // namespace
@@ -166,6 +200,11 @@ bool CQtViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
+bool CQtViewWindow::SendKeyDown(const QKeyEvent& event) {
+    const int nKey = VirtualKeyOf(event.key());
+    return nKey != 0 && m_pView != nullptr && m_pView->OnKeyDown(nKey, FlagsOf(event.modifiers()));
+}
+
 bool CQtViewWindow::ScrollByKey(int nKey) {
     int nCode = SB_ENDSCROLL;
     switch (nKey) {
@@ -205,11 +244,16 @@ void CQtViewWindow::ScrollByWheel(const QWheelEvent& event) {
     if (m_pView == nullptr) {
         return;
     }
+    const unsigned nFlags = FlagsOf(event.modifiers());
+    const QPoint pt = m_pClient->mapFromGlobal(event.globalPosition().toPoint());
     m_nWheelDelta += nDelta;
     while (std::abs(m_nWheelDelta) >= kNotch) {
         // Turning the wheel towards the user moves on through the sound.
         const bool bForward = m_nWheelDelta < 0;
         m_nWheelDelta += bForward ? kNotch : -kNotch;
+        if (m_pView->OnMouseWheel(nFlags, bForward ? -kNotch : kNotch, pt.x(), pt.y())) {
+            continue;
+        }
         if (bPage) {
             m_pView->OnHScroll(bForward ? SB_PAGERIGHT : SB_PAGELEFT, 0);
         } else {
