@@ -287,8 +287,9 @@ void CMireloView::ExtendSelection(std::uint64_t nAnchor, std::int64_t nEnd) {
     const int nOldFirst = m_nFirstFrame;
     SetCursor(nAnchor);
     ShowSelectionSpan(nAnchor > static_cast<std::uint64_t>(nEnd) ? nAnchor - nEnd : nEnd - nAnchor);
-    // The moving end stays in sight; a scroll redraws the detail pane with its marks.
-    RevealFrame(nEnd);
+    // The frame inside the moving end stays in sight; a scroll redraws the detail pane with its
+    // marks.
+    RevealFrame(static_cast<std::uint64_t>(nEnd) > nAnchor ? nEnd - 1 : nEnd);
     if (m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertMarks(*pDC, true, m_nFirstFrame == nOldFirst);
