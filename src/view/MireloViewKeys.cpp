@@ -10,7 +10,9 @@
 // whole sound and Esc clears the selection. A selection made from the keys is held in frames.
 //
 // The keys draw by inversion, as a drag does: the old band and cursor are inverted away, the
-// new ones over, and the overview is never repainted.
+// new ones over, and the overview is never repainted. The readouts are shown only after that:
+// showing them may paint the view at once, which between the two inversions would leave a
+// mark drawn twice.
 
 #include <algorithm>
 
@@ -245,14 +247,13 @@ void CMireloView::OnClickWithoutDrag() {
             static_cast<std::uint64_t>(std::max<std::int64_t>(GetDetailFrameAt(m_nAnchorX), 0));
     }
     nFrame = std::min<std::uint64_t>(nFrame, GetFrameCount());
-    if (m_pWindow == nullptr) {
-        SetCursor(nFrame);
-        return;
+    if (m_pWindow != nullptr) {
+        std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+        InvertCursor(*pDC, true, true);
+        m_nCursorFrame = nFrame;
+        InvertCursor(*pDC, true, true);
     }
-    std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
-    InvertCursor(*pDC, true, true);
     SetCursor(nFrame);
-    InvertCursor(*pDC, true, true);
 }
 
 void CMireloView::MoveCursorOverRemoval(std::uint64_t nFirst, std::uint64_t nCount) {
@@ -284,9 +285,8 @@ void CMireloView::ExtendSelection(std::uint64_t nAnchor, std::int64_t nEnd) {
         InvertMarks(*pDC, true, true);
     }
     SetFrameSelection(nAnchor, static_cast<std::uint64_t>(nEnd));
+    m_nCursorFrame = nAnchor;
     const int nOldFirst = m_nFirstFrame;
-    SetCursor(nAnchor);
-    ShowSelectionSpan(nAnchor > static_cast<std::uint64_t>(nEnd) ? nAnchor - nEnd : nEnd - nAnchor);
     // The frame inside the moving end stays in sight; a scroll redraws the detail pane with its
     // marks.
     RevealFrame(static_cast<std::uint64_t>(nEnd) > nAnchor ? nEnd - 1 : nEnd);
@@ -294,6 +294,8 @@ void CMireloView::ExtendSelection(std::uint64_t nAnchor, std::int64_t nEnd) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertMarks(*pDC, true, m_nFirstFrame == nOldFirst);
     }
+    ShowCursorReadout();
+    ShowSelectionSpan(nAnchor > static_cast<std::uint64_t>(nEnd) ? nAnchor - nEnd : nEnd - nAnchor);
 }
 
 void CMireloView::SelectAll() {
@@ -303,11 +305,11 @@ void CMireloView::SelectAll() {
         InvertMarks(*pDC, true, true);
     }
     SetFrameSelection(0, F);
-    ShowSelectionSpan(F);
     if (m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertMarks(*pDC, true, true);
     }
+    ShowSelectionSpan(F);
 }
 
 bool CMireloView::CancelSelection() {
@@ -319,11 +321,11 @@ bool CMireloView::CancelSelection() {
         InvertMarks(*pDC, true, true);
     }
     ClearSelection();
-    m_frame.ShowTimeAndFrequency(0.0, 0.0);
     if (m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertMarks(*pDC, true, true);
     }
+    m_frame.ShowTimeAndFrequency(0.0, 0.0);
     return true;
 }
 

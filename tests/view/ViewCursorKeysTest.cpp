@@ -140,10 +140,10 @@ TEST(ViewCursor, StereoLinesCoverBothLanesOfEachPane) {
     CViewFixture f;
     f.Load(2, 8000, 8, Bytes(2 * 6400, 128));
     Click(f.m_view, 41, 400); // frame 20: overview column 2, detail x 40
-    EXPECT_EQ(XorRects(f.Paint()),
-              RectsOf({Column(2, f.m_view.m_rcOverviewUpper), Column(2, f.m_view.m_rcOverviewLower),
-                       Column(40, f.m_view.m_rcDetailUpper),
-                       Column(40, f.m_view.m_rcDetailLower)}));
+    EXPECT_EQ(
+        XorRects(f.Paint()),
+        RectsOf({Column(2, f.m_view.m_rcOverviewUpper), Column(2, f.m_view.m_rcOverviewLower),
+                 Column(40, f.m_view.m_rcDetailUpper), Column(40, f.m_view.m_rcDetailLower)}));
 }
 
 // Each row: a start, keys, and the selection, cursor and readout they leave, on a 16-bit mono
