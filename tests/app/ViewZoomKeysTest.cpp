@@ -135,10 +135,10 @@ TEST(ViewZoomKeys, TheViewMenuAndItsKeysZoomAroundTheCursor) {
         int nID;
         const char* pszText;
     };
-    for (CEntry e : {CEntry{ID_VIEW_ZOOM_IN, "拡大(&I)\tCtrl++"},
-                     CEntry{ID_VIEW_ZOOM_OUT, "縮小(&O)\tCtrl+-"},
-                     CEntry{ID_VIEW_ZOOM_RESET, "元の倍率(&Z)\tCtrl+0"},
-                     CEntry{ID_VIEW_ZOOM_SELECTION, "選択範囲に合わせる(&E)\tCtrl+E"}}) {
+    for (CEntry e :
+         {CEntry{ID_VIEW_ZOOM_IN, "拡大(&I)\tCtrl++"}, CEntry{ID_VIEW_ZOOM_OUT, "縮小(&O)\tCtrl+-"},
+          CEntry{ID_VIEW_ZOOM_RESET, "元の倍率(&Z)\tCtrl+0"},
+          CEntry{ID_VIEW_ZOOM_SELECTION, "選択範囲に合わせる(&E)\tCtrl+E"}}) {
         QAction* pAction = f.m_window.GetAction(e.nID);
         ASSERT_NE(pAction, nullptr) << e.nID;
         EXPECT_EQ(pAction->text().toStdString(), e.pszText);
@@ -159,10 +159,10 @@ TEST(ViewZoomKeys, TheViewMenuAndItsKeysZoomAroundTheCursor) {
     // Each level keeps frame 100 at the column it is at, as far as the start allows: x 200 at
     // level 0, pushed to x 100 at level 1 and x 50 at level 2 (both from frame 0), then kept at
     // x 50: from frame 100 - 50 at level 1, 100 - 25 at level 0.
-    for (CStep step : {CStep{Qt::Key_Minus, 1, 0}, CStep{Qt::Key_Minus, 2, 0},
-                       CStep{Qt::Key_Equal, 1, 50}, CStep{Qt::Key_Minus, 2, 0},
-                       CStep{Qt::Key_Plus, 1, 50}, CStep{Qt::Key_Minus, 2, 0},
-                       CStep{Qt::Key_0, 0, 75}}) {
+    for (CStep step :
+         {CStep{Qt::Key_Minus, 1, 0}, CStep{Qt::Key_Minus, 2, 0}, CStep{Qt::Key_Equal, 1, 50},
+          CStep{Qt::Key_Minus, 2, 0}, CStep{Qt::Key_Plus, 1, 50}, CStep{Qt::Key_Minus, 2, 0},
+          CStep{Qt::Key_0, 0, 75}}) {
         QTest::keyClick(&f.m_window, step.eKey, Qt::ControlModifier);
         EXPECT_EQ(view.m_nZoomLevel, step.nLevel) << step.eKey;
         EXPECT_EQ(view.m_nFirstFrame, step.nFirst) << step.eKey;
@@ -186,8 +186,8 @@ TEST(ViewZoomKeys, TheViewMenuAndItsKeysZoomAroundTheCursor) {
     EXPECT_EQ(view.GetSelectionLength(), nFrames);
     EXPECT_EQ(view.GetSelectionStart(), 100 * view.m_nFramesPerColumn);
     // In the middle of the pane.
-    EXPECT_EQ(view.m_nFirstFrame,
-              static_cast<int>(100 * view.m_nFramesPerColumn - ((W << (nLevel - 1)) - nFrames) / 2));
+    EXPECT_EQ(view.m_nFirstFrame, static_cast<int>(100 * view.m_nFramesPerColumn -
+                                                   ((W << (nLevel - 1)) - nFrames) / 2));
     ExpectFresh(f, "Ctrl+E");
     EXPECT_TRUE(f.Enabled(ID_VIEW_ZOOM_IN));
     EXPECT_TRUE(f.Enabled(ID_VIEW_ZOOM_RESET));
