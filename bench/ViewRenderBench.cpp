@@ -2,7 +2,9 @@
 // context into the view window's surface at 1920 pixels wide: a full paint (the overview from
 // its min/max summary), the first paint after an open (which builds the summary), a press in a
 // pane (which repaints all), the summary's build alone and a plain scan of every frame for
-// comparison, a scroll step and a drag step (neither repaints the overview).
+// comparison, a scroll step and a drag step (neither repaints the overview); and at every zoom
+// level of the detail pane a full paint and a zoom step (the wheel with Ctrl, which redraws the
+// detail pane and the strip).
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,16 @@ namespace {
 
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint32_t kBytes = kRate * 3600 * 4;
+constexpr std::uint64_t kWidth = 1920;
+
+// The first level at which the whole sound fits 1920 pixels.
+constexpr int MaxZoomLevel() {
+    int n = 1;
+    while ((kWidth << (n - 1)) < kBytes / 4) {
+        ++n;
+    }
+    return n;
+}
 
 using bench::CNullBox;
 using bench::CNullDisplay;
@@ -177,6 +189,51 @@ void BM_DragStep(benchmark::State& state) {
     s.view.OnLButtonUp(x, 100);
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+// The detail pane in the middle of the sound at one zoom level.
+void ShowZoomLevel(CSetup& s, int nLevel) {
+    s.view.m_nZoomLevel = nLevel;
+    s.view.m_nFirstFrame = static_cast<int>(kBytes / 4 / 2);
+    s.Paint();
+}
+
+void BM_FullPaintAtZoomLevel(benchmark::State& state) {
+    CSetup& s = Setup();
+    const int nLevel = static_cast<int>(state.range(0));
+    ShowZoomLevel(s, nLevel);
+    if (s.view.m_nZoomLevel != nLevel) {
+        state.SkipWithError("no such level");
+        return;
+    }
+    for (auto _ : state) {
+        s.Paint();
+    }
+    state.counters["frames_per_pixel"] = static_cast<double>(s.view.GetFramesPerPixel());
+    ShowZoomLevel(s, 0);
+}
+BENCHMARK(BM_FullPaintAtZoomLevel)
+    ->DenseRange(0, MaxZoomLevel())
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// One notch of the wheel with Ctrl at the middle of the pane: out to the next level and back
+// in, a step each, from the level given.
+void BM_ZoomStep(benchmark::State& state) {
+    CSetup& s = Setup();
+    const int nLevel = static_cast<int>(state.range(0));
+    ShowZoomLevel(s, nLevel);
+    const int y = s.view.m_rcDetail.top + 10;
+    int nDelta = -120;
+    for (auto _ : state) {
+        s.view.OnMouseWheel(MK_CONTROL, nDelta, static_cast<int>(kWidth / 2), y);
+        nDelta = -nDelta;
+    }
+    ShowZoomLevel(s, 0);
+}
+BENCHMARK(BM_ZoomStep)
+    ->DenseRange(0, MaxZoomLevel() - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 } // namespace
 } // namespace mirelo

@@ -19,13 +19,27 @@ struct CMenuPopup {
     std::span<const CMenuEntry> entries;
 };
 
-// Virtual keys of the accelerator table.
+// Virtual keys of the accelerator table and of the view's keys; a letter or a digit is its
+// own character code.
 enum EVirtualKey : int {
     VK_BACK = 0x08,
     VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
     VK_F1 = 0x70,
     VK_F6 = 0x75,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_RIGHT = 0x27,
+    // the "+" character, wherever the keyboard has it
+    VK_ADD = 0x6B,
+    // the key of "=" and, shifted on many keyboards, "+"
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_MINUS = 0xBD,
 };
 
 struct CAccelerator {

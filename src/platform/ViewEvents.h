@@ -4,26 +4,23 @@
 // the desktop's accessibility (a screen reader's name and value of the view).
 //
 // Rules of use: the window calls these on the user-interface thread only, one at a time; a
-// device notification posted on a device thread reaches OnDeviceMessage there, in order. The
-// scroll keys and the wheel arrive as the scroll notifications they stand for, the other keys
-// through OnKeyDown, and a change of size as the paint that follows it (the view lays itself
-// out at every paint).
+// device notification posted on a device thread reaches OnDeviceMessage there, in order. A
+// key goes to OnKeyDown first, and a whole notch of the wheel to OnMouseWheel; what the view
+// does not take arrives as the scroll notification it stands for (the arrows, Page Up/Down,
+// Home, End, the wheel). A change of size arrives as the paint that follows it (the view lays
+// itself out at every paint).
 #pragma once
 
 #include <string>
 
 #include "platform/DrawContext.h"
+#include "platform/MenuResources.h"
 #include "platform/WaveDevice.h"
 
 namespace mirelo {
 
-// The keys OnKeyDown reports, by their Windows virtual-key codes.
-enum EViewKey : int {
-    VK_SPACE = 0x20,
-};
-
-// The modifiers held with a key, as OnKeyDown's flags, and MK_REPEAT for the presses a held
-// key repeats.
+// The modifiers held with a key or a notch of the wheel, as the flags of OnKeyDown and
+// OnMouseWheel, and MK_REPEAT for the presses a held key repeats.
 enum EKeyFlag : unsigned {
     MK_SHIFT = 0x04,
     MK_CONTROL = 0x08,
@@ -48,10 +45,14 @@ public:
     virtual void OnLButtonDown(int x, int y) = 0;
     virtual void OnLButtonUp(int x, int y) = 0;
     virtual void OnMouseMove(int x, int y) = 0;
+    // A key pressed (an EVirtualKey or a capital letter) with the EKeyFlag flags; true when
+    // the view took it.
+    virtual bool OnKeyDown(int, unsigned) { return false; }
+    // One notch of the wheel at a client point, with the MK_ modifiers held: a delta of 120
+    // turned away from the user, -120 towards; true when the view took it.
+    virtual bool OnMouseWheel(unsigned, int, int, int) { return false; }
     // nSBCode is one of the SB_ scroll codes; nPos the thumb's position for the thumb codes.
     virtual void OnHScroll(int nSBCode, int nPos) = 0;
-    // A key pressed while the view has the keyboard: an EViewKey with the EKeyFlag modifiers.
-    virtual void OnKeyDown(int nKey, unsigned nFlags) = 0;
     // The timer set through CViewWindow::SetTimer elapsed.
     virtual void OnTimer() = 0;
     virtual void OnDeviceMessage(EWaveMessage eMessage, WAVEHDR* pHdr) = 0;

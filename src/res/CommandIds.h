@@ -43,6 +43,10 @@ enum ECommandID : int {
     ID_EFFECT_TREMOLO = 32795,
     ID_EFFECT_VOICE_CHANGER = 32796,
     ID_FILE_PAGE_LAYOUT = 32895,
+    ID_VIEW_ZOOM_IN = 32900,
+    ID_VIEW_ZOOM_OUT = 32901,
+    ID_VIEW_ZOOM_RESET = 32902,
+    ID_VIEW_ZOOM_SELECTION = 32903,
 
     // the status bar's readouts of the selection
     ID_INDICATOR_TIME = 61448,

@@ -36,6 +36,11 @@ const CMenuEntry kEditMenu[] = {
 const CMenuEntry kViewMenu[] = {
     {ID_VIEW_TOOLBAR, "ﾂｰﾙ ﾊﾞｰ(&T)"},
     {ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"},
+    kSep,
+    {ID_VIEW_ZOOM_IN, "拡大(&I)\tCtrl++"},
+    {ID_VIEW_ZOOM_OUT, "縮小(&O)\tCtrl+-"},
+    {ID_VIEW_ZOOM_RESET, "元の倍率(&Z)\tCtrl+0"},
+    {ID_VIEW_ZOOM_SELECTION, "選択範囲に合わせる(&E)\tCtrl+E"},
 };
 
 const CMenuEntry kEffectMenu[] = {
@@ -66,16 +71,31 @@ const CMenuPopup kMainMenu[] = {
 };
 
 const CAccelerator kAccelerators[] = {
-    {'N', true, false, false, ID_FILE_NEW},           {'O', true, false, false, ID_FILE_OPEN},
-    {'S', true, false, false, ID_FILE_SAVE},          {'P', true, false, false, ID_FILE_PRINT},
-    {'Z', true, false, false, ID_EDIT_UNDO},          {VK_BACK, false, false, true, ID_EDIT_UNDO},
-    {'Y', true, false, false, ID_EDIT_REDO},          {'Z', true, true, false, ID_EDIT_REDO},
-    {VK_DELETE, false, false, false, ID_EDIT_DELETE}, {VK_F1, false, false, false, ID_HELP},
-    {VK_F1, false, true, false, ID_CONTEXT_HELP},     {'C', true, false, false, ID_EDIT_COPY},
-    {VK_INSERT, true, false, false, ID_EDIT_COPY},    {'X', true, false, false, ID_EDIT_CUT},
-    {VK_DELETE, false, true, false, ID_EDIT_CUT},     {'V', true, false, false, ID_EDIT_PASTE},
-    {VK_INSERT, false, true, false, ID_EDIT_PASTE},   {VK_F6, false, false, false, ID_NEXT_PANE},
+    {'N', true, false, false, ID_FILE_NEW},
+    {'O', true, false, false, ID_FILE_OPEN},
+    {'S', true, false, false, ID_FILE_SAVE},
+    {'P', true, false, false, ID_FILE_PRINT},
+    {'Z', true, false, false, ID_EDIT_UNDO},
+    {VK_BACK, false, false, true, ID_EDIT_UNDO},
+    {'Y', true, false, false, ID_EDIT_REDO},
+    {'Z', true, true, false, ID_EDIT_REDO},
+    {VK_DELETE, false, false, false, ID_EDIT_DELETE},
+    {VK_F1, false, false, false, ID_HELP},
+    {VK_F1, false, true, false, ID_CONTEXT_HELP},
+    {'C', true, false, false, ID_EDIT_COPY},
+    {VK_INSERT, true, false, false, ID_EDIT_COPY},
+    {'X', true, false, false, ID_EDIT_CUT},
+    {VK_DELETE, false, true, false, ID_EDIT_CUT},
+    {'V', true, false, false, ID_EDIT_PASTE},
+    {VK_INSERT, false, true, false, ID_EDIT_PASTE},
+    {VK_F6, false, false, false, ID_NEXT_PANE},
     {VK_F6, false, true, false, ID_PREV_PANE},
+    // the detail pane's zoom
+    {VK_ADD, true, false, false, ID_VIEW_ZOOM_IN},
+    {VK_OEM_PLUS, true, false, false, ID_VIEW_ZOOM_IN},
+    {VK_OEM_MINUS, true, false, false, ID_VIEW_ZOOM_OUT},
+    {'0', true, false, false, ID_VIEW_ZOOM_RESET},
+    {'E', true, false, false, ID_VIEW_ZOOM_SELECTION},
 };
 
 const CToolbarButton kToolbar[] = {

@@ -101,6 +101,8 @@ enum EStringID : unsigned {
     IDS_CLIP_STEREO = 30770,
     IDS_CLIP_PASTE_TOO_LARGE = 30771,
     IDS_CLIP_PASTE_BUSY = 30772,
+    // the status bar's first pane while the view has a cursor
+    IDS_CURSOR_TIME = 30720,
 };
 
 const std::string& LoadString(unsigned nID);

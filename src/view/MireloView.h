@@ -54,7 +54,10 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnMouseMove(int x, int y) override;
-    void OnKeyDown(int nKey, unsigned nFlags) override;
+    // The keys the view answers itself (the selection's keys, Esc) and the wheel turned with
+    // Ctrl (zoom); the others scroll as the scroll bar does.
+    bool OnKeyDown(int nKey, unsigned nFlags) override;
+    bool OnMouseWheel(unsigned nFlags, int nDelta, int x, int y) override;
     // Space: plays the selection, or from the cursor to the end when nothing is selected; while
     // a device runs it stops it. False for any other key.
     bool OnPlayKey(int nKey, unsigned nFlags);
@@ -87,6 +90,12 @@ public:
     bool CanApplyEffect();
     // Adds the view's commands (delete, the effects, record, play, stop) to the routing table.
     void RegisterCommands(CCommandTable& table);
+    // The zoom commands of the view menu: in, out, back to level 0, the selection whole.
+    void RegisterZoomCommands(CCommandTable& table);
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewZoomReset();
+    void OnViewZoomSelection();
     // The effects that ask for their parameters in a dialog, one command per row.
     void RegisterEffectDialogCommands(CCommandTable& table);
 
@@ -150,7 +159,22 @@ public:
     // F, the frame count of the document's sound in the current format, and V, the frames the
     // detail pane shows.
     std::uint32_t GetFrameCount();
-    int GetVisibleFrames();
+    std::int64_t GetVisibleFrames();
+
+    // The detail pane's zoom. Level 0 draws 2 pixels a frame; level n >= 1 draws 2^(n-1)
+    // frames a pixel, up to the first level at which the whole sound fits the pane.
+    // GetFramesPerPixel is 0 at level 0. The frame at client x of the detail pane, and the
+    // client x at which a frame starts there (columns to the left of the pane are negative).
+    std::uint64_t GetFramesPerPixel();
+    int GetMaxZoomLevel();
+    std::int64_t GetDetailFrameAt(int x);
+    std::int64_t GetDetailColumn(std::int64_t nFrame);
+    // Goes to nLevel (kept within 0 .. GetMaxZoomLevel) keeping nFrame at client x of the
+    // detail pane as far as the scroll range allows; redraws the detail pane and the strip.
+    void ZoomTo(int nLevel, std::int64_t nFrame, int x);
+    // The selection in frames, from its first frame: the pane code's arithmetic at the zoom
+    // level, or the frames held by a keyboard selection; not limited to the sound.
+    void GetSelectionFrames(std::uint64_t& nFirst, std::uint64_t& nCount);
 
     int m_nTransport = 0;
     CRect m_rcOverview;
@@ -163,6 +187,7 @@ public:
     // Safe before the first paint of a sound: conversions multiply by it, the strip divides.
     std::uint32_t m_nFramesPerColumn = 1;
     int m_nFirstFrame = 0;
+    // The pixels a frame takes at zoom level 0; zoom level n >= 1 has its frames per pixel.
     int m_nPixelsPerFrame = 2;
     int m_nSelPane = 0;
     int m_nAnchorX = 0;
@@ -191,6 +216,63 @@ private:
     void ApplyToSelection(
         const std::function<void(CMireloDoc&, std::uint32_t, std::uint32_t)>& operation);
     unsigned GetBytesPerFrame();
+
+    // A selection made from the keyboard, or one made in the detail pane and kept across a
+    // change of zoom, is held in frames rather than client pixels: it stays on its frames when
+    // the view scrolls or zooms, and its band shows in both panes. It lasts while the pane code
+    // is not 0, so everything that clears the selection (a press, an open, a delete) ends it.
+    bool IsFrameSelection() const { return m_bSelectionInFrames && m_nSelPane != 0; }
+    // Whether the ends differ, as the print dialog asks.
+    bool HasSelection();
+    void SetFrameSelection(std::uint64_t nAnchor, std::uint64_t nEnd);
+    void ClearSelection();
+    // Holds a selection made in the detail pane in frames, before the zoom level or the scroll
+    // position changes under it; false when there was none to hold.
+    bool HoldDetailSelectionInFrames();
+    // The frames of the selection's anchor and moving end; without a selection, the cursor's
+    // (frame 0 without one) for both.
+    void GetSelectionEnds(std::uint64_t& nAnchor, std::uint64_t& nEnd);
+    // The keys' selection from nAnchor to nEnd (both kept within the sound), with its readouts;
+    // the cursor becomes its anchor and the moving end is scrolled into sight.
+    void ExtendSelection(std::uint64_t nAnchor, std::int64_t nEnd);
+    void SelectAll();
+    // Esc: false when there is nothing to clear.
+    bool CancelSelection();
+    // The readouts of a selection of nFrames, as a drag shows them.
+    void ShowSelectionSpan(std::uint64_t nFrames);
+    // Inverts the band of a frame selection in the panes asked for.
+    void InvertFrameBand(CDC& dc, bool bOverview, bool bDetail);
+    // The selection's band and the cursor as a paint draws them; inverting twice removes them.
+    void InvertMarks(CDC& dc, bool bOverview, bool bDetail);
+    // The cursor's line, drawn while the selection is empty; and the line alone, for a drag
+    // that empties the selection or fills it.
+    void InvertCursor(CDC& dc, bool bOverview, bool bDetail);
+    void InvertCursorLine(CDC& dc, bool bOverview, bool bDetail);
+    bool IsCursorShown();
+    void SetCursor(std::optional<std::uint64_t> nFrame);
+    // The cursor's time in the status bar's first pane, or the idle prompt without a cursor.
+    void ShowCursorReadout();
+    // A press and release at one place set the cursor at the frame under it.
+    void OnClickWithoutDrag();
+    // A delete of nCount frames from nFirst: a cursor inside them goes to where they were, one
+    // after them moves with its frame.
+    void MoveCursorOverRemoval(std::uint64_t nFirst, std::uint64_t nCount);
+    // The frame the zoom keys keep in place, and its column: the cursor's, else the middle's.
+    void GetZoomPivot(std::int64_t& nFrame, int& x);
+    // Scrolls the detail pane so that nFrame shows, if it does not.
+    void RevealFrame(std::int64_t nFrame);
+    // The scroll position kept within 0 .. F - V.
+    std::int64_t ClampFirstFrame(std::int64_t nFirst);
+    // Puts the detail pane's left edge at nFirst (kept within the scroll range), sets the thumb
+    // and redraws the detail pane and the strip at once, as the scroll model does.
+    // The first frame of the detail pane, kept inside the sound, with the scroll bar's thumb;
+    // draws nothing.
+    void SetFirstFrame(std::int64_t nFirst);
+    void ScrollDetailTo(std::int64_t nFirst);
+    // The detail pane at a zoom level n >= 1: one min/max column per pixel from the summary.
+    void DrawDetailColumns(CDC& dc, int nBits, int nLanes);
+    // The level, after a change of size or of the sound, is kept within the levels there are.
+    void KeepZoomLevel();
     // The four printed renderers share this: bits 8 or 16, lanes 1 or 2.
     void PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int top, int right, int bottom,
                        unsigned nPage);
@@ -211,6 +293,13 @@ private:
     // The overview's min/max summary, and while an edit runs the bytes it leaves unchanged.
     CWaveSummary m_summary;
     std::uint32_t m_dwUnchangedBytes = 0;
+
+    bool m_bSelectionInFrames = false;
+    std::uint64_t m_nSelAnchorFrame = 0;
+    std::uint64_t m_nSelEndFrame = 0;
+    // Whether the pointer went elsewhere since the press: then the release sets no cursor.
+    bool m_bMovedSincePress = false;
+    int m_nPressX = 0;
 
     // The playback position: shown from a successful record or play until the device ends or
     // is stopped. The line is inverted, so drawing it twice at one frame removes it.

@@ -15,6 +15,8 @@ void CMireloView::OnEditDelete() {
     if (dwLength == 0) {
         return;
     }
+    const unsigned nFrameBytes = GetBytesPerFrame();
+    MoveCursorOverRemoval(dwStart / nFrameBytes, dwLength / nFrameBytes);
     m_dwUnchangedBytes = dwStart;
     m_doc.DeleteRange(dwStart, dwLength);
     m_dwUnchangedBytes = 0;
@@ -50,6 +52,7 @@ void CMireloView::RegisterCommands(CCommandTable& table) {
     RegisterEffectDialogCommands(table);
     RegisterTransportCommands(table);
     RegisterClipboardCommands(table);
+    RegisterZoomCommands(table);
 }
 
 } // namespace mirelo

@@ -1,6 +1,7 @@
 // The view's construction, layout, mappings and scroll model.
 
 #include <algorithm>
+#include <optional>
 
 #include "document/MireloDoc.h"
 #include "platform/FrameReports.h"
@@ -41,12 +42,22 @@ void CMireloView::OnInitialUpdate() {
     m_nSelPane = 0;
     m_frame.ShowTimeAndFrequency(0.0, 0.0);
     m_summary.Invalidate();
+    // A new sound starts at level 0 with no cursor, as it always looked.
+    m_bSelectionInFrames = false;
+    m_nZoomLevel = 0;
+    if (m_nCursorFrame) {
+        SetCursor(std::nullopt);
+    }
     // A new sound: the old one's position means nothing there.
     StopPositionTracking();
 }
 
 void CMireloView::OnUpdate() {
     m_summary.Invalidate(m_dwUnchangedBytes);
+    // An edit that took the cursor's frame away took the cursor.
+    if (m_nCursorFrame && *m_nCursorFrame > GetFrameCount()) {
+        SetCursor(std::nullopt);
+    }
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
     }
@@ -80,8 +91,12 @@ std::uint32_t CMireloView::GetFrameCount() {
     return m_doc.GetDataSize() / nChannels / nBytesPerSample;
 }
 
-int CMireloView::GetVisibleFrames() {
-    return m_rcStrip.right / m_nPixelsPerFrame;
+std::int64_t CMireloView::GetVisibleFrames() {
+    if (m_nZoomLevel == 0) {
+        return m_rcStrip.right / m_nPixelsPerFrame;
+    }
+    return static_cast<std::int64_t>(m_rcStrip.right) *
+           static_cast<std::int64_t>(GetFramesPerPixel());
 }
 
 void CMireloView::OnHScroll(int nSBCode, int nPos) {
@@ -95,16 +110,19 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     m_pWindow->GetScrollRange(nMin, nMax);
     const std::int64_t U = nMax;
     const std::int64_t nSpan = F - V;
+    // A line is a frame at zoom level 0 and a pixel's frames at the others.
+    const std::int64_t nLine =
+        m_nZoomLevel == 0 ? 1 : static_cast<std::int64_t>(GetFramesPerPixel());
     std::int64_t nFirst = m_nFirstFrame;
     switch (nSBCode) {
     case SB_LINELEFT:
         if (nFirst != 0) {
-            --nFirst;
+            nFirst -= nLine;
         }
         break;
     case SB_LINERIGHT:
         if (nFirst < nSpan) {
-            ++nFirst;
+            nFirst += nLine;
         }
         break;
     case SB_PAGELEFT:
@@ -126,21 +144,7 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     default:
         break;
     }
-    nFirst = std::clamp<std::int64_t>(nFirst, 0, std::max<std::int64_t>(0, nSpan));
-    m_nFirstFrame = static_cast<int>(nFirst);
-    m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * U / nSpan) : 0, true);
-
-    // Only the detail pane and the strip: the overview costs a pass over the whole sound. A band
-    // in the detail pane is drawn again where it stands, as a paint would show it.
-    std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
-    DrawDetail(*pDC);
-    DrawPositionStrip(*pDC);
-    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
-        InvertSelection(*pDC);
-    }
-    if (m_nLineFrame >= 0) {
-        InvertPositionLine(*pDC, m_nLineFrame, false);
-    }
+    ScrollDetailTo(nFirst);
 }
 
 } // namespace mirelo

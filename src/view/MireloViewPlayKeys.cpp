@@ -10,10 +10,6 @@
 
 namespace mirelo {
 
-void CMireloView::OnKeyDown(int nKey, unsigned nFlags) {
-    OnPlayKey(nKey, nFlags);
-}
-
 bool CMireloView::OnPlayKey(int nKey, unsigned nFlags) {
     if (nKey != VK_SPACE || nFlags != 0) {
         return false;

@@ -48,7 +48,7 @@ void CMireloView::StopPositionTracking() {
         }
     }
     m_nLineFrame = -1;
-    m_frame.ShowStatusText("");
+    ShowCursorReadout();
 }
 
 void CMireloView::OnTimer() {
@@ -97,31 +97,23 @@ std::optional<int> CMireloView::DetailColumnOf(std::int64_t nFrame) {
     if (nShown < 0 || nShown >= GetVisibleFrames()) {
         return std::nullopt;
     }
-    return static_cast<int>(nShown) * m_nPixelsPerFrame;
+    // Inside the pane, so inside its width.
+    return static_cast<int>(GetDetailColumn(nFrame));
 }
 
 void CMireloView::TurnDetailPage(CDC& dc, std::int64_t nFrame) {
-    // A band in the detail pane is kept in the pane's pixels: scrolling would move what it
-    // selects, so such a selection keeps its page.
-    if (m_nSelPane >= 4 && m_nSelPane <= 6 && GetSelectionLength() != 0) {
+    // A band the mouse drew in the detail pane is kept in the pane's pixels: scrolling would
+    // move what it selects, so such a selection keeps its page.
+    if (!IsFrameSelection() && m_nSelPane >= 4 && m_nSelPane <= 6 && GetSelectionLength() != 0) {
         return;
     }
-    const std::int64_t nSpan =
-        std::max<std::int64_t>(0, static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames());
-    const std::int64_t nFirst = std::clamp<std::int64_t>(nFrame, 0, nSpan);
-    if (nFirst == m_nFirstFrame) {
+    if (ClampFirstFrame(nFrame) == m_nFirstFrame) {
         return;
     }
-    m_nFirstFrame = static_cast<int>(nFirst);
-    int nMin = 0;
-    int nMax = 0;
-    m_pWindow->GetScrollRange(nMin, nMax);
-    m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * nMax / nSpan) : 0, true);
+    SetFirstFrame(nFrame);
     DrawDetail(dc);
     DrawPositionStrip(dc);
-    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
-        InvertSelection(dc);
-    }
+    InvertMarks(dc, false, true);
 }
 
 void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview) {

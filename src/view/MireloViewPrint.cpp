@@ -55,19 +55,10 @@ void CMireloView::GetPrintedRange(std::uint64_t& nFirst, std::uint64_t& nCount) 
     const unsigned nBytes = m_frame.GetBitsPerSample() / 8;
     const std::uint64_t F =
         nChannels == 0 || nBytes == 0 ? 0 : m_doc.GetDataSize() / nChannels / nBytes;
-    const std::uint64_t m = static_cast<std::uint64_t>(std::min(m_nAnchorX, m_nCurrentX));
-    const std::uint64_t d = static_cast<std::uint64_t>(std::abs(m_nAnchorX - m_nCurrentX));
     nFirst = 0;
     nCount = F;
-    if (d == 0) {
-        return;
-    }
-    if (m_nSelPane >= 1 && m_nSelPane <= 3) {
-        nFirst = m * m_nFramesPerColumn;
-        nCount = d * m_nFramesPerColumn;
-    } else if (m_nSelPane >= 4 && m_nSelPane <= 6) {
-        nFirst = static_cast<std::uint64_t>(m_nFirstFrame) + m / 2;
-        nCount = d / 2;
+    if (HasSelection()) {
+        GetSelectionFrames(nFirst, nCount);
     }
 }
 

@@ -17,7 +17,7 @@ constexpr unsigned kUnknownLastPage = 32767;
 
 bool CMireloView::OnPreparePrinting(CPrintInfo& info) {
     info.m_dwFlags |= PD_NOPAGENUMS | PD_SHOWHELP | PD_ENABLEPRINTTEMPLATE;
-    if (m_nAnchorX != m_nCurrentX) {
+    if (HasSelection()) {
         info.m_dwFlags = (info.m_dwFlags & ~PD_NOSELECTION) | PD_SELECTION;
     } else {
         info.m_dwFlags = (info.m_dwFlags & ~PD_SELECTION) | PD_NOSELECTION;

@@ -46,11 +46,13 @@ void CMireloView::OnDraw(CDC& dc) {
         CRect rc = m_pWindow->GetClientRect();
         ComputeLayout(rc.Width(), rc.Height(), m_pWindow->GetFrameWidth());
     }
+    KeepZoomLevel();
     DrawPaneBorders(dc);
     DrawOverview(dc);
     DrawDetail(dc);
     DrawPositionStrip(dc);
     InvertSelection(dc);
+    InvertCursor(dc, true, true);
     if (m_nLineFrame >= 0) {
         InvertPositionLine(dc, m_nLineFrame, true);
     }
@@ -193,6 +195,10 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
 }
 
 void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
+    if (m_nZoomLevel > 0) {
+        DrawDetailColumns(dc, nBits, nLanes);
+        return;
+    }
     CLane lanes[2] = {MakeLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
                       MakeLane(m_rcDetailLower)};
     for (int l = 0; l < nLanes; ++l) {
@@ -238,8 +244,9 @@ void CMireloView::DrawPositionStrip(CDC& dc) {
     if (GetFrameCount() == 0) {
         return;
     }
-    int nWidth = static_cast<int>(
-        static_cast<std::uint32_t>(m_rcStrip.Width() / m_nPixelsPerFrame) / m_nFramesPerColumn);
+    // The frames the detail pane shows, at its zoom level.
+    int nWidth =
+        static_cast<int>(GetVisibleFrames() / static_cast<std::int64_t>(m_nFramesPerColumn));
     if (nWidth < 2) {
         nWidth = 2;
     }

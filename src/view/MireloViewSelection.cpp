@@ -33,7 +33,10 @@ void CMireloView::OnLButtonDown(int x, int y) {
         const CRect& rc = *pHits[i].pRect;
         if (IsStrictlyInside(x, y, rc.left, rc.top, rc.right, rc.bottom)) {
             m_nSelPane = pHits[i].nPane;
+            m_bSelectionInFrames = false;
             m_bDragging = true;
+            m_bMovedSincePress = false;
+            m_nPressX = x;
             if (m_pWindow != nullptr) {
                 m_pWindow->SetCapture();
             }
@@ -54,12 +57,20 @@ void CMireloView::OnLButtonUp(int, int) {
     if (m_pWindow != nullptr && m_pWindow->HasCapture()) {
         m_pWindow->ReleaseCapture();
     }
+    const bool bClick = m_bDragging && !m_bMovedSincePress;
     m_bDragging = false;
+    if (bClick) {
+        OnClickWithoutDrag();
+    }
 }
 
 void CMireloView::OnMouseMove(int x, int y) {
     if (m_pWindow == nullptr) {
         return;
+    }
+    // Any move away from the press makes it a drag, even one the sound's end does not accept.
+    if (m_bDragging && x != m_nPressX) {
+        m_bMovedSincePress = true;
     }
     std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
     TrackSelection(*pDC, x, y);
@@ -69,6 +80,11 @@ bool CMireloView::IsAcceptedEnd(int nPane, int x) {
     const std::int64_t F = GetFrameCount();
     if (nPane >= 1 && nPane <= 3) {
         return !(F / m_nFramesPerColumn < x);
+    }
+    if (m_nZoomLevel > 0) {
+        // Up to the column after the last frame's, which stands for the end of the sound.
+        const std::int64_t nPerPixel = static_cast<std::int64_t>(GetFramesPerPixel());
+        return static_cast<std::int64_t>(m_nFirstFrame) + x * nPerPixel < F + nPerPixel;
     }
     return static_cast<std::int64_t>(m_nFirstFrame) + x / 2 < F;
 }
@@ -80,6 +96,11 @@ int CMireloView::LimitAnchor(int nPane, int x) {
     const std::int64_t F = GetFrameCount();
     if (nPane >= 1 && nPane <= 3) {
         return static_cast<int>(F / m_nFramesPerColumn);
+    }
+    if (m_nZoomLevel > 0) {
+        const std::int64_t nPerPixel = static_cast<std::int64_t>(GetFramesPerPixel());
+        return static_cast<int>(
+            std::max<std::int64_t>(0, (F - m_nFirstFrame + nPerPixel - 1) / nPerPixel));
     }
     return static_cast<int>(std::max<std::int64_t>(0, 2 * (F - 1 - m_nFirstFrame) + 1));
 }
@@ -117,11 +138,23 @@ void CMireloView::TrackSelection(CDC& dc, int x, int) {
     const int nOld = m_nCurrentX;
     const int nLeft = x > nOld ? nOld - 1 : x - 1;
     const int nRight = x > nOld ? x + 1 : nOld + 1;
+    // The cursor shows only while the selection is empty.
+    const bool bCursorWasShown = IsCursorShown();
     m_nCurrentX = x;
     CRect aBand[2];
     const int nBand = GetBandRects(aBand);
     for (int i = 0; i < nBand; ++i) {
         dc.XorRectangle(CRect{nLeft, aBand[i].top, nRight, aBand[i].bottom});
+    }
+    if (bCursorWasShown != IsCursorShown()) {
+        InvertCursorLine(dc, true, true);
+    }
+    if (m_nSelPane >= 4 && m_nSelPane <= 6 && m_nZoomLevel > 0) {
+        std::uint64_t nFirst = 0;
+        std::uint64_t nCount = 0;
+        GetSelectionFrames(nFirst, nCount);
+        ShowSelectionSpan(nCount);
+        return;
     }
     const double d = std::abs(m_nCurrentX - m_nAnchorX);
     const double r = m_frame.GetSamplesPerSec();
@@ -135,7 +168,14 @@ void CMireloView::TrackSelection(CDC& dc, int x, int) {
 }
 
 void CMireloView::InvertSelection(CDC& dc) {
-    if (GetFrameCount() == 0 || m_nAnchorX == m_nCurrentX) {
+    if (GetFrameCount() == 0) {
+        return;
+    }
+    if (IsFrameSelection()) {
+        InvertFrameBand(dc, true, true);
+        return;
+    }
+    if (m_nAnchorX == m_nCurrentX) {
         return;
     }
     const int nMin = std::min(m_nAnchorX, m_nCurrentX);
@@ -149,28 +189,28 @@ void CMireloView::InvertSelection(CDC& dc) {
     }
 }
 
+namespace {
+
+// A byte count of a sound, which fits 32 bits; a selection reaching past the sound is cut to it
+// by GetSelectedRange.
+std::uint32_t BytesOf(std::uint64_t nFrames, unsigned nFrameBytes) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(nFrames * nFrameBytes, UINT32_MAX));
+}
+
+} // namespace
+
 std::uint32_t CMireloView::GetSelectionLength() {
-    const std::uint32_t d = static_cast<std::uint32_t>(std::abs(m_nAnchorX - m_nCurrentX));
-    const std::uint32_t bpf = GetBytesPerFrame();
-    if (m_nSelPane >= 1 && m_nSelPane <= 3) {
-        return bpf * m_nFramesPerColumn * d;
-    }
-    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
-        return (d / 2) * bpf;
-    }
-    return 0;
+    std::uint64_t nFirst = 0;
+    std::uint64_t nCount = 0;
+    GetSelectionFrames(nFirst, nCount);
+    return BytesOf(nCount, GetBytesPerFrame());
 }
 
 std::uint32_t CMireloView::GetSelectionStart() {
-    const std::uint32_t m = static_cast<std::uint32_t>(std::min(m_nAnchorX, m_nCurrentX));
-    const std::uint32_t bpf = GetBytesPerFrame();
-    if (m_nSelPane >= 1 && m_nSelPane <= 3) {
-        return bpf * m_nFramesPerColumn * m;
-    }
-    if (m_nSelPane >= 4 && m_nSelPane <= 6) {
-        return (static_cast<std::uint32_t>(m_nFirstFrame) + m / 2) * bpf;
-    }
-    return 0;
+    std::uint64_t nFirst = 0;
+    std::uint64_t nCount = 0;
+    GetSelectionFrames(nFirst, nCount);
+    return BytesOf(nFirst, GetBytesPerFrame());
 }
 
 void CMireloView::ApplyToSelection(

@@ -36,6 +36,9 @@ void CMireloView::OnPcmRecord() {
         return;
     }
     m_nTransport = 1;
+    // The take is a new sound: level 0 and no cursor, as it always looked.
+    m_nZoomLevel = 0;
+    m_nCursorFrame.reset();
     StartPositionTracking(0);
 }
 

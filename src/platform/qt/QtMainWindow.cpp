@@ -66,6 +66,15 @@ QKeySequence KeyOf(const CAccelerator& accel) {
     case VK_F6:
         nKey = Qt::Key_F6;
         break;
+    case VK_ADD:
+        nKey = Qt::Key_Plus;
+        break;
+    case VK_OEM_PLUS:
+        nKey = Qt::Key_Equal;
+        break;
+    case VK_OEM_MINUS:
+        nKey = Qt::Key_Minus;
+        break;
     default:
         nKey = Qt::Key_A + (accel.nKey - 'A');
         break;

@@ -11,7 +11,6 @@
 
 #include "platform/qt/QtDrawContext.h"
 #include "platform/qt/QtViewAccessible.h"
-#include "platform/qt/QtViewKeys.h"
 
 namespace mirelo {
 
@@ -48,16 +47,9 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* pEvent) override {
-        if (m_owner.ScrollByKey(pEvent->key())) {
-            return;
+        if (!m_owner.SendKeyDown(*pEvent) && !m_owner.ScrollByKey(pEvent->key())) {
+            QWidget::keyPressEvent(pEvent);
         }
-        int nKey = 0;
-        unsigned nFlags = 0;
-        if (m_owner.m_pView != nullptr && ToViewKey(*pEvent, nKey, nFlags)) {
-            m_owner.m_pView->OnKeyDown(nKey, nFlags);
-            return;
-        }
-        QWidget::keyPressEvent(pEvent);
     }
     void wheelEvent(QWheelEvent* pEvent) override {
         m_owner.ScrollByWheel(*pEvent);
@@ -111,6 +103,45 @@ private:
 
 COLORREF FromQColor(const QColor& c) {
     return RGB(c.red(), c.green(), c.blue());
+}
+
+unsigned FlagsOf(Qt::KeyboardModifiers mods) {
+    unsigned nFlags = 0;
+    if (mods.testFlag(Qt::ShiftModifier)) {
+        nFlags |= MK_SHIFT;
+    }
+    if (mods.testFlag(Qt::ControlModifier)) {
+        nFlags |= MK_CONTROL;
+    }
+    if (mods.testFlag(Qt::AltModifier)) {
+        nFlags |= MK_ALT;
+    }
+    return nFlags;
+}
+
+// The view's name of a key, or 0 for a key the view is not told of.
+int VirtualKeyOf(int nQtKey) {
+    switch (nQtKey) {
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    default:
+        // The toolkit's letters are their capitals' character codes.
+        return nQtKey >= Qt::Key_A && nQtKey <= Qt::Key_Z ? nQtKey : 0;
+    }
 }
 
 } // namespace
@@ -184,6 +215,12 @@ bool CQtViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
+bool CQtViewWindow::SendKeyDown(const QKeyEvent& event) {
+    const int nKey = VirtualKeyOf(event.key());
+    const unsigned nFlags = FlagsOf(event.modifiers()) | (event.isAutoRepeat() ? MK_REPEAT : 0U);
+    return nKey != 0 && m_pView != nullptr && m_pView->OnKeyDown(nKey, nFlags);
+}
+
 bool CQtViewWindow::ScrollByKey(int nKey) {
     int nCode = SB_ENDSCROLL;
     switch (nKey) {
@@ -223,11 +260,16 @@ void CQtViewWindow::ScrollByWheel(const QWheelEvent& event) {
     if (m_pView == nullptr) {
         return;
     }
+    const unsigned nFlags = FlagsOf(event.modifiers());
+    const QPoint pt = m_pClient->mapFromGlobal(event.globalPosition().toPoint());
     m_nWheelDelta += nDelta;
     while (std::abs(m_nWheelDelta) >= kNotch) {
         // Turning the wheel towards the user moves on through the sound.
         const bool bForward = m_nWheelDelta < 0;
         m_nWheelDelta += bForward ? kNotch : -kNotch;
+        if (m_pView->OnMouseWheel(nFlags, bForward ? -kNotch : kNotch, pt.x(), pt.y())) {
+            continue;
+        }
         if (bPage) {
             m_pView->OnHScroll(bForward ? SB_PAGERIGHT : SB_PAGELEFT, 0);
         } else {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -67,10 +68,13 @@ private:
     void PaintClient();
     void EnsureSurface();
     void OnScrollAction(int nAction);
+    // A key for the view, which says whether it took it.
+    bool SendKeyDown(const QKeyEvent& event);
     // The keys and the wheel over the view scroll as the scroll bar does; false for a key
     // that is not a scroll key.
     bool ScrollByKey(int nKey);
-    // A page a notch with Shift, three lines without.
+    // Each whole notch goes to the view first; what it leaves scrolls a page a notch with
+    // Shift, three lines without.
     void ScrollByWheel(const QWheelEvent& event);
 
     CViewEvents* m_pView = nullptr;

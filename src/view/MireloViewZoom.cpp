@@ -1,0 +1,284 @@
+// The detail pane's zoom. Level 0 is the detail pane of the renderers, 2 pixels a frame; level
+// n >= 1 shows 2^(n-1) frames a pixel as one min/max column per pixel, read from the overview's
+// summary, so that a paint costs about the same at every level whatever the sound's length.
+// The highest level is the first at which the whole sound fits the pane.
+//
+// A change of level keeps one frame at its column (the pointer's for the wheel, the cursor's
+// for the keys) as far as the scroll range allows, and redraws the detail pane and the strip at
+// once, as scrolling does; the overview stays as it is. A selection made in the detail pane in
+// client pixels would change its frames with the level, so it is held in frames first.
+
+#include <algorithm>
+
+#include "document/MireloDoc.h"
+#include "platform/FrameReports.h"
+#include "res/CommandIds.h"
+#include "view/MireloView.h"
+
+namespace mirelo {
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kLightGrey = RGB(192, 192, 192);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+struct CColumnLane {
+    CRect rc;
+    int y0;
+    int A;
+};
+
+CColumnLane MakeColumnLane(const CRect& rc) {
+    const int h = rc.Height();
+    return CColumnLane{rc, rc.top + h / 2, h / 2 - 1};
+}
+
+void Line(CDC& dc, int x0, int y0, int x1, int y1) {
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
+}
+
+// Floor division, so that a frame left of the pane has a negative column.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+} // namespace
+
+std::uint64_t CMireloView::GetFramesPerPixel() {
+    return m_nZoomLevel <= 0 ? 0 : std::uint64_t{1} << (m_nZoomLevel - 1);
+}
+
+int CMireloView::GetMaxZoomLevel() {
+    const std::uint64_t F = GetFrameCount();
+    const std::int64_t W = m_rcStrip.right;
+    if (W <= 0 || F <= static_cast<std::uint64_t>(W / m_nPixelsPerFrame)) {
+        return 0;
+    }
+    int n = 1;
+    while ((static_cast<std::uint64_t>(W) << (n - 1)) < F) {
+        ++n;
+    }
+    return n;
+}
+
+std::int64_t CMireloView::GetDetailFrameAt(int x) {
+    if (m_nZoomLevel == 0) {
+        return static_cast<std::int64_t>(m_nFirstFrame) + x / m_nPixelsPerFrame;
+    }
+    return static_cast<std::int64_t>(m_nFirstFrame) +
+           static_cast<std::int64_t>(x) * static_cast<std::int64_t>(GetFramesPerPixel());
+}
+
+std::int64_t CMireloView::GetDetailColumn(std::int64_t nFrame) {
+    const std::int64_t nShown = nFrame - m_nFirstFrame;
+    if (m_nZoomLevel == 0) {
+        return nShown * m_nPixelsPerFrame;
+    }
+    return FloorDiv(nShown, static_cast<std::int64_t>(GetFramesPerPixel()));
+}
+
+std::int64_t CMireloView::ClampFirstFrame(std::int64_t nFirst) {
+    const std::int64_t nSpan = static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
+    return std::clamp<std::int64_t>(nFirst, 0, std::max<std::int64_t>(0, nSpan));
+}
+
+void CMireloView::SetFirstFrame(std::int64_t nFirst) {
+    nFirst = ClampFirstFrame(nFirst);
+    m_nFirstFrame = static_cast<int>(nFirst);
+    if (m_pWindow == nullptr) {
+        return;
+    }
+    const std::int64_t nSpan = static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
+    int nMin = 0;
+    int nMax = 0;
+    m_pWindow->GetScrollRange(nMin, nMax);
+    const std::int64_t U = nMax;
+    m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * U / nSpan) : 0, true);
+}
+
+void CMireloView::ScrollDetailTo(std::int64_t nFirst) {
+    SetFirstFrame(nFirst);
+    if (m_pWindow == nullptr) {
+        return;
+    }
+    // Only the detail pane and the strip: the overview costs a pass over the whole sound. A band
+    // in the detail pane is drawn again where it stands, as a paint would show it.
+    std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+    DrawDetail(*pDC);
+    DrawPositionStrip(*pDC);
+    InvertMarks(*pDC, false, true);
+    if (m_nLineFrame >= 0) {
+        InvertPositionLine(*pDC, m_nLineFrame, false);
+    }
+}
+
+void CMireloView::ZoomTo(int nLevel, std::int64_t nFrame, int x) {
+    nLevel = std::clamp(nLevel, 0, GetMaxZoomLevel());
+    if (nLevel == m_nZoomLevel || GetFrameCount() == 0) {
+        return;
+    }
+    const bool bHeld = HoldDetailSelectionInFrames();
+    m_nZoomLevel = nLevel;
+    ScrollDetailTo(nFrame - (GetDetailFrameAt(x) - m_nFirstFrame));
+    if (bHeld && m_pWindow != nullptr) {
+        std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+        InvertFrameBand(*pDC, true, false);
+    }
+}
+
+void CMireloView::KeepZoomLevel() {
+    const int nMax = GetMaxZoomLevel();
+    if (m_nZoomLevel > nMax) {
+        HoldDetailSelectionInFrames();
+        m_nZoomLevel = nMax;
+        m_nFirstFrame = static_cast<int>(ClampFirstFrame(m_nFirstFrame));
+    } else if (m_nZoomLevel > 0) {
+        m_nFirstFrame = static_cast<int>(ClampFirstFrame(m_nFirstFrame));
+    }
+}
+
+void CMireloView::GetZoomPivot(std::int64_t& nFrame, int& x) {
+    const int W = m_rcStrip.right;
+    if (m_nCursorFrame) {
+        nFrame = static_cast<std::int64_t>(*m_nCursorFrame);
+        const std::int64_t nColumn = GetDetailColumn(nFrame);
+        // A cursor out of sight comes to the middle.
+        x = nColumn >= 0 && nColumn < W ? static_cast<int>(nColumn) : W / 2;
+        return;
+    }
+    x = W / 2;
+    nFrame = GetDetailFrameAt(x);
+}
+
+void CMireloView::OnViewZoomIn() {
+    std::int64_t nFrame = 0;
+    int x = 0;
+    GetZoomPivot(nFrame, x);
+    ZoomTo(m_nZoomLevel - 1, nFrame, x);
+}
+
+void CMireloView::OnViewZoomOut() {
+    std::int64_t nFrame = 0;
+    int x = 0;
+    GetZoomPivot(nFrame, x);
+    ZoomTo(m_nZoomLevel + 1, nFrame, x);
+}
+
+void CMireloView::OnViewZoomReset() {
+    std::int64_t nFrame = 0;
+    int x = 0;
+    GetZoomPivot(nFrame, x);
+    ZoomTo(0, nFrame, x);
+}
+
+void CMireloView::OnViewZoomSelection() {
+    std::uint64_t nFirst = 0;
+    std::uint64_t nCount = 0;
+    GetSelectionFrames(nFirst, nCount);
+    const std::uint64_t F = GetFrameCount();
+    nFirst = std::min(nFirst, F);
+    nCount = std::min(nCount, F - nFirst);
+    const std::int64_t W = m_rcStrip.right;
+    if (nCount == 0 || W <= 0) {
+        return;
+    }
+    // The most detailed level whose pane holds the whole selection.
+    int nLevel = 0;
+    if (nCount > static_cast<std::uint64_t>(W / m_nPixelsPerFrame)) {
+        nLevel = 1;
+        while ((static_cast<std::uint64_t>(W) << (nLevel - 1)) < nCount) {
+            ++nLevel;
+        }
+    }
+    nLevel = std::min(nLevel, GetMaxZoomLevel());
+    const bool bHeld = HoldDetailSelectionInFrames();
+    m_nZoomLevel = nLevel;
+    // The selection in the middle of the pane.
+    const std::int64_t nSpare = GetVisibleFrames() - static_cast<std::int64_t>(nCount);
+    ScrollDetailTo(static_cast<std::int64_t>(nFirst) - std::max<std::int64_t>(nSpare, 0) / 2);
+    if (bHeld && m_pWindow != nullptr) {
+        std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
+        InvertFrameBand(*pDC, true, false);
+    }
+}
+
+bool CMireloView::OnMouseWheel(unsigned nFlags, int nDelta, int x, int) {
+    if ((nFlags & MK_CONTROL) == 0) {
+        return false;
+    }
+    // The frame under the pointer stays under it; turning the wheel away from the user zooms in.
+    const int W = m_rcStrip.right;
+    x = std::clamp(x, 0, std::max(W - 1, 0));
+    ZoomTo(nDelta > 0 ? m_nZoomLevel - 1 : m_nZoomLevel + 1, GetDetailFrameAt(x), x);
+    return true;
+}
+
+void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
+    CColumnLane lanes[2] = {MakeColumnLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
+                            MakeColumnLane(m_rcDetailLower)};
+    for (int l = 0; l < nLanes; ++l) {
+        dc.FillSolidRect(lanes[l].rc, kWhite);
+    }
+    const std::uint8_t* pData = m_doc.LockData();
+    const std::uint32_t N = m_doc.GetDataSize();
+    const std::uint32_t nFrameBytes = static_cast<std::uint32_t>(nBits / 8 * nLanes);
+    const std::uint32_t F = N / nFrameBytes;
+    if (pData == nullptr || N == 0 || F == 0) {
+        m_doc.UnlockData();
+        return;
+    }
+    CPen old = dc.SelectPen(CPen{1, kLightGrey});
+    for (int l = 0; l < nLanes; ++l) {
+        Line(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+    }
+    dc.SelectPen(CPen{1, kBlack});
+
+    const int nDivisor = nBits == 8 ? 128 : 32768;
+    const std::uint64_t nPerPixel = GetFramesPerPixel();
+    m_summary.Update(pData, N, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
+    std::uint64_t p = static_cast<std::uint64_t>(std::max(m_nFirstFrame, 0));
+    // As in the overview, both extremes start at 0, so that every column reaches the centre.
+    for (int x = 0; x < m_rcDetail.right && p < F; ++x, p += nPerPixel) {
+        const std::uint32_t nEnd =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(p + nPerPixel, F));
+        int aMax[2] = {0, 0};
+        int aMin[2] = {0, 0};
+        m_summary.Extend(static_cast<std::uint32_t>(p), nEnd, aMin, aMax);
+        for (int l = 0; l < nLanes; ++l) {
+            const CColumnLane& lane = lanes[l];
+            const int yTop = (lane.A * aMax[l]) / nDivisor;
+            const int yBottom = (lane.A * aMin[l]) / nDivisor;
+            const int xc = lane.rc.left + x;
+            if (yTop != yBottom) {
+                Line(dc, xc, lane.y0 - yTop, xc, lane.y0 - yBottom);
+            } else {
+                Line(dc, xc, lane.y0, xc + 1, lane.y0);
+            }
+        }
+    }
+    dc.SelectPen(old);
+    m_doc.UnlockData();
+    // While recording the device writes into the block: a summary of it is not kept.
+    if (m_nTransport == 1) {
+        m_summary.Invalidate();
+    }
+}
+
+void CMireloView::RegisterZoomCommands(CCommandTable& table) {
+    table.Add(
+        ID_VIEW_ZOOM_IN, [this] { OnViewZoomIn(); },
+        [this](CCmdUI& ui) { ui.Enable(m_nZoomLevel > 0); });
+    table.Add(
+        ID_VIEW_ZOOM_OUT, [this] { OnViewZoomOut(); },
+        [this](CCmdUI& ui) { ui.Enable(m_nZoomLevel < GetMaxZoomLevel()); });
+    table.Add(
+        ID_VIEW_ZOOM_RESET, [this] { OnViewZoomReset(); },
+        [this](CCmdUI& ui) { ui.Enable(m_nZoomLevel != 0); });
+    table.Add(
+        ID_VIEW_ZOOM_SELECTION, [this] { OnViewZoomSelection(); },
+        [this](CCmdUI& ui) { ui.Enable(GetSelectionLength() != 0); });
+}
+
+} // namespace mirelo
