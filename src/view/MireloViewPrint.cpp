@@ -59,7 +59,7 @@ void CMireloView::GetPrintedRange(std::uint64_t& nFirst, std::uint64_t& nCount) 
     const std::uint64_t d = static_cast<std::uint64_t>(std::abs(m_nAnchorX - m_nCurrentX));
     nFirst = 0;
     nCount = F;
-    if (d == 0) {
+    if (d == 0 || m_bPrintWholeSound) {
         return;
     }
     if (m_nSelPane >= 1 && m_nSelPane <= 3) {
@@ -142,6 +142,11 @@ void CMireloView::PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int to
         dc.SelectPen(old);
     }
     m_doc.UnlockData();
+}
+
+bool CMireloView::HoldsPrintedRow(int left, int top, int right, int bottom) {
+    const CRowLayout rows = RowsOf(left, top, right, bottom, m_nPixelsPerFrame);
+    return rows.nRows > 0 && rows.nFramesPerRow > 0;
 }
 
 unsigned CMireloView::CountPrintPages(int, int left, int top, int right, int bottom) {
