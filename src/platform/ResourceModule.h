@@ -29,6 +29,12 @@ struct CPrintTexts {
     const char* pszProgressTo;
     const char* pszProgressPage;
     const char* pszProgressCancel;
+    // A layout without room for a row; the question before a job of many pages (%1: pages);
+    // "page %1 of %2" and "pages %1 to %2 of %3".
+    const char* pszNoRoom;
+    const char* pszManyPages;
+    const char* pszPageOf;
+    const char* pszPagesOf;
 };
 
 class CResourceModule {

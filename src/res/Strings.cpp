@@ -120,6 +120,11 @@ constexpr CEntry kEntries[] = {
     {IDS_NO_SOUND_IN_FILE, "%1 にはサウンドが入っていません。"},
     {IDS_RECORD_DEVICE_STOPPED,
      "入力デバイスが %1 秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},
+    {IDS_PRINT_NO_ROOM,
+     "余白と分解能の設定では印刷できません。ﾍﾟｰｼﾞﾚｱｳﾄの設定を確認してください。"},
+    {IDS_PRINT_MANY_PAGES, "%1 ページになります。印刷しますか？"},
+    {IDS_PRINT_PAGE_OF, "ﾍﾟｰｼﾞ %1 / %2"},
+    {IDS_PRINT_PAGES_OF, "ﾍﾟｰｼﾞ %1-%2 / %3"},
 };
 
 constexpr bool HasUniqueIds() {

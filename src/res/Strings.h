@@ -77,6 +77,13 @@ enum EStringID : unsigned {
 
     // a recording whose input device stopped before the record length was reached
     IDS_RECORD_DEVICE_STOPPED = 30205,
+
+    // printing: a layout that leaves no room for a row, the question before a long job (%1:
+    // pages), and the page of pages in the progress window and the preview
+    IDS_PRINT_NO_ROOM = 30650,
+    IDS_PRINT_MANY_PAGES = 30651,
+    IDS_PRINT_PAGE_OF = 30652,
+    IDS_PRINT_PAGES_OF = 30653,
 };
 
 const std::string& LoadString(unsigned nID);
