@@ -76,8 +76,8 @@ TEST_F(PrintLabelTest, MonoPageCarriesItsNameNumberAndRowTimes) {
     // 6732 / 7 = 961.714285, 8976 / 7 = 1282.285714: truncated to the millisecond.
     Load(1, 7, 10000);
     const std::vector<CLabel> expected = {
-        {4489 - 5 * 33, -82, "1 / 1"}, {0, -82, "sound1.wav"},  Time(0, "0:00.000"),
-        Time(1, "5:20.571"),           Time(2, "10:41.142"),    Time(3, "16:01.714"),
+        {4489 - 5 * 33, -82, "1 / 1"}, {0, -82, "sound1.wav"}, Time(0, "0:00.000"),
+        Time(1, "5:20.571"),           Time(2, "10:41.142"),   Time(3, "16:01.714"),
         Time(4, "21:22.285"),
     };
     EXPECT_EQ(Page(1), expected);
@@ -105,9 +105,14 @@ TEST_F(PrintLabelTest, StereoRowsNameTheirLanes) {
     // 16 further left.
     Load(2, 7, 3000);
     const std::vector<CLabel> expected = {
-        {4489 - 165, -82, "1 / 1"}, {0, -82, "sound1.wav"},      Time(0, "0:00.000", 65),
-        {-49, 31, "L"},             {-49, 160, "R"},             Time(1, "5:20.571", 65),
-        {-49, 256 + 31, "L"},       {-49, 256 + 160, "R"},
+        {4489 - 165, -82, "1 / 1"},
+        {0, -82, "sound1.wav"},
+        Time(0, "0:00.000", 65),
+        {-49, 31, "L"},
+        {-49, 160, "R"},
+        Time(1, "5:20.571", 65),
+        {-49, 256 + 31, "L"},
+        {-49, 256 + 160, "R"},
     };
     EXPECT_EQ(Page(1), expected);
 }
@@ -177,7 +182,10 @@ TEST_F(PrintLabelTest, LabelsAreSizedOnPaperWhateverTheResolutionFactor) {
     Layout(20, 20, 10);
     Load(1, 7, 1000);
     const std::vector<CLabel> expected = {
-        {449 - 17, -8, "1 / 3"}, {0, -8, "sound1.wav"}, {-28, 0, "0:00.000"}, {-28, 256, "0:32.000"},
+        {449 - 17, -8, "1 / 3"},
+        {0, -8, "sound1.wav"},
+        {-28, 0, "0:00.000"},
+        {-28, 256, "0:32.000"},
     };
     EXPECT_EQ(Page(1), expected);
 }
