@@ -44,8 +44,10 @@ public:
     // The whole sheet in dots, and the printable area's distance from its top-left corner.
     virtual CSize GetPhysPageSize() = 0;
     virtual CPoint GetPrintingOffset() = 0;
-    // The box of a line of UTF-8 text (its advance, and the font's ascent plus descent) in
-    // logical units, rounded up; and the text drawn with the box's top-left corner at (x, y).
+    // The box of a line of UTF-8 text in logical units, rounded up: its advance, and the
+    // font's ascent, the height above the baseline that holds capitals and digits (descenders
+    // reach below the box by less than a third of it); and the text drawn with the box's
+    // top-left corner at (x, y).
     virtual CSize GetTextExtent(const std::string& strText, int nPoints) = 0;
     virtual void TextOut(int x, int y, const std::string& strText, int nPoints) = 0;
 };

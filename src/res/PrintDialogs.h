@@ -43,7 +43,6 @@ constexpr const char* kPreviewZoomOut = "ｽﾞｰﾑ ｱｳﾄ(&O)";
 constexpr const char* kPreviewClose = "閉じる(&C)";
 constexpr const char* kProgressPrinting = "印刷中";
 constexpr const char* kProgressTo = "を";
-constexpr const char* kProgressPage = "ﾍﾟｰｼﾞ %u";
 constexpr const char* kProgressCancel = "ｷｬﾝｾﾙ";
 
 // The print dialog template of that name; null for any other name.

@@ -58,7 +58,6 @@ public:
             kPreviewClose,
             kProgressPrinting,
             kProgressTo,
-            kProgressPage,
             kProgressCancel,
             mirelo::LoadString(IDS_PRINT_NO_ROOM).c_str(),
             mirelo::LoadString(IDS_PRINT_MANY_PAGES).c_str(),

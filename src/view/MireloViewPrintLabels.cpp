@@ -76,7 +76,8 @@ void CMireloView::PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, un
     if (h <= 0) {
         return;
     }
-    const int g = std::max(h / 4, 1);
+    // The gap beside a label, which also takes a name's descenders.
+    const int g = std::max(h / 3, 1);
     // Above the rows: the page number at the right end, the name from the left end up to a
     // line's height before it.
     if (T >= h + g) {

@@ -1,6 +1,6 @@
 // The labels in a printed page's margins, on the recording printer: its fixed-pitch text makes
 // every position a sum worked out by hand. At 600 dpi an 8-point line is 66 dots high (8 x 600
-// / 72) and each character 33 wide; the gap beside a label is a quarter of the line, 16. With
+// / 72) and each character 33 wide; the gap beside a label is a third of the line, 22. With
 // the default layout L = T = 472, the area is 4489 x 6544 units: 25 rows of 2244 steps.
 
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ public:
 
 class PrintLabelTest : public ::testing::Test, public CLabelledPrint {};
 
-// A time label is right-aligned 16 left of the area, at its row's top.
-CLabel Time(int nRow, const std::string& strText, int nRight = 16) {
+// A time label is right-aligned 22 left of the area, at its row's top.
+CLabel Time(int nRow, const std::string& strText, int nRight = 22) {
     return CLabel{-nRight - 33 * static_cast<int>(strText.size()), 256 * nRow, strText};
 }
 
@@ -76,7 +76,7 @@ TEST_F(PrintLabelTest, MonoPageCarriesItsNameNumberAndRowTimes) {
     // 6732 / 7 = 961.714285, 8976 / 7 = 1282.285714: truncated to the millisecond.
     Load(1, 7, 10000);
     const std::vector<CLabel> expected = {
-        {4489 - 5 * 33, -82, "1 / 1"}, {0, -82, "sound1.wav"}, Time(0, "0:00.000"),
+        {4489 - 5 * 33, -88, "1 / 1"}, {0, -88, "sound1.wav"}, Time(0, "0:00.000"),
         Time(1, "5:20.571"),           Time(2, "10:41.142"),   Time(3, "16:01.714"),
         Time(4, "21:22.285"),
     };
@@ -100,19 +100,19 @@ TEST_F(PrintLabelTest, TimesFromOneHourShowTheHours) {
 }
 
 TEST_F(PrintLabelTest, StereoRowsNameTheirLanes) {
-    // 3000 stereo frames at 7 Hz: rows from frames 0 and 2244. L and R (33 wide) stand 16 left
+    // 3000 stereo frames at 7 Hz: rows from frames 0 and 2244. L and R (33 wide) stand 22 left
     // of the area, centred on the lane centres 64 and 193 (tops 31 and 160); the times another
-    // 16 further left.
+    // 22 further left.
     Load(2, 7, 3000);
     const std::vector<CLabel> expected = {
-        {4489 - 165, -82, "1 / 1"},
-        {0, -82, "sound1.wav"},
-        Time(0, "0:00.000", 65),
-        {-49, 31, "L"},
-        {-49, 160, "R"},
-        Time(1, "5:20.571", 65),
-        {-49, 256 + 31, "L"},
-        {-49, 256 + 160, "R"},
+        {4489 - 165, -88, "1 / 1"},
+        {0, -88, "sound1.wav"},
+        Time(0, "0:00.000", 77),
+        {-55, 31, "L"},
+        {-55, 160, "R"},
+        Time(1, "5:20.571", 77),
+        {-55, 256 + 31, "L"},
+        {-55, 256 + 160, "R"},
     };
     EXPECT_EQ(Page(1), expected);
 }
@@ -122,8 +122,8 @@ TEST_F(PrintLabelTest, LaterPagesCountOnAndRowsWithoutSoundHaveNoTime) {
     // and its second row, from 58344, is the last with sound (the third would start at 60588).
     Load(1, 1000, 60000);
     const std::vector<CLabel> expected = {
-        {4489 - 165, -82, "2 / 2"},
-        {0, -82, "sound1.wav"},
+        {4489 - 165, -88, "2 / 2"},
+        {0, -88, "sound1.wav"},
         Time(0, "0:56.100"),
         Time(1, "0:58.344"),
     };
@@ -131,7 +131,7 @@ TEST_F(PrintLabelTest, LaterPagesCountOnAndRowsWithoutSoundHaveNoTime) {
 }
 
 // Each label is drawn only where its margin holds it: a top margin of at least a line and its
-// gap (82), a left margin as wide as the label and its gaps. 3000 frames at 7 Hz: the widest
+// gap (88), a left margin as wide as the label and its gaps. 3000 frames at 7 Hz: the widest
 // time is the last frame's, 2999 / 7 = 7:08.428 (8 characters, 264 wide).
 TEST_F(PrintLabelTest, LabelsNeedRoomInTheirMargins) {
     struct CCase {
@@ -142,18 +142,18 @@ TEST_F(PrintLabelTest, LabelsNeedRoomInTheirMargins) {
         // 0 mm: nothing at all, as without labels.
         {1, 0, 0, false, false, false},
         {2, 0, 0, false, false, false},
-        // T = 70 (3 mm) is short of 82; 94 (4 mm) holds it.
+        // T = 70 (3 mm) is short of 88; 94 (4 mm) holds it.
         {1, 0, 3, false, false, false},
         {1, 0, 4, true, false, false},
-        // Mono times need 16 + 264 = 280: L = 259 (11 mm) is short, 283 (12 mm) holds them.
-        {1, 11, 0, false, false, false},
-        {1, 12, 0, false, true, false},
-        // Stereo letters need 16 + 33 = 49 (47 at 2 mm, 70 at 3 mm), the times beside them
-        // 16 + 33 + 16 + 264 = 329 (307 at 13 mm, 330 at 14 mm).
+        // Mono times need 22 + 264 = 286: L = 283 (12 mm) is short, 307 (13 mm) holds them.
+        {1, 12, 0, false, false, false},
+        {1, 13, 0, false, true, false},
+        // Stereo letters need 22 + 33 = 55 (47 at 2 mm, 70 at 3 mm), the times beside them
+        // 22 + 33 + 22 + 264 = 341 (330 at 14 mm, 354 at 15 mm).
         {2, 2, 20, true, false, false},
         {2, 3, 20, true, false, true},
-        {2, 13, 20, true, false, true},
-        {2, 14, 20, true, true, true},
+        {2, 14, 20, true, false, true},
+        {2, 15, 20, true, true, true},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.nChannels) + " channels, left " + std::to_string(c.nLeft) +
@@ -176,16 +176,16 @@ TEST_F(PrintLabelTest, LabelsNeedRoomInTheirMargins) {
 }
 
 TEST_F(PrintLabelTest, LabelsAreSizedOnPaperWhateverTheResolutionFactor) {
-    // Reso 10: a unit is 10 dots, so the line is 7 units (66 / 10, up) and its gap 1; L = T =
+    // Reso 10: a unit is 10 dots, so the line is 7 units (66 / 10, up) and its gap 2; L = T =
     // 47, the area 449 x 654: 2 rows of 224 steps, so 1000 frames take 1000 / 448 + 1 = 3
     // pages. "0:00.000" is 27 units (264 / 10, up).
     Layout(20, 20, 10);
     Load(1, 7, 1000);
     const std::vector<CLabel> expected = {
-        {449 - 17, -8, "1 / 3"},
-        {0, -8, "sound1.wav"},
-        {-28, 0, "0:00.000"},
-        {-28, 256, "0:32.000"},
+        {449 - 17, -9, "1 / 3"},
+        {0, -9, "sound1.wav"},
+        {-29, 0, "0:00.000"},
+        {-29, 256, "0:32.000"},
     };
     EXPECT_EQ(Page(1), expected);
 }
@@ -196,8 +196,8 @@ TEST_F(PrintLabelTest, NameIsCutToLeaveTheNumberItsPlace) {
     // keeps 7 and the ellipsis.
     std::vector<CLabel> labels = Page(1, CPrinterSpec{600, 600, {472 + 500, 7016}, {0, 0}});
     ASSERT_GE(labels.size(), 2u);
-    EXPECT_EQ(labels[0], (CLabel{500 - 165, -82, "1 / 1"}));
-    EXPECT_EQ(labels[1], (CLabel{0, -82, "sound1.\xe2\x80\xa6"}));
+    EXPECT_EQ(labels[0], (CLabel{500 - 165, -88, "1 / 1"}));
+    EXPECT_EQ(labels[1], (CLabel{0, -88, "sound1.\xe2\x80\xa6"}));
     // 100 wide: not even the number fits; the rows' times still do (50 steps a row: 50 / 7 =
     // 7.142857 s).
     labels = Page(1, CPrinterSpec{600, 600, {472 + 100, 7016}, {0, 0}});

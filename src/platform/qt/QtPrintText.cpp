@@ -25,7 +25,7 @@ const QFontMetricsF& CQtPrintText::Metrics(int nPoints) {
 
 QSizeF CQtPrintText::Extent(const QString& strText, int nPoints) {
     const QFontMetricsF& metrics = Metrics(nPoints);
-    return QSizeF(metrics.horizontalAdvance(strText), metrics.ascent() + metrics.descent());
+    return QSizeF(metrics.horizontalAdvance(strText), metrics.ascent());
 }
 
 qreal CQtPrintText::Ascent(int nPoints) {

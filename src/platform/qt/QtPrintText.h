@@ -18,7 +18,7 @@ class CQtPrintText {
 public:
     explicit CQtPrintText(int nDpiY) : m_nDpiY(nDpiY) {}
     const QFont& Font(int nPoints);
-    // The advance of the text and the font's ascent plus descent, in device dots.
+    // The advance of the text and the font's ascent, in device dots.
     QSizeF Extent(const QString& strText, int nPoints);
     qreal Ascent(int nPoints);
 
