@@ -7,7 +7,8 @@
 //
 // A PDF is written whole or not at all: into a temporary beside OUT, checked to be a whole PDF
 // and then renamed over OUT, so a failure ends with its reason and keeps the old file. A job
-// whose PDF would pass the writer's limit is refused before its first page.
+// whose layout leaves no room for a row, or whose PDF would pass the writer's limit, is refused
+// before its first page.
 
 #include <cerrno>
 #include <cstdint>
@@ -34,11 +35,13 @@
 #include "platform/ReplacingFile.h"
 #include "platform/TempFiles.h"
 #include "platform/qt/QtDesktopStart.h"
+#include "platform/qt/QtMeasureDC.h"
 #include "platform/qt/QtPdfSize.h"
 #include "platform/qt/QtPrinterJob.h"
 #include "print/PrintLayout.h"
 #include "res/PrintDialogs.h"
 #include "res/ResourceModule.h"
+#include "res/Strings.h"
 #include "view/MireloView.h"
 
 namespace mirelo::cli {
@@ -172,6 +175,10 @@ int Print(CMireloView& view, CCliSession& session, CReplacingFile* pOut,
         printer.setPrinterName(QString::fromStdString(*printerName));
     }
     printer.setDocName(QString::fromStdString(session.Doc().GetTitle()));
+    if (!JobHasRoom(view, GeometryOf(printer))) {
+        std::fprintf(stderr, "mirelo-cli: %s\n", LoadString(IDS_PRINT_NO_ROOM).c_str());
+        return kExitFailed;
+    }
     // A printer is sent a PDF too: neither can hold a job past the writer's limit.
     const unsigned nJobPages = CountJobPages(view, GeometryOf(printer));
     const std::uint64_t nEstimate = EstimatePdfBytes(view, printer, nJobPages);

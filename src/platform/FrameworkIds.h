@@ -1,6 +1,7 @@
 // The framework's own identifiers: its standard messages and names in the string table, the
-// commands and panes the main window realises itself, and the controls the print dialog looks
-// up in its template. A program's resource script holds the texts and templates under them.
+// commands and panes the main window realises itself, and the controls the print dialog and
+// the printer set-up dialog look up in their templates. A program's resource script holds the texts
+// and templates under them.
 #pragma once
 
 namespace mirelo {
@@ -46,6 +47,14 @@ enum EPrintDialogControlID : int {
     IDC_PRINT_RANGE = 1072,
     IDC_PRINT_PRINTER_NAME = 1088,
     IDC_PRINT_PRINTER_LABEL = 1093,
+};
+
+// The printer set-up dialog's controls.
+enum EPrinterSetupControlID : int {
+    IDC_SETUP_PORTRAIT = 1056,
+    IDC_SETUP_LANDSCAPE = 1057,
+    IDC_SETUP_PAPER = 1137,
+    IDC_SETUP_PRINTER = 1139,
 };
 
 } // namespace mirelo

@@ -7,9 +7,11 @@
 // dots with a window extent of 1 by 1: device = (logical - window origin) * extent, measured
 // from the printable area's corner. Clipping is in logical units of the mapping when it is set
 // and stays where it was put on paper. RestoreDC(-1) returns to the state of the last SaveDC.
+// Text is black, in the program's font at a size in points on paper, whatever the mapping.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/DrawContext.h"
 
@@ -42,6 +44,12 @@ public:
     // The whole sheet in dots, and the printable area's distance from its top-left corner.
     virtual CSize GetPhysPageSize() = 0;
     virtual CPoint GetPrintingOffset() = 0;
+    // The box of a line of UTF-8 text in logical units, rounded up: its advance, and the
+    // font's ascent, the height above the baseline that holds capitals and digits (descenders
+    // reach below the box by less than a third of it); and the text drawn with the box's
+    // top-left corner at (x, y).
+    virtual CSize GetTextExtent(const std::string& strText, int nPoints) = 0;
+    virtual void TextOut(int x, int y, const std::string& strText, int nPoints) = 0;
 };
 
 // The print dialog's settings a view asks for before the job.
@@ -62,6 +70,9 @@ struct CPrintInfo {
     unsigned m_nCurPage = 1;
     // Cleared by the page that ends the job.
     bool m_bContinuePrinting = true;
+    // Set by a page whose area inside the margins holds no row or no frame step: the layout
+    // leaves nothing to print on this printer.
+    bool m_bNoRoom = false;
     // No dialog: the default printer or the one named for the job.
     bool m_bDirect = false;
     bool m_bPreview = false;

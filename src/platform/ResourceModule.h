@@ -14,7 +14,7 @@
 namespace mirelo {
 
 // The texts of printing: the message of a job that cannot start, the preview's bar, and the
-// progress window of a job (the page text with %u for the page number).
+// progress window of a job.
 struct CPrintTexts {
     const char* pszStartFailed;
     const char* pszPreviewPrint;
@@ -27,8 +27,13 @@ struct CPrintTexts {
     const char* pszPreviewClose;
     const char* pszProgressPrinting;
     const char* pszProgressTo;
-    const char* pszProgressPage;
     const char* pszProgressCancel;
+    // A layout without room for a row; the question before a job of many pages (%1: pages);
+    // "page %1 of %2" and "pages %1 to %2 of %3".
+    const char* pszNoRoom;
+    const char* pszManyPages;
+    const char* pszPageOf;
+    const char* pszPagesOf;
 };
 
 class CResourceModule {

@@ -1,5 +1,6 @@
 #include "platform/StallGuard.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace mirelo {
@@ -56,16 +57,26 @@ void CStallGuard::Watch() {
 }
 
 void CHeldMessageBox::Show(const std::string& strText, EIcon eIcon) {
+    std::fprintf(stderr, "mirelo: %s\n", strText.c_str());
     m_guard.Hold();
     m_box.Show(strText, eIcon);
     m_guard.Progress();
 }
 
 CMessageBox::EAnswer CHeldMessageBox::AskYesNoCancel(const std::string& strText) {
+    std::fprintf(stderr, "mirelo: %s\n", strText.c_str());
     m_guard.Hold();
     EAnswer eAnswer = m_box.AskYesNoCancel(strText);
     m_guard.Progress();
     return eAnswer;
+}
+
+bool CHeldMessageBox::AskYesNo(const std::string& strText) {
+    std::fprintf(stderr, "mirelo: %s\n", strText.c_str());
+    m_guard.Hold();
+    const bool bYes = m_box.AskYesNo(strText);
+    m_guard.Progress();
+    return bYes;
 }
 
 } // namespace mirelo

@@ -6,7 +6,8 @@
 //
 // Rules of use: one guard for the run, made before its first wait; Progress and Hold may be
 // called from the thread that runs the job. CHeldMessageBox shows another message box with
-// the guard held.
+// the guard held, and writes each of its texts to standard error too ("mirelo: TEXT"), so that
+// a run from a terminal or a script says why it ended even when the box was answered.
 #pragma once
 
 #include <chrono>
@@ -47,6 +48,7 @@ public:
     CHeldMessageBox(CMessageBox& box, CStallGuard& guard) : m_box(box), m_guard(guard) {}
     void Show(const std::string& strText, EIcon eIcon) override;
     EAnswer AskYesNoCancel(const std::string& strText) override;
+    bool AskYesNo(const std::string& strText) override;
 
 private:
     CMessageBox& m_box;

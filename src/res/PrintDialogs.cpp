@@ -42,6 +42,22 @@ const CDialogItem kMyPrintItems[] = {
     {IDC_PRINT_HELP, BUTTON, "&Help", 168, 57, 50, 14},
 };
 
+constexpr EControlKind LIST = EControlKind::DropDownList;
+
+const CDialogItem kPrintSetupItems[] = {
+    {-1, GROUP, "ﾌﾟﾘﾝﾀ", 7, 7, 212, 32},
+    {-1, TEXT, "ﾌﾟﾘﾝﾀ名(&N):", 14, 21, 50, 8},
+    {IDC_SETUP_PRINTER, LIST, "", 66, 19, 146, 60},
+    {-1, GROUP, "用紙", 7, 44, 120, 42},
+    {-1, TEXT, "ｻｲｽﾞ(&Z):", 14, 60, 32, 8},
+    {IDC_SETUP_PAPER, LIST, "", 48, 58, 72, 80},
+    {-1, GROUP, "印刷の向き", 133, 44, 86, 42},
+    {IDC_SETUP_PORTRAIT, RADIO, "縦(&O)", 142, 56, 60, 10},
+    {IDC_SETUP_LANDSCAPE, RADIO, "横(&A)", 142, 70, 60, 10},
+    {1, OK, "OK", 115, 96, 50, 14},
+    {2, BUTTON, "ｷｬﾝｾﾙ", 169, 96, 50, 14},
+};
+
 } // namespace
 
 const CDialogTemplate g_dlgPageLayout = {IDD_PAGE_LAYOUT, "ﾍﾟｰｼﾞﾚｱｳﾄの設定", 199, 111, kFont,
@@ -49,7 +65,13 @@ const CDialogTemplate g_dlgPageLayout = {IDD_PAGE_LAYOUT, "ﾍﾟｰｼﾞﾚｱ
 const CDialogTemplate g_dlgMyPrint = {IDD_MYPRINTDLG, "Print", 226,          77,
                                       kFont,          kPoints, kMyPrintItems};
 
+const CDialogTemplate g_dlgPrintSetup = {IDD_PRINTSETUPDLG, "ﾌﾟﾘﾝﾀの設定",   226, 117, kFont,
+                                         kPoints,           kPrintSetupItems};
+
 const CDialogTemplate* FindPrintTemplate(const std::string& strName) {
+    if (strName == "PRINTSETUPDLG") {
+        return &g_dlgPrintSetup;
+    }
     return strName == "MYPRINTDLG" ? &g_dlgMyPrint : nullptr;
 }
 

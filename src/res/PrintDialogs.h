@@ -1,5 +1,6 @@
-// The templates of printing: the page layout dialog (451) and the print dialog "MYPRINTDLG",
-// which stands in for the desktop's print dialog layout.
+// The templates of printing: the page layout dialog (451), the print dialog "MYPRINTDLG",
+// which stands in for the desktop's print dialog layout, and the printer set-up dialog
+// "PRINTSETUPDLG" (printer, paper and orientation; nothing that prints).
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ enum EPrintDialogID : int {
     IDD_PAGE_LAYOUT = 451,
     // The print dialog's template is known by its name; this number only identifies it here.
     IDD_MYPRINTDLG = 1538,
+    IDD_PRINTSETUPDLG = 1539,
 };
 
 enum EPrintControlID : int {
@@ -26,6 +28,7 @@ enum EPrintControlID : int {
 
 extern const CDialogTemplate g_dlgPageLayout;
 extern const CDialogTemplate g_dlgMyPrint;
+extern const CDialogTemplate g_dlgPrintSetup;
 
 // The texts of printing: the message of a job that cannot start, the preview's bar, and the
 // progress window of a job.
@@ -40,7 +43,6 @@ constexpr const char* kPreviewZoomOut = "ｽﾞｰﾑ ｱｳﾄ(&O)";
 constexpr const char* kPreviewClose = "閉じる(&C)";
 constexpr const char* kProgressPrinting = "印刷中";
 constexpr const char* kProgressTo = "を";
-constexpr const char* kProgressPage = "ﾍﾟｰｼﾞ %u";
 constexpr const char* kProgressCancel = "ｷｬﾝｾﾙ";
 
 // The print dialog template of that name; null for any other name.

@@ -47,9 +47,22 @@ public:
     const char* GetHelpGuideHtml() const override { return mirelo::GetHelpGuideHtml(); }
     const CPrintTexts& GetPrintTexts() const override {
         static const CPrintTexts texts = {
-            kPrintStartFailed, kPreviewPrint,  kPreviewNext,    kPreviewPrev,  kPreviewOnePage,
-            kPreviewTwoPages,  kPreviewZoomIn, kPreviewZoomOut, kPreviewClose, kProgressPrinting,
-            kProgressTo,       kProgressPage,  kProgressCancel,
+            kPrintStartFailed,
+            kPreviewPrint,
+            kPreviewNext,
+            kPreviewPrev,
+            kPreviewOnePage,
+            kPreviewTwoPages,
+            kPreviewZoomIn,
+            kPreviewZoomOut,
+            kPreviewClose,
+            kProgressPrinting,
+            kProgressTo,
+            kProgressCancel,
+            mirelo::LoadString(IDS_PRINT_NO_ROOM).c_str(),
+            mirelo::LoadString(IDS_PRINT_MANY_PAGES).c_str(),
+            mirelo::LoadString(IDS_PRINT_PAGE_OF).c_str(),
+            mirelo::LoadString(IDS_PRINT_PAGES_OF).c_str(),
         };
         return texts;
     }

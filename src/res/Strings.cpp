@@ -153,6 +153,11 @@ constexpr CEntry kEntries[] = {
     {32901, "波形を縮小して表示\n縮小"},
     {32902, "詳細表示を元の倍率 (1 ﾌﾚｰﾑ 2 ﾋﾟｸｾﾙ) に戻す\n元の倍率"},
     {32903, "選択範囲全体が見える倍率で表示\n選択範囲に合わせる"},
+    {IDS_PRINT_NO_ROOM,
+     "余白と分解能の設定では印刷できません。ﾍﾟｰｼﾞﾚｱｳﾄの設定を確認してください。"},
+    {IDS_PRINT_MANY_PAGES, "%1 ページになります。印刷しますか？"},
+    {IDS_PRINT_PAGE_OF, "ﾍﾟｰｼﾞ %1 / %2"},
+    {IDS_PRINT_PAGES_OF, "ﾍﾟｰｼﾞ %1-%2 / %3"},
 };
 
 constexpr bool HasUniqueIds() {

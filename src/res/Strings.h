@@ -103,6 +103,12 @@ enum EStringID : unsigned {
     IDS_CLIP_PASTE_BUSY = 30772,
     // the status bar's first pane while the view has a cursor
     IDS_CURSOR_TIME = 30720,
+    // printing: a layout that leaves no room for a row, the question before a long job (%1:
+    // pages), and the page of pages in the progress window and the preview
+    IDS_PRINT_NO_ROOM = 30650,
+    IDS_PRINT_MANY_PAGES = 30651,
+    IDS_PRINT_PAGE_OF = 30652,
+    IDS_PRINT_PAGES_OF = 30653,
 };
 
 const std::string& LoadString(unsigned nID);

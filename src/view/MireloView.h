@@ -132,7 +132,10 @@ public:
     // Printing, defined in MireloViewPrint*.cpp: the four hooks the print job and the preview
     // call, the renderers of one page (the rectangle in the page's logical units, pages from 1)
     // and the page count. The print dialog comes from the framework, the layout from the
-    // settings, both attached before the first job.
+    // settings, both attached before the first job. The dialog's range buttons decide what a
+    // job prints: its selection button chosen, the selection; otherwise the whole sound. A page
+    // labels its margins where they have room: the document's name and the page number above
+    // the rows, the time of each row's first frame (and the lanes' L and R) left of it.
     bool OnPreparePrinting(CPrintInfo& info) override;
     void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) override;
     void OnPrint(CPrintDC& dc, CPrintInfo& info) override;
@@ -276,6 +279,11 @@ private:
     // The four printed renderers share this: bits 8 or 16, lanes 1 or 2.
     void PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int top, int right, int bottom,
                        unsigned nPage);
+    // Whether a drawing rectangle holds at least one row of one frame step.
+    bool HoldsPrintedRow(int left, int top, int right, int bottom);
+    // The labels of a page whose area (0, 0, W, H) has margins L wide and T high before it.
+    void PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, unsigned nPage,
+                           unsigned nPages);
 
     // The selection offered to the clipboard; false when nothing was offered.
     bool CopySelection();
@@ -290,6 +298,8 @@ private:
     CPrintFramework* m_pPrintFramework = nullptr;
     CProfile* m_pLayoutProfile = nullptr;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> m_printedRange;
+    // The job's dialog chose the whole sound over a selection.
+    bool m_bPrintWholeSound = false;
     // The overview's min/max summary, and while an edit runs the bytes it leaves unchanged.
     CWaveSummary m_summary;
     std::uint32_t m_dwUnchangedBytes = 0;

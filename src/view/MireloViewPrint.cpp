@@ -57,7 +57,7 @@ void CMireloView::GetPrintedRange(std::uint64_t& nFirst, std::uint64_t& nCount) 
         nChannels == 0 || nBytes == 0 ? 0 : m_doc.GetDataSize() / nChannels / nBytes;
     nFirst = 0;
     nCount = F;
-    if (HasSelection()) {
+    if (HasSelection() && !m_bPrintWholeSound) {
         GetSelectionFrames(nFirst, nCount);
     }
 }
@@ -133,6 +133,11 @@ void CMireloView::PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int to
         dc.SelectPen(old);
     }
     m_doc.UnlockData();
+}
+
+bool CMireloView::HoldsPrintedRow(int left, int top, int right, int bottom) {
+    const CRowLayout rows = RowsOf(left, top, right, bottom, m_nPixelsPerFrame);
+    return rows.nRows > 0 && rows.nFramesPerRow > 0;
 }
 
 unsigned CMireloView::CountPrintPages(int, int left, int top, int right, int bottom) {

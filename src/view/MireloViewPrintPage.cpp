@@ -1,5 +1,6 @@
-// The view's printing hooks: the print dialog's settings, and one page in a coordinate system of
-// square logical units measured from the margins, drawn by the renderer of the current format.
+// The view's printing hooks: the print dialog's settings and the range it chose, and one page in
+// a coordinate system of square logical units measured from the margins, drawn by the renderer
+// of the current format, with its labels in the margins.
 
 #include "platform/FrameReports.h"
 #include "platform/Profile.h"
@@ -25,12 +26,20 @@ bool CMireloView::OnPreparePrinting(CPrintInfo& info) {
     info.m_pszTemplateName = "MYPRINTDLG";
     info.SetMinPage(1);
     info.SetMaxPage(kUnknownLastPage);
-    return m_pPrintFramework != nullptr && m_pPrintFramework->DoPreparePrinting(info);
+    m_bPrintWholeSound = false;
+    if (m_pPrintFramework == nullptr || !m_pPrintFramework->DoPreparePrinting(info)) {
+        return false;
+    }
+    // The dialog leaves the selection flag set only when its selection button stayed chosen.
+    m_bPrintWholeSound = (info.m_dwFlags & PD_SELECTION) == 0;
+    return true;
 }
 
 void CMireloView::OnBeginPrinting(CPrintDC&, CPrintInfo&) {}
 
-void CMireloView::OnEndPrinting(CPrintDC&, CPrintInfo&) {}
+void CMireloView::OnEndPrinting(CPrintDC&, CPrintInfo&) {
+    m_bPrintWholeSound = false;
+}
 
 void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
     const CPrintLayout layout =
@@ -49,6 +58,7 @@ void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
     if (Dx <= 0 || Dy <= 0) {
         info.SetMaxPage(1);
         info.m_bContinuePrinting = false;
+        info.m_bNoRoom = true;
         return;
     }
     const int offX = static_cast<int>(offset.x / static_cast<double>(Dx) * 25.4);
@@ -82,6 +92,13 @@ void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
         L;
     const int H =
         static_cast<int>(page.cy / Sy - static_cast<double>(Dy * offY) / Sy * kInchesPerMm) - B - T;
+    const unsigned nPages = CountPrintPages(R, 0, 0, W, H);
+    if (HoldsPrintedRow(0, 0, W, H)) {
+        // Outside the clip: the labels stand in the margins.
+        PrintMarginLabels(dc, L, T, W, H, info.m_nCurPage, nPages);
+    } else {
+        info.m_bNoRoom = true;
+    }
     dc.IntersectClipRect(CRect{0, 0, W, H});
 
     const bool bMono = m_frame.GetChannels() == 1;
@@ -95,7 +112,6 @@ void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
     }
     dc.RestoreDC(-1);
 
-    const unsigned nPages = CountPrintPages(R, 0, 0, W, H);
     if (info.m_nCurPage >= nPages) {
         info.SetMaxPage(nPages);
         info.m_bContinuePrinting = false;

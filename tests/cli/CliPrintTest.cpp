@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -411,6 +413,215 @@ TEST_F(CliPrint, PdfReplacesTheOldFileWhole) {
     struct stat link {};
     ASSERT_EQ(lstat(dir.File("link.pdf").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
+}
+
+// A label as poppler reads it back: the words of one line that stand close together, joined
+// by spaces, with their box in points from the page's top-left corner.
+struct CReadLabel {
+    std::string strText;
+    double xMin, yMin, xMax, yMax;
+};
+
+double Attribute(const std::string& strLine, const std::string& strName) {
+    const std::size_t n = strLine.find(strName + "=\"");
+    return n == std::string::npos ? -1 : std::atof(strLine.c_str() + n + strName.size() + 2);
+}
+
+std::vector<CReadLabel> ReadLabels(const std::string& strPdf, int nPage) {
+    test::CRunResult r =
+        test::RunProgram("/usr/bin/pdftotext", {"-bbox", "-f", std::to_string(nPage), "-l",
+                                                std::to_string(nPage), strPdf, "-"});
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    std::vector<CReadLabel> labels;
+    std::istringstream in(r.strOut);
+    for (std::string strLine; std::getline(in, strLine);) {
+        const std::size_t nOpen = strLine.find("<word ");
+        if (nOpen == std::string::npos) {
+            continue;
+        }
+        const std::size_t nStart = strLine.find('>', nOpen) + 1;
+        CReadLabel word{strLine.substr(nStart, strLine.find("</word>") - nStart),
+                        Attribute(strLine, "xMin"), Attribute(strLine, "yMin"),
+                        Attribute(strLine, "xMax"), Attribute(strLine, "yMax")};
+        // A word beside the last one on its line, a space's width or so away: the same label.
+        if (!labels.empty() && std::abs(labels.back().yMin - word.yMin) < 0.5 &&
+            word.xMin > labels.back().xMax && word.xMin - labels.back().xMax < 4) {
+            labels.back().strText += " " + word.strText;
+            labels.back().xMax = word.xMax;
+        } else {
+            labels.push_back(word);
+        }
+    }
+    return labels;
+}
+
+// Pages of a Letter sheet at 100 dpi with 20 mm margins (see the top of this file): one unit is
+// 0.72 pt, the area starts 56.16 pt from the top and left edges and ends at the right one, and
+// a row is 184.32 pt high.
+constexpr double kUnit = 0.72;
+constexpr double kAreaEdge = 78 * kUnit;
+constexpr double kRowPt = 256 * kUnit;
+
+struct CExpectedLabel {
+    std::string strText;
+    // -1: above the rows; otherwise the row beside which it stands.
+    int nRow;
+};
+
+// Every label of the page, each where it belongs: the name at the area's left end and the page
+// number at its right end above the rows; a time at its row's top, an L in the row's upper lane
+// and an R in its lower one, left of the area.
+void ExpectLabels(std::vector<CReadLabel> labels, const std::vector<CExpectedLabel>& want) {
+    EXPECT_EQ(labels.size(), want.size());
+    for (const CExpectedLabel& w : want) {
+        SCOPED_TRACE(w.strText + " row " + std::to_string(w.nRow));
+        const double dRowTop = kAreaEdge + w.nRow * kRowPt;
+        auto it = std::find_if(labels.begin(), labels.end(), [&](const CReadLabel& l) {
+            return l.strText == w.strText &&
+                   (w.nRow < 0 || (l.yMin > dRowTop - 1 && l.yMin < dRowTop + kRowPt));
+        });
+        ASSERT_NE(it, labels.end());
+        if (w.nRow < 0) {
+            EXPECT_LE(it->yMax, kAreaEdge);
+            EXPECT_GE(it->yMin, 0);
+            if (w.strText.find(" / ") != std::string::npos) {
+                EXPECT_NEAR(it->xMax, 612, 1.5);
+            } else {
+                EXPECT_NEAR(it->xMin, kAreaEdge, 0.5);
+            }
+        } else {
+            EXPECT_LT(it->xMax, kAreaEdge);
+            EXPECT_GE(it->xMin, 0);
+            if (w.strText == "L") {
+                EXPECT_LE(it->yMax, dRowTop + 128 * kUnit);
+            } else if (w.strText == "R") {
+                EXPECT_GE(it->yMin, dRowTop + 129 * kUnit);
+                EXPECT_LE(it->yMax, dRowTop + 257 * kUnit);
+            } else {
+                EXPECT_NEAR(it->yMin, dRowTop, 1.0);
+            }
+        }
+        labels.erase(it);
+    }
+}
+
+TEST_F(CliPrint, PagesCarryTheirNameNumberAndRowTimes) {
+    if (!HasTool("pdftotext")) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    // 386 frames a row at 8000 Hz: the rows start at k x 48.25 ms, shown truncated.
+    const std::string strMono = dir.File("mono.wav");
+    test::WriteFile(strMono, test::PcmWave(1, 8000, 16,
+                                           test::Samples16(std::vector<std::int16_t>(3000, 9000))));
+    const std::string strStereo = dir.File("stereo.wav");
+    test::WriteFile(
+        strStereo,
+        test::PcmWave(2, 8000, 16, test::Samples16(std::vector<std::int16_t>(2 * 1500, 9000))));
+    struct {
+        std::string strIn;
+        std::vector<std::vector<CExpectedLabel>> pages;
+    } cases[] = {
+        // 3000 frames: 3 pages; the third's last row (from frame 3088) holds no sound.
+        {strMono,
+         {{{"mono.wav", -1}, {"1 / 3", -1}, {"0:00.000", 0}, {"0:00.048", 1}, {"0:00.096", 2}},
+          {{"mono.wav", -1}, {"2 / 3", -1}, {"0:00.144", 0}, {"0:00.193", 1}, {"0:00.241", 2}},
+          {{"mono.wav", -1}, {"3 / 3", -1}, {"0:00.289", 0}, {"0:00.337", 1}}}},
+        // 1500 stereo frames: 2 pages.
+        {strStereo,
+         {{{"stereo.wav", -1},
+           {"1 / 2", -1},
+           {"0:00.000", 0},
+           {"L", 0},
+           {"R", 0},
+           {"0:00.048", 1},
+           {"L", 1},
+           {"R", 1},
+           {"0:00.096", 2},
+           {"L", 2},
+           {"R", 2}},
+          {{"stereo.wav", -1}, {"2 / 2", -1}, {"0:00.144", 0}, {"L", 0}, {"R", 0}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strIn);
+        const std::string strPdf = dir.File("labels.pdf");
+        auto r = Run({"print", c.strIn, "-o", strPdf, "--dpi", "100", "--paper", "Letter", "--left",
+                      "20", "--top", "20", "--right", "0", "--bottom", "0"});
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        ASSERT_EQ(PdfPages(strPdf), static_cast<int>(c.pages.size()));
+        for (std::size_t i = 0; i < c.pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            ExpectLabels(ReadLabels(strPdf, static_cast<int>(i) + 1), c.pages[i]);
+        }
+    }
+}
+
+TEST_F(CliPrint, RowsFromOneHourShowTheHours) {
+    if (!HasTool("pdftotext")) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    // 28,900,000 silent 8-bit frames at 8000 Hz (a sparse file): a little over an hour. From
+    // frame 28812345 (3601.543125 s) three rows of 386: 1:00:01.543, .591 and .639.
+    const std::string strIn = dir.File("hour.wav");
+    {
+        const std::uint32_t nFrames = 28900000;
+        Bytes header = test::PcmWave(1, 8000, 8, Bytes{});
+        const std::uint32_t nRiff = 36 + nFrames;
+        std::memcpy(&header[4], &nRiff, 4);
+        std::memcpy(&header[40], &nFrames, 4);
+        test::WriteFile(strIn, header);
+        ASSERT_EQ(truncate(strIn.c_str(), static_cast<off_t>(header.size() + nFrames)), 0);
+    }
+    const std::string strPdf = dir.File("hour.pdf");
+    auto r =
+        Run({"print", strIn, "-o", strPdf, "--frames", "28812345:1000", "--dpi", "100", "--paper",
+             "Letter", "--left", "20", "--top", "20", "--right", "0", "--bottom", "0"});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(r.strOut, "pages: 1\n");
+    ExpectLabels(ReadLabels(strPdf, 1), {{"hour.wav", -1},
+                                         {"1 / 1", -1},
+                                         {"1:00:01.543", 0},
+                                         {"1:00:01.591", 1},
+                                         {"1:00:01.639", 2}});
+}
+
+TEST_F(CliPrint, ZeroMarginsPrintNoLabelsAndTheRowsAtTheEdges) {
+    if (!HasTool("pdftotext") || !HasTool("pdftoppm")) {
+        GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+    }
+    // 850 x 1100 units: 4 rows of 425 steps, 1700 frames a page; 3000 frames take 2 pages.
+    auto r = Run({"print", Level(3000), "-o", dir.File("bare.pdf"), "--dpi", "100", "--paper",
+                  "Letter", "--left", "0", "--top", "0", "--right", "0", "--bottom", "0"});
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(r.strOut, "pages: 2\n");
+    for (int nPage : {1, 2}) {
+        EXPECT_TRUE(ReadLabels(dir.File("bare.pdf"), nPage).empty()) << nPage;
+    }
+    std::vector<CPicture> pages = Pictures(dir.File("bare.pdf"));
+    ASSERT_EQ(pages.size(), 2u);
+    // Row 0's centre line at 128, the level 63 above it at 65; row 1 256 lower; white between.
+    for (int x : {2, 400, 840}) {
+        SCOPED_TRACE(x);
+        EXPECT_LT(pages[0].DarkestNear(x, 65), 64);
+        EXPECT_LT(pages[0].DarkestNear(x, 128), 230);
+        EXPECT_GT(pages[0].DarkestNear(x, 128), 100);
+        EXPECT_EQ(pages[0].At(x, 100), 255);
+        EXPECT_EQ(pages[0].At(x, 20), 255);
+        EXPECT_LT(pages[0].DarkestNear(x, 65 + 256), 64);
+    }
+}
+
+TEST_F(CliPrint, LayoutWithoutRoomForARowIsRefused) {
+    // Letter at 72 dpi with units of 10 dots: 61 x 79 units, less 14 for each 50 mm margin,
+    // leaves 33 x 51, under one 256-unit row.
+    const std::string strPdf = dir.File("none.pdf");
+    auto r = Run({"print", Level(100), "-o", strPdf, "--dpi", "72", "--paper", "Letter", "--reso",
+                  "10", "--left", "50", "--right", "50", "--top", "50", "--bottom", "50"});
+    EXPECT_EQ(r.nStatus, 1);
+    EXPECT_EQ(r.strOut, "");
+    EXPECT_EQ(r.strErr, "mirelo-cli: 余白と分解能の設定では印刷できません。ﾍﾟｰｼﾞﾚｱｳﾄの設定を確認"
+                        "してください。\n");
+    EXPECT_FALSE(std::filesystem::exists(strPdf));
     EXPECT_EQ(Temporaries(dir.Path()), std::vector<std::string>{});
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/StallGuard.h"
 #include "support/Subprocess.h"
@@ -41,6 +43,47 @@ TEST(StallGuard, ProgressAndHoldKeepTheRunGoing) {
                   },
                   30),
               0);
+}
+
+// The box a held box shows: what it was asked, answering as told.
+class CAnsweringBox : public CMessageBox {
+public:
+    void Show(const std::string& strText, EIcon) override { m_asked.push_back(strText); }
+    EAnswer AskYesNoCancel(const std::string& strText) override {
+        m_asked.push_back(strText);
+        return EAnswer::Cancel;
+    }
+    bool AskYesNo(const std::string& strText) override {
+        m_asked.push_back(strText);
+        return m_bYes;
+    }
+    std::vector<std::string> m_asked;
+    bool m_bYes = false;
+};
+
+TEST(StallGuard, HeldBoxShowsItsTextsAndWritesThemToStandardError) {
+    CStallGuard guard(60s, "stalled\n");
+    CAnsweringBox box;
+    CHeldMessageBox held(box, guard);
+    testing::internal::CaptureStderr();
+    held.Show("印刷を開始できませんでした。", CMessageBox::EIcon::Exclamation);
+    box.m_bYes = true;
+    const bool bYes = held.AskYesNo("51 ページになります。印刷しますか？");
+    box.m_bYes = false;
+    const bool bNo = held.AskYesNo("52 ページになります。印刷しますか？");
+    const CMessageBox::EAnswer eAnswer = held.AskYesNoCancel("保存しますか？");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "mirelo: 印刷を開始できませんでした。\n"
+              "mirelo: 51 ページになります。印刷しますか？\n"
+              "mirelo: 52 ページになります。印刷しますか？\n"
+              "mirelo: 保存しますか？\n");
+    EXPECT_TRUE(bYes);
+    EXPECT_FALSE(bNo);
+    EXPECT_EQ(eAnswer, CMessageBox::EAnswer::Cancel);
+    EXPECT_EQ(box.m_asked,
+              (std::vector<std::string>{"印刷を開始できませんでした。",
+                                        "51 ページになります。印刷しますか？",
+                                        "52 ページになります。印刷しますか？", "保存しますか？"}));
 }
 
 } // namespace

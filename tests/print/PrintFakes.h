@@ -1,8 +1,11 @@
 // A printer's drawing context for tests: a printer of a chosen resolution, sheet and printable
 // area, that records the drawing calls as the view's recording context does, and the page
-// coordinate system (viewport extent, window origin, clip) in force when each page drew.
+// coordinate system (viewport extent, window origin, clip) in force when each page drew. Its
+// text is a fixed-pitch face: each character half as wide as the size is high, a line as high
+// as the size, in the printer's dots; the texts drawn are kept apart from the lines.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/PrintContext.h"
@@ -71,6 +74,28 @@ public:
     }
     CSize GetPhysPageSize() override { return m_printer.page; }
     CPoint GetPrintingOffset() override { return m_printer.offset; }
+    CSize GetTextExtent(const std::string& strText, int nPoints) override {
+        int nChars = 0;
+        for (char c : strText) {
+            nChars += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+        }
+        const int nDots = nPoints * m_printer.nDpiY / 72;
+        const CSize unit =
+            m_state.eMode == EMapMode::Anisotropic ? m_state.viewportExt : CSize{1, 1};
+        return CSize{(nChars * nDots / 2 + unit.cx - 1) / unit.cx, (nDots + unit.cy - 1) / unit.cy};
+    }
+    void TextOut(int x, int y, const std::string& strText, int nPoints) override {
+        m_texts.push_back(CText{x, y, strText, nPoints, !m_state.clips.empty()});
+    }
+
+    struct CText {
+        int x;
+        int y;
+        std::string strText;
+        int nPoints;
+        bool bClipped; // drawn after the page set its clip
+    };
+    std::vector<CText> m_texts;
 
     // The state in which the last page set its clip, and the one of the last line drawn.
     CMapState m_lastPageState;

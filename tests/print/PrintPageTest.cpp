@@ -296,5 +296,56 @@ TEST(PreparePrintingTest, DialogSettingsFollowTheSelection) {
     EXPECT_EQ(framework.m_nCalls, 2);
 }
 
+// A print dialog whose range buttons the user left as given, or set to all.
+class CChoosingFramework : public CPrintFramework {
+public:
+    bool DoPreparePrinting(CPrintInfo& info) override {
+        if (m_bChooseAll) {
+            info.m_dwFlags &= ~PD_SELECTION;
+        }
+        return true;
+    }
+    bool m_bChooseAll = false;
+};
+
+TEST(PreparePrintingTest, TheDialogsRangeButtonDecidesWhatIsPrinted) {
+    CViewFixture fx;
+    fx.m_window.m_nWidth = 80; // 100 frames per column
+    fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(8000, 0)));
+    CChoosingFramework framework;
+    fx.m_view.AttachPrinting(&framework, nullptr);
+    // Overview columns 5 to 15: frames 500 to 1499.
+    Drag(fx.m_view, 15, 5, 80);
+    struct {
+        bool bChooseAll;
+        std::uint64_t nFirst, nCount;
+    } cases[] = {{false, 500, 1000}, {true, 0, 8000}, {false, 500, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bChooseAll ? "all" : "selection");
+        framework.m_bChooseAll = c.bChooseAll;
+        CPrintInfo info;
+        ASSERT_TRUE(fx.m_view.OnPreparePrinting(info));
+        std::uint64_t S = 1;
+        std::uint64_t N = 1;
+        fx.m_view.GetPrintedRange(S, N);
+        EXPECT_EQ(S, c.nFirst);
+        EXPECT_EQ(N, c.nCount);
+        // 1000 x 1100 units hold 2000 frames a page.
+        EXPECT_EQ(fx.m_view.CountPrintPages(1, 0, 0, 1000, 1100), c.nCount / 2000 + 1);
+    }
+    // The choice lasts for its job: once it ends, the selection is what a preview shows.
+    framework.m_bChooseAll = true;
+    CPrintInfo info;
+    ASSERT_TRUE(fx.m_view.OnPreparePrinting(info));
+    std::vector<CDrawCall> log;
+    CRecordingPrintDC dc(CPrinterSpec{}, log);
+    fx.m_view.OnEndPrinting(dc, info);
+    std::uint64_t S = 0;
+    std::uint64_t N = 0;
+    fx.m_view.GetPrintedRange(S, N);
+    EXPECT_EQ(S, 500u);
+    EXPECT_EQ(N, 1000u);
+}
+
 } // namespace
 } // namespace mirelo::test

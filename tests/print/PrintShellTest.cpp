@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,6 +13,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/EditorFixture.h"
@@ -274,6 +279,236 @@ TEST_F(PrintShellTest, PathThatCannotBeOpenedEndsWithoutPrinting) {
     EXPECT_FALSE(m_f.m_window.isVisible());
 }
 
+// The pages of a PDF as poppler counts them; -1 when it is not one.
+int PdfPages(const std::string& strPdf) {
+    CRunResult r = RunProgram("/usr/bin/pdfinfo", {strPdf});
+    const std::size_t n = r.strOut.find("Pages:");
+    return r.nStatus != 0 || n == std::string::npos ? -1 : std::atoi(r.strOut.c_str() + n + 6);
+}
+
+// Printing into a PDF file: the shell's printer is 1200 dpi A4 of 9917 x 14033 dots without a
+// border. With Reso 10 a unit is 10 dots: L = T = 94 (12000 / 10 / 25.4), W = 991 - 94 = 897
+// (448 steps), H = 1403 - 94 = 1309 (5 rows): 2240 frames a page.
+class PdfJobTest : public PrintShellTest {
+protected:
+    void SetUp() override {
+        if (!m_shell.IsPdfOnly()) {
+            GTEST_SKIP() << "the print system offers a printer here";
+        }
+    }
+    void Reso10() { m_f.m_profile.WriteProfileInt("Print Layout", "Reso", 10); }
+    // The file dialog's step: the PDF goes to the file named.
+    std::function<void(QWidget*)> SaveAs(const std::string& strPdf) {
+        return [strPdf](QWidget* p) {
+            auto* pFiles = qobject_cast<QFileDialog*>(p);
+            ASSERT_NE(pFiles, nullptr) << p->objectName().toStdString();
+            pFiles->selectFile(QString::fromStdString(strPdf));
+            static_cast<QDialog*>(pFiles)->accept();
+        };
+    }
+};
+
+TEST_F(PdfJobTest, MoreThanFiftyPagesAskFirst) {
+    Reso10();
+    // 110000 / 2240 + 1 = 50 pages: no question; 112000 / 2240 + 1 = 51: the question.
+    struct {
+        std::size_t nFrames;
+        bool bAsked;
+        bool bYes;
+    } cases[] = {{110000, false, false}, {112000, true, false}, {112000, true, true}};
+    ASSERT_TRUE(m_f.Start());
+    int nSound = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nFrames) + (c.bYes ? " yes" : " no"));
+        ASSERT_TRUE(m_f.m_app.OpenDocumentFile(
+            m_f.MakeWav("s" + std::to_string(++nSound) + ".wav", 1, 22050, 16,
+                        Samples16(std::vector<std::int16_t>(c.nFrames, 1000)))));
+        const std::string strPdf = m_f.m_dir.File("long.pdf");
+        QFile::remove(QString::fromStdString(strPdf));
+        std::string strQuestion;
+        QMessageBox::StandardButtons buttons;
+        bool bFileDialog = false;
+        auto question = [&](QWidget* p) {
+            auto* pBox = qobject_cast<QMessageBox*>(p);
+            ASSERT_NE(pBox, nullptr) << p->objectName().toStdString();
+            strQuestion = pBox->text().toStdString();
+            buttons = pBox->standardButtons();
+            pBox->button(c.bYes ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        auto file = [&](QWidget* p) {
+            bFileDialog = true;
+            SaveAs(strPdf)(p);
+        };
+        std::vector<std::function<void(QWidget*)>> steps = {
+            [](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); }};
+        if (c.bAsked) {
+            steps.push_back(question);
+        }
+        if (!c.bAsked || c.bYes) {
+            steps.push_back(file);
+        }
+        ModalScript(steps);
+        m_f.m_app.GetCommands().Execute(ID_FILE_PRINT);
+        if (c.bAsked) {
+            EXPECT_EQ(strQuestion, "51 ページになります。印刷しますか？");
+            EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        // No: nothing printed, and no file asked for.
+        EXPECT_EQ(bFileDialog, !c.bAsked || c.bYes);
+        EXPECT_EQ(m_shell.LastJobPrinted(), !c.bAsked || c.bYes);
+        EXPECT_EQ(PdfPages(strPdf), !c.bAsked ? 50 : c.bYes ? 51 : -1);
+    }
+}
+
+TEST_F(PdfJobTest, ProgressWindowCountsThePages) {
+    Reso10();
+    // 18920 / 2240 + 1 = 9 pages.
+    ASSERT_TRUE(m_f.Start({Sound(18920)}));
+    std::string strPage;
+    ModalScript({[](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); },
+                 SaveAs(m_f.m_dir.File("progress.pdf")),
+                 [&](QWidget* p) {
+                     strPage = p->findChild<QLabel*>("page")->text().toStdString();
+                     p->findChild<QPushButton*>("cancel")->click();
+                 }});
+    m_f.m_app.GetCommands().Execute(ID_FILE_PRINT);
+    EXPECT_TRUE(
+        QRegularExpression("^ﾍﾟｰｼﾞ [1-9] / 9$").match(QString::fromStdString(strPage)).hasMatch())
+        << strPage;
+}
+
+TEST_F(PdfJobTest, TheRangeButtonChosenDecidesWhatIsPrinted) {
+    // 500000 frames at the default layout: 228786 a page, 3 pages; a selection of 10 frames
+    // prints on one.
+    ASSERT_TRUE(m_f.Start({Sound(500000)}));
+    const int y = m_f.Client()->height() * 5 / 6;
+    QTest::mousePress(m_f.Client(), Qt::LeftButton, {}, QPoint(10, y));
+    QTest::mouseMove(m_f.Client(), QPoint(30, y));
+    QTest::mouseRelease(m_f.Client(), Qt::LeftButton, {}, QPoint(30, y));
+    m_f.Idle();
+    for (bool bAll : {true, false}) {
+        SCOPED_TRACE(bAll ? "all" : "selection");
+        const std::string strPdf = m_f.m_dir.File(bAll ? "all.pdf" : "selection.pdf");
+        bool bSelectionFirst = false;
+        ModalScript({[&](QWidget* p) {
+                         bSelectionFirst = Child<QRadioButton>(p, IDC_PRINT_SELECTION)->isChecked();
+                         if (bAll) {
+                             Child<QRadioButton>(p, IDC_PRINT_ALL)->click();
+                         }
+                         Child<QPushButton>(p, IDOK)->click();
+                     },
+                     SaveAs(strPdf)});
+        EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+        EXPECT_TRUE(bSelectionFirst);
+        EXPECT_EQ(PdfPages(strPdf), bAll ? 3 : 1);
+    }
+}
+
+TEST_F(PdfJobTest, LayoutWithoutRoomIsRefusedInPrintAndPreview) {
+    // A5 across, 9917 x 7000 dots (or so), at Reso 10 with 50 mm margins (236 units each):
+    // 700 - 472 = 228 units high, under one row.
+    for (const char* pszKey : {"Left", "right", "Up", "Down"}) {
+        m_f.m_profile.WriteProfileInt("Print Layout", pszKey, 50);
+    }
+    Reso10();
+    m_shell.GetPrinter().setPageSize(QPageSize(QPageSize::A5));
+    m_shell.GetPrinter().setPageOrientation(QPageLayout::Landscape);
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    for (int nCommand : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        SCOPED_TRACE(nCommand);
+        std::vector<std::string> windows;
+        std::string strText;
+        auto message = [&](QWidget* p) {
+            windows.push_back(p->objectName().toStdString());
+            if (auto* pBox = qobject_cast<QMessageBox*>(p)) {
+                strText = pBox->text().toStdString();
+                pBox->accept();
+            } else {
+                static_cast<QDialog*>(p)->reject();
+            }
+        };
+        if (nCommand == ID_FILE_PRINT) {
+            ModalScript({[&](QWidget* p) {
+                             windows.push_back(p->objectName().toStdString());
+                             Child<QPushButton>(p, IDOK)->click();
+                         },
+                         message});
+        } else {
+            ModalScript({message});
+        }
+        m_f.m_app.GetCommands().Execute(nCommand);
+        EXPECT_EQ(strText,
+                  "余白と分解能の設定では印刷できません。ﾍﾟｰｼﾞﾚｱｳﾄの設定を確認してください。");
+        // The message is the last window: no file is asked for and no preview opens.
+        ASSERT_FALSE(windows.empty());
+        EXPECT_EQ(windows.back(), "messageBox");
+        EXPECT_EQ(windows.size(), nCommand == ID_FILE_PRINT ? 2u : 1u);
+        EXPECT_FALSE(m_shell.LastJobPrinted());
+    }
+}
+
+TEST_F(PdfJobTest, SetupChoosesPaperAndOrientationForTheNextJob) {
+    ASSERT_TRUE(m_f.Start({Sound(1000)}));
+    struct CSeen {
+        std::string strCaption;
+        std::vector<std::string> buttons;
+        std::vector<std::string> printers;
+        bool bPrintersEnabled = true;
+        int nFields = -1;
+        std::string strPortrait;
+        std::string strLandscape;
+    } seen;
+    ModalScript({[&](QWidget* p) {
+        seen.strCaption = p->windowTitle().toStdString();
+        for (QPushButton* pButton : p->findChildren<QPushButton*>()) {
+            seen.buttons.push_back(pButton->text().toStdString());
+        }
+        auto* pPrinters = Child<QComboBox>(p, IDC_SETUP_PRINTER);
+        for (int i = 0; i < pPrinters->count(); ++i) {
+            seen.printers.push_back(pPrinters->itemText(i).toStdString());
+        }
+        seen.bPrintersEnabled = pPrinters->isEnabled();
+        // No page range, copies or file name to type.
+        seen.nFields = static_cast<int>(p->findChildren<QLineEdit*>().size() +
+                                        p->findChildren<QAbstractSpinBox*>().size());
+        seen.strPortrait = Child<QRadioButton>(p, IDC_SETUP_PORTRAIT)->text().toStdString();
+        seen.strLandscape = Child<QRadioButton>(p, IDC_SETUP_LANDSCAPE)->text().toStdString();
+        auto* pPaper = Child<QComboBox>(p, IDC_SETUP_PAPER);
+        pPaper->setCurrentIndex(pPaper->findText("A5"));
+        Child<QRadioButton>(p, IDC_SETUP_LANDSCAPE)->click();
+        Child<QPushButton>(p, IDOK)->click();
+    }});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(seen.strCaption, "ﾌﾟﾘﾝﾀの設定");
+    std::sort(seen.buttons.begin(), seen.buttons.end());
+    EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK", "ｷｬﾝｾﾙ"}));
+    EXPECT_EQ(seen.printers, std::vector<std::string>{"PDF"});
+    EXPECT_FALSE(seen.bPrintersEnabled);
+    EXPECT_EQ(seen.nFields, 0);
+    EXPECT_EQ(seen.strPortrait, "縦(&O)");
+    EXPECT_EQ(seen.strLandscape, "横(&A)");
+
+    // Cancel keeps the choice made before.
+    ModalScript({[](QWidget* p) {
+        Child<QRadioButton>(p, IDC_SETUP_PORTRAIT)->click();
+        Child<QPushButton>(p, IDCANCEL)->click();
+    }});
+    m_f.m_app.GetCommands().Execute(ID_FILE_PRINT_SETUP);
+
+    // The next job prints on A5 across: 595 x 420 points.
+    const std::string strPdf = m_f.m_dir.File("a5.pdf");
+    ModalScript({[](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); }, SaveAs(strPdf)});
+    EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT));
+    CRunResult r = RunProgram("/usr/bin/pdfinfo", {strPdf});
+    const std::size_t n = r.strOut.find("Page size:");
+    ASSERT_NE(n, std::string::npos) << r.strOut;
+    double dWidth = 0;
+    double dHeight = 0;
+    ASSERT_EQ(std::sscanf(r.strOut.c_str() + n, "Page size: %lf x %lf", &dWidth, &dHeight), 2);
+    EXPECT_NEAR(dWidth, 595.3, 1);
+    EXPECT_NEAR(dHeight, 419.5, 1);
+}
+
 // A printer whose page inside zero margins is 1000 x 1100 units: 2000 frames a page.
 class PreviewTest : public PrintShellTest {
 protected:
@@ -384,6 +619,58 @@ TEST_F(PreviewTest, OnlyTheShownPagesAreDrawn) {
     preview.NextPage();
     preview.grab();
     EXPECT_LE(counted.m_nPages, 3);
+}
+
+TEST_F(PreviewTest, StatusShowsThePagesOfTheJob) {
+    CQtPrintPreview preview(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
+    preview.show();
+    auto status = [&preview] { return preview.findChild<QLabel*>("status")->text().toStdString(); };
+    EXPECT_EQ(status(), "ﾍﾟｰｼﾞ 1 / 3");
+    preview.NextPage();
+    EXPECT_EQ(status(), "ﾍﾟｰｼﾞ 2 / 3");
+    preview.TogglePages();
+    EXPECT_EQ(status(), "ﾍﾟｰｼﾞ 2-3 / 3");
+    preview.PrevPage();
+    EXPECT_EQ(status(), "ﾍﾟｰｼﾞ 1-2 / 3");
+    // Two pages from the last: only the last is shown.
+    preview.TogglePages();
+    preview.NextPage();
+    preview.NextPage();
+    preview.TogglePages();
+    EXPECT_EQ(status(), "ﾍﾟｰｼﾞ 3 / 3");
+}
+
+TEST_F(PreviewTest, PagesFitTheWindowAtTheFirstZoomStep) {
+    CQtPrintPreview preview(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    auto* pScroll = preview.findChild<QScrollArea*>();
+    QWidget* pPages = preview.findChild<QWidget*>("previewPages");
+    for (int nPages : {1, 2}) {
+        SCOPED_TRACE(nPages);
+        if (preview.GetPagesShown() != nPages) {
+            preview.TogglePages();
+        }
+        const QSize room = pScroll->maximumViewportSize();
+        EXPECT_LE(pPages->width(), room.width());
+        EXPECT_LE(pPages->height(), room.height());
+        // One side fills the window but for the margins, 12 pixels round each sheet.
+        EXPECT_TRUE(pPages->width() >= room.width() - 2 * 12 ||
+                    pPages->height() >= room.height() - 2)
+            << pPages->width() << " x " << pPages->height();
+        QApplication::processEvents();
+        EXPECT_FALSE(pScroll->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(pScroll->verticalScrollBar()->isVisible());
+    }
+    // The next step doubles the sheets; the window scrolls.
+    const int nFit = pPages->height();
+    preview.ZoomIn();
+    EXPECT_EQ(pPages->height() - 24, 2 * (nFit - 24));
+    // A larger window: the sheets grow with it.
+    preview.ZoomOut();
+    preview.resize(preview.width() + 400, preview.height() + 200);
+    QApplication::processEvents();
+    EXPECT_GT(pPages->height(), nFit);
 }
 
 TEST_F(PreviewTest, PreviewCommandOpensAndEscCloses) {

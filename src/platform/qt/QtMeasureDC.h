@@ -1,17 +1,23 @@
 // A printing context that draws nothing: a page run through a view's OnPrint on it, with the
 // printer's geometry, tells whether the page ends the job and how many pages the job takes.
+// Text is measured as the printer's context measures it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "platform/Document.h"
 #include "platform/PrintContext.h"
 #include "platform/qt/QtPrintDC.h"
+#include "platform/qt/QtPrintText.h"
 
 namespace mirelo {
 
 class CMeasureDC : public CPrintDC {
 public:
-    explicit CMeasureDC(const CPrinterGeometry& geometry) : m_geometry(geometry) {}
+    explicit CMeasureDC(const CPrinterGeometry& geometry)
+        : m_geometry(geometry), m_text(geometry.nDpiY) {}
     CPen SelectPen(const CPen& pen) override {
         CPen old = m_pen;
         m_pen = pen;
@@ -45,13 +51,30 @@ public:
     void IntersectClipRect(const CRect&) override {}
     CSize GetPhysPageSize() override { return m_geometry.page; }
     CPoint GetPrintingOffset() override { return m_geometry.offset; }
+    CSize GetTextExtent(const std::string& strText, int nPoints) override {
+        const QSizeF box = m_text.Extent(QString::fromStdString(strText), nPoints);
+        const CSize unit = m_eMode == EMapMode::Anisotropic
+                               ? CSize{std::max(m_ext.cx, 1), std::max(m_ext.cy, 1)}
+                               : CSize{1, 1};
+        return CSize{static_cast<int>(std::ceil(box.width() / unit.cx)),
+                     static_cast<int>(std::ceil(box.height() / unit.cy))};
+    }
+    void TextOut(int, int, const std::string&, int) override {}
 
 private:
     CPrinterGeometry m_geometry;
+    CQtPrintText m_text;
     CPen m_pen;
     EMapMode m_eMode = EMapMode::Text;
     CSize m_ext{1, 1};
     std::vector<EMapMode> m_saved;
 };
+
+// The pages the view's job takes on the printer's geometry.
+unsigned CountJobPages(CView& view, const CPrinterGeometry& geometry);
+
+// Whether the page inside the margins holds a row of a frame step on the printer's geometry;
+// a job without room would print nothing but empty sheets.
+bool JobHasRoom(CView& view, const CPrinterGeometry& geometry);
 
 } // namespace mirelo

@@ -38,4 +38,12 @@ CMessageBox::EAnswer CQtMessageBox::AskYesNoCancel(const std::string& strText) {
     }
 }
 
+bool CQtMessageBox::AskYesNo(const std::string& strText) {
+    QMessageBox box(QMessageBox::Question, Caption(), QString::fromStdString(strText),
+                    QMessageBox::Yes | QMessageBox::No, m_pParent);
+    box.setObjectName("question");
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace mirelo

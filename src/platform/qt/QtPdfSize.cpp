@@ -1,14 +1,12 @@
 #include "platform/qt/QtPdfSize.h"
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "platform/qt/QtMeasureDC.h"
 #include "platform/qt/QtPrinterJob.h"
 
 namespace mirelo {
@@ -47,15 +45,6 @@ qint64 WrittenBytes(CView& view, QPrinter& printer, const std::vector<unsigned>&
 }
 
 } // namespace
-
-unsigned CountJobPages(CView& view, const CPrinterGeometry& geometry) {
-    // A page past the end of any sound ends the job, and the page that ends it names the last.
-    CMeasureDC dc(geometry);
-    CPrintInfo info;
-    info.m_nCurPage = UINT_MAX;
-    view.OnPrint(dc, info);
-    return info.m_bContinuePrinting ? UINT_MAX : info.GetMaxPage();
-}
 
 std::uint64_t EstimatePdfBytes(CView& view, QPrinter& printer, unsigned nPages) {
     std::vector<unsigned> samples = {1};

@@ -15,9 +15,6 @@ namespace mirelo {
 
 constexpr std::uint64_t kMaxPdfBytes = 0x7fffffffu;
 
-// The pages the view's job takes on the printer's geometry.
-unsigned CountJobPages(CView& view, const CPrinterGeometry& geometry);
-
 // The bytes of the PDF of a job of nPages on the printer: the mean of the job's first, middle
 // and last full pages as the writer writes them (each with its page objects and its entries
 // in the cross-reference table), times nPages, and the document's own part.

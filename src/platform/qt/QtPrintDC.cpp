@@ -14,7 +14,7 @@ constexpr std::size_t kOpenPaths = 4;
 } // namespace
 
 CQtPrintDC::CQtPrintDC(QPainter& painter, const CPrinterGeometry& geometry, const QTransform& base)
-    : m_painter(painter), m_geometry(geometry), m_base(base) {
+    : m_painter(painter), m_geometry(geometry), m_base(base), m_text(geometry.nDpiY) {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     ApplyMapping();
 }
@@ -158,6 +158,37 @@ CSize CQtPrintDC::GetPhysPageSize() {
 
 CPoint CQtPrintDC::GetPrintingOffset() {
     return m_geometry.offset;
+}
+
+CSize CQtPrintDC::UnitDots() const {
+    if (m_state.eMode == EMapMode::Anisotropic) {
+        return CSize{std::max(m_state.viewportExt.cx, 1), std::max(m_state.viewportExt.cy, 1)};
+    }
+    return CSize{1, 1};
+}
+
+CSize CQtPrintDC::GetTextExtent(const std::string& strText, int nPoints) {
+    const QSizeF box = m_text.Extent(QString::fromStdString(strText), nPoints);
+    const CSize unit = UnitDots();
+    return CSize{static_cast<int>(std::ceil(box.width() / unit.cx)),
+                 static_cast<int>(std::ceil(box.height() / unit.cy))};
+}
+
+void CQtPrintDC::TextOut(int x, int y, const std::string& strText, int nPoints) {
+    Flush();
+    if (!m_painter.isActive()) {
+        return;
+    }
+    const CSize unit = UnitDots();
+    const CPoint org = m_state.eMode == EMapMode::Anisotropic ? m_state.windowOrg : CPoint{};
+    const double dx = (static_cast<double>(x) - org.x) * unit.cx;
+    const double dy = (static_cast<double>(y) - org.y) * unit.cy;
+    m_painter.save();
+    m_painter.setTransform(m_base);
+    m_painter.setFont(m_text.Font(nPoints));
+    m_painter.setPen(Qt::black);
+    m_painter.drawText(QPointF(dx, dy + m_text.Ascent(nPoints)), QString::fromStdString(strText));
+    m_painter.restore();
 }
 
 } // namespace mirelo

@@ -4,7 +4,8 @@
 // device. Lines follow the pixel rules of platform/DrawContext.h, in logical units, with flat
 // ends. Consecutive segments of one pen that meet end to start are gathered into one polyline
 // (at printer resolution the marks are the same), so that a page of many thousand steps stays
-// small; a pen change, a state change or Flush draws what was gathered.
+// small; a pen change, a state change, text or Flush draws what was gathered. Text is set in
+// device dots, upright and unscaled by the mapping, at the position the mapping gives.
 #pragma once
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QPolygon>
 
 #include "platform/PrintContext.h"
+#include "platform/qt/QtPrintText.h"
 
 namespace mirelo {
 
@@ -44,6 +46,8 @@ public:
     void IntersectClipRect(const CRect& rc) override;
     CSize GetPhysPageSize() override;
     CPoint GetPrintingOffset() override;
+    CSize GetTextExtent(const std::string& strText, int nPoints) override;
+    void TextOut(int x, int y, const std::string& strText, int nPoints) override;
 
     // Draws the gathered polylines.
     void Flush();
@@ -55,12 +59,15 @@ private:
         CPoint windowOrg{0, 0};
     };
     void ApplyMapping();
+    // Dots per logical unit: the viewport extent in the freely scaled mode, 1 otherwise.
+    CSize UnitDots() const;
 
     QPainter& m_painter;
     CPrinterGeometry m_geometry;
     QTransform m_base;
     CState m_state;
     std::vector<CState> m_saved;
+    CQtPrintText m_text;
     CPen m_pen;
     int m_x = 0;
     int m_y = 0;

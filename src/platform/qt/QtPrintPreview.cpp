@@ -1,7 +1,10 @@
 #include "platform/qt/QtPrintPreview.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,8 +21,8 @@ namespace {
 constexpr const char* kSettings = "Settings";
 constexpr const char* kPreviewPagesKey = "PreviewPages";
 constexpr int kMargin = 12;
-// The page height on screen at each zoom step, in pixels.
-constexpr int kZoomHeights[] = {760, 1400, 2800};
+// The pages' size at each zoom step, as a multiple of the size that fits the window.
+constexpr int kZoomFactors[] = {1, 2, 4};
 
 } // namespace
 
@@ -104,7 +107,12 @@ CQtPrintPreview::CQtPrintPreview(QWidget* pParent, CView& view, const CPrinterGe
     m_pPages = new CPreviewPages(*this);
     m_pScroll->setWidget(m_pPages);
     pLayout->addWidget(m_pScroll, 1);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName("status");
+    pLayout->addWidget(m_pStatus);
     resize(900, 860);
+
+    m_nPageCount = std::max(CountJobPages(m_view, m_geometry), 1u);
 
     Relayout();
 }
@@ -135,32 +143,33 @@ void CQtPrintPreview::DrawPage(QPainter& painter, const QRect& rcPage, unsigned 
 }
 
 bool CQtPrintPreview::EndsJob(unsigned nPage) {
-    if (m_nLastPage != 0) {
-        return nPage >= m_nLastPage;
+    if (nPage < m_nPageCount) {
+        return false;
     }
-    for (unsigned n = m_nNotLast + 1; n <= nPage; ++n) {
-        CMeasureDC dc(m_geometry);
-        CPrintInfo info;
-        info.m_bPreview = true;
-        info.m_nCurPage = n;
-        m_view.OnPrint(dc, info);
-        if (!info.m_bContinuePrinting) {
-            m_nLastPage = n;
-            return true;
-        }
-        m_nNotLast = n;
-    }
-    return false;
+    m_nLastPage = m_nPageCount;
+    return true;
 }
 
 void CQtPrintPreview::Relayout() {
-    const int nHeight = kZoomHeights[m_nZoom];
-    const int nWidth = m_geometry.page.cy > 0
-                           ? static_cast<int>(static_cast<double>(nHeight) * m_geometry.page.cx /
-                                              m_geometry.page.cy)
-                           : nHeight;
+    // The shape of a sheet, width over height.
+    const double dShape = m_geometry.page.cx > 0 && m_geometry.page.cy > 0
+                              ? static_cast<double>(m_geometry.page.cx) / m_geometry.page.cy
+                              : 1.0;
+    // The largest sheets that fit side by side in the window without scroll bars.
+    const QSize room = m_pScroll->maximumViewportSize();
+    const int nRoomWidth = (room.width() - kMargin) / m_nPagesShown - kMargin;
+    const int nRoomHeight = room.height() - 2 * kMargin;
+    const int nFit =
+        std::max(std::min(nRoomHeight, static_cast<int>(std::max(nRoomWidth, 0) / dShape)), 16);
+    const int nHeight = nFit * kZoomFactors[m_nZoom];
+    const int nWidth = static_cast<int>(nHeight * dShape);
     m_pPages->SetLayout(QSize(nWidth, nHeight), m_nPagesShown);
     UpdateBar();
+}
+
+void CQtPrintPreview::resizeEvent(QResizeEvent* pEvent) {
+    QDialog::resizeEvent(pEvent);
+    Relayout();
 }
 
 void CQtPrintPreview::UpdateBar() {
@@ -169,8 +178,16 @@ void CQtPrintPreview::UpdateBar() {
     m_pNumPages->setText(QString::fromUtf8(
         m_nPagesShown == 1 ? AfxGetResourceModule().GetPrintTexts().pszPreviewTwoPages
                            : AfxGetResourceModule().GetPrintTexts().pszPreviewOnePage));
-    m_pZoomIn->setEnabled(m_nZoom + 1 < static_cast<int>(std::size(kZoomHeights)));
+    m_pZoomIn->setEnabled(m_nZoom + 1 < static_cast<int>(std::size(kZoomFactors)));
     m_pZoomOut->setEnabled(m_nZoom > 0);
+    const CPrintTexts& texts = AfxGetResourceModule().GetPrintTexts();
+    const unsigned nLast = ShownLast();
+    const QString strCount = QString::number(m_nPageCount);
+    m_pStatus->setText(
+        nLast == m_nFirstPage
+            ? QString::fromUtf8(texts.pszPageOf).arg(QString::number(m_nFirstPage), strCount)
+            : QString::fromUtf8(texts.pszPagesOf)
+                  .arg(QString::number(m_nFirstPage), QString::number(nLast), strCount));
 }
 
 unsigned CQtPrintPreview::ShownLast() {
@@ -207,7 +224,7 @@ void CQtPrintPreview::TogglePages() {
 }
 
 void CQtPrintPreview::ZoomIn() {
-    if (m_nZoom + 1 < static_cast<int>(std::size(kZoomHeights))) {
+    if (m_nZoom + 1 < static_cast<int>(std::size(kZoomFactors))) {
         ++m_nZoom;
         Relayout();
     }

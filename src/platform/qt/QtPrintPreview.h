@@ -1,9 +1,11 @@
 // The print preview window: the bar with Print, Next and Previous page, one or two pages, zoom
-// in and out and Close (Page Down, Page Up and Esc as keys), above the page or pages it shows.
-// Each page is drawn when it is painted, through the view's OnPrint on the printer's geometry
-// scaled to the screen, so no page is kept and a sound of hundreds of pages opens at once.
-// The page that ends the job is the last: paging forward stops there. The one- or two-page
-// choice is kept in the settings ("Settings", "PreviewPages").
+// in and out and Close (Page Down, Page Up and Esc as keys), above the page or pages it shows,
+// and below them the pages shown of the job's pages ("ﾍﾟｰｼﾞ 2 / 9", "ﾍﾟｰｼﾞ 2-3 / 9"). Each
+// page is drawn when it is painted, through the view's OnPrint on the printer's geometry scaled
+// to the screen, so no page is kept and a sound of hundreds of pages opens at once. The job's
+// pages are counted once, as the window opens; paging forward stops at the last. At the first
+// zoom step the pages shown fit the window, one or two; each step in doubles them. The one- or
+// two-page choice is kept in the settings ("Settings", "PreviewPages").
 #pragma once
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 #include "platform/Document.h"
 #include "platform/qt/QtPrintDC.h"
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 
@@ -28,8 +31,9 @@ public:
     int GetPagesShown() const { return m_nPagesShown; }
     // The last page once a page has said so; 0 while unknown.
     unsigned GetLastPage() const { return m_nLastPage; }
-    // Whether the page ends the job; pages are measured in turn, without drawing.
+    // Whether the page ends the job.
     bool EndsJob(unsigned nPage);
+    unsigned GetPageCount() const { return m_nPageCount; }
     // The user chose Print: the caller prints once the window is closed.
     bool WantsPrint() const { return m_bPrint; }
 
@@ -44,6 +48,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void UpdateBar();
@@ -55,7 +60,7 @@ private:
     CProfile* m_pSettings;
     unsigned m_nFirstPage = 1;
     unsigned m_nLastPage = 0;
-    unsigned m_nNotLast = 0; // pages up to this one are known to be followed by another
+    unsigned m_nPageCount = 1;
     int m_nPagesShown = 1;
     int m_nZoom = 0;
     bool m_bPrint = false;
@@ -66,6 +71,7 @@ private:
     QPushButton* m_pNumPages = nullptr;
     QPushButton* m_pZoomIn = nullptr;
     QPushButton* m_pZoomOut = nullptr;
+    QLabel* m_pStatus = nullptr;
 };
 
 } // namespace mirelo

@@ -1,10 +1,11 @@
 #include "platform/qt/QtPrintShell.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,12 +16,17 @@
 #include "platform/ResourceModule.h"
 #include "platform/qt/QtDialogBuilder.h"
 #include "platform/qt/QtHelpWindow.h"
+#include "platform/qt/QtMeasureDC.h"
 #include "platform/qt/QtPrintPreview.h"
 #include "platform/qt/QtPrinterJob.h"
+#include "platform/qt/QtPrinterSetup.h"
 
 namespace mirelo {
 
 namespace {
+
+// A longer job asks first: a sound of an hour takes thousands of pages.
+constexpr unsigned kAskAbovePages = 50;
 
 // The progress window of a job; Cancel is noted and takes effect after the current page.
 class CProgressWindow : public QDialog {
@@ -50,9 +56,9 @@ public:
         pLayout->addWidget(pCancel, 0, Qt::AlignCenter);
         connect(pCancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
     }
-    void SetPage(unsigned nPage) {
-        m_pPage->setText(QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszProgressPage)
-                             .replace("%u", QString::number(nPage)));
+    void SetPage(unsigned nPage, unsigned nPages) {
+        m_pPage->setText(QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszPageOf)
+                             .arg(QString::number(nPage), QString::number(nPages)));
     }
     void reject() override { m_bCancelled = true; }
     bool IsCancelled() const { return m_bCancelled; }
@@ -105,9 +111,7 @@ bool CQtPrintShell::SelectPrinter(const std::string& strName) {
 }
 
 bool CQtPrintShell::DoPrinterSetup() {
-    QPrintDialog dlg(&m_printer, m_pParent);
-    dlg.setObjectName("printerSetup");
-    if (dlg.exec() != QDialog::Accepted) {
+    if (!RunPrinterSetup(m_pParent, m_printer)) {
         return false;
     }
     m_bPdfOnly = m_printer.outputFormat() == QPrinter::PdfFormat;
@@ -176,18 +180,34 @@ bool CQtPrintShell::RunPrintDialog(CPrintInfo& info) {
     if (window.exec() != QDialog::Accepted) {
         return false;
     }
-    if (m_bPdfOnly) {
-        QString strPath =
-            QFileDialog::getSaveFileName(m_pParent, QString(), QString(), "PDF (*.pdf)");
-        if (strPath.isEmpty()) {
-            return false;
-        }
-        if (!strPath.endsWith(".pdf", Qt::CaseInsensitive)) {
-            strPath += ".pdf";
-        }
-        m_printer.setOutputFileName(strPath);
+    // The button chosen decides the range: the selection only while its button is chosen.
+    if (pSelection != nullptr && pSelection->isChecked()) {
+        info.m_dwFlags |= PD_SELECTION;
+    } else {
+        info.m_dwFlags &= ~PD_SELECTION;
     }
     return true;
+}
+
+bool CQtPrintShell::ChooseOutputFile() {
+    QString strPath = QFileDialog::getSaveFileName(m_pParent, QString(), QString(), "PDF (*.pdf)");
+    if (strPath.isEmpty()) {
+        return false;
+    }
+    if (!strPath.endsWith(".pdf", Qt::CaseInsensitive)) {
+        strPath += ".pdf";
+    }
+    m_printer.setOutputFileName(strPath);
+    return true;
+}
+
+bool CQtPrintShell::HasRoom(CView& view) {
+    if (JobHasRoom(view, GeometryOf(m_printer))) {
+        return true;
+    }
+    m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszNoRoom,
+                      CMessageBox::EIcon::Exclamation);
+    return false;
 }
 
 bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool bDirect) {
@@ -201,16 +221,31 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
         }
         return false;
     }
+    if (!HasRoom(view)) {
+        return false;
+    }
+    const unsigned nPages = CountJobPages(view, GeometryOf(m_printer));
+    if (nPages > kAskAbovePages &&
+        !m_messageBox.AskYesNo(
+            QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszManyPages)
+                .arg(nPages)
+                .toStdString())) {
+        return false;
+    }
+    // Without a printer the job goes into a file, named once the job is sure to be printed.
+    if (!bDirect && m_bPdfOnly && !ChooseOutputFile()) {
+        return false;
+    }
     const QString strDoc = QString::fromStdString(strDocName);
     m_printer.setDocName(strDoc);
     const QString strPrinter = m_bPdfOnly ? QString("PDF") : m_printer.printerName();
     const QString strPort =
         m_bPdfOnly ? m_printer.outputFileName() : QPrinterInfo::printerInfo(strPrinter).location();
     CProgressWindow progress(m_pParent, strDoc, strPrinter, strPort);
-    CQtPrinterJob job(m_printer, [this, &progress](unsigned nPage) {
+    CQtPrinterJob job(m_printer, [this, &progress, nPages](unsigned nPage) {
         Progress();
         QApplication::processEvents();
-        progress.SetPage(nPage + 1);
+        progress.SetPage(std::min(nPage + 1, nPages), nPages);
         return !progress.IsCancelled();
     });
     if (!job.Start()) {
@@ -219,11 +254,11 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
         return false;
     }
     Progress();
-    progress.SetPage(1);
+    progress.SetPage(1, nPages);
     progress.show();
     QApplication::processEvents();
-    unsigned nPages = 0;
-    const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
+    unsigned nPrinted = 0;
+    const EPrintResult eResult = RunPrintPages(view, info, job, nPrinted);
     m_bLastPrinted = job.Finish(eResult);
     Progress();
     progress.hide();
@@ -241,7 +276,7 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
 void CQtPrintShell::PreviewView(CView& view, const std::string& strDocName) {
     CPrintInfo info;
     info.m_bPreview = true;
-    if (!view.OnPreparePrinting(info)) {
+    if (!view.OnPreparePrinting(info) || !HasRoom(view)) {
         return;
     }
     bool bPrint = false;

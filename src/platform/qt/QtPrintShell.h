@@ -1,8 +1,10 @@
 // The desktop's printing on Qt: one QPrinter at the printer's own resolution for the run (the
 // print system's default first; with no printer at all, a PDF file asked for by name), the
-// print dialog built from the program's template, the desktop's printer set-up dialog, the
-// job with its progress window (Cancel ends it after the current page and the printer gets a
-// cancelled job), and the preview window.
+// print dialog built from the program's template, whose range buttons decide what is printed,
+// the printer set-up dialog, the job with its progress window (page N of M; Cancel ends it after
+// the current page and the printer gets a cancelled job), and the preview window. A job or
+// preview whose layout leaves no room for a row on the printer is refused with a message, and
+// a job of more than 50 pages asks first.
 #pragma once
 
 #include <functional>
@@ -39,6 +41,9 @@ public:
 
 private:
     bool RunPrintDialog(CPrintInfo& info);
+    bool ChooseOutputFile();
+    // False, after saying so, when the view's pages hold nothing on the printer.
+    bool HasRoom(CView& view);
     void FollowOutput();
     void Progress();
 
