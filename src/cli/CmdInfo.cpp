@@ -14,6 +14,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "document/SourceFormat.h"
 #include "platform/SoundFileReader.h"
 
 namespace mirelo::cli {
@@ -103,6 +104,11 @@ int RunInfo(const std::vector<std::string>& args) {
     if (!bOwn) {
         CSoundFileReader reader;
         if (reader.Open(strPath) && reader.GetInfo().nChannels != 0) {
+            std::string strRefusal = DescribeRefusal(strPath, reader.GetInfo());
+            if (!strRefusal.empty()) {
+                box.Show(strRefusal, CMessageBox::EIcon::Exclamation);
+                return kExitFailed;
+            }
             return PrintOtherFormat(session, reader.GetInfo());
         }
         box.Show(strHeld, CMessageBox::EIcon::Exclamation);

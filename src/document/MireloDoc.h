@@ -252,7 +252,9 @@ private:
     EWaveRead ReadWaveFile(const std::string& strPath);
     // What an open through the sound-file library came to.
     enum class EImport { Opened, NotSound, Refused };
-    // Reads a file the editor's own reader does not take; Refused after a message.
+    // Reads a file the editor's own reader does not take; Refused after a message. A RIFF
+    // WAVE file of 8- or 16-bit PCM, mono or stereo, is the own reader's to judge: it is
+    // NotSound here, and the own reader's refusal stands.
     EImport ImportSoundFile(const std::string& strPath);
     // Nothing of a source read through the library is held any more.
     void ForgetSource();

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "document/MireloDoc.h"
-#include "document/SaveFailure.h"
 #include "document/SourceFormat.h"
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
@@ -15,9 +14,6 @@
 namespace mirelo {
 
 namespace {
-
-// The rates the editor's own reader takes.
-constexpr std::uint32_t kMaxImportRate = 384000;
 
 // Frames converted into the block at a time.
 constexpr std::size_t kImportFrames = 65536;
@@ -30,31 +26,20 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
         return EImport::NotSound;
     }
     const CSoundFileInfo& info = reader.GetInfo();
+    if (info.bRiffWave && info.eEncoding == ESoundEncoding::Pcm && info.nBits <= 16 &&
+        info.nChannels <= 2) {
+        return EImport::NotSound;
+    }
     auto refuse = [this](const std::string& strText) {
         GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
         return EImport::Refused;
     };
+    std::string strRefusal = DescribeRefusal(strPath, info);
+    if (!strRefusal.empty()) {
+        return refuse(strRefusal);
+    }
     std::string strFormat = DescribeSourceFormat(info);
-    if (info.nChannels > 2) {
-        return refuse(FormatMessage(LoadString(IDS_TOO_MANY_CHANNELS),
-                                    {strPath, FormatInt(info.nChannels)}));
-    }
-    if (strFormat.empty() || info.nChannels == 0 || info.nSamplesPerSec == 0 ||
-        info.nSamplesPerSec > kMaxImportRate) {
-        return refuse(FormatMessage(LoadString(IDS_UNREADABLE_FORMAT), {strPath}));
-    }
-    if (info.nFrames == 0) {
-        return refuse(FormatMessage(LoadString(IDS_NO_SOUND_IN_FILE), {strPath}));
-    }
     const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
-    // The largest sound a WAV file holds, in whole frames.
-    const std::uint64_t nLimit = (kMaxRiffSize - 36u) / nFrameBytes * nFrameBytes;
-    if (info.nFrames > nLimit / nFrameBytes) {
-        return refuse(FormatMessage(LoadString(IDS_SOUND_TOO_LARGE),
-                                    {strPath,
-                                     FormatInt(static_cast<long long>(info.nFrames * nFrameBytes)),
-                                     FormatInt(static_cast<long long>(nLimit))}));
-    }
     const auto dwSize = static_cast<std::uint32_t>(info.nFrames * nFrameBytes);
     CWaveBuffer incoming;
     try {
@@ -68,8 +53,8 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
     std::uint8_t* p = incoming.Lock();
     std::uint64_t nRead = 0;
     while (nRead < info.nFrames) {
-        std::size_t nAsk = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kImportFrames, info.nFrames - nRead));
+        std::size_t nAsk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kImportFrames, info.nFrames - nRead));
         std::size_t nGot = reader.Read(p + nRead * nFrameBytes, nAsk);
         nRead += nGot;
         if (nGot < nAsk) {

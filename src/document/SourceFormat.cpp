@@ -1,9 +1,17 @@
 #include "document/SourceFormat.h"
 
+#include "document/SaveFailure.h"
 #include "platform/Format.h"
 #include "res/Strings.h"
 
 namespace mirelo {
+
+namespace {
+
+// The rates the editor's own reader takes.
+constexpr std::uint32_t kMaxSourceRate = 384000;
+
+} // namespace
 
 std::string DescribeSourceFormat(const CSoundFileInfo& info) {
     std::string strBits = FormatInt(info.nBits);
@@ -25,6 +33,34 @@ std::string DescribeSourceFormat(const CSoundFileInfo& info) {
         break;
     }
     return {};
+}
+
+std::string DescribeRefusal(const std::string& strPath, const CSoundFileInfo& info) {
+    if (info.nChannels > 2) {
+        return FormatMessage(LoadString(IDS_TOO_MANY_CHANNELS),
+                             {strPath, FormatInt(info.nChannels)});
+    }
+    if (DescribeSourceFormat(info).empty() || info.nChannels == 0 || info.nSamplesPerSec == 0 ||
+        info.nSamplesPerSec > kMaxSourceRate) {
+        return FormatMessage(LoadString(IDS_UNREADABLE_FORMAT), {strPath});
+    }
+    if (info.nFrames == 0) {
+        return FormatMessage(LoadString(IDS_NO_SOUND_IN_FILE), {strPath});
+    }
+    const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
+    const std::uint64_t nLimit = LargestSourceBytes(info);
+    if (info.nFrames > nLimit / nFrameBytes) {
+        return FormatMessage(LoadString(IDS_SOUND_TOO_LARGE),
+                             {strPath,
+                              FormatInt(static_cast<long long>(info.nFrames * nFrameBytes)),
+                              FormatInt(static_cast<long long>(nLimit))});
+    }
+    return {};
+}
+
+std::uint64_t LargestSourceBytes(const CSoundFileInfo& info) {
+    const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
+    return (kMaxRiffSize - 36u) / nFrameBytes * nFrameBytes;
 }
 
 } // namespace mirelo

@@ -108,8 +108,8 @@ bool CSoundFileReader::Open(const std::string& strPath) {
     m_info.nChannels = info.channels < 0 ? 0 : static_cast<unsigned>(info.channels);
     m_info.eEncoding = EncodingOf(info.format, m_info.nBits);
     int nMajor = info.format & SF_FORMAT_TYPEMASK;
-    m_info.bWaveFile = nMajor == SF_FORMAT_WAV || nMajor == SF_FORMAT_WAVEX ||
-                       nMajor == SF_FORMAT_RF64;
+    m_info.bRiffWave = nMajor == SF_FORMAT_WAV || nMajor == SF_FORMAT_WAVEX;
+    m_info.bWaveFile = m_info.bRiffWave || nMajor == SF_FORMAT_RF64;
     // Float samples come as stored, never scaled towards the integers.
     sf_command(pFile, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
     return true;
@@ -134,8 +134,7 @@ std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
             nGot = sf_readf_short(pFile, m_pState->shorts.data(), static_cast<sf_count_t>(nAsk));
         } else if (m_info.IsLossyOrFloat()) {
             m_pState->doubles.resize(nSamples);
-            nGot =
-                sf_readf_double(pFile, m_pState->doubles.data(), static_cast<sf_count_t>(nAsk));
+            nGot = sf_readf_double(pFile, m_pState->doubles.data(), static_cast<sf_count_t>(nAsk));
         } else {
             m_pState->ints.resize(nSamples);
             nGot = sf_readf_int(pFile, m_pState->ints.data(), static_cast<sf_count_t>(nAsk));
@@ -150,7 +149,7 @@ std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
                 *pOut++ = static_cast<std::uint8_t>((m_pState->shorts[i] >> 8) + 128);
                 continue;
             }
-            std::int16_t n = bExact ? m_pState->shorts[i]
+            std::int16_t n = bExact                    ? m_pState->shorts[i]
                              : m_info.IsLossyOrFloat() ? ConvertFloatSample(m_pState->doubles[i])
                                                        : ConvertIntSample(m_pState->ints[i]);
             auto u = static_cast<std::uint16_t>(n);

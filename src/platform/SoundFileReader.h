@@ -40,6 +40,8 @@ struct CSoundFileInfo {
     ESoundEncoding eEncoding = ESoundEncoding::Other;
     // A WAV, WAVEX or RF64 file (not W64, AIFF, FLAC, ...).
     bool bWaveFile = false;
+    // A RIFF WAVE file (WAV or WAVEX, not RF64): the container of the editor's own files.
+    bool bRiffWave = false;
 
     // The width of the samples handed over: 8 for an 8-bit integer source, 16 for all others.
     unsigned GetOutputBits() const { return nBits == 8 && !IsLossyOrFloat() ? 8u : 16u; }
