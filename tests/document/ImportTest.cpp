@@ -60,16 +60,17 @@ TEST(Import, SamplesConvertByTheRule) {
     } cases[] = {
         {"24-bit PCM", test::PcmWave(1, 8000, 24, s24), e24, "24 ビット PCM"},
         {"24-bit PCM, extensible",
-         test::RiffWave({Chunk("fmt ", test::FmtExtensibleBody(1, 8000, 24, 24, 0x4,
-                                                               test::SubFormat(1))),
-                         Chunk("data", s24)}),
+         test::RiffWave(
+             {Chunk("fmt ", test::FmtExtensibleBody(1, 8000, 24, 24, 0x4, test::SubFormat(1))),
+              Chunk("data", s24)}),
          e24, "24 ビット PCM"},
-        {"float", test::RiffWave({Chunk("fmt ", test::FmtBody(3, 1, 8000, 32)), Chunk("data", f32)}),
-         ef, "32 ビット浮動小数点"},
+        {"float",
+         test::RiffWave({Chunk("fmt ", test::FmtBody(3, 1, 8000, 32)), Chunk("data", f32)}), ef,
+         "32 ビット浮動小数点"},
         {"float, extensible",
-         test::RiffWave({Chunk("fmt ", test::FmtExtensibleBody(1, 8000, 32, 32, 0x4,
-                                                               test::SubFormat(3))),
-                         Chunk("data", f32)}),
+         test::RiffWave(
+             {Chunk("fmt ", test::FmtExtensibleBody(1, 8000, 32, 32, 0x4, test::SubFormat(3))),
+              Chunk("data", f32)}),
          ef, "32 ビット浮動小数点"},
     };
     for (const Case& c : cases) {
@@ -99,9 +100,8 @@ TEST(Import, EveryPeerFormatOpensAsSoxConvertsIt) {
         std::string strWhy;
         std::string strPath = test::MakePeerSound(fx.dir, sound, strWhy);
         ASSERT_FALSE(strPath.empty()) << strWhy;
-        ASSERT_TRUE(fx.doc.OpenDocumentFile(strPath)) << (fx.box.m_shown.empty()
-                                                              ? std::string()
-                                                              : fx.box.m_shown[0].strText);
+        ASSERT_TRUE(fx.doc.OpenDocumentFile(strPath))
+            << (fx.box.m_shown.empty() ? std::string() : fx.box.m_shown[0].strText);
         unsigned nOutBits = sound.nBits == 8 ? 8u : 16u;
         EXPECT_EQ(fx.doc.GetWave().GetFormat().wBitsPerSample, nOutBits);
         EXPECT_EQ(fx.doc.GetWave().GetFormat().nChannels, sound.nChannels);
@@ -136,12 +136,14 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
         EXPECT_EQ(r.nStatus, 0) << r.strErr;
         return peers.File(strName);
     };
-    std::string strFour = sox("four.wav", {"-c", "4", "-b", "16", "OUT", "synth", "0.1", "sine", "300"});
+    std::string strFour =
+        sox("four.wav", {"-c", "4", "-b", "16", "OUT", "synth", "0.1", "sine", "300"});
     std::string strThree =
         sox("three.flac", {"-c", "3", "-b", "24", "OUT", "synth", "0.1", "sine", "300"});
     std::string strFast =
         sox("fast.wav", {"-r", "400000", "-b", "24", "OUT", "synth", "0.01", "sine", "300"});
-    std::string strCorrupt = sox("bad.flac", {"-r", "44100", "-b", "16", "OUT", "synth", "2", "whitenoise"});
+    std::string strCorrupt =
+        sox("bad.flac", {"-r", "44100", "-b", "16", "OUT", "synth", "2", "whitenoise"});
     Bytes flac = test::ReadFile(strCorrupt);
     for (std::size_t i = flac.size() / 3; i < flac.size() / 3 + 3000; ++i) {
         flac[i] = 0x55;
@@ -153,12 +155,18 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
         std::string strPath;
         std::string strMessage;
     } cases[] = {
-        {strFour, strFour + " は 4 チャンネルのファイルです。モノラルかステレオのファイルを選んでください。"},
+        {strFour,
+         strFour +
+             " は 4 チャンネルのファイルです。モノラルかステレオのファイルを選んでください。"},
         {strThree,
-         strThree + " は 3 チャンネルのファイルです。モノラルかステレオのファイルを選んでください。"},
-        {strFast, strFast + " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
-                            "ファイルを選んでください。"},
-        {strCorrupt, strCorrupt + " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
+         strThree +
+             " は 3 チャンネルのファイルです。モノラルかステレオのファイルを選んでください。"},
+        {strFast,
+         strFast +
+             " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
+             "ファイルを選んでください。"},
+        {strCorrupt,
+         strCorrupt + " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
         {strText, strText + " は WAV ファイルではありません。"},
     };
     for (const Case& c : cases) {
@@ -191,7 +199,8 @@ TEST(Import, AnRf64LargerThanTheEditorHoldsIsRefusedNamingItsSize) {
     put64(ds64, nData / 4);
     test::PutLe32(ds64, 0);
     Bytes file = header;
-    for (const Bytes& chunk : {Chunk("ds64", ds64), Chunk("fmt ", test::FmtBody(1, 2, 48000, 16))}) {
+    for (const Bytes& chunk :
+         {Chunk("ds64", ds64), Chunk("fmt ", test::FmtBody(1, 2, 48000, 16))}) {
         file.insert(file.end(), chunk.begin(), chunk.end());
     }
     file.insert(file.end(), {'d', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF});
@@ -224,8 +233,9 @@ TEST(Import, SavesGoToANewWaveFileOnly) {
         EXPECT_FALSE(fx.doc.SaveDocumentFile(fx.dir.File(pszName))) << pszName;
         ASSERT_EQ(fx.box.m_shown.size(), 1u) << pszName;
         EXPECT_EQ(fx.box.m_shown[0].strText,
-                  fx.dir.File(pszName) + " は変換して開いた元のファイルです。上書きせず、別の名前の "
-                                         "WAV ファイルとして保存してください。");
+                  fx.dir.File(pszName) +
+                      " は変換して開いた元のファイルです。上書きせず、別の名前の "
+                      "WAV ファイルとして保存してください。");
     }
     EXPECT_EQ(test::ReadFile(fx.dir.File("in.wav")), source);
     ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("in-16bit.wav")));

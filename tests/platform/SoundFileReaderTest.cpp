@@ -13,10 +13,21 @@ TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
         std::int32_t nSample24;
         std::int16_t nExpected;
     } cases[] = {
-        {0, 0},           {127, 0},         {128, 1},        {383, 1},
-        {384, 2},         {-128, 0},        {-129, -1},      {-384, -1},
-        {-385, -2},       {0x7FFF7F, 32767}, {0x7FFF80, 32767}, {0x7FFFFF, 32767},
-        {-0x800000, -32768}, {-0x7FFF80, -32767}, {-0x7FFF81, -32768},
+        {0, 0},
+        {127, 0},
+        {128, 1},
+        {383, 1},
+        {384, 2},
+        {-128, 0},
+        {-129, -1},
+        {-384, -1},
+        {-385, -2},
+        {0x7FFF7F, 32767},
+        {0x7FFF80, 32767},
+        {0x7FFFFF, 32767},
+        {-0x800000, -32768},
+        {-0x7FFF80, -32767},
+        {-0x7FFF81, -32768},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConvertIntSample(c.nSample24 * 256), c.nExpected) << c.nSample24;

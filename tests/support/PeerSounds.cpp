@@ -28,9 +28,10 @@ std::vector<std::string> SoxStereo(std::vector<std::string> format) {
 }
 
 std::vector<std::string> Ffmpeg(const char* pszCodec, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {kFfmpeg, "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                     "anoisesrc=d=0.5:a=1:r=44100:s=7", "-ac", "2", "-c:a",
-                                     pszCodec};
+    std::vector<std::string> args = {
+        kFfmpeg, "-loglevel", "error", "-y",
+        "-f",    "lavfi",     "-i",    "anoisesrc=d=0.5:a=1:r=44100:s=7",
+        "-ac",   "2",         "-c:a",  pszCodec};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back("OUT");
     return args;
@@ -51,19 +52,19 @@ CRunResult RunMade(std::vector<std::string> args, const std::string& strOut) {
 
 const std::vector<CPeerSound>& PeerSounds() {
     static const std::vector<CPeerSound> sounds = {
-        {"Pcm24", "s24.wav", SoxSynth({"-r", "48000", "-b", "24", "-t", "wavpcm"}), 1, 24, true,
-         0, "24 ビット PCM"},
+        {"Pcm24", "s24.wav", SoxSynth({"-r", "48000", "-b", "24", "-t", "wavpcm"}), 1, 24, true, 0,
+         "24 ビット PCM"},
         {"Pcm24Extensible", "s24x.wav", Ffmpeg("pcm_s24le"), 2, 24, true, 0, "24 ビット PCM"},
         {"Pcm32", "s32.wav", SoxStereo({"-r", "44100", "-b", "32"}), 2, 32, true, 0,
          "32 ビット PCM"},
         {"Float32", "f32.wav",
-         SoxSynth({"-r", "44100", "-e", "floating-point", "-b", "32", "-t", "wavpcm"}), 1, 32,
-         true, 0, "32 ビット浮動小数点"},
+         SoxSynth({"-r", "44100", "-e", "floating-point", "-b", "32", "-t", "wavpcm"}), 1, 32, true,
+         0, "32 ビット浮動小数点"},
         {"Float32Extensible", "f32x.wav", Ffmpeg("pcm_f32le"), 2, 32, true, 0,
          "32 ビット浮動小数点"},
         {"Float64", "f64.wav",
-         SoxSynth({"-r", "22050", "-e", "floating-point", "-b", "64", "-t", "wavpcm"}), 1, 64,
-         true, 0, "64 ビット浮動小数点"},
+         SoxSynth({"-r", "22050", "-e", "floating-point", "-b", "64", "-t", "wavpcm"}), 1, 64, true,
+         0, "64 ビット浮動小数点"},
         {"Float64Extensible", "f64x.wav", Ffmpeg("pcm_f64le"), 2, 64, true, 0,
          "64 ビット浮動小数点"},
         {"Rf64Pcm16", "rf16.wav", Ffmpeg("pcm_s16le", {"-rf64", "always"}), 2, 16, false, 0,
@@ -74,8 +75,7 @@ const std::vector<CPeerSound>& PeerSounds() {
          "24 ビット FLAC"},
         {"Aiff16", "a16.aiff", SoxStereo({"-r", "32000", "-b", "16"}), 2, 16, false, 0,
          "16 ビット PCM"},
-        {"Aiff8", "a8.aiff", SoxSynth({"-r", "8000", "-b", "8"}), 1, 8, false, 0,
-         "8 ビット PCM"},
+        {"Aiff8", "a8.aiff", SoxSynth({"-r", "8000", "-b", "8"}), 1, 8, false, 0, "8 ビット PCM"},
         {"Mp3", "m.mp3", Ffmpeg("libmp3lame", {"-b:a", "192k"}), 2, 0, true, 1, "MP3"},
         {"OggVorbis", "v.ogg", SoxStereo({"-r", "44100"}), 2, 0, true, 1, "Ogg Vorbis"},
     };
@@ -96,8 +96,8 @@ Bytes PeerSamples(const CTempDir& dir, const std::string& strPath, unsigned nOut
     std::string strSource = strPath;
     if (strPath.ends_with(".mp3")) {
         strSource = dir.File("decoded-by-ffmpeg.wav");
-        if (RunProgram(kFfmpeg, {"-loglevel", "error", "-y", "-i", strPath, "-c:a", "pcm_f32le",
-                                 strSource})
+        if (RunProgram(kFfmpeg,
+                       {"-loglevel", "error", "-y", "-i", strPath, "-c:a", "pcm_f32le", strSource})
                 .nStatus != 0) {
             return {};
         }
