@@ -110,7 +110,8 @@ TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
     // Without a frame count in its header, an MP3 is measured as it is decoded; the rest holds.
     auto mp3 = Run({"info", Make("Mp3")});
     EXPECT_EQ(mp3.nStatus, 0) << mp3.strErr;
-    EXPECT_EQ(mp3.strOut.substr(0, 39), "channels: 2\nencoding: mp3\nrate: 44100\nfr");
+    EXPECT_TRUE(mp3.strOut.starts_with("channels: 2\nencoding: mp3\nrate: 44100\nframes: "))
+        << mp3.strOut;
     EXPECT_NE(mp3.strOut.find("\nconvert: needed\n"), std::string::npos);
 }
 
@@ -121,10 +122,10 @@ TEST_F(CliFormats, RefusalsExitWithOneAndWriteNothing) {
                   .nStatus,
               0);
     std::string strOut = dir.File("out.wav");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"reverse", strFour, "-o", strOut},
-             {"reverse", strFour, "--convert", "-o", strOut},
-             {"info", strFour}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"reverse", strFour, "-o", strOut},
+                                               {"reverse", strFour, "--convert", "-o", strOut},
+                                               {"info", strFour}}) {
         auto r = Run(args);
         EXPECT_EQ(r.nStatus, 1) << args.size();
         EXPECT_EQ(r.strErr, "mirelo-cli: " + strFour +
