@@ -85,6 +85,27 @@ TEST_F(CliFormats, ASixteenBitLosslessSourceNeedsNoFlag) {
     }
 }
 
+// An effect, whole or on a range, on a converted source gives what it gives on the 16-bit WAV
+// that sox -D makes of it.
+TEST_F(CliFormats, EffectsOnAConvertedSourceMatchThoseOnSoxsSixteenBits) {
+    std::string strIn = Make("Flac24");
+    std::string strSox = dir.File("sox16.wav");
+    ASSERT_EQ(test::RunProgram("/usr/bin/sox", {"-D", strIn, "-b", "16", strSox}).nStatus, 0);
+    for (const std::vector<std::string>& effect : std::vector<std::vector<std::string>>{
+             {"echo"}, {"vibrato", "--frames", "1000:20000"}, {"delete", "--frames", "5:100"}}) {
+        SCOPED_TRACE(effect[0]);
+        std::vector<std::string> args = effect;
+        args.insert(args.begin() + 1, {strIn, "--convert", "-o", dir.File("a.wav")});
+        ASSERT_EQ(Run(args).nStatus, 0);
+        args = effect;
+        args.insert(args.begin() + 1, {strSox, "-o", dir.File("b.wav")});
+        ASSERT_EQ(Run(args).nStatus, 0);
+        test::Bytes a = DataOf(test::ReadFile(dir.File("a.wav")));
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == DataOf(test::ReadFile(dir.File("b.wav"))));
+    }
+}
+
 TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
     struct Case {
         const char* pszName;
