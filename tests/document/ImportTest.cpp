@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "app/MainFrame.h"
+#include "document/RecoveryManifest.h"
+#include "platform/SnapshotDir.h"
 #include "support/DocFixture.h"
 #include "support/PeerSounds.h"
 #include "support/Subprocess.h"
@@ -245,6 +247,22 @@ TEST(Import, SavesGoToANewWaveFileOnly) {
     EXPECT_EQ(fx.doc.GetSourceFormat(), "");
     EXPECT_EQ(fx.display.m_panes[ID_INDICATOR_SOURCE], "");
     EXPECT_EQ(test::ReadFile(fx.dir.File("in.wav")), source);
+}
+
+// The recovery state of an edited converted sound names no file: restored, it is untitled, so
+// that no save of it can reach the source.
+TEST(Import, AnEditedConvertedSoundIsRecoveredUntitled) {
+    test::CDocFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 24, Le24({256, 512, -256, 0})), "in.wav"));
+    fx.doc.DeleteRange(0, 2);
+    ASSERT_TRUE(fx.doc.WaitForRecovery());
+    std::string strUndo = fx.UndoPath();
+    std::string strFolder = strUndo.substr(0, strUndo.rfind('/'));
+    Bytes text = test::ReadFile(strFolder + "/" + CSnapshotDir::ManifestName());
+    CRecoveryManifest manifest;
+    ASSERT_TRUE(CRecoveryManifest::FromText(std::string(text.begin(), text.end()), manifest));
+    EXPECT_EQ(manifest.strPath, "");
+    EXPECT_FALSE(manifest.IsFileUnchanged());
 }
 
 // The own reader's files are its own still: an 8/16-bit PCM WAV leaves no trace of the other
