@@ -128,6 +128,17 @@ TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
         EXPECT_EQ(r.nStatus, 0) << r.strErr;
         EXPECT_EQ(r.strOut, c.strExpected);
     }
+    // Opus, which decodes at 48,000 Hz: described as the other lossy formats.
+    std::string strOpus = dir.File("o.opus");
+    ASSERT_EQ(test::RunProgram("/usr/bin/ffmpeg",
+                               {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                "anoisesrc=d=0.5:r=48000", "-ac", "2", "-c:a", "libopus", strOpus})
+                  .nStatus,
+              0);
+    auto opus = Run({"info", strOpus});
+    EXPECT_EQ(opus.nStatus, 0) << opus.strErr;
+    EXPECT_EQ(opus.strOut, "channels: 2\nencoding: opus\nrate: 48000\nframes: 24000\nbytes: 96000\n"
+                           "milliseconds: 500\nconvert: needed\n");
     // Without a frame count in its header, an MP3 is measured as it is decoded; the rest holds.
     auto mp3 = Run({"info", Make("Mp3")});
     EXPECT_EQ(mp3.nStatus, 0) << mp3.strErr;
