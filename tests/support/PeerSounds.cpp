@@ -78,6 +78,8 @@ const std::vector<CPeerSound>& PeerSounds() {
         {"Aiff8", "a8.aiff", SoxSynth({"-r", "8000", "-b", "8"}), 1, 8, false, 0, "8 ビット PCM"},
         {"Mp3", "m.mp3", Ffmpeg("libmp3lame", {"-b:a", "192k"}), 2, 0, true, 1, "MP3"},
         {"OggVorbis", "v.ogg", SoxStereo({"-r", "44100"}), 2, 0, true, 1, "Ogg Vorbis"},
+        {"W64Pcm24", "s24.w64", SoxSynth({"-r", "44100", "-b", "24"}), 1, 24, true, 0,
+         "24 ビット PCM"},
     };
     return sounds;
 }
