@@ -63,10 +63,16 @@ void AllowConversion() {
 
 bool CCliSession::Open(const std::string& strPath) {
     // A source the open would convert is read only when the user asked for that; the editor's
-    // own 8/16-bit PCM WAV never needs it.
+    // own 8/16-bit PCM WAV never needs it (and is not shown to the sound-file library).
+    PCMWAVEFORMAT format;
+    std::uint32_t dwBytes = 0;
+    m_display.GetStderrBox().HoldMessages(true);
+    bool bOwn = m_doc.ReadWaveHeader(strPath, format, dwBytes, nullptr);
+    m_display.GetStderrBox().HoldMessages(false);
+    m_display.GetStderrBox().TakeHeld();
     CSoundFileReader probe;
-    if (!g_bConversionAllowed && probe.Open(strPath) && probe.GetInfo().NeedsConversion() &&
-        probe.GetInfo().nChannels <= 2) {
+    if (!bOwn && !g_bConversionAllowed && probe.Open(strPath) &&
+        probe.GetInfo().NeedsConversion() && probe.GetInfo().nChannels <= 2) {
         m_display.GetMessageBox().Show(
             FormatMessage(LoadString(IDS_CLI_NEEDS_CONVERT),
                           {strPath, DescribeSourceFormat(probe.GetInfo())}),

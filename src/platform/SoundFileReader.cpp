@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -11,6 +12,43 @@
 namespace mirelo {
 
 namespace {
+
+// The library is loaded at the first open, not at the program's start: a program that reads
+// only its own WAV files never maps it (its pages would count against the memory beside the
+// sound).
+struct CSndfileApi {
+    decltype(&sf_open_fd) pfnOpenFd = nullptr;
+    decltype(&sf_close) pfnClose = nullptr;
+    decltype(&sf_command) pfnCommand = nullptr;
+    decltype(&sf_readf_short) pfnReadShort = nullptr;
+    decltype(&sf_readf_int) pfnReadInt = nullptr;
+    decltype(&sf_readf_double) pfnReadDouble = nullptr;
+    decltype(&sf_error) pfnError = nullptr;
+};
+
+template <typename T> bool Bind(void* pLibrary, const char* pszName, T& pfn) {
+    pfn = reinterpret_cast<T>(dlsym(pLibrary, pszName));
+    return pfn != nullptr;
+}
+
+// Null when the library cannot be loaded: then no file other than the own WAV opens.
+const CSndfileApi* Sndfile() {
+    static const CSndfileApi* const pApi = []() -> const CSndfileApi* {
+        void* pLibrary = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
+        static CSndfileApi api;
+        if (pLibrary == nullptr || !Bind(pLibrary, "sf_open_fd", api.pfnOpenFd) ||
+            !Bind(pLibrary, "sf_close", api.pfnClose) ||
+            !Bind(pLibrary, "sf_command", api.pfnCommand) ||
+            !Bind(pLibrary, "sf_readf_short", api.pfnReadShort) ||
+            !Bind(pLibrary, "sf_readf_int", api.pfnReadInt) ||
+            !Bind(pLibrary, "sf_readf_double", api.pfnReadDouble) ||
+            !Bind(pLibrary, "sf_error", api.pfnError)) {
+            return nullptr;
+        }
+        return &api;
+    }();
+    return pApi;
+}
 
 // Frames converted per library call: a few hundred KiB of buffer at most.
 constexpr std::size_t kChunkFrames = 16384;
@@ -75,11 +113,15 @@ CSoundFileReader::CSoundFileReader() : m_pState(std::make_unique<CState>()) {}
 
 CSoundFileReader::~CSoundFileReader() {
     if (m_pState->pFile != nullptr) {
-        sf_close(m_pState->pFile);
+        Sndfile()->pfnClose(m_pState->pFile);
     }
 }
 
 bool CSoundFileReader::Open(const std::string& strPath) {
+    const CSndfileApi* pApi = Sndfile();
+    if (pApi == nullptr) {
+        return false;
+    }
     // Opened here, not by the library, so that the descriptor is not inherited and a FIFO
     // or a device does not hold the open: only a regular file is read.
     int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -93,12 +135,12 @@ bool CSoundFileReader::Open(const std::string& strPath) {
         return false;
     }
     SF_INFO info = {};
-    SNDFILE* pFile = sf_open_fd(fd, SFM_READ, &info, 1);
+    SNDFILE* pFile = pApi->pfnOpenFd(fd, SFM_READ, &info, 1);
     if (pFile == nullptr) {
         return false;
     }
     if (m_pState->pFile != nullptr) {
-        sf_close(m_pState->pFile);
+        pApi->pfnClose(m_pState->pFile);
     }
     m_pState->pFile = pFile;
     m_bFailed = false;
@@ -111,12 +153,13 @@ bool CSoundFileReader::Open(const std::string& strPath) {
     m_info.bRiffWave = nMajor == SF_FORMAT_WAV || nMajor == SF_FORMAT_WAVEX;
     m_info.bWaveFile = m_info.bRiffWave || nMajor == SF_FORMAT_RF64;
     // Float samples come as stored, never scaled towards the integers.
-    sf_command(pFile, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
+    pApi->pfnCommand(pFile, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
     return true;
 }
 
 std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
     SNDFILE* pFile = m_pState->pFile;
+    const CSndfileApi* pApi = Sndfile();
     const std::size_t nChannels = m_info.nChannels;
     if (pFile == nullptr || nChannels == 0) {
         m_bFailed = true;
@@ -131,13 +174,15 @@ std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
         sf_count_t nGot = 0;
         if (bExact) {
             m_pState->shorts.resize(nSamples);
-            nGot = sf_readf_short(pFile, m_pState->shorts.data(), static_cast<sf_count_t>(nAsk));
+            nGot =
+                pApi->pfnReadShort(pFile, m_pState->shorts.data(), static_cast<sf_count_t>(nAsk));
         } else if (m_info.IsLossyOrFloat()) {
             m_pState->doubles.resize(nSamples);
-            nGot = sf_readf_double(pFile, m_pState->doubles.data(), static_cast<sf_count_t>(nAsk));
+            nGot =
+                pApi->pfnReadDouble(pFile, m_pState->doubles.data(), static_cast<sf_count_t>(nAsk));
         } else {
             m_pState->ints.resize(nSamples);
-            nGot = sf_readf_int(pFile, m_pState->ints.data(), static_cast<sf_count_t>(nAsk));
+            nGot = pApi->pfnReadInt(pFile, m_pState->ints.data(), static_cast<sf_count_t>(nAsk));
         }
         if (nGot <= 0) {
             break;
@@ -161,7 +206,7 @@ std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
             break;
         }
     }
-    if (nDone < nFrames && sf_error(pFile) != SF_ERR_NO_ERROR) {
+    if (nDone < nFrames && pApi->pfnError(pFile) != SF_ERR_NO_ERROR) {
         m_bFailed = true;
     }
     return nDone;

@@ -106,6 +106,36 @@ TEST_F(CliFormats, EffectsOnAConvertedSourceMatchThoseOnSoxsSixteenBits) {
     }
 }
 
+// The sound-file library is loaded only for a file the own reader does not take: its pages
+// would count against the memory beside the sound of every WAV run.
+TEST_F(CliFormats, OnlyAnotherFormatLoadsTheSoundFileLibrary) {
+    auto start = test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), {},
+                                  {"LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_EQ(start.nStatus, 0) << start.strErr;
+    EXPECT_EQ(start.strOut.find("libsndfile"), std::string::npos) << start.strOut;
+    std::string strWave = dir.File("own.wav");
+    test::WriteFile(strWave, test::PcmWave(2, 8000, 16, test::PatternBytes(400, 1)));
+    std::string strOther = Make("Pcm24");
+    struct Case {
+        std::vector<std::string> args;
+        bool bLoads;
+    } cases[] = {
+        {{"info", strWave}, false},
+        {{"reverse", strWave, "-o", dir.File("out.wav")}, false},
+        {{"echo", strWave, "--convert", "-o", dir.File("out.wav")}, false},
+        {{"info", strOther}, true},
+        {{"reverse", strOther, "--convert", "-o", dir.File("out.wav")}, true},
+    };
+    for (const Case& c : cases) {
+        // The dynamic loader names each library it loads, at the start or later, on stderr.
+        auto r = test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), c.args,
+                                  {strState, "LD_DEBUG=files"});
+        EXPECT_EQ(r.nStatus, 0) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.strErr.find("libsndfile.so") != std::string::npos, c.bLoads)
+            << c.args[0] << " " << c.args[1];
+    }
+}
+
 TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
     struct Case {
         const char* pszName;
