@@ -10,7 +10,8 @@
 //
 // Open describes the file without reading its sound; Read then converts frames in order, as
 // many as asked, so that a caller streams the whole file through a small buffer. Nothing of the
-// library shows in this interface.
+// library shows in this interface; it is loaded at the first Open (a program that reads only
+// the editor's own WAV files never maps it), and without it Open returns false.
 #pragma once
 
 #include <cstddef>
