@@ -2,7 +2,7 @@
 #   cmake --preset release && cmake --build --preset release
 #   cpack --config build/release/CPackConfig.cmake -G DEB -B build/release/package
 # It holds what cmake --install puts under /usr, with the libraries it needs computed from the
-# programs (dpkg-shlibdeps) and, as Recommends, the pieces that are loaded at run time and so
+# programs (dpkg-shlibdeps) and libsndfile, loaded at run time, and, as Recommends, the pieces that are loaded at run time and so
 # escape that computation: the ALSA plugin that reaches the sound server, the Japanese fonts,
 # Qt's own Japanese texts and its Wayland platform plugin.
 set(CPACK_GENERATOR DEB)
@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/mirelo/mirelo)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libsndfile is loaded when a file other than the own WAV is first opened, so the computation
+# misses it; from 1.1 it reads MP3.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1 (>= 1.1.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libasound2-plugins, fonts-ipafont-gothic, qt6-translations-l10n, qt6-wayland")
 # The long description; CPack puts the summary before it.

@@ -45,6 +45,7 @@ bool CMainFrame::OnCreate(CFrameWindow& window) {
     window.SetFieldText(IDC_FORMAT_CHANNELS, "-----");
     window.SetFieldText(IDC_FORMAT_BITS, "-----");
     window.SetFieldText(IDC_FORMAT_RATE, "-----");
+    window.SetPaneText(ID_INDICATOR_SOURCE, "");
     window.SetSpinRange(IDC_RECORD_SPIN, 1, 1000);
     window.SetSpinPos(IDC_RECORD_SPIN, m_nRecordSeconds & 0xffff);
     for (std::uint32_t dwRate : kRecordRates) {
@@ -104,6 +105,10 @@ bool CMainFrame::ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, un
 void CMainFrame::ShowStatusText(const std::string& strText) {
     m_display.SetPaneText(ID_SEPARATOR,
                           strText.empty() ? LoadString(AFX_IDS_IDLEMESSAGE) : strText);
+}
+
+void CMainFrame::ShowSourceFormat(const std::string& strText) {
+    m_display.SetPaneText(ID_INDICATOR_SOURCE, strText);
 }
 
 void CMainFrame::ShowTimeAndFrequency(double dMilliseconds, double dHertz) {

@@ -49,6 +49,7 @@ public:
     bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) override;
     void ShowTimeAndFrequency(double dMilliseconds, double dHertz) override;
     void ShowStatusText(const std::string& strText) override;
+    void ShowSourceFormat(const std::string& strText) override;
 
     int GetRecordSeconds() const override { return m_nRecordSeconds; }
     std::uint32_t GetSamplesPerSec() const override { return m_dwSamplesPerSec; }

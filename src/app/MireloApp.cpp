@@ -104,8 +104,12 @@ void CMireloApp::RegisterCommands() {
 
 void CMireloApp::UpdateCaption() {
     // A modified document is marked, as desktop editors mark it.
-    m_shell.SetCaption(CMainFrame::PreCreateWindow(m_doc.GetTitle()) +
-                       (m_doc.IsModified() ? " *" : ""));
+    // A sound read from another format says which, as the status bar does.
+    std::string strTitle = m_doc.GetTitle();
+    if (!m_doc.GetSourceFormat().empty()) {
+        strTitle += " (" + m_doc.GetSourceFormat() + ")";
+    }
+    m_shell.SetCaption(CMainFrame::PreCreateWindow(strTitle) + (m_doc.IsModified() ? " *" : ""));
 }
 
 void CMireloApp::UpdateRecentMenu() {
@@ -171,7 +175,16 @@ bool CMireloApp::OpenDocumentFile(const std::string& strPath) {
     AddToRecentFiles(m_doc.GetPathName());
     m_view.OnInitialUpdate();
     UpdateCaption();
+    ShowOpenNote();
     return true;
+}
+
+void CMireloApp::ShowOpenNote() {
+    // Once the window shows the converted sound.
+    std::string strNote = m_doc.TakeOpenNote();
+    if (!strNote.empty()) {
+        m_messageBox.Show(strNote, CMessageBox::EIcon::None);
+    }
 }
 
 bool CMireloApp::DoSave(const std::string& strPath) {
@@ -184,7 +197,7 @@ bool CMireloApp::DoSave(const std::string& strPath) {
 }
 
 bool CMireloApp::OnFileSave() {
-    if (m_doc.GetPathName().empty()) {
+    if (m_doc.GetPathName().empty() || m_doc.SavesOnlyAs()) {
         return OnFileSaveAs();
     }
     return DoSave(m_doc.GetPathName());
@@ -200,7 +213,9 @@ std::string CMireloApp::AddDefaultExtension(const std::string& strPath) {
 }
 
 bool CMireloApp::OnFileSaveAs() {
-    std::string strInitial = m_doc.GetPathName().empty() ? m_doc.GetTitle() : m_doc.GetPathName();
+    std::string strInitial = m_doc.SavesOnlyAs()           ? m_doc.GetSaveAsName()
+                             : m_doc.GetPathName().empty() ? m_doc.GetTitle()
+                                                           : m_doc.GetPathName();
     std::string strPath;
     if (!m_shell.AskSavePath(strInitial, strPath)) {
         return false;
@@ -226,6 +241,7 @@ void CMireloApp::OnOpenRecentFile(int nIndex) {
     AddToRecentFiles(m_doc.GetPathName());
     m_view.OnInitialUpdate();
     UpdateCaption();
+    ShowOpenNote();
 }
 
 bool CMireloApp::CanCloseFrame() {

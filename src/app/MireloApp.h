@@ -95,6 +95,8 @@ private:
     void StartDesktopServices();
     void RegisterCommands();
     void UpdateCaption();
+    // After an open: the note of a converted source, once.
+    void ShowOpenNote();
     // One question of the start-up offer; false when the save prompt before a restore was
     // cancelled, which ends the offer (what is left waits for the next start).
     bool OfferLeftState(CLeftState& left);

@@ -3,11 +3,17 @@
 #include <charconv>
 #include <cstdint>
 
+#include "cli/CliSession.h"
+
 namespace mirelo::cli {
 
 CCliArgs::CCliArgs(const std::vector<std::string>& args, const std::set<std::string>& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--convert") {
+            AllowConversion();
+            continue;
+        }
         if (a.size() > 1 && a[0] == '-') {
             if (options.count(a) == 0) {
                 m_strError = "unknown option " + a;

@@ -1,6 +1,7 @@
 // A small parser for a command's arguments: positional words and options of the form
 // "--name VALUE" or "-o VALUE", each option at most once. Options not declared by the command
-// are a usage error.
+// are a usage error. The flag --convert, which every command takes, lets the command's open
+// convert a source to 16 bits (AllowConversion in CliSession.h) and is not kept.
 #pragma once
 
 #include <map>

@@ -3,6 +3,10 @@
 #include <cstdio>
 
 #include "cli/CliArgs.h"
+#include "document/SourceFormat.h"
+#include "platform/Format.h"
+#include "platform/SoundFileReader.h"
+#include "res/Strings.h"
 
 namespace mirelo::cli {
 
@@ -47,7 +51,34 @@ CCliSession::CCliSession(CDialogHost* pDialogHost)
     m_doc.OnNewDocument();
 }
 
+namespace {
+
+bool g_bConversionAllowed = false;
+
+} // namespace
+
+void AllowConversion() {
+    g_bConversionAllowed = true;
+}
+
 bool CCliSession::Open(const std::string& strPath) {
+    // A source the open would convert is read only when the user asked for that; the editor's
+    // own 8/16-bit PCM WAV never needs it (and is not shown to the sound-file library).
+    PCMWAVEFORMAT format;
+    std::uint32_t dwBytes = 0;
+    m_display.GetStderrBox().HoldMessages(true);
+    bool bOwn = m_doc.ReadWaveHeader(strPath, format, dwBytes, nullptr);
+    m_display.GetStderrBox().HoldMessages(false);
+    m_display.GetStderrBox().TakeHeld();
+    CSoundFileReader probe;
+    if (!bOwn && !g_bConversionAllowed && probe.Open(strPath) &&
+        probe.GetInfo().NeedsConversion() && probe.GetInfo().nChannels <= 2) {
+        m_display.GetMessageBox().Show(
+            FormatMessage(LoadString(IDS_CLI_NEEDS_CONVERT),
+                          {strPath, DescribeSourceFormat(probe.GetInfo())}),
+            CMessageBox::EIcon::Exclamation);
+        return false;
+    }
     return m_doc.OpenDocumentFile(strPath);
 }
 

@@ -52,11 +52,16 @@ private:
     CStderrMessageBox m_messageBox;
 };
 
+// Once called (by the parse of --convert), an open may convert a source of more than 16 bits,
+// of float or of a lossy encoding to 16 bits; until then it refuses such a source, naming its
+// format and the flag.
+void AllowConversion();
+
 class CCliSession {
 public:
     explicit CCliSession(CDialogHost* pDialogHost = nullptr);
 
-    // Opens a WAV file as the editor's File Open does; false after the message was printed.
+    // Opens a file as the editor's File Open does; false after the message was printed.
     bool Open(const std::string& strPath);
     // Saves as the editor's Save As does; false after the message was printed.
     bool Save(const std::string& strPath);

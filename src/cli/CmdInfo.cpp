@@ -1,15 +1,21 @@
 // mirelo-cli info FILE: the format and size of a WAV file, as the editor's readouts show them,
-// then the other chunks a save keeps ("chunk: ID SIZE", in file order) and the cue points
+// (for a file of another format, its own bits, an "encoding:" line for float, FLAC and the
+// lossy encodings, and "convert: needed" when an open converts it), then the other chunks a save
+// keeps ("chunk: ID SIZE", in file order) and the cue points
 // ("cue: ID FRAME", with the label that names one). Bytes that would not print stand as "?".
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "document/SourceFormat.h"
+#include "platform/SoundFileReader.h"
 
 namespace mirelo::cli {
 
@@ -33,6 +39,50 @@ std::string FourCC(std::uint32_t id) {
     return str;
 }
 
+const char* EncodingName(ESoundEncoding eEncoding) {
+    switch (eEncoding) {
+    case ESoundEncoding::Float:
+        return "float";
+    case ESoundEncoding::Flac:
+        return "flac";
+    case ESoundEncoding::Vorbis:
+        return "vorbis";
+    case ESoundEncoding::Opus:
+        return "opus";
+    case ESoundEncoding::Mp3:
+        return "mp3";
+    case ESoundEncoding::Pcm:
+    case ESoundEncoding::Other:
+        break;
+    }
+    return nullptr;
+}
+
+// A file the editor's own reader does not take, as the sound-file library describes it: its
+// own format, and the size of the sound an open would hold.
+int PrintOtherFormat(CCliSession& session, const CSoundFileInfo& info) {
+    unsigned nBits = info.GetOutputBits();
+    std::uint64_t nBytes = info.nFrames * (nBits / 8u) * info.nChannels;
+    session.Frame().ShowFormat(info.nSamplesPerSec, info.nChannels, nBits);
+    session.Frame().ShowDataSize(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(nBytes, std::numeric_limits<std::uint32_t>::max())));
+    std::printf("channels: %u\n", info.nChannels);
+    if (info.nBits != 0) {
+        std::printf("bits: %u\n", info.nBits);
+    }
+    if (const char* pszEncoding = EncodingName(info.eEncoding)) {
+        std::printf("encoding: %s\n", pszEncoding);
+    }
+    std::printf("rate: %u\nframes: %llu\nbytes: %llu\nmilliseconds: %s\n", info.nSamplesPerSec,
+                static_cast<unsigned long long>(info.nFrames),
+                static_cast<unsigned long long>(nBytes),
+                session.Display().GetFieldText(IDC_DATA_MILLISECONDS).c_str());
+    if (info.NeedsConversion()) {
+        std::printf("convert: needed\n");
+    }
+    return kExitOk;
+}
+
 int RunInfo(const std::vector<std::string>& args) {
     CCliArgs parsed(args, {});
     if (!parsed.IsValid() || parsed.GetPositional().size() != 1) {
@@ -43,7 +93,25 @@ int RunInfo(const std::vector<std::string>& args) {
     PCMWAVEFORMAT format;
     std::uint32_t dwBytes = 0;
     CWaveChunks chunks;
-    if (!session.Doc().ReadWaveHeader(parsed.GetPositional()[0], format, dwBytes, &chunks)) {
+    const std::string& strPath = parsed.GetPositional()[0];
+    // A file the own reader refuses may be one the sound-file library reads; only when it is
+    // not does the reader's message stand.
+    CStderrMessageBox& box = session.Display().GetStderrBox();
+    box.HoldMessages(true);
+    bool bOwn = session.Doc().ReadWaveHeader(strPath, format, dwBytes, &chunks);
+    box.HoldMessages(false);
+    std::string strHeld = box.TakeHeld();
+    if (!bOwn) {
+        CSoundFileReader reader;
+        if (reader.Open(strPath) && reader.GetInfo().nChannels != 0) {
+            std::string strRefusal = DescribeRefusal(strPath, reader.GetInfo());
+            if (!strRefusal.empty()) {
+                box.Show(strRefusal, CMessageBox::EIcon::Exclamation);
+                return kExitFailed;
+            }
+            return PrintOtherFormat(session, reader.GetInfo());
+        }
+        box.Show(strHeld, CMessageBox::EIcon::Exclamation);
         return kExitFailed;
     }
     session.Frame().ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);

@@ -36,11 +36,15 @@ void PrintUsage(std::FILE* pOut) {
     for (const CCliCommand* pCommand : Commands()) {
         std::fprintf(pOut, "  mirelo-cli %s\n", pCommand->pszUsage);
     }
-    std::fprintf(pOut, "  mirelo-cli --help\n"
-                       "  mirelo-cli --version\n"
-                       "Exit status: 0 success, 1 an operation or a file failed, 2 bad usage (an\n"
-                       "unknown command or option, a missing argument, a malformed or refused "
-                       "value).\n");
+    std::fprintf(pOut,
+                 "  mirelo-cli --help\n"
+                 "  mirelo-cli --version\n"
+                 "IN may be any WAV, RF64, W64, AIFF, FLAC, Ogg or MP3 file; one of more than 16\n"
+                 "bits, of float or of a lossy encoding is read only with --convert (to 16 bits).\n"
+                 "OUT is a PCM WAV file.\n"
+                 "Exit status: 0 success, 1 an operation or a file failed, 2 bad usage (an\n"
+                 "unknown command or option, a missing argument, a malformed or refused "
+                 "value).\n");
 }
 
 } // namespace

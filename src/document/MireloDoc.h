@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "document/Change.h"
 #include "document/RecoveryManifest.h"
@@ -190,6 +191,19 @@ public:
                         std::uint32_t& dwDataSize, CWaveChunks* pChunks);
     const CWaveBuffer& GetWave() const { return m_wave; }
 
+    // A file other than the editor's own 8/16-bit PCM WAV is read through the sound-file
+    // library (SoundFileReader.h) and held as 8 or 16 bits. Such a document saves only as a
+    // new WAV file, never over its source. The source's format names ("24 ビット PCM",
+    // "FLAC"), empty for the editor's own WAV and once the sound was saved as a WAV.
+    const std::string& GetSourceFormat() const { return m_strSourceFormat; }
+    bool SavesOnlyAs() const { return !m_strSourceFormat.empty(); }
+    // The name Save As suggests for such a document: the source's name with ".wav", or with
+    // "-16bit.wav" when the source was a WAV itself.
+    std::string GetSaveAsName() const;
+    // Once, after a converted source (more than 16 bits, float, lossy) was opened: the note
+    // that says so; empty otherwise and afterwards.
+    std::string TakeOpenNote() { return std::exchange(m_strOpenNote, {}); }
+
 protected:
     CWaveBuffer m_wave;
 
@@ -248,6 +262,14 @@ private:
     // Reads the sound of a WAV file as an open checks it into a buffer of its own, with no
     // chunk; the document is untouched.
     EWaveRead ReadSoundInto(const std::string& strPath, CWaveBuffer& incoming);
+    // What an open through the sound-file library came to.
+    enum class EImport { Opened, NotSound, Refused };
+    // Reads a file the editor's own reader does not take; Refused after a message. A RIFF
+    // WAVE file of 8- or 16-bit PCM, mono or stereo, is the own reader's to judge: it is
+    // NotSound here, and the own reader's refusal stands.
+    EImport ImportSoundFile(const std::string& strPath);
+    // Nothing of a source read through the library is held any more.
+    void ForgetSource();
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.
@@ -291,6 +313,11 @@ private:
     int m_fdTakeFolder = -1;
     std::string m_strTakeName;
     std::unique_ptr<CTakeStream> m_pTake;
+    std::string m_strSourceFormat;
+    std::string m_strSourcePath;
+    bool m_bSourceWave = false;
+    CFileIdentity m_sourceIdentity;
+    std::string m_strOpenNote;
 };
 
 } // namespace mirelo

@@ -490,16 +490,28 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
     if (!CDocument::OnOpenDocument(strPath)) {
         return false;
     }
-    if (GetFileType(strPath) != 1) {
+    // What the editor's own reader does not take may be a sound the sound-file library reads.
+    const bool bWave = GetFileType(strPath) == 1;
+    bool bOwn = bWave && ReadWave(strPath);
+    bool bOther = !bOwn && (!bWave || m_eLastRead == EWaveRead::NotWave ||
+                            m_eLastRead == EWaveRead::Unsupported);
+    EImport eImport = bOther ? ImportSoundFile(strPath) : EImport::NotSound;
+    if (eImport == EImport::Refused) {
+        return false;
+    }
+    if (!bWave && eImport != EImport::Opened) {
         ResetHistory(false);
         GetMessageBox().Show(FormatMessage(LoadString(IDS_NOT_WAV_FILE), {strPath}),
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
-    if (!ReadWave(strPath)) {
+    if (!bOwn && eImport != EImport::Opened) {
         GetMessageBox().Show(FormatMessage(LoadString(MessageFor(m_eLastRead)), {strPath}),
                              CMessageBox::EIcon::Exclamation);
         return false;
+    }
+    if (bOwn) {
+        ForgetSource();
     }
     // The file replaces the current state; the states before it stay for Undo, as they did.
     ReplaceCurrentState();
@@ -511,6 +523,13 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
 bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
     if (GetFileType(strPath) != 1) {
         GetMessageBox().Show(LoadString(IDS_SAVE_WAV_ONLY), CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+    CFileIdentity atTarget;
+    if (SavesOnlyAs() && (strPath == m_strSourcePath || (IdentifyFileAt(strPath, atTarget) &&
+                                                         atTarget.IsSameFile(m_sourceIdentity)))) {
+        GetMessageBox().Show(FormatMessage(LoadString(IDS_NOT_OVER_SOURCE), {strPath}),
+                             CMessageBox::EIcon::Exclamation);
         return false;
     }
     std::string strFailed = FormatMessage(LoadString(IDS_SAVE_FAILED), {strPath});
@@ -536,6 +555,8 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
         m_strReadPath = strPath;
         m_readIdentity = m_fileIdentity;
     }
+    // The saved WAV is the document's file now, whatever it was read from.
+    ForgetSource();
     SetModifiedFlag(false);
     return true;
 }

@@ -332,8 +332,9 @@ void CMireloDoc::ScheduleRecovery() {
         return;
     }
     CRecoveryManifest manifest;
-    manifest.strPath = GetPathName();
-    manifest.file = m_fileIdentity;
+    // A sound converted from its source comes back untitled: a save must never reach the source.
+    manifest.strPath = SavesOnlyAs() ? std::string() : GetPathName();
+    manifest.file = SavesOnlyAs() ? CFileIdentity{} : m_fileIdentity;
     manifest.nCurrent = m_nCurrent;
     std::vector<std::string> files;
     for (const CHistoryState& state : m_states) {

@@ -21,6 +21,9 @@ public:
     virtual void ShowTimeAndFrequency(double dMilliseconds, double dHertz) = 0;
     // The status bar's first pane; an empty text brings back the idle prompt.
     virtual void ShowStatusText(const std::string& strText) = 0;
+    // The format of the file the sound was read from, when it is not the editor's own (the
+    // sound itself is then 8 or 16 bits); an empty text clears it.
+    virtual void ShowSourceFormat(const std::string& strText) { (void)strText; }
 
     virtual int GetRecordSeconds() const = 0;
     virtual std::uint32_t GetSamplesPerSec() const = 0;

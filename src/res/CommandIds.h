@@ -51,6 +51,9 @@ enum ECommandID : int {
     // the status bar's readouts of the selection
     ID_INDICATOR_TIME = 61448,
     ID_INDICATOR_FREQUENCY = 61449,
+    // the status bar's pane that names the format of a file read through the sound-file
+    // library (empty for the editor's own WAV)
+    ID_INDICATOR_SOURCE = 32940,
 };
 
 // The recent-file entries are commands ID_FILE_MRU_FILE1 .. + kMaxRecentFiles - 1.

@@ -118,8 +118,8 @@ const CToolbarButton kToolbar[] = {
     {ID_CONTEXT_HELP, "help-contextual"},
 };
 
-const int kIndicators[] = {ID_INDICATOR_TIME, ID_INDICATOR_FREQUENCY, ID_INDICATOR_CAPS,
-                           ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+const int kIndicators[] = {ID_INDICATOR_SOURCE, ID_INDICATOR_TIME, ID_INDICATOR_FREQUENCY,
+                           ID_INDICATOR_CAPS,   ID_INDICATOR_NUM,  ID_INDICATOR_SCRL};
 
 } // namespace
 

@@ -109,6 +109,23 @@ enum EStringID : unsigned {
     IDS_PRINT_MANY_PAGES = 30651,
     IDS_PRINT_PAGE_OF = 30652,
     IDS_PRINT_PAGES_OF = 30653,
+    // sound files read through the sound-file library: a refusal for more than two channels
+    // (%2 the count), the note once a converted file is open (%2 the format), a sound larger
+    // than the editor holds (%2 its 16-bit size, %3 the limit, in bytes), a save over the
+    // source, mirelo-cli's refusal without --convert
+    IDS_TOO_MANY_CHANNELS = 30600,
+    IDS_OPENED_CONVERTED = 30601,
+    IDS_SOUND_TOO_LARGE = 30602,
+    IDS_NOT_OVER_SOURCE = 30603,
+    IDS_CLI_NEEDS_CONVERT = 30604,
+    // the formats' names (%1 the bits)
+    IDS_FORMAT_PCM = 30605,
+    IDS_FORMAT_FLOAT = 30606,
+    IDS_FORMAT_FLAC = 30607,
+    IDS_FORMAT_FLAC_BITS = 30608,
+    IDS_FORMAT_MP3 = 30609,
+    IDS_FORMAT_VORBIS = 30610,
+    IDS_FORMAT_OPUS = 30611,
 };
 
 const std::string& LoadString(unsigned nID);

@@ -183,9 +183,9 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
         {"RIFF of another form", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '},
          kUnreadable},
         {"empty file", Bytes{}, kUnreadable},
-        {"24 bits", test::PcmWave(1, 8000, 24, Bytes(6, 0)), kUnreadable},
         {"4 bits", test::PcmWave(1, 8000, 4, data), kUnreadable},
-        {"3 channels", test::PcmWave(3, 8000, 16, Bytes(6, 0)), kUnreadable},
+        {"3 channels", test::PcmWave(3, 8000, 16, Bytes(6, 0)),
+         " は 3 チャンネルのファイルです。モノラルかステレオのファイルを選んでください。"},
         {"0 channels", test::PcmWave(0, 8000, 16, data), kUnreadable},
         {"rate 0", test::PcmWave(1, 0, 16, data), kUnreadable},
         {"data longer than the file",
@@ -688,13 +688,9 @@ TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
         const char* pszName;
         Bytes file;
     } cases[] = {
-        {"IEEE float, 32 bits",
-         Wave(test::FmtExtensibleBody(1, 8000, 32, 32, 0x4, test::SubFormat(3)))},
         {"IEEE float, 16 bits",
          Wave(test::FmtExtensibleBody(1, 8000, 16, 16, 0x4, test::SubFormat(3)))},
         {"A-law sub-format", Wave(test::FmtExtensibleBody(1, 8000, 8, 8, 0x4, test::SubFormat(6)))},
-        {"24-bit PCM", Wave(test::FmtExtensibleBody(1, 8000, 24, 24, 0x4, pcm))},
-        {"6 channels", Wave(test::FmtExtensibleBody(6, 8000, 16, 16, 0x3F, pcm))},
         {"more valid bits than the container",
          Wave(test::FmtExtensibleBody(1, 8000, 16, 24, 0x4, pcm))},
         {"no valid bits", Wave(test::FmtExtensibleBody(1, 8000, 16, 0, 0x4, pcm))},

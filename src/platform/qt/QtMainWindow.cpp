@@ -48,6 +48,25 @@ bool IsLockPane(int nPane) {
 // The filter's name as shown, and its pattern, which matches .wav in any letter case.
 const char* const kWavFilter = "Windows Files (*.wav) (*.[wW][aA][vV])";
 
+// The second filter of File Open: every file the editor reads, through the sound-file library
+// too, each extension in any letter case.
+QString SoundFilesFilter() {
+    const char* const apszExtensions[] = {"wav",  "w64", "aif", "aiff", "aifc",
+                                          "flac", "ogg", "oga", "opus", "mp3"};
+    QStringList shown;
+    QStringList patterns;
+    for (const char* pszExtension : apszExtensions) {
+        shown << QStringLiteral("*.") + QLatin1String(pszExtension);
+        QString strPattern = QStringLiteral("*.");
+        for (const char* p = pszExtension; *p != '\0'; ++p) {
+            QChar c = QLatin1Char(*p);
+            strPattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c).arg(c.toUpper()) : c;
+        }
+        patterns << strPattern;
+    }
+    return QStringLiteral("Sound Files (%1) (%2)").arg(shown.join(' '), patterns.join(' '));
+}
+
 QKeySequence KeyOf(const CAccelerator& accel) {
     int nKey = 0;
     switch (accel.nKey) {
@@ -349,7 +368,7 @@ bool CQtMainWindow::AskOpenPath(std::string& strPath) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(kWavFilter);
+    dialog.setNameFilters({kWavFilter, SoundFilesFilter()});
     FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;

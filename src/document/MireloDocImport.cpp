@@ -1,0 +1,120 @@
+// Opening the sound files the editor's own reader does not take (SoundFileReader.h): the
+// checks of such a file, its conversion straight into the document's block, and what the
+// document keeps of its source so that it is never saved over.
+
+#include <new>
+
+#include "document/MireloDoc.h"
+#include "document/SourceFormat.h"
+#include "platform/Format.h"
+#include "platform/FrameReports.h"
+#include "platform/SoundFileReader.h"
+#include "res/Strings.h"
+
+namespace mirelo {
+
+namespace {
+
+// Frames converted into the block at a time.
+constexpr std::size_t kImportFrames = 65536;
+
+} // namespace
+
+CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
+    CSoundFileReader reader;
+    if (!reader.Open(strPath)) {
+        return EImport::NotSound;
+    }
+    const CSoundFileInfo& info = reader.GetInfo();
+    if (info.bRiffWave && info.eEncoding == ESoundEncoding::Pcm && info.nBits <= 16 &&
+        info.nChannels <= 2) {
+        return EImport::NotSound;
+    }
+    auto refuse = [this](const std::string& strText) {
+        GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
+        return EImport::Refused;
+    };
+    std::string strRefusal = DescribeRefusal(strPath, info);
+    if (!strRefusal.empty()) {
+        return refuse(strRefusal);
+    }
+    std::string strFormat = DescribeSourceFormat(info);
+    const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
+    const auto dwSize = static_cast<std::uint32_t>(info.nFrames * nFrameBytes);
+    CWaveBuffer incoming;
+    try {
+        if (incoming.Allocate(dwSize) == nullptr || !incoming.IsValid()) {
+            return refuse(FormatMessage(LoadString(IDS_NO_MEMORY_TO_READ), {strPath}));
+        }
+    } catch (const std::bad_alloc&) {
+        return refuse(FormatMessage(LoadString(IDS_NO_MEMORY_TO_READ), {strPath}));
+    }
+    // Converted straight into the block, a little at a time: nothing else holds the sound.
+    std::uint8_t* p = incoming.Lock();
+    std::uint64_t nRead = 0;
+    while (nRead < info.nFrames) {
+        std::size_t nAsk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kImportFrames, info.nFrames - nRead));
+        std::size_t nGot = reader.Read(p + nRead * nFrameBytes, nAsk);
+        nRead += nGot;
+        if (nGot < nAsk) {
+            break;
+        }
+    }
+    incoming.Unlock();
+    // A lossy stream may hold fewer frames than its header estimated; a read that failed
+    // leaves the file refused.
+    if (reader.HasFailed()) {
+        return refuse(FormatMessage(LoadString(IDS_TRUNCATED_DATA), {strPath}));
+    }
+    if (nRead == 0) {
+        return refuse(FormatMessage(LoadString(IDS_NO_SOUND_IN_FILE), {strPath}));
+    }
+    incoming.MarkData(static_cast<std::uint32_t>(nRead * nFrameBytes));
+    PCMWAVEFORMAT format;
+    format.wFormatTag = 1;
+    format.nChannels = static_cast<std::uint16_t>(info.nChannels);
+    format.nSamplesPerSec = info.nSamplesPerSec;
+    format.wBitsPerSample = static_cast<std::uint16_t>(info.GetOutputBits());
+    format.nBlockAlign = static_cast<std::uint16_t>(nFrameBytes);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    incoming.SetFormat(format);
+    m_wave.AdoptSound(incoming);
+    m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
+    m_frame.ShowDataSize(m_wave.GetDataSize());
+    m_frame.ShowSourceFormat(strFormat);
+    ReleaseLoadedFile();
+    ReleaseUnreadFile();
+    // No save compares itself with this file: none may go over it.
+    m_strReadPath.clear();
+    m_readIdentity = {};
+    m_strSourceFormat = strFormat;
+    m_strSourcePath = strPath;
+    m_bSourceWave = info.bWaveFile;
+    m_sourceIdentity = {};
+    IdentifyFileAt(strPath, m_sourceIdentity);
+    m_strOpenNote = info.NeedsConversion()
+                        ? FormatMessage(LoadString(IDS_OPENED_CONVERTED), {strPath, strFormat})
+                        : std::string();
+    return EImport::Opened;
+}
+
+void CMireloDoc::ForgetSource() {
+    m_strSourceFormat.clear();
+    m_strSourcePath.clear();
+    m_sourceIdentity = {};
+    m_strOpenNote.clear();
+    m_frame.ShowSourceFormat({});
+}
+
+std::string CMireloDoc::GetSaveAsName() const {
+    std::string strName = m_strSourcePath;
+    std::size_t nSlash = strName.find_last_of('/');
+    std::size_t nDot = strName.find_last_of('.');
+    if (nDot != std::string::npos && (nSlash == std::string::npos || nDot > nSlash + 1)) {
+        strName.erase(nDot);
+    }
+    return strName + (m_bSourceWave ? "-16bit.wav" : ".wav");
+}
+
+} // namespace mirelo
