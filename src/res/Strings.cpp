@@ -96,6 +96,7 @@ constexpr CEntry kEntries[] = {
     {IDS_PLAY_DEVICE_FAILED, "再生デバイス「%1」を開けませんでした。"},
     {IDS_PLAYING_TIME, "再生中 %1 秒"},
     {IDS_RECORDING_TIME, "録音中 %1 秒"},
+    {IDS_LOADING_PROGRESS, "読み込み中 %1%"},
     {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
     {IDS_WAVE_NODRIVER, "No device driver is present."},
     {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},

@@ -46,6 +46,8 @@ enum EStringID : unsigned {
     // the status bar's first pane while a device plays or records (%1: seconds)
     IDS_PLAYING_TIME = 30503,
     IDS_RECORDING_TIME = 30504,
+    // the status bar's first pane while a long read of a sound goes on (%1: percent read)
+    IDS_LOADING_PROGRESS = 30700,
 
     // the wave input device's messages when the recording header cannot be prepared (English,
     // as the device layer words them)
