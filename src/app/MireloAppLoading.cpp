@@ -9,6 +9,9 @@ namespace mirelo {
 
 void CMireloApp::AddToRecentFilesOnceRead(const std::string& strPath, bool bFromList) {
     if (!m_doc.IsLoading()) {
+        // An open read whole at once also ends the wait of one that was still reading.
+        m_strRecentOnceRead.clear();
+        m_bRecentFromList = false;
         AddToRecentFiles(strPath);
         return;
     }

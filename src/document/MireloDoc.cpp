@@ -20,10 +20,7 @@ CMireloDoc::CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHos
 
 CMireloDoc::~CMireloDoc() {
     // The reading threads write into the block: they end before anything else goes.
-    if (m_pLoader != nullptr) {
-        m_pLoader.reset();
-        m_wave.Unlock();
-    }
+    DropLoad();
     m_pRecovery.reset();
     ReleaseLoadedFile();
     ReleaseUnreadFile();

@@ -261,6 +261,8 @@ private:
     // the sound; the sound before is kept until the load is settled.
     void BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOffset, std::uint32_t dwRead);
     void EndLoad(bool bComplete);
+    // Stops a load under way and forgets what it would bring back.
+    void DropLoad();
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.

@@ -382,6 +382,8 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
         m_strLoadPath = strPath;
         BeginLoad(incoming, nLoadFd, nDataOffset, kReadAtOnce);
     } else {
+        // A whole sound read at once ends a load still under way: nothing of it is kept.
+        DropLoad();
         m_wave.AdoptSound(incoming);
     }
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);

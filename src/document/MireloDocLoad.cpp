@@ -34,6 +34,16 @@ void CMireloDoc::BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOf
     m_pLoader->Start(nFd, nDataOffset, pBlock, dwRead, m_wave.GetDataSize(), m_loadGate);
 }
 
+void CMireloDoc::DropLoad() {
+    if (m_pLoader == nullptr) {
+        return;
+    }
+    m_pLoader.reset();
+    m_wave.Unlock();
+    m_before.reset();
+    m_pSoundBefore.reset();
+}
+
 bool CMireloDoc::PollLoad() {
     if (m_pLoader == nullptr) {
         return false;

@@ -74,7 +74,7 @@ void CWaveLoader::Run() {
         }
         const std::uint64_t nStart = m_nFirst + nPiece * kPieceBytes;
         if (m_gate) {
-            m_gate(nStart);
+            m_gate(nStart, m_bStop);
         }
         if (m_bStop.load()) {
             break;

@@ -5,9 +5,9 @@
 // Rules of use: Start once; the block and the descriptor (owned by the loader from then on)
 // stay valid until the loader has finished or been cancelled. Bytes below GetReadyBytes may
 // be read on any thread while the rest is still being written. Cancel (also the destructor)
-// stops the threads and waits for them, as Wait waits for the end; nothing is written into the block after it returns.
-// The gate, when set, is called by a thread before each piece it reads, so that a caller can
-// hold the read at a chosen point.
+// stops the threads and waits for them, as Wait waits for the end; nothing is written into the
+// block after it returns. The gate, when set, is called by a thread before each piece it reads, so
+// that a caller can hold the read at a chosen point.
 #pragma once
 
 #include <atomic>
@@ -22,7 +22,8 @@ namespace mirelo {
 class CWaveLoader {
 public:
     enum class EState { Reading, Complete, Failed };
-    using CGate = std::function<void(std::uint64_t nFirstByte)>;
+    // Returns to let the piece be read, and at the latest once the read is stopped.
+    using CGate = std::function<void(std::uint64_t nFirstByte, const std::atomic<bool>& bStopped)>;
 
     CWaveLoader() = default;
     ~CWaveLoader();

@@ -78,8 +78,7 @@ void CMireloView::OnLoadEnd(bool bComplete) {
             const std::int64_t nSpan =
                 static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
             m_pWindow->SetScrollPos(
-                nSpan > 0 ? static_cast<int>(std::int64_t{m_nFirstFrame} * nMax / nSpan) : 0,
-                true);
+                nSpan > 0 ? static_cast<int>(std::int64_t{m_nFirstFrame} * nMax / nSpan) : 0, true);
         }
     }
     m_placeBeforeLoad.reset();
