@@ -68,7 +68,8 @@ TEST(ViewLoad, TheOverviewFillsInAndEndsAsASoundReadAtOnce) {
     ASSERT_TRUE(reference.m_doc.OpenDocumentFile(reference.m_dir.File("same.wav")));
     reference.m_view.OnInitialUpdate();
     const std::vector<CDrawCall> whole = reference.Paint();
-    const std::vector<CRect> wholeColumns = test::BlackLinesIn(whole, reference.m_view.m_rcOverview);
+    const std::vector<CRect> wholeColumns =
+        test::BlackLinesIn(whole, reference.m_view.m_rcOverview);
     const std::vector<CRect> wholeDetail = test::BlackLinesIn(whole, reference.m_view.m_rcDetail);
     ASSERT_EQ(wholeColumns.size(), 640u);
 
