@@ -23,6 +23,10 @@ constexpr int kProgressAfterTicks = 20;
 
 void CMireloView::BeginLoadDisplay() {
     if (!m_doc.IsLoading()) {
+        // A sound read whole at once replaced a load still under way: its display ends.
+        if (m_bLoadTimer || m_placeBeforeLoad) {
+            OnLoadEnd(true);
+        }
         return;
     }
     // A second open while the first still reads keeps the place before the first.

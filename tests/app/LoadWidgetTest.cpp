@@ -31,9 +31,9 @@ TEST(LoadWidget, CommandsThatNeedTheWholeSoundWaitForIt) {
     ASSERT_TRUE(gate.WaitUntilReady(doc));
     ASSERT_TRUE(doc.IsLoading());
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - long.wav");
-    const int aWhole[] = {ID_FILE_SAVE,      ID_FILE_SAVE_AS,   ID_EFFECT_REVERSE, ID_EFFECT_ECHO,
-                          ID_EFFECT_TREMOLO, ID_PCM_RECORD,     ID_PCM_PLAY,       ID_EDIT_UNDO,
-                          ID_EDIT_DELETE,    ID_FILE_PRINT,     ID_EDIT_COPY,      ID_EDIT_PASTE};
+    const int aWhole[] = {ID_FILE_SAVE,      ID_FILE_SAVE_AS, ID_EFFECT_REVERSE, ID_EFFECT_ECHO,
+                          ID_EFFECT_TREMOLO, ID_PCM_RECORD,   ID_PCM_PLAY,       ID_EDIT_UNDO,
+                          ID_EDIT_DELETE,    ID_FILE_PRINT,   ID_EDIT_COPY,      ID_EDIT_PASTE};
     for (int nID : aWhole) {
         EXPECT_FALSE(f.Enabled(nID)) << nID;
         EXPECT_FALSE(f.m_app.GetCommands().Execute(nID)) << "the keys are refused too: " << nID;

@@ -136,5 +136,21 @@ TEST(ViewLoad, AReadThatFailsBringsBackTheViewOfTheSoundBefore) {
     EXPECT_TRUE(SameCalls(f.Paint(), before));
 }
 
+TEST(ViewLoad, ASoundReadAtOnceEndsTheDisplayOfTheLoadItReplaces) {
+    CLoadingView f;
+    test::CLoadGate gate(24 * kMiB);
+    f.m_doc.SetLoadGate(gate.Gate());
+    f.Open("big.wav", test::PcmWave(2, 44100, 16, test::PatternBytes(kBigBytes, 13)));
+    ASSERT_TRUE(gate.WaitUntilReady(f.m_doc));
+    ASSERT_EQ(f.m_window.m_nTimerMs, 50);
+    const Bytes small = test::PatternBytes(64000, 14);
+    f.Open("small.wav", test::PcmWave(1, 8000, 8, small));
+    EXPECT_FALSE(f.m_doc.IsLoading());
+    EXPECT_EQ(f.m_window.m_nTimerMs, 0) << "the timer is free for playback again";
+    test::CViewFixture reference;
+    reference.Load(1, 8000, 8, small);
+    EXPECT_TRUE(SameCalls(f.Paint(), reference.Paint()));
+}
+
 } // namespace
 } // namespace mirelo
