@@ -22,6 +22,8 @@ CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow&
       m_recentFiles(profile, kMaxRecentFiles) {
     m_doc.AttachDevices(&m_waveSystem, &m_profile);
     m_doc.SetOnTitleChange([this] { UpdateCaption(); });
+    m_doc.SetOnLoadEnd([this](bool bComplete) { OnLoadEnd(bComplete); });
+    m_commands.SetGate([this](int nID) { return !m_doc.IsLoading() || IsServedWhileLoading(nID); });
 }
 
 bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
@@ -33,6 +35,7 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     if (bool bRun = false; ProcessDesktopCommandLine(args, nExitCode, bRun)) {
         return bRun;
     }
+    m_doc.LoadInBackground();
     m_recentFiles.ReadList();
     if (!m_frame.OnCreate(m_frameWindow) || !m_view.Create(&m_viewWindow)) {
         nExitCode = 1;
@@ -172,7 +175,7 @@ bool CMireloApp::OpenDocumentFile(const std::string& strPath) {
     if (!m_doc.OpenDocumentFile(strPath)) {
         return false;
     }
-    AddToRecentFiles(m_doc.GetPathName());
+    AddToRecentFilesOnceRead(m_doc.GetPathName(), false);
     m_view.OnInitialUpdate();
     UpdateCaption();
     ShowOpenNote();
@@ -238,7 +241,7 @@ void CMireloApp::OnOpenRecentFile(int nIndex) {
         UpdateRecentMenu();
         return;
     }
-    AddToRecentFiles(m_doc.GetPathName());
+    AddToRecentFilesOnceRead(m_doc.GetPathName(), true);
     m_view.OnInitialUpdate();
     UpdateCaption();
     ShowOpenNote();

@@ -103,6 +103,12 @@ private:
     bool OfferTake(int fdRoot, const std::string& strTake);
     void UpdateRecentMenu();
     void AddToRecentFiles(const std::string& strPath);
+    // While the sound opened still reads (MireloAppLoading.cpp): the recent-file list waits
+    // for the load, which a failure leaves out of it as a refused open is; only the commands
+    // that need no sound are served.
+    void AddToRecentFilesOnceRead(const std::string& strPath, bool bFromList);
+    void OnLoadEnd(bool bComplete);
+    static bool IsServedWhileLoading(int nID);
     bool DoSave(const std::string& strPath);
     // A command-line path made whole from the working folder; empty when that is unknown.
     static std::string AbsolutePath(const std::string& strPath);
@@ -124,6 +130,8 @@ private:
     CPrintShell* m_pPrintShell = nullptr;
     CInstanceChannel* m_pChannel = nullptr;
     CDesktopRegistry* m_pRegistry = nullptr;
+    std::string m_strRecentOnceRead;
+    bool m_bRecentFromList = false;
 };
 
 } // namespace mirelo

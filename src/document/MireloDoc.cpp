@@ -19,6 +19,8 @@ CMireloDoc::CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHos
       m_snapshotDir(snapshotDir) {}
 
 CMireloDoc::~CMireloDoc() {
+    // The reading threads write into the block: they end before anything else goes.
+    DropLoad();
     m_pRecovery.reset();
     ReleaseLoadedFile();
     ReleaseUnreadFile();
@@ -67,6 +69,7 @@ void CMireloDoc::SetModifiedFlag(bool bModified) {
 bool CMireloDoc::OnNewDocument() {
     // The sound stays: New only makes it an untitled, unmodified document, which is no longer
     // the file it was read from, so nothing else of that file is kept.
+    WaitForSound();
     StopDevices();
     m_wave.GetChunks().Clear();
     m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);

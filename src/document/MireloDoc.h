@@ -22,14 +22,16 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "document/Change.h"
 #include "document/RecoveryManifest.h"
 #include "document/TakeStream.h"
 #include "document/WaveBuffer.h"
+#include "document/WaveLoader.h"
 #include "effects/EffectSource.h"
 #include "platform/Document.h"
 #include "platform/FileIdentity.h"
@@ -115,6 +117,25 @@ public:
     // open for that; an edit of another range reads the rest first. Nothing else may read the
     // sound of such a document.
     void ReadOnlyWhatIsEdited() { m_bReadOnlyEdited = true; }
+
+    // For the editor: an open of a sound larger than what is read at once shows it while the
+    // rest is read in the background. Until the whole is in, the document has its new path
+    // and format but not yet its history state; PollLoad (on the user-interface thread) or
+    // WaitForSound settles the load: once complete the open is as any other, and when the
+    // file turns out not to hold the sound, the sound, path, title and modified flag before
+    // the open come back and the open's message is shown. Another open cancels the read and
+    // keeps what was there before the first. The listener hears how each load ended.
+    void LoadInBackground() { m_bLoadInBackground = true; }
+    bool IsLoading() const { return m_pLoader != nullptr; }
+    // The data bytes from the start that are in the block: all of them unless loading.
+    std::uint32_t GetReadyBytes() const;
+    // True while the read goes on; otherwise settles a load that ended.
+    bool PollLoad();
+    // Waits for a load under way and settles it; false when it failed.
+    bool WaitForSound();
+    void SetOnLoadEnd(std::function<void(bool bComplete)> fn) { m_onLoadEnd = std::move(fn); }
+    // Called by the reading threads before each piece (see CWaveLoader).
+    void SetLoadGate(CWaveLoader::CGate gate) { m_loadGate = std::move(gate); }
 
     // For mirelo-cli: a recording streams to strName in the folder fdFolder (the caller's,
     // open until the take is released), locked while it is written, and is finished when it
@@ -270,6 +291,12 @@ private:
     EImport ImportSoundFile(const std::string& strPath);
     // Nothing of a source read through the library is held any more.
     void ForgetSource();
+    // The rest of the sound is read in the background into incoming's block, which becomes
+    // the sound; the sound before is kept until the load is settled.
+    void BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOffset, std::uint32_t dwRead);
+    void EndLoad(bool bComplete);
+    // Stops a load under way and forgets what it would bring back.
+    void DropLoad();
     bool WriteWaveFile(const std::string& strPath, bool bDurable);
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.
@@ -318,6 +345,24 @@ private:
     bool m_bSourceWave = false;
     CFileIdentity m_sourceIdentity;
     std::string m_strOpenNote;
+    // What an open in the background replaces, brought back when its read fails.
+    struct CLoadBefore {
+        std::string strPath;
+        std::string strTitle;
+        bool bModified = false;
+        std::uint32_t dwRate = 0;
+        unsigned nChannels = 0;
+        unsigned nBits = 0;
+    };
+    bool m_bLoadInBackground = false;
+    bool m_bOpenInBackground = false;
+    CLoadBefore m_openBefore;
+    std::optional<CLoadBefore> m_before;
+    std::unique_ptr<CWaveBuffer> m_pSoundBefore;
+    std::unique_ptr<CWaveLoader> m_pLoader;
+    std::string m_strLoadPath;
+    std::function<void(bool)> m_onLoadEnd;
+    CWaveLoader::CGate m_loadGate;
 };
 
 } // namespace mirelo

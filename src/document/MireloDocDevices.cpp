@@ -15,6 +15,9 @@
 namespace mirelo {
 
 bool CMireloDoc::PlayPart(CDeviceNotifier* pWindow, std::uint32_t dwStart, std::uint32_t dwLength) {
+    if (!WaitForSound()) {
+        return false;
+    }
     if (m_wave.OpenOutput(pWindow, m_frame.GetSamplesPerSec(), m_frame.GetBitsPerSample(),
                           m_frame.GetChannels()) != 0) {
         return false;
@@ -26,6 +29,9 @@ bool CMireloDoc::PlayPart(CDeviceNotifier* pWindow, std::uint32_t dwStart, std::
 }
 
 bool CMireloDoc::PlayWhole(CDeviceNotifier* pWindow) {
+    if (!WaitForSound()) {
+        return false;
+    }
     if (m_wave.OpenOutput(pWindow, m_frame.GetSamplesPerSec(), m_frame.GetBitsPerSample(),
                           m_frame.GetChannels()) != 0) {
         return false;
@@ -34,6 +40,10 @@ bool CMireloDoc::PlayWhole(CDeviceNotifier* pWindow) {
 }
 
 int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
+    // The sound the recording replaces is put aside whole, for Undo.
+    if (!WaitForSound()) {
+        return 1;
+    }
     if (!m_frame.GetRecordSettings()) {
         return 1;
     }

@@ -115,6 +115,10 @@ EWaveRead OpenForReading(CRiffFile& file, const std::string& strPath) {
     return EWaveRead::Ok;
 }
 
+// What an open in the background reads before it returns: a sound up to this size is read
+// whole at once (a few milliseconds from the page cache), a larger one shows from its start.
+constexpr std::uint32_t kReadAtOnce = std::uint32_t{16} << 20;
+
 // The chunk headers read at once by a walk.
 constexpr std::size_t kWalkBytes = std::size_t{1} << 16;
 
@@ -344,7 +348,25 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
         close(nUnreadFd);
         nUnreadFd = -1;
     }
+    int nLoadFd = -1;
     if (nUnreadFd >= 0) {
+        incoming.MarkData(dwSize);
+    } else if (m_bOpenInBackground && dwSize > kReadAtOnce) {
+        // The start now, for the first screen; the rest on the loader's threads, through a
+        // descriptor of its own that keeps the read's lock.
+        if (!incoming.ReadData(file, kReadAtOnce)) {
+            return EWaveRead::Truncated;
+        }
+        nLoadFd = file.DuplicateDescriptor();
+        if (nLoadFd < 0) {
+            std::uint8_t* p = incoming.Lock();
+            const bool bRest = ReadAllAt(file.GetDescriptor(), p + kReadAtOnce,
+                                         dwSize - kReadAtOnce, nDataOffset + kReadAtOnce);
+            incoming.Unlock();
+            if (!bRest) {
+                return EWaveRead::Truncated;
+            }
+        }
         incoming.MarkData(dwSize);
     } else if (!incoming.ReadData(file, dwSize)) {
         return EWaveRead::Truncated;
@@ -356,7 +378,14 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     }
     incoming.SetFormat(format);
     incoming.GetChunks() = std::move(chunks);
-    m_wave.AdoptSound(incoming);
+    if (nLoadFd >= 0) {
+        m_strLoadPath = strPath;
+        BeginLoad(incoming, nLoadFd, nDataOffset, kReadAtOnce);
+    } else {
+        // A whole sound read at once ends a load still under way: nothing of it is kept.
+        DropLoad();
+        m_wave.AdoptSound(incoming);
+    }
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
     m_frame.ShowDataSize(dwSize);
     ReleaseLoadedFile();
@@ -487,12 +516,20 @@ bool CMireloDoc::ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& forma
 
 bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
     StopDevices();
+    m_openBefore = CLoadBefore{GetPathName(),         GetTitle(),
+                               IsModified(),          m_frame.GetSamplesPerSec(),
+                               m_frame.GetChannels(), m_frame.GetBitsPerSample()};
     if (!CDocument::OnOpenDocument(strPath)) {
         return false;
     }
     // What the editor's own reader does not take may be a sound the sound-file library reads.
     const bool bWave = GetFileType(strPath) == 1;
-    bool bOwn = bWave && ReadWave(strPath);
+    bool bOwn = false;
+    if (bWave) {
+        m_bOpenInBackground = m_bLoadInBackground && !m_bWithoutUndo;
+        bOwn = ReadWave(strPath);
+        m_bOpenInBackground = false;
+    }
     bool bOther = !bOwn && (!bWave || m_eLastRead == EWaveRead::NotWave ||
                             m_eLastRead == EWaveRead::Unsupported);
     EImport eImport = bOther ? ImportSoundFile(strPath) : EImport::NotSound;
@@ -510,6 +547,11 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
+    // The history, the file's identity and the end of a converted source follow once the whole
+    // sound is in: a read that fails brings the sound before back as it was.
+    if (IsLoading()) {
+        return true;
+    }
     if (bOwn) {
         ForgetSource();
     }
@@ -521,6 +563,9 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
 }
 
 bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
+    if (!WaitForSound()) {
+        return false;
+    }
     if (GetFileType(strPath) != 1) {
         GetMessageBox().Show(LoadString(IDS_SAVE_WAV_ONLY), CMessageBox::EIcon::Exclamation);
         return false;

@@ -30,6 +30,9 @@ std::string CMireloDoc::NewStateName() {
 }
 
 bool CMireloDoc::WriteSnapshot(bool bQuiet) {
+    if (!WaitForSound()) {
+        return false;
+    }
     CHistoryState& state = m_states[m_nCurrent];
     if (!state.strFile.empty()) {
         return true;
@@ -240,14 +243,17 @@ std::size_t CMireloDoc::GetRedoCount() const {
 }
 
 bool CMireloDoc::CanUndo() const {
-    return GetUndoCount() > 0;
+    return !IsLoading() && GetUndoCount() > 0;
 }
 
 bool CMireloDoc::CanRedo() const {
-    return GetRedoCount() > 0;
+    return !IsLoading() && GetRedoCount() > 0;
 }
 
 void CMireloDoc::OnEditUndo() {
+    if (!WaitForSound()) {
+        return;
+    }
     StopDevices();
     if (m_nCurrent == 0) {
         return;
@@ -283,6 +289,9 @@ void CMireloDoc::OnEditUndo() {
 }
 
 void CMireloDoc::OnEditRedo() {
+    if (!WaitForSound()) {
+        return;
+    }
     StopDevices();
     if (!CanRedo()) {
         return;
@@ -310,6 +319,7 @@ void CMireloDoc::SetUntitledPath() {
 }
 
 void CMireloDoc::TakeAsUntitled() {
+    WaitForSound();
     SetUntitledPath();
     m_nSaved = -1;
     SetModifiedFlag(true);
@@ -375,6 +385,7 @@ bool CMireloDoc::WaitForRecovery() {
 }
 
 bool CMireloDoc::RestoreLeftState(const CLeftState& left, const CRecoveryManifest& manifest) {
+    WaitForSound();
     StopDevices();
     // The left folder's files become this run's states, under names of this run.
     std::deque<CHistoryState> states;

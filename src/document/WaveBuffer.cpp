@@ -151,4 +151,12 @@ void CWaveBuffer::AdoptSound(CWaveBuffer& source) {
     source.m_dwDataSize = 0;
 }
 
+void CWaveBuffer::SwapSound(CWaveBuffer& other) {
+    std::swap(m_hData, other.m_hData);
+    std::swap(m_dwDataSize, other.m_dwDataSize);
+    std::swap(*m_pFormat, *other.m_pFormat);
+    std::swap(m_chunks, other.m_chunks);
+    std::swap(m_bHasData, other.m_bHasData);
+}
+
 } // namespace mirelo

@@ -83,6 +83,9 @@ public:
     // Takes over the block, data size, format record and chunks of a buffer that has read a
     // sound.
     void AdoptSound(CWaveBuffer& source);
+    // Exchanges block, data size, format record, chunks and whether there is data with another
+    // buffer, so that a sound can be put aside and brought back as it was.
+    void SwapSound(CWaveBuffer& other);
     // Lowers the data size, as a deletion does; the block keeps its size.
     void SetDataSize(std::uint32_t dwDataSize) { m_dwDataSize = dwDataSize; }
     // The wave devices, the settings that name them and the message box for the device

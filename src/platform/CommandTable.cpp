@@ -31,6 +31,9 @@ CCmdUI CCommandTable::Query(int nID) const {
     if (it->second.update) {
         it->second.update(ui);
     }
+    if (m_gate && !m_gate(nID)) {
+        ui.Enable(false);
+    }
     return ui;
 }
 

@@ -33,6 +33,8 @@ public:
     // Runs the handler when the command is served and enabled; false otherwise.
     bool Execute(int nID);
     CCmdUI Query(int nID) const;
+    // A command the gate refuses is disabled, whatever its update handler says.
+    void SetGate(std::function<bool(int nID)> gate) { m_gate = std::move(gate); }
 
 private:
     struct CEntry {
@@ -40,6 +42,7 @@ private:
         CUpdateHandler update;
     };
     std::map<int, CEntry> m_entries;
+    std::function<bool(int)> m_gate;
 };
 
 } // namespace mirelo

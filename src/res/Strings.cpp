@@ -103,6 +103,7 @@ constexpr CEntry kEntries[] = {
     {IDS_ACCESS_NO_SOUND, "サウンドなし"},
     {IDS_ACCESS_SELECTION, "選択範囲 %1 秒から %2 秒間、ズーム レベル %3"},
     {IDS_ACCESS_CURSOR, "カーソル %1 秒、ズーム レベル %2"},
+    {IDS_LOADING_PROGRESS, "読み込み中 %1%"},
     {IDS_WAVE_INVALHANDLE, "pecified device handle is invalid."},
     {IDS_WAVE_NODRIVER, "No device driver is present."},
     {IDS_WAVE_NOMEM, "Unable to allocate or lock memory."},

@@ -46,6 +46,8 @@ enum EStringID : unsigned {
     // the status bar's first pane while a device plays or records (%1: seconds)
     IDS_PLAYING_TIME = 30503,
     IDS_RECORDING_TIME = 30504,
+    // the status bar's first pane while a long read of a sound goes on (%1: percent read)
+    IDS_LOADING_PROGRESS = 30700,
 
     // the waveform view as a screen reader names it and speaks its value (%1, %2: seconds; the
     // last argument the zoom level)

@@ -155,6 +155,10 @@ public:
     void GetPrintedRange(std::uint64_t& nFirst, std::uint64_t& nCount);
     void SetPrintedRange(std::uint64_t nFirst, std::uint64_t nCount);
 
+    // A load ended (the document's listener): the sound is whole, or the one before is back
+    // with the place the view had on it.
+    void OnLoadEnd(bool bComplete);
+
     CMireloDoc& GetDocument() { return m_doc; }
 
     // The layout of a client area of the given size and sizing-frame width.
@@ -326,6 +330,25 @@ private:
     // Scrolls the detail pane so that it starts at nFrame (or shows the sound's end) and draws
     // it, the strip and a band in it again.
     void TurnDetailPage(CDC& dc, std::int64_t nFrame);
+    // While the document reads in the background (MireloViewLoading.cpp): the timer repaints
+    // what has come in and, on a long read, the progress.
+    void BeginLoadDisplay();
+    bool PollLoading();
+    struct CPlace {
+        int nFirstFrame = 0;
+        int nAnchorX = 0;
+        int nCurrentX = 0;
+        int nSelPane = 0;
+        std::optional<std::uint64_t> nCursorFrame;
+        int nZoomLevel = 0;
+        bool bSelectionInFrames = false;
+        std::uint64_t nSelAnchorFrame = 0;
+        std::uint64_t nSelEndFrame = 0;
+    };
+    std::optional<CPlace> m_placeBeforeLoad;
+    bool m_bLoadTimer = false;
+    int m_nLoadTicks = 0;
+
     std::uint32_t m_dwTrackStart = 0;
     bool m_bTracking = false;
     bool m_bFollowLine = false;

@@ -29,6 +29,7 @@ bool CMireloView::Create(CViewWindow* pWindow) {
 }
 
 void CMireloView::OnInitialUpdate() {
+    BeginLoadDisplay();
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
         m_pWindow->SetScrollRange(0, 1000, true);

@@ -52,6 +52,9 @@ void CMireloView::StopPositionTracking() {
 }
 
 void CMireloView::OnTimer() {
+    if (PollLoading()) {
+        return;
+    }
     if (!m_bTracking) {
         return;
     }

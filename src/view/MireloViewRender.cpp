@@ -167,10 +167,13 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
     }
     m_nFramesPerColumn = nStep;
 
-    // Each column's extremes come from the summary, exactly those of its frames.
-    m_summary.Update(pData, N, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
+    // Each column's extremes come from the summary, exactly those of its frames; while the
+    // sound loads, only the columns whose frames are all in.
+    const std::uint32_t nReady = m_doc.GetReadyBytes();
+    const std::uint32_t nReadyFrames = nReady / static_cast<std::uint32_t>(nFrameBytes);
+    m_summary.Update(pData, nReady, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
     int x = 0;
-    for (std::uint32_t p = 0; p < nLimit; p += nStep, ++x) {
+    for (std::uint32_t p = 0; p < nLimit && nReadyFrames - p >= nStep; p += nStep, ++x) {
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
         m_summary.Extend(p, p + nStep, aMin, aMax);
@@ -205,7 +208,8 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         dc.FillSolidRect(lanes[l].rc, kWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
-    const std::uint32_t N = m_doc.GetDataSize();
+    // While the sound loads, the frames that are in.
+    const std::uint32_t N = m_doc.GetReadyBytes();
     if (pData == nullptr || N == 0) {
         m_doc.UnlockData();
         return;

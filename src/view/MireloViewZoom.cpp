@@ -222,7 +222,8 @@ void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
         dc.FillSolidRect(lanes[l].rc, kWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
-    const std::uint32_t N = m_doc.GetDataSize();
+    // While the sound loads, only the frames that are in.
+    const std::uint32_t N = m_doc.GetReadyBytes();
     const std::uint32_t nFrameBytes = static_cast<std::uint32_t>(nBits / 8 * nLanes);
     const std::uint32_t F = N / nFrameBytes;
     if (pData == nullptr || N == 0 || F == 0) {
