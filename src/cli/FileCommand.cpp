@@ -21,6 +21,10 @@ int RunFileCommand(const CFileCommand& file, const std::vector<std::string>& arg
         }
     }
     CCliSession session(file.pDialogHost);
+    // OUT is always a PCM WAV file, whatever IN was.
+    if (file.bWritesOut && session.Doc().GetFileType(*parsed.GetOption("-o")) != 1) {
+        return UsageError(file.command, "-o OUT must name a .wav file");
+    }
     if (file.bReadOnlyWhatIsEdited) {
         session.Doc().ReadOnlyWhatIsEdited();
     }

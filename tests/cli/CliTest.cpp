@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -128,6 +129,17 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         EXPECT_NE(r.strErr.find("usage"), std::string::npos);
     }
     EXPECT_TRUE(test::ReadFile(out).empty()) << "nothing was written";
+    // Whatever IN is, OUT is a WAV file; any other name is refused before IN is read.
+    for (const std::string strOut : {"out.raw", "out.flac", "out", "out.wav.txt"}) {
+        auto r = Run({"echo", dir.File("none.flac"), "-o", dir.File(strOut)});
+        EXPECT_EQ(r.nStatus, 2) << strOut;
+        EXPECT_EQ(r.strErr.rfind("mirelo-cli echo: -o OUT must name a .wav file\n"
+                                 "usage: mirelo-cli echo ",
+                                 0),
+                  0U)
+            << r.strErr;
+        EXPECT_FALSE(std::filesystem::exists(dir.File(strOut))) << strOut;
+    }
     EXPECT_EQ(Run({"reverse", in, "-o", out, "--frames", "4:0"}).strErr,
               "mirelo-cli reverse: --frames 4:0 selects no frame: COUNT must be 1 or more\n"
               "usage: mirelo-cli reverse IN -o OUT [--frames START:COUNT]\n");
@@ -149,8 +161,6 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
          "mirelo-cli: " + dir.File("text.wav") +
              " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
              "ファイルを選んでください。\n"},
-        {{"reverse", dir.File("in.wav"), "-o", dir.File("out.raw")},
-         "mirelo-cli: WAV ファイル (.wav) としてのみ保存できます。\n"},
         {{"reverse", dir.File("in.wav"), "-o", dir.File("nodir/out.wav")},
          "mirelo-cli: " + dir.File("nodir/out.wav") +
              " に保存できませんでした。\n保存先のフォルダーがありません。\n"},
