@@ -204,6 +204,8 @@ private:
     int ApplyChange(const CChange& change, const std::string& strSource);
     // The reverse of the format's frames in place.
     void ReverseFrames(std::uint8_t* p, std::uint32_t nFrames);
+    // The same reverse from nFrames frames at pSource to as many at pDest.
+    void ReverseCopyFrames(const std::uint8_t* pSource, std::uint32_t nFrames, std::uint8_t* pDest);
     // Reads a state of the history into the sound.
     bool ReadState(std::size_t nIndex);
     // The history holds the current sound alone (after an open, or one refused).
@@ -226,6 +228,15 @@ private:
     // Before an edit of [dwFirst, dwFirst + dwBytes): reads what of it is not read yet; false,
     // after a message, when the loaded file no longer holds it.
     bool ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes);
+    // Whether nothing of the sound is read yet and [dwFirst, dwFirst + dwBytes) starts at a
+    // frame within the sound: an edit that writes each of its frames needs none of its bytes
+    // in the block.
+    bool RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const;
+    // After an edit wrote every byte of an unread range: the range counts as read.
+    void TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes);
+    // Reads the frames of an unread range into the block in the opposite order, a piece at a
+    // time; false, after a message, when the loaded file no longer holds them.
+    bool ReadReversed(std::uint32_t dwFirst, std::uint32_t nFrames);
     void ReleaseUnreadFile();
     // Once the device records into the block: streams the take to its file, when one can be
     // made (the recording goes on in the block alone otherwise).

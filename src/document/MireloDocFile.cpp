@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <sys/file.h>
 #include <unistd.h>
@@ -434,6 +435,51 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     } else {
         ReleaseUnreadFile();
     }
+    return true;
+}
+
+bool CMireloDoc::RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const {
+    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    return m_nUnreadFd >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 &&
+           dwFirst % nFrameBytes == 0 &&
+           std::uint64_t{dwFirst} + dwBytes <= std::uint64_t{m_wave.GetDataSize()};
+}
+
+void CMireloDoc::TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes) {
+    if (dwBytes == m_wave.GetDataSize()) {
+        ReleaseUnreadFile();
+        return;
+    }
+    m_dwReadFirst = dwFirst;
+    m_dwReadBytes = dwBytes;
+}
+
+bool CMireloDoc::ReadReversed(std::uint32_t dwFirst, std::uint32_t nFrames) {
+    // A piece small enough to stay in the cache between its read and its copy.
+    constexpr std::uint32_t kPieceBytes = 1 << 20;
+    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const std::uint32_t dwBytes = nFrames * nFrameBytes;
+    const std::uint32_t nPieceFrames = kPieceBytes / nFrameBytes;
+    std::unique_ptr<std::uint8_t[]> pPiece(new (std::nothrow) std::uint8_t[kPieceBytes]);
+    bool bOk = pPiece != nullptr;
+    std::uint8_t* pBlock = m_wave.Lock();
+    for (std::uint32_t nDone = 0; bOk && nDone < nFrames;) {
+        std::uint32_t n = std::min(nPieceFrames, nFrames - nDone);
+        std::uint32_t dwOffset = dwFirst + nDone * nFrameBytes;
+        bOk = ReadAllAt(m_nUnreadFd, pPiece.get(), n * nFrameBytes, m_nUnreadOffset + dwOffset);
+        nDone += n;
+        // The piece's frames end where the range's reverse puts them.
+        if (bOk) {
+            ReverseCopyFrames(pPiece.get(), n, pBlock + dwFirst + dwBytes - nDone * nFrameBytes);
+        }
+    }
+    m_wave.Unlock();
+    if (!bOk) {
+        GetMessageBox().Show(FormatMessage(LoadString(IDS_TRUNCATED_DATA), {GetPathName()}),
+                             CMessageBox::EIcon::Exclamation);
+        return false;
+    }
+    TakeRangeAsRead(dwFirst, dwBytes);
     return true;
 }
 
