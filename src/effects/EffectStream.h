@@ -100,7 +100,8 @@ public:
     }
 
     // Read for an index below GetWindowEnd().
-    template <class TFormat> CStereoFrame ReadHeld(std::int64_t nIndex) const {
+    template <class TFormat>
+    [[gnu::always_inline]] CStereoFrame ReadHeld(std::int64_t nIndex) const {
         constexpr std::int64_t F = TFormat::kWindowFrames;
         std::int64_t r = nIndex - (m_nWindowEnd - F);
         if (r < -F) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace mirelo {
 
@@ -13,10 +14,12 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // From this size on a block is mapped on its own, in large pages where the kernel allows them.
 constexpr std::size_t kMappedFrom = 4 * kLargePage;
 
-// A mapping of nBytes whose start is aligned to a large page, advised for large pages; the
-// bytes mapped in *pMapped, null when none can be had.
+// A mapping of nBytes whose start is aligned to a large page, advised for large pages up to
+// the last whole one (the rest stays in small pages, so that it takes no more memory than it
+// holds); the bytes mapped in *pMapped, null when none can be had.
 std::uint8_t* MapLarge(std::size_t nBytes, std::size_t* pMapped) {
-    std::size_t nSize = (nBytes + kLargePage - 1) / kLargePage * kLargePage;
+    const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t nSize = (nBytes + kPage - 1) / kPage * kPage;
     // Mapped a large page more, so that an aligned start lies inside; the slack goes at once.
     void* pAny = mmap(nullptr, nSize + kLargePage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -34,7 +37,7 @@ std::uint8_t* MapLarge(std::size_t nBytes, std::size_t* pMapped) {
     }
     auto* p = reinterpret_cast<std::uint8_t*>(nStart);
     // Only advice: a kernel without large pages maps ordinary ones.
-    madvise(p, nSize, MADV_HUGEPAGE);
+    madvise(p, nBytes / kLargePage * kLargePage, MADV_HUGEPAGE);
     *pMapped = nSize;
     return p;
 }
