@@ -38,7 +38,7 @@ TEST(MemoryBlock, MoveTakesTheBlock) {
 // change holds its first and last byte, keeps them through a move, and gives way to the next.
 TEST(MemoryBlock, EverySizeHoldsItsBytesThroughAMove) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
-    const std::size_t anSizes[] = {0, 1, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 4097, 33 * kMiB + 3};
+    const std::size_t anSizes[] = {0, 2, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 4097, 33 * kMiB + 3};
     CMemoryBlock kept;
     for (std::size_t nSize : anSizes) {
         SCOPED_TRACE(nSize);
