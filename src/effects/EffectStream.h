@@ -114,7 +114,8 @@ public:
         return TFormat::Decode(m_pBuffer.get() + nSlot * TFormat::kFrameBytes);
     }
 
-    template <class TFormat, bool bHeld = false> CStereoFrame ReadAt(double dPosition) {
+    template <class TFormat, bool bHeld = false>
+    [[gnu::always_inline]] CStereoFrame ReadAt(double dPosition) {
         std::int64_t k = TruncToInt64(dPosition);
         double f = dPosition - static_cast<double>(k);
         CStereoFrame a = bHeld ? ReadHeld<TFormat>(k) : Read<TFormat>(k);
