@@ -21,6 +21,9 @@ struct CTremoloSetup {
     double dLevel = 0.0;
     // The gain is monotonic in the sine for a finite level, so the near sine's bound brackets it.
     bool bNearSine = false;
+    // Up to this level every sample times a gain lies far inside the 32-bit range, so that it
+    // truncates without TruncToInt's guards, to the same value.
+    bool bSmallLevel = false;
 };
 
 template <int Mode> inline CStereoFrame Tremble(CStereoFrame f, double dGain) {
@@ -81,6 +84,42 @@ void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
     }
 }
 
+// The samples of a block of frames at p, given their near sines, with neither a branch nor a
+// call per frame, so that the compiler can take several at a time: true, having changed them,
+// when every frame's samples are the same at both ends of the bound; false, having changed
+// nothing, when one is not (a rare block, which is done frame by frame).
+template <int Mode> inline CStereoFrame TrembleSmall(CStereoFrame f, double dGain) {
+    if constexpr (Mode == 0 || Mode == 1) {
+        f.nLeft = static_cast<int>(f.nLeft * dGain);
+    }
+    if constexpr (Mode == 0 || Mode == 2) {
+        f.nRight = static_cast<int>(f.nRight * dGain);
+    }
+    return f;
+}
+
+template <class TFormat, int Mode>
+bool TrembleBlock(std::uint8_t* p, const double* pSines, int nCount, const CTremoloSetup& t) {
+    constexpr int kMax = 256;
+    CStereoFrame aOut[kMax];
+    int nDiffer = 0;
+    for (int i = 0; i < nCount; ++i) {
+        const CStereoFrame f = TFormat::Decode(p + i * TFormat::kFrameBytes);
+        const CStereoFrame lo = TrembleSmall<Mode>(f, GainOfSine(pSines[i] - kSineBound, t.dLevel));
+        const CStereoFrame hi = TrembleSmall<Mode>(f, GainOfSine(pSines[i] + kSineBound, t.dLevel));
+        nDiffer |= (lo.nLeft ^ hi.nLeft) | (lo.nRight ^ hi.nRight);
+        aOut[i] = lo;
+    }
+    if (nDiffer != 0) {
+        return false;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        TFormat::Encode(p + i * TFormat::kFrameBytes, Saturate16(aOut[i].nLeft),
+                        Saturate16(aOut[i].nRight));
+    }
+    return true;
+}
+
 // Frames [nFirst, nEnd) of the destination, which holds their source bytes, changed in place;
 // returns the phase after them. A block's phases come first, then their near sines all at
 // once, then the frames.
@@ -98,6 +137,10 @@ double TremoloInPlace(std::uint8_t* pDest, const CTremoloSetup& t, double dPhase
             dPhase = WrapPhase(dPhase + t.dStep);
         }
         const bool bNear = t.bNearSine && NearSines(adPhase, adSine, nCount);
+        if (bNear && t.bSmallLevel && TrembleBlock<TFormat, Mode>(p, adSine, nCount, t)) {
+            p += nCount * TFormat::kFrameBytes;
+            continue;
+        }
         for (int i = 0; i < nCount; ++i, p += TFormat::kFrameBytes) {
             CStereoFrame f = TFormat::Decode(p);
             f = bNear ? TrembleNear<Mode>(f, adPhase[i], adSine[i], t)
@@ -166,6 +209,7 @@ int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, const CTremol
             CTremoloSetup t;
             t.dLevel = p.dLevel;
             t.bNearSine = std::isfinite(p.dLevel);
+            t.bSmallLevel = std::fabs(p.dLevel) <= 1024.0;
             t.dStep = stream.GetRate() == 0 ? 0.0 : (p.dFrequency / stream.GetRate()) * kTwoPi;
             return t;
         },

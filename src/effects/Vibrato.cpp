@@ -54,13 +54,15 @@ template <class TFormat, bool bHeld>
     if (!bNear) {
         return stream.ReadAt<TFormat, bHeld>(std::sin(dPhase) * dDepth + static_cast<double>(n));
     }
-    double p1 = (dSine - kSineBound) * dDepth + static_cast<double>(n);
-    double p2 = (dSine + kSineBound) * dDepth + static_cast<double>(n);
-    double pLo = std::min(p1, p2);
-    double pHi = std::max(p1, p2);
-    std::int64_t k = TruncToInt64(pLo);
-    // Far out a position no longer holds its fraction exactly: the exact way there.
-    if (TruncToInt64(pHi) != k || !(std::fabs(pLo) < 0x1p50 && std::fabs(pHi) < 0x1p50)) {
+    // A near sine is taken only for a depth below 2^30, and a frame's number lies below 2^33,
+    // so the positions are small finite numbers: they truncate without TruncToInt64's guards,
+    // to the same values, and hold their fractions exactly.
+    const double p1 = (dSine - kSineBound) * dDepth + static_cast<double>(n);
+    const double p2 = (dSine + kSineBound) * dDepth + static_cast<double>(n);
+    const double pLo = p1 < p2 ? p1 : p2;
+    const double pHi = p1 < p2 ? p2 : p1;
+    const auto k = static_cast<std::int64_t>(pLo);
+    if (static_cast<std::int64_t>(pHi) != k) {
         return stream.ReadAt<TFormat, bHeld>(std::sin(dPhase) * dDepth + static_cast<double>(n));
     }
     CStereoFrame a = bHeld ? stream.ReadHeld<TFormat>(k) : stream.Read<TFormat>(k);
