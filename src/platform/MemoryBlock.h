@@ -4,9 +4,6 @@
 // Lock and the matching Unlock; pins nest. The block never moves here, but callers keep to the
 // pin discipline so that the device, the view and the effects can borrow it safely. Allocation
 // reports failure by its result (no exception), and the content of a new block is undefined.
-// A large block is mapped on its own, aligned to and advised for the kernel's large pages, so
-// that filling it costs one fault per 2 MiB instead of one per page; its pages are still taken
-// only as they are first written.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +36,6 @@ public:
 private:
     std::uint8_t* m_pBytes = nullptr;
     std::size_t m_nSize = 0;
-    // Bytes mapped for a large block (0 for one from the heap).
-    std::size_t m_nMapped = 0;
     int m_nPins = 0;
 };
 

@@ -34,8 +34,8 @@ TEST(MemoryBlock, MoveTakesTheBlock) {
     b.Unlock();
 }
 
-// Small blocks come from the heap, large ones are mapped on their own: each size around the
-// change holds its first and last byte, keeps them through a move, and gives way to the next.
+// Blocks from empty to the size of a sound: each holds its first and last byte, keeps them
+// through a move, and gives way to the next.
 TEST(MemoryBlock, EverySizeHoldsItsBytesThroughAMove) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     const std::size_t anSizes[] = {0, 2, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 4097, 33 * kMiB + 3};
