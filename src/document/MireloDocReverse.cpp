@@ -48,14 +48,17 @@ void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
         return;
     }
-    const std::uint32_t dwBytes = nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const unsigned nChannels = m_wave.GetChannels();
+    const unsigned nBits = m_wave.GetBitsPerSample();
+    const std::uint32_t dwBytes = nFrames * (nBits / 8) * nChannels;
     CChange change;
     change.eKind = EChange::Reverse;
     change.dwFirst = dwFirst;
     change.dwCount = nFrames;
     // Without Undo a range not read yet is read straight into its reversed place: each byte is
-    // read once and written once.
-    if (m_bWithoutUndo && RangeIsUnread(dwFirst, dwBytes)) {
+    // read once and written once (for the formats whose frames ReverseFrames reverses).
+    const bool bReversible = (nChannels == 1 || nChannels == 2) && (nBits == 8 || nBits == 16);
+    if (m_bWithoutUndo && bReversible && RangeIsUnread(dwFirst, dwBytes)) {
         if (!ReadReversed(dwFirst, nFrames)) {
             return;
         }

@@ -19,7 +19,8 @@ const char kStrace[] = "/usr/bin/strace";
 // The bytes the reads and preads logged by strace -f returned, a call cut in two by another
 // thread's line included.
 std::int64_t BytesRead(const std::string& strLog) {
-    const std::regex call(R"((?:\bread\(|\bpread64\(|<\.\.\. (?:read|pread64) resumed>).*\) = (\d+))");
+    const std::regex call(
+        R"((?:\bread\(|\bpread64\(|<\.\.\. (?:read|pread64) resumed>).*\) = (\d+))");
     std::ifstream in(strLog);
     std::int64_t nBytes = 0;
     std::smatch match;
@@ -43,12 +44,12 @@ TEST(CliReadsOnce, EveryWholeSoundCommandReadsTheFileOnce) {
     for (const char* pszCommand : {"reverse", "echo", "tremolo", "vibrato", "chorus", "voice"}) {
         SCOPED_TRACE(pszCommand);
         const std::string strLog = dir.File(std::string(pszCommand) + ".log");
-        auto r = test::RunProgram(kStrace,
-                                  {"-f", "-e", "trace=read,pread64", "-o", strLog,
-                                   test::BuiltProgram("src/cli/mirelo-cli"), pszCommand,
-                                   dir.File("in.wav"), "-o", dir.File("out.wav")},
-                                  {"XDG_STATE_HOME=" + dir.Path() + "/state",
-                                   "ASAN_OPTIONS=detect_leaks=0"});
+        auto r = test::RunProgram(
+            kStrace,
+            {"-f", "-e", "trace=read,pread64", "-o", strLog,
+             test::BuiltProgram("src/cli/mirelo-cli"), pszCommand, dir.File("in.wav"), "-o",
+             dir.File("out.wav")},
+            {"XDG_STATE_HOME=" + dir.Path() + "/state", "ASAN_OPTIONS=detect_leaks=0"});
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
         std::int64_t nRead = BytesRead(strLog);
         EXPECT_GE(nRead, nDataBytes);
