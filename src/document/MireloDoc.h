@@ -204,8 +204,6 @@ private:
     int ApplyChange(const CChange& change, const std::string& strSource);
     // The reverse of the format's frames in place.
     void ReverseFrames(std::uint8_t* p, std::uint32_t nFrames);
-    // The same reverse from nFrames frames at pSource to as many at pDest.
-    void ReverseCopyFrames(const std::uint8_t* pSource, std::uint32_t nFrames, std::uint8_t* pDest);
     // Reads a state of the history into the sound.
     bool ReadState(std::size_t nIndex);
     // The history holds the current sound alone (after an open, or one refused).
@@ -234,9 +232,6 @@ private:
     bool RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const;
     // After an edit wrote every byte of an unread range: the range counts as read.
     void TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes);
-    // Reads the frames of an unread range into the block in the opposite order, a piece at a
-    // time; false, after a message, when the loaded file no longer holds them.
-    bool ReadReversed(std::uint32_t dwFirst, std::uint32_t nFrames);
     void ReleaseUnreadFile();
     // Once the device records into the block: streams the take to its file, when one can be
     // made (the recording goes on in the block alone otherwise).

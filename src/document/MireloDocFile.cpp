@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
-#include <memory>
 #include <new>
 #include <sys/file.h>
 #include <unistd.h>
@@ -452,35 +451,6 @@ void CMireloDoc::TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     }
     m_dwReadFirst = dwFirst;
     m_dwReadBytes = dwBytes;
-}
-
-bool CMireloDoc::ReadReversed(std::uint32_t dwFirst, std::uint32_t nFrames) {
-    // A piece small enough to stay in the cache between its read and its copy.
-    constexpr std::uint32_t kPieceBytes = 1 << 20;
-    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
-    const std::uint32_t dwBytes = nFrames * nFrameBytes;
-    const std::uint32_t nPieceFrames = kPieceBytes / nFrameBytes;
-    std::unique_ptr<std::uint8_t[]> pPiece(new (std::nothrow) std::uint8_t[kPieceBytes]);
-    bool bOk = pPiece != nullptr;
-    std::uint8_t* pBlock = m_wave.Lock();
-    for (std::uint32_t nDone = 0; bOk && nDone < nFrames;) {
-        std::uint32_t n = std::min(nPieceFrames, nFrames - nDone);
-        std::uint32_t dwOffset = dwFirst + nDone * nFrameBytes;
-        bOk = ReadAllAt(m_nUnreadFd, pPiece.get(), n * nFrameBytes, m_nUnreadOffset + dwOffset);
-        nDone += n;
-        // The piece's frames end where the range's reverse puts them.
-        if (bOk) {
-            ReverseCopyFrames(pPiece.get(), n, pBlock + dwFirst + dwBytes - nDone * nFrameBytes);
-        }
-    }
-    m_wave.Unlock();
-    if (!bOk) {
-        GetMessageBox().Show(FormatMessage(LoadString(IDS_TRUNCATED_DATA), {GetPathName()}),
-                             CMessageBox::EIcon::Exclamation);
-        return false;
-    }
-    TakeRangeAsRead(dwFirst, dwBytes);
-    return true;
 }
 
 bool CMireloDoc::ReadWave(const std::string& strPath) {

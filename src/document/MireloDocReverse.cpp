@@ -16,14 +16,6 @@ template <std::size_t N> void ReverseUnits(std::uint8_t* pFirst, std::uint32_t n
     std::reverse(p, p + n);
 }
 
-// Copies n units of N bytes to pDest in the opposite order.
-template <std::size_t N>
-void ReverseCopyUnits(const std::uint8_t* pSource, std::uint32_t n, std::uint8_t* pDest) {
-    using Unit = std::array<std::uint8_t, N>;
-    const auto* p = reinterpret_cast<const Unit*>(pSource);
-    std::reverse_copy(p, p + n, reinterpret_cast<Unit*>(pDest));
-}
-
 } // namespace
 
 void CMireloDoc::Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames) {
@@ -45,49 +37,19 @@ void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
 void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
+        !ReadForEdit(dwFirst, nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels()) ||
+        !SnapshotForUndo()) {
         return;
     }
-    const unsigned nChannels = m_wave.GetChannels();
-    const unsigned nBits = m_wave.GetBitsPerSample();
-    const std::uint32_t dwBytes = nFrames * (nBits / 8) * nChannels;
     CChange change;
     change.eKind = EChange::Reverse;
     change.dwFirst = dwFirst;
     change.dwCount = nFrames;
-    // Without Undo a range not read yet is read straight into its reversed place: each byte is
-    // read once and written once (for the formats whose frames ReverseFrames reverses).
-    const bool bReversible = (nChannels == 1 || nChannels == 2) && (nBits == 8 || nBits == 16);
-    if (m_bWithoutUndo && bReversible && RangeIsUnread(dwFirst, dwBytes)) {
-        if (!ReadReversed(dwFirst, nFrames)) {
-            return;
-        }
-    } else {
-        if (!ReadForEdit(dwFirst, dwBytes) || !SnapshotForUndo()) {
-            return;
-        }
-        ApplyChange(change, {});
-    }
+    ApplyChange(change, {});
     EndChange(change);
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
-}
-
-void CMireloDoc::ReverseCopyFrames(const std::uint8_t* pSource, std::uint32_t nFrames,
-                                   std::uint8_t* pDest) {
-    switch ((m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels()) {
-    case 1:
-        ReverseCopyUnits<1>(pSource, nFrames, pDest);
-        break;
-    case 2:
-        ReverseCopyUnits<2>(pSource, nFrames, pDest);
-        break;
-    case 4:
-        ReverseCopyUnits<4>(pSource, nFrames, pDest);
-        break;
-    default:
-        break;
-    }
 }
 
 void CMireloDoc::ReverseFrames(std::uint8_t* p, std::uint32_t nFrames) {
