@@ -143,12 +143,18 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
                            const CChange* pChange) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
-        !ReadForEdit(dwFirst, nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels())) {
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
         return;
     }
+    const std::uint32_t dwBytes = nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     // Without Undo the sound as loaded is read from the loaded file: no snapshot is written.
     const bool bFromFile = m_nLoadedFd >= 0 && !IsModified();
+    // A routine stores every frame of its range, so a range read from the file by the routine
+    // itself is not read into the block first: the routine's output is its only write.
+    const bool bWrittenWhole = bFromFile && RangeIsUnread(dwFirst, dwBytes);
+    if (!bWrittenWhole && !ReadForEdit(dwFirst, dwBytes)) {
+        return;
+    }
     if (!bFromFile && !WriteSnapshot()) {
         return;
     }
@@ -161,6 +167,9 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
     if (nResult != 0) {
         GetMessageBox().Show(LoadString(IDS_EFFECT_FAILED), CMessageBox::EIcon::Exclamation);
         return;
+    }
+    if (bWrittenWhole) {
+        TakeRangeAsRead(dwFirst, dwBytes);
     }
     CChange change;
     if (pChange != nullptr) {

@@ -270,6 +270,12 @@ private:
     // Before an edit of [dwFirst, dwFirst + dwBytes): reads what of it is not read yet; false,
     // after a message, when the loaded file no longer holds it.
     bool ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes);
+    // Whether nothing of the sound is read yet and [dwFirst, dwFirst + dwBytes) starts at a
+    // frame within the sound: an edit that writes each of its frames needs none of its bytes
+    // in the block.
+    bool RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const;
+    // After an edit wrote every byte of an unread range: the range counts as read.
+    void TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes);
     void ReleaseUnreadFile();
     // Once the device records into the block: streams the take to its file, when one can be
     // made (the recording goes on in the block alone otherwise).

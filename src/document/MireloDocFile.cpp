@@ -487,6 +487,22 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     return true;
 }
 
+bool CMireloDoc::RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const {
+    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    return m_nUnreadFd >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 &&
+           dwFirst % nFrameBytes == 0 &&
+           std::uint64_t{dwFirst} + dwBytes <= std::uint64_t{m_wave.GetDataSize()};
+}
+
+void CMireloDoc::TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes) {
+    if (dwBytes == m_wave.GetDataSize()) {
+        ReleaseUnreadFile();
+        return;
+    }
+    m_dwReadFirst = dwFirst;
+    m_dwReadBytes = dwBytes;
+}
+
 bool CMireloDoc::ReadWave(const std::string& strPath) {
     m_eLastRead = ReadWaveFile(strPath);
     return m_eLastRead == EWaveRead::Ok;

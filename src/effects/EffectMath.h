@@ -70,4 +70,55 @@ inline double WalkPhase(double dPhase, double dStep, std::int64_t nSteps) {
     return dPhase;
 }
 
+// Within kSineBound of std::sin for a phase of the oscillators, 0 <= x <= 8, in far fewer
+// operations: the argument reduced by quarter turns (pi / 2 in two parts, so the reduction is
+// exact to about 1e-26) and Taylor polynomials on [-pi / 4, pi / 4], whose truncation stays
+// below 1e-11 and rounding below 1e-15. An oscillator takes a frame's result from it when both
+// ends of the bound give the same result, which the exact sine then gives too, and calls
+// std::sin only for the rare frames where they differ. The block form has no branch, so that
+// the compiler runs it on several phases at once; it is false when a phase lies outside the
+// span (the values are then of no use).
+constexpr double kSineBound = 1e-10;
+
+inline double NearSineOf(double x) {
+    constexpr double kTwoOverPi = 0.63661977236758134308;
+    // pi / 2 in a part of 33 bits, whose multiples by a small quarter are exact, and the rest.
+    constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+    constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+    const int q = static_cast<int>(x * kTwoOverPi + 0.5);
+    const double dQuarter = static_cast<double>(q);
+    const double r = (x - dQuarter * kHalfPiHigh) - dQuarter * kHalfPiLow;
+    const double r2 = r * r;
+    const double dSin =
+        r * (1.0 + r2 * (-1.0 / 6 +
+                         r2 * (1.0 / 120 +
+                               r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800))))));
+    const double dCos =
+        1.0 +
+        r2 * (-0.5 + r2 * (1.0 / 24 +
+                           r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
+                                                                        r2 * (1.0 / 479001600))))));
+    const double dValue = (q & 1) == 0 ? dSin : dCos;
+    return (q & 2) == 0 ? dValue : -dValue;
+}
+
+inline bool NearSine(double x, double& dSine) {
+    if (!(x >= 0.0 && x <= 8.0)) {
+        return false;
+    }
+    dSine = NearSineOf(x);
+    return true;
+}
+
+inline bool NearSines(const double* pPhases, double* pSines, int nCount) {
+    int nOutside = 0;
+    for (int i = 0; i < nCount; ++i) {
+        const double x = pPhases[i];
+        const bool bIn = x >= 0.0 && x <= 8.0;
+        nOutside += bIn ? 0 : 1;
+        pSines[i] = NearSineOf(bIn ? x : 0.0);
+    }
+    return nOutside == 0;
+}
+
 } // namespace mirelo

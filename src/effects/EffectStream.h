@@ -100,7 +100,8 @@ public:
     }
 
     // Read for an index below GetWindowEnd().
-    template <class TFormat> CStereoFrame ReadHeld(std::int64_t nIndex) const {
+    template <class TFormat>
+    [[gnu::always_inline]] CStereoFrame ReadHeld(std::int64_t nIndex) const {
         constexpr std::int64_t F = TFormat::kWindowFrames;
         std::int64_t r = nIndex - (m_nWindowEnd - F);
         if (r < -F) {
@@ -113,7 +114,8 @@ public:
         return TFormat::Decode(m_pBuffer.get() + nSlot * TFormat::kFrameBytes);
     }
 
-    template <class TFormat, bool bHeld = false> CStereoFrame ReadAt(double dPosition) {
+    template <class TFormat, bool bHeld = false>
+    [[gnu::always_inline]] CStereoFrame ReadAt(double dPosition) {
         std::int64_t k = TruncToInt64(dPosition);
         double f = dPosition - static_cast<double>(k);
         CStereoFrame a = bHeld ? ReadHeld<TFormat>(k) : Read<TFormat>(k);

@@ -113,18 +113,41 @@ inline CSpliceState SpliceStateAt(const CSpliceSetup& setup, std::int64_t n) {
     return state;
 }
 
+// ReadAt for a head known to lie within the window: its position is a small finite sum, so its
+// fraction lies within (-1, 1) and every value on the way is far inside the integer ranges; the
+// truncations need none of TruncToInt's guards and give the same values.
+template <class TFormat, bool bHeld>
+[[gnu::always_inline]] inline CStereoFrame ReadHead(CEffectStream& stream, double dPosition) {
+    if constexpr (bHeld) {
+        auto k = static_cast<std::int64_t>(dPosition);
+        double f = dPosition - static_cast<double>(k);
+        CStereoFrame a = stream.ReadHeld<TFormat>(k);
+        CStereoFrame b = stream.ReadHeld<TFormat>(k + 1);
+        return {static_cast<int>(b.nLeft * f + a.nLeft * (1.0 - f)),
+                static_cast<int>(b.nRight * f + a.nRight * (1.0 - f))};
+    } else {
+        return stream.ReadAt<TFormat>(dPosition);
+    }
+}
+
 template <class TFormat, bool bHeld, class TEmit>
 inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState& state,
                         const CCrossfadeWeights& weights, std::int64_t n, TEmit& emit) {
     CStereoFrame shifted;
     if (state.nInSegment < setup.nCrossfade) {
-        CStereoFrame a = stream.ReadAt<TFormat, bHeld>(state.dHeadA);
-        CStereoFrame b = stream.ReadAt<TFormat, bHeld>(state.dHeadB);
+        CStereoFrame a = ReadHead<TFormat, bHeld>(stream, state.dHeadA);
+        CStereoFrame b = ReadHead<TFormat, bHeld>(stream, state.dHeadB);
         double w = weights.At(state.nInSegment);
-        shifted = {TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
-                   TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
+        if constexpr (bHeld) {
+            // The weight lies within [0, 1], so the crossfade of two held reads stays as small.
+            shifted = {static_cast<int>(a.nLeft * w + b.nLeft * (1.0 - w)),
+                       static_cast<int>(a.nRight * w + b.nRight * (1.0 - w))};
+        } else {
+            shifted = {TruncToInt(a.nLeft * w + b.nLeft * (1.0 - w)),
+                       TruncToInt(a.nRight * w + b.nRight * (1.0 - w))};
+        }
     } else {
-        shifted = stream.ReadAt<TFormat, bHeld>(state.dHeadB);
+        shifted = ReadHead<TFormat, bHeld>(stream, state.dHeadB);
     }
     emit(stream, n, shifted, bHeld ? stream.ReadHeld<TFormat>(n) : stream.Read<TFormat>(n));
     StepSplice(setup, state, n);

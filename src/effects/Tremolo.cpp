@@ -19,6 +19,11 @@ namespace {
 struct CTremoloSetup {
     double dStep = 0.0;
     double dLevel = 0.0;
+    // The gain is monotonic in the sine for a finite level, so the near sine's bound brackets it.
+    bool bNearSine = false;
+    // Up to this level every sample times a gain lies far inside the 32-bit range, so that it
+    // truncates without TruncToInt's guards, to the same value.
+    bool bSmallLevel = false;
 };
 
 template <int Mode> inline CStereoFrame Tremble(CStereoFrame f, double dGain) {
@@ -31,8 +36,31 @@ template <int Mode> inline CStereoFrame Tremble(CStereoFrame f, double dGain) {
     return f;
 }
 
-inline double TremoloGain(double dPhase, double dLevel) {
-    return ((std::sin(dPhase) * 0.5) - 0.5) * dLevel + 1.0;
+inline double GainOfSine(double dSine, double dLevel) {
+    return ((dSine * 0.5) - 0.5) * dLevel + 1.0;
+}
+
+// The frame times the gain at dPhase, whose near sine is dSine. Every step from the sine to
+// the samples is monotonic, so when both ends of the near sine's bound give the same samples the
+// exact sine gives them too; std::sin is called only for the frames where they differ.
+template <int Mode>
+inline CStereoFrame TrembleNear(CStereoFrame f, double dPhase, double dSine,
+                                const CTremoloSetup& t) {
+    CStereoFrame lo = Tremble<Mode>(f, GainOfSine(dSine - kSineBound, t.dLevel));
+    CStereoFrame hi = Tremble<Mode>(f, GainOfSine(dSine + kSineBound, t.dLevel));
+    if (lo.nLeft == hi.nLeft && lo.nRight == hi.nRight) {
+        return lo;
+    }
+    return Tremble<Mode>(f, GainOfSine(std::sin(dPhase), t.dLevel));
+}
+
+template <int Mode>
+inline CStereoFrame TrembleAt(CStereoFrame f, double dPhase, const CTremoloSetup& t) {
+    double dSine = 0.0;
+    if (t.bNearSine && NearSine(dPhase, dSine)) {
+        return TrembleNear<Mode>(f, dPhase, dSine, t);
+    }
+    return Tremble<Mode>(f, GainOfSine(std::sin(dPhase), t.dLevel));
 }
 
 // Frames [nFirst, nEnd), all in the range, from the phase at nFirst.
@@ -49,25 +77,76 @@ void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
             continue;
         }
         for (; n < nHeldEnd; ++n) {
-            double dGain = TremoloGain(dPhase, t.dLevel);
+            CStereoFrame f = TrembleAt<Mode>(stream.ReadHeld<TFormat>(n), dPhase, t);
             dPhase = WrapPhase(dPhase + t.dStep);
-            CStereoFrame f = Tremble<Mode>(stream.ReadHeld<TFormat>(n), dGain);
             stream.StoreInRange<TFormat>(n, f.nLeft, f.nRight);
         }
     }
 }
 
+// The samples of a block of frames at p, given their near sines, with neither a branch nor a
+// call per frame, so that the compiler can take several at a time: true, having changed them,
+// when every frame's samples are the same at both ends of the bound; false, having changed
+// nothing, when one is not (a rare block, which is done frame by frame).
+template <int Mode> inline CStereoFrame TrembleSmall(CStereoFrame f, double dGain) {
+    if constexpr (Mode == 0 || Mode == 1) {
+        f.nLeft = static_cast<int>(f.nLeft * dGain);
+    }
+    if constexpr (Mode == 0 || Mode == 2) {
+        f.nRight = static_cast<int>(f.nRight * dGain);
+    }
+    return f;
+}
+
+template <class TFormat, int Mode>
+bool TrembleBlock(std::uint8_t* p, const double* pSines, int nCount, const CTremoloSetup& t) {
+    constexpr int kMax = 256;
+    CStereoFrame aOut[kMax];
+    int nDiffer = 0;
+    for (int i = 0; i < nCount; ++i) {
+        const CStereoFrame f = TFormat::Decode(p + i * TFormat::kFrameBytes);
+        const CStereoFrame lo = TrembleSmall<Mode>(f, GainOfSine(pSines[i] - kSineBound, t.dLevel));
+        const CStereoFrame hi = TrembleSmall<Mode>(f, GainOfSine(pSines[i] + kSineBound, t.dLevel));
+        nDiffer |= (lo.nLeft ^ hi.nLeft) | (lo.nRight ^ hi.nRight);
+        aOut[i] = lo;
+    }
+    if (nDiffer != 0) {
+        return false;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        TFormat::Encode(p + i * TFormat::kFrameBytes, Saturate16(aOut[i].nLeft),
+                        Saturate16(aOut[i].nRight));
+    }
+    return true;
+}
+
 // Frames [nFirst, nEnd) of the destination, which holds their source bytes, changed in place;
-// returns the phase after them.
+// returns the phase after them. A block's phases come first, then their near sines all at
+// once, then the frames.
 template <class TFormat, int Mode>
 double TremoloInPlace(std::uint8_t* pDest, const CTremoloSetup& t, double dPhase,
                       std::int64_t nFirst, std::int64_t nEnd) {
-    for (std::uint8_t* p = pDest + nFirst * TFormat::kFrameBytes;
-         p < pDest + nEnd * TFormat::kFrameBytes; p += TFormat::kFrameBytes) {
-        double dGain = TremoloGain(dPhase, t.dLevel);
-        dPhase = WrapPhase(dPhase + t.dStep);
-        CStereoFrame f = Tremble<Mode>(TFormat::Decode(p), dGain);
-        TFormat::Encode(p, Saturate16(f.nLeft), Saturate16(f.nRight));
+    constexpr int kBlock = 256;
+    double adPhase[kBlock];
+    double adSine[kBlock];
+    std::uint8_t* p = pDest + nFirst * TFormat::kFrameBytes;
+    for (std::int64_t n = nFirst; n < nEnd; n += kBlock) {
+        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, nEnd - n));
+        for (int i = 0; i < nCount; ++i) {
+            adPhase[i] = dPhase;
+            dPhase = WrapPhase(dPhase + t.dStep);
+        }
+        const bool bNear = t.bNearSine && NearSines(adPhase, adSine, nCount);
+        if (bNear && t.bSmallLevel && TrembleBlock<TFormat, Mode>(p, adSine, nCount, t)) {
+            p += nCount * TFormat::kFrameBytes;
+            continue;
+        }
+        for (int i = 0; i < nCount; ++i, p += TFormat::kFrameBytes) {
+            CStereoFrame f = TFormat::Decode(p);
+            f = bNear ? TrembleNear<Mode>(f, adPhase[i], adSine[i], t)
+                      : Tremble<Mode>(f, GainOfSine(std::sin(adPhase[i]), t.dLevel));
+            TFormat::Encode(p, Saturate16(f.nLeft), Saturate16(f.nRight));
+        }
     }
     return dPhase;
 }
@@ -129,6 +208,8 @@ int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, const CTremol
         [&](CEffectStream& stream) {
             CTremoloSetup t;
             t.dLevel = p.dLevel;
+            t.bNearSine = std::isfinite(p.dLevel);
+            t.bSmallLevel = std::fabs(p.dLevel) <= 1024.0;
             t.dStep = stream.GetRate() == 0 ? 0.0 : (p.dFrequency / stream.GetRate()) * kTwoPi;
             return t;
         },

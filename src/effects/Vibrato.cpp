@@ -25,13 +25,65 @@ struct CVibratoSetup {
     std::int64_t nFrames = 0;
 };
 
+// The interpolation of ReadAt between a and b at fraction f.
+inline int Between(int a, int b, double f) {
+    return TruncToInt(b * f + a * (1.0 - f));
+}
+
+// The interpolated sample for fractions within [fLo, fHi] of a to b, when they all give the
+// same one: the exact value a + (b - a) f is linear in f, and the interpolation's rounding
+// stays far below the margin on the 16-bit scale. The values are far inside the 32-bit range,
+// so they are truncated as they are. Inlined, being in the inner loop.
+[[gnu::always_inline]] inline bool SameBetween(int a, int b, double fLo, double fHi, int& nValue) {
+    constexpr double kMargin = 1e-9;
+    const double d = static_cast<double>(b - a);
+    const double v1 = a + d * fLo;
+    const double v2 = a + d * fHi;
+    nValue = static_cast<int>((v1 < v2 ? v1 : v2) - kMargin);
+    return nValue == static_cast<int>((v1 < v2 ? v2 : v1) + kMargin);
+}
+
+// The wet frame at sin(dPhase) * dDepth + n, read and interpolated as ReadAt does. The position
+// is monotonic in the sine, so the near sine's bound brackets it; when the bracket lies within
+// one pair of frames and gives the same samples, those are the exact ones, and std::sin is
+// called only for the frames where it does not.
+template <class TFormat, bool bHeld>
+[[gnu::always_inline]] inline CStereoFrame WetFrame(CEffectStream& stream, double dPhase,
+                                                    double dSine, bool bNear, double dDepth,
+                                                    std::int64_t n) {
+    if (!bNear) {
+        return stream.ReadAt<TFormat, bHeld>(std::sin(dPhase) * dDepth + static_cast<double>(n));
+    }
+    // A near sine is taken only for a depth below 2^30, and a frame's number lies below 2^33,
+    // so the positions are small finite numbers: they truncate without TruncToInt64's guards,
+    // to the same values, and hold their fractions exactly.
+    const double p1 = (dSine - kSineBound) * dDepth + static_cast<double>(n);
+    const double p2 = (dSine + kSineBound) * dDepth + static_cast<double>(n);
+    const double pLo = p1 < p2 ? p1 : p2;
+    const double pHi = p1 < p2 ? p2 : p1;
+    const auto k = static_cast<std::int64_t>(pLo);
+    if (static_cast<std::int64_t>(pHi) != k) {
+        return stream.ReadAt<TFormat, bHeld>(std::sin(dPhase) * dDepth + static_cast<double>(n));
+    }
+    CStereoFrame a = bHeld ? stream.ReadHeld<TFormat>(k) : stream.Read<TFormat>(k);
+    CStereoFrame b = bHeld ? stream.ReadHeld<TFormat>(k + 1) : stream.Read<TFormat>(k + 1);
+    const double fLo = pLo - static_cast<double>(k);
+    const double fHi = pHi - static_cast<double>(k);
+    CStereoFrame wet;
+    if (SameBetween(a.nLeft, b.nLeft, fLo, fHi, wet.nLeft) &&
+        SameBetween(a.nRight, b.nRight, fLo, fHi, wet.nRight)) {
+        return wet;
+    }
+    // The exact position lies between the same two frames.
+    double f = (std::sin(dPhase) * dDepth + static_cast<double>(n)) - static_cast<double>(k);
+    return {Between(a.nLeft, b.nLeft, f), Between(a.nRight, b.nRight, f)};
+}
+
 template <class TFormat, int Mode, bool bHeld, bool bInRange>
-inline void VibratoFrame(CEffectStream& stream, double& dPhase, double dStep, double dDepth,
-                         std::int64_t n) {
-    double dPosition = std::sin(dPhase) * dDepth + static_cast<double>(n);
-    dPhase = WrapPhase(dPhase + dStep);
+inline void VibratoFrame(CEffectStream& stream, double dPhase, double dSine, bool bNear,
+                         double dDepth, std::int64_t n) {
     CStereoFrame dry = bHeld ? stream.ReadHeld<TFormat>(n) : stream.Read<TFormat>(n);
-    CStereoFrame wet = stream.ReadAt<TFormat, bHeld>(dPosition);
+    CStereoFrame wet = WetFrame<TFormat, bHeld>(stream, dPhase, dSine, bNear, dDepth, n);
     CStereoFrame out = dry;
     if constexpr (Mode == 0 || Mode == 1) {
         out.nLeft = wet.nLeft;
@@ -46,22 +98,36 @@ inline void VibratoFrame(CEffectStream& stream, double& dPhase, double dStep, do
     }
 }
 
-// Frames [nFirst, nEnd) from the phase at nFirst. Between window ends the frames whose reads
-// all lie below the window end need no check.
+// Frames [nFirst, nEnd) from the phase at nFirst, a block at a time: the block's phases first,
+// then their near sines all at once, then the frames. The frames whose reads all lie below the
+// window end need no check.
 template <class TFormat, int Mode, bool bInRange>
 void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
                    std::int64_t nFirst, std::int64_t nEnd) {
+    constexpr int kBlock = 256;
+    double adPhase[kBlock];
+    double adSine[kBlock];
     const double dDepth = static_cast<double>(nDepth);
     const std::int64_t nReach = (nDepth < 0 ? -nDepth : nDepth) + 2;
-    std::int64_t n = nFirst;
-    while (n < nEnd) {
-        std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd() - nReach);
-        for (; n < nHeldEnd; ++n) {
-            VibratoFrame<TFormat, Mode, true, bInRange>(stream, dPhase, dStep, dDepth, n);
+    // The position's bracket holds the exact one for a depth whose product with the sine's
+    // bound is small and exact fractions; a deeper one takes std::sin everywhere.
+    const bool bNearDepth = std::fabs(dDepth) < 0x1p30;
+    for (std::int64_t nBlock = nFirst; nBlock < nEnd; nBlock += kBlock) {
+        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, nEnd - nBlock));
+        for (int i = 0; i < nCount; ++i) {
+            adPhase[i] = dPhase;
+            dPhase = WrapPhase(dPhase + dStep);
         }
-        if (n < nEnd) {
-            VibratoFrame<TFormat, Mode, false, bInRange>(stream, dPhase, dStep, dDepth, n);
-            ++n;
+        const bool bNear = bNearDepth && NearSines(adPhase, adSine, nCount);
+        for (int i = 0; i < nCount; ++i) {
+            const std::int64_t n = nBlock + i;
+            if (n < stream.GetWindowEnd() - nReach) {
+                VibratoFrame<TFormat, Mode, true, bInRange>(stream, adPhase[i], adSine[i], bNear,
+                                                            dDepth, n);
+            } else {
+                VibratoFrame<TFormat, Mode, false, bInRange>(stream, adPhase[i], adSine[i], bNear,
+                                                             dDepth, n);
+            }
         }
     }
 }

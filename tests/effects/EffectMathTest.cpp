@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -54,6 +56,40 @@ TEST(WalkPhaseTest, TiesAndDegenerateSteps) {
     EXPECT_TRUE(SameBits(WalkPhase(2.0, -0.001, 5000), OneByOne(2.0, -0.001, 5000)));
     EXPECT_TRUE(SameBits(WalkPhase(5.0, 7.0, 50), OneByOne(5.0, 7.0, 50)));
     EXPECT_TRUE(SameBits(WalkPhase(1.5, 0.25, 0), 1.5));
+}
+
+// The oscillators' shortcut to a sine holds its bound with a wide margin over every phase an
+// oscillator passes through (every quarter turn, their ends, the wrap at 2 pi), and refuses a
+// phase outside its span.
+TEST(NearSineTest, StaysFarWithinItsBoundOfTheExactSine) {
+    double dWorst = 0.0;
+    std::uint64_t nState = 88172645463325252ull;
+    for (std::int64_t i = 0; i <= 4000000; ++i) {
+        double x = 8.0 * static_cast<double>(i) / 4000000.0;
+        // A random point beside each point of the grid.
+        nState ^= nState << 13;
+        nState ^= nState >> 7;
+        nState ^= nState << 17;
+        double y = 8.0 * static_cast<double>(nState >> 11) / 9007199254740992.0;
+        for (double d : {x, y}) {
+            double dSine = 2.0;
+            ASSERT_TRUE(NearSine(d, dSine)) << d;
+            dWorst = std::max(dWorst, std::fabs(dSine - std::sin(d)));
+        }
+    }
+    for (double d : {kPi / 4, kPi / 2, 3 * kPi / 4, kPi, 5 * kPi / 4, 3 * kPi / 2, 7 * kPi / 4,
+                     kTwoPi, kTwoPi + 1e-9}) {
+        for (double e : {std::nextafter(d, 0.0), d, std::nextafter(d, 8.0)}) {
+            double dSine = 2.0;
+            ASSERT_TRUE(NearSine(e, dSine)) << e;
+            dWorst = std::max(dWorst, std::fabs(dSine - std::sin(e)));
+        }
+    }
+    EXPECT_LT(dWorst, kSineBound / 10) << dWorst;
+    double dSine = 0.0;
+    for (double d : {-1e-300, 8.000001, 1e6, std::nan(""), HUGE_VAL}) {
+        EXPECT_FALSE(NearSine(d, dSine)) << d;
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "effects/EffectRows.h"
 #include "effects/EffectTestSupport.h"
 
@@ -240,6 +243,57 @@ TEST(TremoloTest, ConstantAt44100Hz) {
     EXPECT_EQ(out.Sample(3675, 0), 10000);
     CSound neg = MakeSound(1, 44100, 16, 100, -10001);
     EXPECT_EQ(RunEffect(neg, Tremolo()).Sample(0, 0), -7500);
+}
+
+// Over a loud random sound, so that many frames lie near a rounding edge: every frame is the
+// tremolo's and the vibrato's arithmetic worked frame by frame with std::sin, whatever shortcut
+// the routines take to it.
+TEST(OscillatorTest, EveryFrameIsTheArithmeticWithTheExactSine) {
+    struct CCase {
+        int nRate;
+        double dFrequency;
+        double dLevel;
+        int nAmplitude;
+    };
+    const CCase aCases[] = {{44100, 3.0, 0.5, 50},
+                            {8000, 17.3, 1.0, 100},
+                            {48000, 0.7, 0.01, 7},
+                            {22050, 5.5, 0.999, 1}};
+    for (const CCase& c : aCases) {
+        SCOPED_TRACE(c.nRate);
+        CSound in = PatternSound(1, c.nRate, 16, 120000, 77);
+        CSound tremolo = RunEffect(in, Tremolo(c.dFrequency, c.dLevel));
+        CSound vibrato = RunEffect(in, Vibrato(c.nAmplitude, c.dFrequency));
+        const double dStep = (c.dFrequency / c.nRate) * 6.283185307179586;
+        const double dDepth = static_cast<double>(
+            static_cast<std::int64_t>((((static_cast<double>(c.nRate) * c.nAmplitude * 0.05946) /
+                                        (c.dFrequency * 6.283185307179586)) *
+                                       0.01)));
+        auto At = [&](std::int64_t k) { return k < 0 || k >= in.Frames() ? 0 : in.Sample(k, 0); };
+        double dPhase = 0.0;
+        double dVibratoPhase = 4.71238898038469;
+        for (std::int64_t n = 0; n < in.Frames(); ++n) {
+            double dGain = ((std::sin(dPhase) * 0.5) - 0.5) * c.dLevel + 1.0;
+            long long nTremolo = static_cast<long long>(in.Sample(n, 0) * dGain);
+            ASSERT_EQ(tremolo.Sample(n, 0), std::clamp(nTremolo, -32768LL, 32767LL)) << n;
+            dPhase += dStep;
+            if (dPhase > 6.283185307179586) {
+                dPhase -= 6.283185307179586;
+            }
+            double dPosition = std::sin(dVibratoPhase) * dDepth + static_cast<double>(n);
+            auto k = static_cast<std::int64_t>(dPosition);
+            double f = dPosition - static_cast<double>(k);
+            // Near the start a position before frame 0 extrapolates, and the result saturates.
+            ASSERT_EQ(
+                vibrato.Sample(n, 0),
+                std::clamp(static_cast<int>(At(k + 1) * f + At(k) * (1.0 - f)), -32768, 32767))
+                << n;
+            dVibratoPhase += dStep;
+            if (dVibratoPhase > 6.283185307179586) {
+                dVibratoPhase -= 6.283185307179586;
+            }
+        }
+    }
 }
 
 TEST(TremoloTest, LevelZeroAndFrequencyZero) {

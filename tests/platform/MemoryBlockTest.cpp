@@ -34,5 +34,38 @@ TEST(MemoryBlock, MoveTakesTheBlock) {
     b.Unlock();
 }
 
+// Blocks from empty to the size of a sound: each holds its first and last byte, keeps them
+// through a move, and gives way to the next.
+TEST(MemoryBlock, EverySizeHoldsItsBytesThroughAMove) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const std::size_t anSizes[] = {0, 2, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 4097, 33 * kMiB + 3};
+    CMemoryBlock kept;
+    for (std::size_t nSize : anSizes) {
+        SCOPED_TRACE(nSize);
+        CMemoryBlock block;
+        ASSERT_TRUE(block.Alloc(nSize));
+        EXPECT_EQ(block.GetSize(), nSize);
+        std::uint8_t* p = block.Lock();
+        ASSERT_NE(p, nullptr);
+        if (nSize > 0) {
+            p[0] = 0x5a;
+            p[nSize - 1] = 0xa5;
+        }
+        block.Unlock();
+        kept = std::move(block);
+        EXPECT_FALSE(block.IsAllocated());
+        ASSERT_EQ(kept.GetSize(), nSize);
+        const std::uint8_t* q = kept.Lock();
+        EXPECT_EQ(q, p);
+        if (nSize > 0) {
+            EXPECT_EQ(q[0], 0x5a);
+            EXPECT_EQ(q[nSize - 1], 0xa5);
+        }
+        kept.Unlock();
+    }
+    kept.Free();
+    EXPECT_FALSE(kept.IsAllocated());
+}
+
 } // namespace
 } // namespace mirelo
