@@ -103,7 +103,8 @@ int RunInfo(const std::vector<std::string>& args) {
     std::string strHeld = box.TakeHeld();
     if (!bOwn) {
         CSoundFileReader reader;
-        if (reader.Open(strPath) && reader.GetInfo().nChannels != 0) {
+        if (reader.Open(strPath) && reader.GetInfo().nChannels != 0 &&
+            !reader.GetInfo().IsOwnReadersFormat()) {
             std::string strRefusal = DescribeRefusal(strPath, reader.GetInfo());
             if (!strRefusal.empty()) {
                 box.Show(strRefusal, CMessageBox::EIcon::Exclamation);

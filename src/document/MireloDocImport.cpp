@@ -26,8 +26,7 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
         return EImport::NotSound;
     }
     const CSoundFileInfo& info = reader.GetInfo();
-    if (info.bRiffWave && info.eEncoding == ESoundEncoding::Pcm && info.nBits <= 16 &&
-        info.nChannels <= 2) {
+    if (info.IsOwnReadersFormat()) {
         return EImport::NotSound;
     }
     auto refuse = [this](const std::string& strText) {

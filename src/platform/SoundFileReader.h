@@ -49,6 +49,11 @@ struct CSoundFileInfo {
     // Whether the handed-over samples differ from the stored ones: more than 16 bits, float
     // or lossy.
     bool NeedsConversion() const { return IsLossyOrFloat() || nBits > 16; }
+    // A file of the editor's own reader (8- or 16-bit PCM, mono or stereo, in RIFF WAVE): its
+    // refusal of such a file is the verdict, whatever the library would make of it.
+    bool IsOwnReadersFormat() const {
+        return bRiffWave && eEncoding == ESoundEncoding::Pcm && nBits <= 16 && nChannels <= 2;
+    }
     bool IsLossyOrFloat() const {
         return eEncoding == ESoundEncoding::Float || eEncoding == ESoundEncoding::Vorbis ||
                eEncoding == ESoundEncoding::Opus || eEncoding == ESoundEncoding::Mp3;

@@ -151,6 +151,10 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
 TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
     test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, Bytes(10, 1)));
     test::WriteFile(dir.File("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    // A 16-bit stereo file whose data chunk claims 400 bytes and holds 200.
+    Bytes cut = test::PcmWave(2, 22050, 16, Bytes(400, 3));
+    cut.resize(cut.size() - 200);
+    test::WriteFile(dir.File("cut.wav"), cut);
     struct Case {
         std::vector<std::string> args;
         std::string strMessage;
@@ -161,6 +165,9 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
          "mirelo-cli: " + dir.File("text.wav") +
              " は読み込めない形式です。8 ビットまたは 16 ビット、モノラルまたはステレオの PCM WAV "
              "ファイルを選んでください。\n"},
+        {{"info", dir.File("cut.wav")},
+         "mirelo-cli: " + dir.File("cut.wav") +
+             " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。\n"},
         {{"reverse", dir.File("in.wav"), "-o", dir.File("nodir/out.wav")},
          "mirelo-cli: " + dir.File("nodir/out.wav") +
              " に保存できませんでした。\n保存先のフォルダーがありません。\n"},
