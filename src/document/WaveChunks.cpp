@@ -87,6 +87,33 @@ void ShiftFieldAt(std::uint8_t* p, std::uint64_t nFirst, std::uint64_t nCount) {
     }
 }
 
+// Hands each frame position the chunks hold to move (a cue point's position, and its sample
+// offset when it points into the data chunk; a loop's start and end) and sets the fact chunk's
+// frame count to nFrames.
+template <class TMove>
+void MovePositions(std::uint8_t* p, std::size_t nBytes, std::uint32_t nFrames, TMove move) {
+    WalkChunks(p, nBytes, [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
+        if (id == kCue) {
+            WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
+                move(pPoint + 4);
+                if (ReadLe32(pPoint + 8) == kData) {
+                    move(pPoint + 20);
+                }
+            });
+        } else if (id == kSmpl && size >= kSmplHeaderBytes) {
+            std::size_t nLoops = std::min<std::size_t>(ReadLe32(pBody + 28),
+                                                       (size - kSmplHeaderBytes) / kSmplLoopBytes);
+            for (std::size_t i = 0; i < nLoops; ++i) {
+                std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
+                move(pLoop + 8);
+                move(pLoop + 12);
+            }
+        } else if (id == kFact && size >= 4) {
+            WriteLe32(pBody, nFrames);
+        }
+    });
+}
+
 } // namespace
 
 void CWaveChunks::Clear() {
@@ -179,27 +206,8 @@ void CWaveChunks::DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::
                 WriteLe32(pBody + 4, static_cast<std::uint32_t>(nLength - (nHigh - nLow)));
             }
         });
-        WalkChunks(p, pBytes->size(),
-                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-                       if (id == kCue) {
-                           WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
-                               MoveFieldAt(pPoint + 4, nStart, nCount);
-                               if (ReadLe32(pPoint + 8) == kData) {
-                                   MoveFieldAt(pPoint + 20, nStart, nCount);
-                               }
-                           });
-                       } else if (id == kSmpl && size >= kSmplHeaderBytes) {
-                           std::size_t nLoops = std::min<std::size_t>(
-                               ReadLe32(pBody + 28), (size - kSmplHeaderBytes) / kSmplLoopBytes);
-                           for (std::size_t i = 0; i < nLoops; ++i) {
-                               std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
-                               MoveFieldAt(pLoop + 8, nStart, nCount);
-                               MoveFieldAt(pLoop + 12, nStart, nCount);
-                           }
-                       } else if (id == kFact && size >= 4) {
-                           WriteLe32(pBody, nFrames);
-                       }
-                   });
+        MovePositions(p, pBytes->size(), nFrames,
+                      [&](std::uint8_t* pField) { MoveFieldAt(pField, nStart, nCount); });
     }
 }
 
@@ -231,27 +239,8 @@ void CWaveChunks::InsertFrames(std::uint32_t nFirst, std::uint32_t nCount, std::
                                          std::min<std::uint64_t>(nLength + nCount, UINT32_MAX)));
             }
         });
-        WalkChunks(p, pBytes->size(),
-                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-                       if (id == kCue) {
-                           WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
-                               ShiftFieldAt(pPoint + 4, nAt, nCount);
-                               if (ReadLe32(pPoint + 8) == kData) {
-                                   ShiftFieldAt(pPoint + 20, nAt, nCount);
-                               }
-                           });
-                       } else if (id == kSmpl && size >= kSmplHeaderBytes) {
-                           std::size_t nLoops = std::min<std::size_t>(
-                               ReadLe32(pBody + 28), (size - kSmplHeaderBytes) / kSmplLoopBytes);
-                           for (std::size_t i = 0; i < nLoops; ++i) {
-                               std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
-                               ShiftFieldAt(pLoop + 8, nAt, nCount);
-                               ShiftFieldAt(pLoop + 12, nAt, nCount);
-                           }
-                       } else if (id == kFact && size >= 4) {
-                           WriteLe32(pBody, nFrames);
-                       }
-                   });
+        MovePositions(p, pBytes->size(), nFrames,
+                      [&](std::uint8_t* pField) { ShiftFieldAt(pField, nAt, nCount); });
     }
 }
 
