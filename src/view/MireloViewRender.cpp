@@ -6,37 +6,19 @@
 #include "platform/ByteOrder.h"
 #include "platform/FrameReports.h"
 #include "view/MireloView.h"
+#include "view/WaveColumns.h"
 
 namespace mirelo {
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
-
-void Line(CDC& dc, int x0, int y0, int x1, int y1) {
-    dc.MoveTo(x0, y0);
-    dc.LineTo(x1, y1);
-}
 
 // A line with a pen made for it alone.
 void PenLine(CDC& dc, const CPen& pen, int x0, int y0, int x1, int y1) {
     CPen old = dc.SelectPen(pen);
-    Line(dc, x0, y0, x1, y1);
+    DrawLine(dc, x0, y0, x1, y1);
     dc.SelectPen(old);
-}
-
-struct CLane {
-    CRect rc;
-    int y0;
-    int A;
-};
-
-CLane MakeLane(const CRect& rc) {
-    int h = rc.Height();
-    return CLane{rc, rc.top + h / 2, h / 2 - 1};
 }
 
 } // namespace
@@ -132,10 +114,10 @@ void CMireloView::DrawDetailStereo16(CDC& dc) {
 }
 
 void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
-    CLane lanes[2] = {MakeLane(nLanes == 1 ? m_rcOverview : m_rcOverviewUpper),
-                      MakeLane(m_rcOverviewLower)};
+    CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcOverview : m_rcOverviewUpper),
+                          MakeWaveLane(m_rcOverviewLower)};
     for (int l = 0; l < nLanes; ++l) {
-        dc.FillSolidRect(lanes[l].rc, kWhite);
+        dc.FillSolidRect(lanes[l].rc, kPaneWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
     const std::uint32_t N = m_doc.GetDataSize();
@@ -149,11 +131,11 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = dc.SelectPen(CPen{1, kLightGrey});
+    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
     for (int l = 0; l < nLanes; ++l) {
-        Line(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
     }
-    dc.SelectPen(CPen{1, kBlack});
+    dc.SelectPen(CPen{1, kPaneBlack});
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
     std::uint32_t nStep = 0;
@@ -177,17 +159,7 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
         m_summary.Extend(p, p + nStep, aMin, aMax);
-        for (int l = 0; l < nLanes; ++l) {
-            const CLane& lane = lanes[l];
-            int yTop = (lane.A * aMax[l]) / nDivisor;
-            int yBottom = (lane.A * aMin[l]) / nDivisor;
-            int xc = lane.rc.left + x;
-            if (yTop != yBottom) {
-                Line(dc, xc, lane.y0 - yTop, xc, lane.y0 - yBottom);
-            } else {
-                Line(dc, xc, lane.y0, xc + 1, lane.y0);
-            }
-        }
+        DrawWaveColumn(dc, lanes, nLanes, x, aMin, aMax, nDivisor);
     }
     dc.SelectPen(old);
     m_doc.UnlockData();
@@ -202,10 +174,10 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         DrawDetailColumns(dc, nBits, nLanes);
         return;
     }
-    CLane lanes[2] = {MakeLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
-                      MakeLane(m_rcDetailLower)};
+    CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
+                          MakeWaveLane(m_rcDetailLower)};
     for (int l = 0; l < nLanes; ++l) {
-        dc.FillSolidRect(lanes[l].rc, kWhite);
+        dc.FillSolidRect(lanes[l].rc, kPaneWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
     // While the sound loads, the frames that are in.
@@ -214,11 +186,11 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = dc.SelectPen(CPen{1, kLightGrey});
+    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
     for (int l = 0; l < nLanes; ++l) {
-        Line(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
     }
-    dc.SelectPen(CPen{1, kBlack});
+    dc.SelectPen(CPen{1, kPaneBlack});
 
     const int nSampleBytes = nBits / 8;
     const int nFrameBytes = nSampleBytes * nLanes;
@@ -230,11 +202,11 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
          ++i, x += m_nPixelsPerFrame) {
         const std::uint8_t* pFrame = pData + static_cast<std::size_t>(i) * nFrameBytes;
         for (int l = 0; l < nLanes; ++l) {
-            const CLane& lane = lanes[l];
+            const CWaveLane& lane = lanes[l];
             int d0 = (lane.A * DecodeSample(pFrame + l * nSampleBytes, nBits)) / nDivisor;
             int d1 =
                 (lane.A * DecodeSample(pFrame + nFrameBytes + l * nSampleBytes, nBits)) / nDivisor;
-            Line(dc, lane.rc.left + x, lane.y0 - d0, lane.rc.left + x + 2, lane.y0 - d1);
+            DrawLine(dc, lane.rc.left + x, lane.y0 - d0, lane.rc.left + x + 2, lane.y0 - d1);
         }
     }
     dc.SelectPen(old);

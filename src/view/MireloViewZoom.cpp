@@ -14,30 +14,11 @@
 #include "platform/FrameReports.h"
 #include "res/CommandIds.h"
 #include "view/MireloView.h"
+#include "view/WaveColumns.h"
 
 namespace mirelo {
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-struct CColumnLane {
-    CRect rc;
-    int y0;
-    int A;
-};
-
-CColumnLane MakeColumnLane(const CRect& rc) {
-    const int h = rc.Height();
-    return CColumnLane{rc, rc.top + h / 2, h / 2 - 1};
-}
-
-void Line(CDC& dc, int x0, int y0, int x1, int y1) {
-    dc.MoveTo(x0, y0);
-    dc.LineTo(x1, y1);
-}
 
 // Floor division, so that a frame left of the pane has a negative column.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -216,10 +197,10 @@ bool CMireloView::OnMouseWheel(unsigned nFlags, int nDelta, int x, int) {
 }
 
 void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
-    CColumnLane lanes[2] = {MakeColumnLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
-                            MakeColumnLane(m_rcDetailLower)};
+    CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
+                          MakeWaveLane(m_rcDetailLower)};
     for (int l = 0; l < nLanes; ++l) {
-        dc.FillSolidRect(lanes[l].rc, kWhite);
+        dc.FillSolidRect(lanes[l].rc, kPaneWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
     // While the sound loads, only the frames that are in.
@@ -230,11 +211,11 @@ void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = dc.SelectPen(CPen{1, kLightGrey});
+    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
     for (int l = 0; l < nLanes; ++l) {
-        Line(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
     }
-    dc.SelectPen(CPen{1, kBlack});
+    dc.SelectPen(CPen{1, kPaneBlack});
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
     const std::uint64_t nPerPixel = GetFramesPerPixel();
@@ -247,17 +228,7 @@ void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
         m_summary.Extend(static_cast<std::uint32_t>(p), nEnd, aMin, aMax);
-        for (int l = 0; l < nLanes; ++l) {
-            const CColumnLane& lane = lanes[l];
-            const int yTop = (lane.A * aMax[l]) / nDivisor;
-            const int yBottom = (lane.A * aMin[l]) / nDivisor;
-            const int xc = lane.rc.left + x;
-            if (yTop != yBottom) {
-                Line(dc, xc, lane.y0 - yTop, xc, lane.y0 - yBottom);
-            } else {
-                Line(dc, xc, lane.y0, xc + 1, lane.y0);
-            }
-        }
+        DrawWaveColumn(dc, lanes, nLanes, x, aMin, aMax, nDivisor);
     }
     dc.SelectPen(old);
     m_doc.UnlockData();

@@ -1,0 +1,49 @@
+// The pieces the overview and the zoomed detail pane draw alike: the colours of the panes, a
+// lane of a pane (its rectangle, centre line and amplitude), and one min/max column of a lane.
+//
+// Rules of use: a column's extremes are samples (an 8-bit byte less 128) scaled by the lane's
+// amplitude over nDivisor (128 or 32768), both starting at 0 so that every column reaches the
+// centre line; a column whose extremes meet is a one-pixel dot on the centre line.
+#pragma once
+
+#include "platform/DrawContext.h"
+
+namespace mirelo {
+
+inline constexpr COLORREF kPaneWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kPaneLightGrey = RGB(192, 192, 192);
+inline constexpr COLORREF kPaneBlack = RGB(0, 0, 0);
+
+struct CWaveLane {
+    CRect rc;
+    int y0;
+    int A;
+};
+
+inline CWaveLane MakeWaveLane(const CRect& rc) {
+    const int h = rc.Height();
+    return CWaveLane{rc, rc.top + h / 2, h / 2 - 1};
+}
+
+inline void DrawLine(CDC& dc, int x0, int y0, int x1, int y1) {
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
+}
+
+// Column x of each of the nLanes lanes, from the lanes' extremes.
+inline void DrawWaveColumn(CDC& dc, const CWaveLane (&lanes)[2], int nLanes, int x,
+                           const int (&aMin)[2], const int (&aMax)[2], int nDivisor) {
+    for (int l = 0; l < nLanes; ++l) {
+        const CWaveLane& lane = lanes[l];
+        const int yTop = (lane.A * aMax[l]) / nDivisor;
+        const int yBottom = (lane.A * aMin[l]) / nDivisor;
+        const int xc = lane.rc.left + x;
+        if (yTop != yBottom) {
+            DrawLine(dc, xc, lane.y0 - yTop, xc, lane.y0 - yBottom);
+        } else {
+            DrawLine(dc, xc, lane.y0, xc + 1, lane.y0);
+        }
+    }
+}
+
+} // namespace mirelo
