@@ -291,9 +291,9 @@ private:
 
     // The selection offered to the clipboard; false when nothing was offered.
     bool CopySelection();
-    // After a cut or paste changed the sound: the readouts and the scroll position as after a
-    // delete, the selection gone.
-    void AfterClipboardEdit();
+    // After a delete, cut or paste changed the sound's length: the size readout, the scroll
+    // position back at the start, the selection gone.
+    void AfterLengthChange();
 
     CMireloDoc& m_doc;
     CFrameReports& m_frame;

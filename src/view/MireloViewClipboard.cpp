@@ -68,24 +68,13 @@ void CMireloView::OnEditPaste() {
     const bool bPasted = m_doc.PasteWave(bytes, dwStart, dwLength);
     m_dwUnchangedBytes = 0;
     if (bPasted) {
-        AfterClipboardEdit();
+        AfterLengthChange();
     }
 }
 
 bool CMireloView::CanEditPaste() {
     return m_pClipboard != nullptr && m_doc.HasData() && m_nTransport == 0 &&
            !m_doc.IsDeviceOpen() && m_pClipboard->HasWave();
-}
-
-void CMireloView::AfterClipboardEdit() {
-    m_frame.ShowDataSize(m_doc.GetDataSize());
-    if (m_pWindow != nullptr) {
-        m_pWindow->SetScrollPos(0, true);
-    }
-    m_nAnchorX = m_nCurrentX;
-    m_nFirstFrame = 0;
-    m_nSelPane = 0;
-    m_frame.ShowTimeAndFrequency(0.0, 0.0);
 }
 
 void CMireloView::RegisterClipboardCommands(CCommandTable& table) {

@@ -20,6 +20,10 @@ void CMireloView::OnEditDelete() {
     m_dwUnchangedBytes = dwStart;
     m_doc.DeleteRange(dwStart, dwLength);
     m_dwUnchangedBytes = 0;
+    AfterLengthChange();
+}
+
+void CMireloView::AfterLengthChange() {
     m_frame.ShowDataSize(m_doc.GetDataSize());
     if (m_pWindow != nullptr) {
         m_pWindow->SetScrollPos(0, true);

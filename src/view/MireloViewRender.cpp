@@ -131,11 +131,7 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
-    for (int l = 0; l < nLanes; ++l) {
-        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
-    }
-    dc.SelectPen(CPen{1, kPaneBlack});
+    CPen old = DrawCentreLines(dc, lanes, nLanes);
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
     std::uint32_t nStep = 0;
@@ -186,11 +182,7 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
-    for (int l = 0; l < nLanes; ++l) {
-        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
-    }
-    dc.SelectPen(CPen{1, kPaneBlack});
+    CPen old = DrawCentreLines(dc, lanes, nLanes);
 
     const int nSampleBytes = nBits / 8;
     const int nFrameBytes = nSampleBytes * nLanes;

@@ -211,11 +211,7 @@ void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
-    for (int l = 0; l < nLanes; ++l) {
-        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
-    }
-    dc.SelectPen(CPen{1, kPaneBlack});
+    CPen old = DrawCentreLines(dc, lanes, nLanes);
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
     const std::uint64_t nPerPixel = GetFramesPerPixel();

@@ -30,6 +30,17 @@ inline void DrawLine(CDC& dc, int x0, int y0, int x1, int y1) {
     dc.LineTo(x1, y1);
 }
 
+// The lanes' centre lines in light grey; leaves the black pen of the columns selected and
+// returns the pen that was.
+inline CPen DrawCentreLines(CDC& dc, const CWaveLane (&lanes)[2], int nLanes) {
+    CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
+    for (int l = 0; l < nLanes; ++l) {
+        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+    }
+    dc.SelectPen(CPen{1, kPaneBlack});
+    return old;
+}
+
 // Column x of each of the nLanes lanes, from the lanes' extremes.
 inline void DrawWaveColumn(CDC& dc, const CWaveLane (&lanes)[2], int nLanes, int x,
                            const int (&aMin)[2], const int (&aMax)[2], int nDivisor) {
