@@ -48,6 +48,8 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
         return false;
     }
     m_shell.ShowFrame();
+    m_bFrameShown = true;
+    ShowOpenNote();
     OfferRecovery();
     StartDesktopServices();
     return true;
@@ -184,6 +186,9 @@ bool CMireloApp::OpenDocumentFile(const std::string& strPath) {
 
 void CMireloApp::ShowOpenNote() {
     // Once the window shows the converted sound.
+    if (!m_bFrameShown) {
+        return;
+    }
     std::string strNote = m_doc.TakeOpenNote();
     if (!strNote.empty()) {
         m_messageBox.Show(strNote, CMessageBox::EIcon::None);

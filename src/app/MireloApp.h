@@ -132,6 +132,8 @@ private:
     CDesktopRegistry* m_pRegistry = nullptr;
     std::string m_strRecentOnceRead;
     bool m_bRecentFromList = false;
+    // A file opened from the command line waits with its note until the window shows.
+    bool m_bFrameShown = false;
 };
 
 } // namespace mirelo

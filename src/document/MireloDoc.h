@@ -359,6 +359,11 @@ private:
         std::uint32_t dwRate = 0;
         unsigned nChannels = 0;
         unsigned nBits = 0;
+        // A converted source keeps saving only through Save As when the read fails.
+        std::string strSourceFormat;
+        std::string strSourcePath;
+        bool bSourceWave = false;
+        CFileIdentity sourceIdentity;
     };
     bool m_bLoadInBackground = false;
     bool m_bOpenInBackground = false;

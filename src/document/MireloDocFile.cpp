@@ -534,7 +534,9 @@ bool CMireloDoc::OnOpenDocument(const std::string& strPath) {
     StopDevices();
     m_openBefore = CLoadBefore{GetPathName(),         GetTitle(),
                                IsModified(),          m_frame.GetSamplesPerSec(),
-                               m_frame.GetChannels(), m_frame.GetBitsPerSample()};
+                               m_frame.GetChannels(), m_frame.GetBitsPerSample(),
+                               m_strSourceFormat,     m_strSourcePath,
+                               m_bSourceWave,         m_sourceIdentity};
     if (!CDocument::OnOpenDocument(strPath)) {
         return false;
     }

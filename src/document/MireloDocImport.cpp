@@ -78,6 +78,9 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
     format.nBlockAlign = static_cast<std::uint16_t>(nFrameBytes);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     incoming.SetFormat(format);
+    // The converted sound ends a load still under way: its threads write into the block
+    // about to go.
+    DropLoad();
     m_wave.AdoptSound(incoming);
     m_frame.ShowFormat(format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
     m_frame.ShowDataSize(m_wave.GetDataSize());

@@ -26,6 +26,9 @@ void CMireloDoc::BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOf
         m_before = m_openBefore;
         m_pSoundBefore = std::make_unique<CWaveBuffer>();
         m_pSoundBefore->SwapSound(m_wave);
+        // The file being read is a WAV of the editor's own: the caption and the status bar
+        // name no other format while it comes in.
+        ForgetSource();
     }
     m_wave.SwapSound(incoming);
     m_pLoader = std::make_unique<CWaveLoader>();
@@ -84,6 +87,11 @@ void CMireloDoc::EndLoad(bool bComplete) {
         m_pSoundBefore.reset();
         m_frame.ShowFormat(before.dwRate, before.nChannels, before.nBits);
         m_frame.ShowDataSize(m_wave.GetDataSize());
+        m_strSourceFormat = before.strSourceFormat;
+        m_strSourcePath = before.strSourcePath;
+        m_bSourceWave = before.bSourceWave;
+        m_sourceIdentity = before.sourceIdentity;
+        m_frame.ShowSourceFormat(m_strSourceFormat);
         SetPathName(before.strPath);
         SetTitle(before.strTitle);
         SetModifiedFlag(before.bModified);

@@ -54,7 +54,10 @@ void CMireloView::OnInitialUpdate() {
 }
 
 void CMireloView::OnUpdate() {
-    m_summary.Invalidate(m_dwUnchangedBytes);
+    // A read that has just completed changed no byte already summarised.
+    if (!m_placeBeforeLoad || m_doc.IsLoading()) {
+        m_summary.Invalidate(m_dwUnchangedBytes);
+    }
     // An edit that took the cursor's frame away took the cursor.
     if (m_nCursorFrame && *m_nCursorFrame > GetFrameCount()) {
         SetCursor(std::nullopt);

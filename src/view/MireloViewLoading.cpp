@@ -85,7 +85,11 @@ void CMireloView::OnLoadEnd(bool bComplete) {
         SetCursor(place.nCursorFrame);
     }
     m_placeBeforeLoad.reset();
-    m_summary.Invalidate();
+    // The summary built from the pieces holds for a sound now whole; the sound before is
+    // another.
+    if (!bComplete) {
+        m_summary.Invalidate();
+    }
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
     }

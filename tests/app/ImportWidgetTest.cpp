@@ -108,6 +108,7 @@ TEST(ImportWidget, SaveAsSuggestsANameBesideTheSource) {
         if (c.bNote) {
             WhenModal([&](QWidget* pModal) {
                 ++nNotes;
+                EXPECT_TRUE(f.m_window.isVisible()) << "the note comes once the window shows";
                 qobject_cast<QMessageBox*>(pModal)->accept();
             });
         }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include "res/AppDialogs.h"
 #include "res/CommandIds.h"
@@ -63,6 +64,26 @@ TEST(KeyboardReach, TheViewHasTheKeyboardAtStartAndAfterAFileIsOpened) {
     ASSERT_TRUE(WaitFor([&] { return Focus() == pRate; }));
     ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("two.wav", 1, 8000, 8, Bytes(800, 0x80))));
     EXPECT_TRUE(WaitFor([&] { return Focus() == f.Client(); }));
+
+    // A converted file shows its note first; once it is answered the view has the keyboard,
+    // and Tab goes on to the record panel.
+    pRate->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Focus() == pRate; }));
+    bool bNoted = false;
+    WhenModal([&](QWidget* pModal) {
+        auto* pBox = qobject_cast<QMessageBox*>(pModal);
+        ASSERT_NE(pBox, nullptr);
+        bNoted = true;
+        pBox->accept();
+    });
+    ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("deep.wav", 1, 8000, 24, Bytes(2400, 0x11))));
+    ASSERT_TRUE(bNoted);
+    f.Activate();
+    EXPECT_TRUE(WaitFor([&] { return Focus() == f.Client(); }))
+        << "after the note the keyboard is in "
+        << (Focus() ? Focus()->metaObject()->className() : "-");
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    EXPECT_EQ(Focus(), pRate);
 }
 
 TEST(KeyboardReach, TabAndShiftTabGoRoundTheRecordPanelAndTheView) {

@@ -189,6 +189,73 @@ TEST(BackgroundLoad, ASecondOpenWhileReadingEndsTheFirst) {
     }
 }
 
+// A 24-bit sound of four frames: v -> floor(v / 256 + 1/2) gives 1, -1, 0x1235, 32767.
+Bytes Converted24() {
+    Bytes out;
+    for (std::uint32_t u : {0x80u, 0xFFFF7Fu, 0x1234C0u, 0x7FFFFFu}) {
+        out.insert(out.end(), {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                               static_cast<std::uint8_t>(u >> 16)});
+    }
+    return test::PcmWave(1, 8000, 24, out);
+}
+const Bytes kConverted16 = {0x01, 0x00, 0xFF, 0xFF, 0x35, 0x12, 0xFF, 0x7F};
+
+// What a converted source keeps: its format in the status bar, and no save over it.
+void ExpectConvertedSource(CLoadFixture& fx, const std::string& strSource) {
+    EXPECT_EQ(fx.doc.GetSourceFormat(), "24 ビット PCM");
+    EXPECT_EQ(fx.display.m_panes[ID_INDICATOR_SOURCE], "24 ビット PCM");
+    EXPECT_TRUE(fx.doc.SavesOnlyAs());
+    EXPECT_EQ(fx.doc.GetSaveAsName(), fx.dir.File("src-16bit.wav"));
+    const Bytes before = test::ReadFile(strSource);
+    fx.box.m_shown.clear();
+    EXPECT_FALSE(fx.doc.OnSaveDocument(strSource));
+    EXPECT_EQ(fx.box.m_shown.size(), 1u) << "the refusal says why";
+    EXPECT_TRUE(test::ReadFile(strSource) == before) << "the source is never written over";
+}
+
+TEST(BackgroundLoad, AFailedReadBringsBackAConvertedSourceAndOnlyItsSaveAs) {
+    CLoadFixture fx;
+    ASSERT_TRUE(fx.OpenBytes(Converted24(), "src.wav"));
+    const std::string strSource = fx.dir.File("src.wav");
+    ASSERT_EQ(fx.doc.GetSourceFormat(), "24 ビット PCM");
+    test::CLoadGate gate(24 * kMiB);
+    fx.doc.SetLoadGate(gate.Gate());
+    ASSERT_TRUE(
+        fx.OpenBytes(test::PcmWave(2, 22050, 16, test::PatternBytes(kBigBytes, 9)), "big.wav"));
+    ASSERT_TRUE(gate.WaitUntilReady(fx.doc));
+    // The file being read is a plain WAV: neither the caption nor the status bar names the
+    // format of the sound before it.
+    EXPECT_EQ(fx.doc.GetSourceFormat(), "");
+    EXPECT_FALSE(fx.doc.SavesOnlyAs());
+    EXPECT_EQ(fx.display.m_panes[ID_INDICATOR_SOURCE], "");
+    std::filesystem::resize_file(fx.dir.File("big.wav"), kHeader + 28 * kMiB);
+    gate.Open();
+    ASSERT_TRUE(PollUntilSettled(fx.doc));
+    ASSERT_EQ(fx.ends, std::vector<bool>{false});
+    EXPECT_EQ(fx.Data(), kConverted16);
+    EXPECT_EQ(fx.doc.GetPathName(), strSource);
+    ExpectConvertedSource(fx, strSource);
+}
+
+TEST(BackgroundLoad, AConvertedOpenWhileReadingEndsTheRead) {
+    CLoadFixture fx;
+    test::CLoadGate gate(24 * kMiB);
+    fx.doc.SetLoadGate(gate.Gate());
+    ASSERT_TRUE(
+        fx.OpenBytes(test::PcmWave(2, 22050, 16, test::PatternBytes(kBigBytes, 10)), "big.wav"));
+    ASSERT_TRUE(gate.WaitUntilReady(fx.doc));
+    ASSERT_TRUE(fx.OpenBytes(Converted24(), "src.wav"));
+    const std::string strSource = fx.dir.File("src.wav");
+    EXPECT_FALSE(fx.doc.IsLoading()) << "the converted sound replaces the one being read";
+    EXPECT_EQ(DescriptorsOn(fx.dir.File("big.wav")), 0);
+    gate.Open();
+    EXPECT_FALSE(fx.doc.PollLoad());
+    EXPECT_TRUE(fx.ends.empty()) << "the read never became the document's";
+    EXPECT_EQ(fx.Data(), kConverted16);
+    EXPECT_EQ(fx.doc.GetPathName(), strSource);
+    ExpectConvertedSource(fx, strSource);
+}
+
 TEST(BackgroundLoad, ClosingWhileReadingEndsTheThreadsAndClosesTheFile) {
     std::string strPath;
     {

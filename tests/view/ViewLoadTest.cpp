@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -103,6 +104,32 @@ TEST(ViewLoad, TheOverviewFillsInAndEndsAsASoundReadAtOnce) {
     EXPECT_FALSE(f.m_doc.IsLoading());
     EXPECT_EQ(f.m_frame.m_strStatus, "") << "the idle prompt is back";
     EXPECT_TRUE(SameCalls(f.Paint(), whole));
+}
+
+TEST(ViewLoad, ThePiecesSummarisedWhileReadingAreNotScannedAgainOnceWhole) {
+    const Bytes file = test::PcmWave(1, 44100, 16, test::PatternBytes(kBigBytes, 13));
+    test::CViewFixture reference;
+    test::WriteFile(reference.m_dir.File("same.wav"), file);
+    ASSERT_TRUE(reference.m_doc.OpenDocumentFile(reference.m_dir.File("same.wav")));
+    reference.m_view.OnInitialUpdate();
+    const std::vector<CRect> wholeColumns =
+        test::BlackLinesIn(reference.Paint(), reference.m_view.m_rcOverview);
+
+    CLoadingView f;
+    test::CLoadGate gate(24 * kMiB);
+    f.m_doc.SetLoadGate(gate.Gate());
+    f.Open("big.wav", file);
+    ASSERT_TRUE(gate.WaitUntilReady(f.m_doc));
+    f.Paint();
+    gate.Open();
+    ASSERT_TRUE(f.TickUntilSettled());
+    // The first pieces, silenced behind the view's back once the sound is whole: a view that
+    // scanned them again for the end of the read (a long stall of the window on a long sound)
+    // would draw the silence in the overview's first 384 columns.
+    std::uint8_t* pData = f.m_doc.LockData();
+    std::fill(pData, pData + 24 * kMiB, std::uint8_t{0});
+    f.m_doc.UnlockData();
+    EXPECT_EQ(test::BlackLinesIn(f.Paint(), f.m_view.m_rcOverview), wholeColumns);
 }
 
 TEST(ViewLoad, AReadThatFailsBringsBackTheViewOfTheSoundBefore) {
