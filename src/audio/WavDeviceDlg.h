@@ -43,7 +43,7 @@ private:
     std::string m_strOutName;
 };
 
-// Command 32784: shows the device dialog; always available.
+// Command ID_PCM_DEVICE: shows the device dialog; always available.
 void RegisterDeviceCommand(CCommandTable& table, CWaveSystem& system, CProfile& profile,
                            CDialogHost* pHost);
 

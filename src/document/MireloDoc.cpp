@@ -39,16 +39,16 @@ bool CMireloDoc::ReadsAsLoaded(int nFd, std::int64_t nDataOffset, const PCMWAVEF
 void CMireloDoc::KeepLoadedFile(int nFd, std::int64_t nDataOffset) {
     ReleaseLoadedFile();
     if (ReadsAsLoaded(nFd, nDataOffset, m_wave.GetFormat(), m_wave.GetDataSize())) {
-        m_nLoadedFd = nFd;
+        m_fdLoaded = nFd;
         return;
     }
     close(nFd);
 }
 
 void CMireloDoc::ReleaseLoadedFile() {
-    if (m_nLoadedFd >= 0) {
-        close(m_nLoadedFd);
-        m_nLoadedFd = -1;
+    if (m_fdLoaded >= 0) {
+        close(m_fdLoaded);
+        m_fdLoaded = -1;
     }
 }
 
@@ -148,7 +148,7 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
     }
     const std::uint32_t dwBytes = nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     // Without Undo the sound as loaded is read from the loaded file: no snapshot is written.
-    const bool bFromFile = m_nLoadedFd >= 0 && !IsModified();
+    const bool bFromFile = m_fdLoaded >= 0 && !IsModified();
     // A routine stores every frame of its range, so a range read from the file by the routine
     // itself is not read into the block first: the routine's output is its only write.
     const bool bWrittenWhole = bFromFile && RangeIsUnread(dwFirst, dwBytes);
@@ -161,7 +161,7 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
     // The routine reads the sound before the edit from the current state's file.
     const std::string strPath = m_snapshotDir.GetSnapshotPath(m_states[m_nCurrent].strFile);
     std::uint8_t* pBlock = m_wave.Lock();
-    int nResult = call(bFromFile ? CEffectSource::Descriptor(m_nLoadedFd) : CEffectSource(strPath),
+    int nResult = call(bFromFile ? CEffectSource::Descriptor(m_fdLoaded) : CEffectSource(strPath),
                        pBlock, dwFirst, nFrames);
     m_wave.Unlock();
     if (nResult != 0) {

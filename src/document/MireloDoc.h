@@ -324,11 +324,11 @@ private:
     bool m_bWithoutUndo = false;
     // The recording under way replaces a sound whose state is written.
     bool m_bRecordUndoable = false;
-    int m_nLoadedFd = -1;
+    int m_fdLoaded = -1;
     bool m_bReadOnlyEdited = false;
     // While only a part of the sound is read: the loaded file, where its sound starts, and the
     // part read (none at first).
-    int m_nUnreadFd = -1;
+    int m_fdUnread = -1;
     std::uint64_t m_nUnreadOffset = 0;
     std::uint32_t m_dwReadFirst = 0;
     std::uint32_t m_dwReadBytes = 0;

@@ -278,7 +278,7 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     bool bOk = file.Write(header, sizeof header) == sizeof header &&
                file.Write(before.data(), before.size()) == before.size() &&
                file.Write(dataHeader, sizeof dataHeader) == sizeof dataHeader;
-    if (m_nUnreadFd >= 0) {
+    if (m_fdUnread >= 0) {
         // The frames not read are the loaded file's still: the kernel copies them, once the
         // file is known to be as it was read; it is checked again once they are copied, as a
         // program that does not lock the file may have rewritten it meanwhile.
@@ -288,9 +288,9 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
         }
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
         const std::uint8_t* p = m_wave.Lock();
-        bOk = bOk && file.CopyFrom(m_nUnreadFd, m_nUnreadOffset, m_dwReadFirst) &&
+        bOk = bOk && file.CopyFrom(m_fdUnread, m_nUnreadOffset, m_dwReadFirst) &&
               file.Write(p + m_dwReadFirst, m_dwReadBytes) == m_dwReadBytes &&
-              file.CopyFrom(m_nUnreadFd, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
+              file.CopyFrom(m_fdUnread, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
         m_wave.Unlock();
         if (bOk && !UnreadFileIsAsRead()) {
             m_nLastWriteError = kErrorChangedSinceRead;
@@ -393,7 +393,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     m_strReadPath = strPath;
     m_readIdentity = readIdentity;
     if (nUnreadFd >= 0) {
-        m_nUnreadFd = nUnreadFd;
+        m_fdUnread = nUnreadFd;
         m_nUnreadOffset = nDataOffset;
         m_strUnreadPath = strPath;
         m_unreadIdentity = unreadIdentity;
@@ -433,12 +433,12 @@ EWaveRead CMireloDoc::ReadSoundInto(const std::string& strPath, CWaveBuffer& inc
 bool CMireloDoc::UnreadFileIsAsRead() const {
     CFileIdentity now;
     CFileIdentity atPath;
-    return IdentifyOpenFile(m_nUnreadFd, now) && now == m_unreadIdentity &&
+    return IdentifyOpenFile(m_fdUnread, now) && now == m_unreadIdentity &&
            IdentifyFileAt(m_strUnreadPath, atPath) && atPath.IsSameFile(m_unreadIdentity);
 }
 
 void CMireloDoc::ReleaseReadLocks() {
-    for (int nFd : {m_nUnreadFd, m_nLoadedFd}) {
+    for (int nFd : {m_fdUnread, m_fdLoaded}) {
         if (nFd >= 0) {
             flock(nFd, LOCK_UN);
         }
@@ -446,16 +446,16 @@ void CMireloDoc::ReleaseReadLocks() {
 }
 
 void CMireloDoc::ReleaseUnreadFile() {
-    if (m_nUnreadFd >= 0) {
-        close(m_nUnreadFd);
-        m_nUnreadFd = -1;
+    if (m_fdUnread >= 0) {
+        close(m_fdUnread);
+        m_fdUnread = -1;
     }
     m_dwReadFirst = 0;
     m_dwReadBytes = 0;
 }
 
 bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
-    if (m_nUnreadFd < 0 ||
+    if (m_fdUnread < 0 ||
         (m_dwReadBytes != 0 && dwFirst == m_dwReadFirst && dwBytes == m_dwReadBytes)) {
         return true;
     }
@@ -464,12 +464,12 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     std::uint8_t* p = m_wave.Lock();
     bool bOk = false;
     if (bFirstPart) {
-        bOk = ReadAllAt(m_nUnreadFd, p + dwFirst, dwBytes, m_nUnreadOffset + dwFirst);
+        bOk = ReadAllAt(m_fdUnread, p + dwFirst, dwBytes, m_nUnreadOffset + dwFirst);
     } else {
         // Another range: the rest of the sound, around the part read (and perhaps edited).
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
-        bOk = ReadAllAt(m_nUnreadFd, p, m_dwReadFirst, m_nUnreadOffset) &&
-              ReadAllAt(m_nUnreadFd, p + dwEnd, dwSize - dwEnd, m_nUnreadOffset + dwEnd);
+        bOk = ReadAllAt(m_fdUnread, p, m_dwReadFirst, m_nUnreadOffset) &&
+              ReadAllAt(m_fdUnread, p + dwEnd, dwSize - dwEnd, m_nUnreadOffset + dwEnd);
     }
     m_wave.Unlock();
     if (!bOk) {
@@ -489,7 +489,7 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
 
 bool CMireloDoc::RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const {
     const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
-    return m_nUnreadFd >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 &&
+    return m_fdUnread >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 &&
            dwFirst % nFrameBytes == 0 &&
            std::uint64_t{dwFirst} + dwBytes <= std::uint64_t{m_wave.GetDataSize()};
 }

@@ -41,8 +41,8 @@ int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, const CChorusP
         },
         [&]<class TFormat, int nMode>(CEffectStream& stream, std::int64_t nFrames, TFormat,
                                       std::integral_constant<int, nMode>) {
-            RunChorus<TFormat, nMode>(stream, p.dSpeedRatio, p.nSegmentMs, p.nCrossfadeMs,
-                                      p.dDryGain, p.dMixGain, nFrames);
+            RunChorus<TFormat, nMode>(stream, p.dRatio, p.nSegmentMs, p.nCrossfadeMs, p.dDryGain,
+                                      p.dMixGain, nFrames);
         });
 }
 

@@ -34,7 +34,7 @@ struct CVibratoParams {
 };
 
 struct CChorusParams {
-    double dSpeedRatio = 0.0;
+    double dRatio = 0.0;
     int nSegmentMs = 0;
     int nCrossfadeMs = 0;
     double dDryGain = 0.0;
@@ -53,7 +53,7 @@ struct CTremoloParams {
 };
 
 struct CVoiceChangerParams {
-    double dSpeedRatio = 0.0;
+    double dRatio = 0.0;
     int nSegmentMs = 0;
     int nCrossfadeMs = 0;
     int nChannelMode = 0;

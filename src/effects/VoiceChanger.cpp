@@ -41,7 +41,7 @@ int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
         },
         [&]<class TFormat, int nMode>(CEffectStream& stream, std::int64_t nFrames, TFormat,
                                       std::integral_constant<int, nMode>) {
-            RunVoiceChanger<TFormat, nMode>(stream, p.dSpeedRatio, p.nSegmentMs, p.nCrossfadeMs,
+            RunVoiceChanger<TFormat, nMode>(stream, p.dRatio, p.nSegmentMs, p.nCrossfadeMs,
                                             nFrames);
         });
 }

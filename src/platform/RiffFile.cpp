@@ -154,8 +154,8 @@ bool CRiffFile::OpenForWriting() {
         // their own groups); fchown goes first, as it clears the set-id bits.
         bool bKept = fchown(fd, st.st_uid, st.st_gid) == 0 && fchmod(fd, st.st_mode & 07777) == 0;
         if (!bKept || st.st_nlink > 1) {
-            m_nTargetFd = open(m_strPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-            bOk = m_nTargetFd >= 0;
+            m_fdTarget = open(m_strPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+            bOk = m_fdTarget >= 0;
         }
     }
     m_pFile = bOk ? fdopen(fd, "wb") : nullptr;
@@ -163,9 +163,9 @@ bool CRiffFile::OpenForWriting() {
         m_nError = errno;
         close(fd);
         m_temp.Remove();
-        if (m_nTargetFd >= 0) {
-            close(m_nTargetFd);
-            m_nTargetFd = -1;
+        if (m_fdTarget >= 0) {
+            close(m_fdTarget);
+            m_fdTarget = -1;
         }
         return false;
     }
@@ -376,9 +376,9 @@ int CRiffFile::DuplicateDescriptor() const {
 void CRiffFile::Discard() {
     std::fclose(m_pFile);
     m_pFile = nullptr;
-    if (m_nTargetFd >= 0) {
-        close(m_nTargetFd);
-        m_nTargetFd = -1;
+    if (m_fdTarget >= 0) {
+        close(m_fdTarget);
+        m_fdTarget = -1;
     }
     m_temp.Remove();
 }
@@ -397,14 +397,13 @@ bool CRiffFile::CopyOverTarget() {
         m_nError = errno;
         return false;
     }
-    if (!LockUnchanged(m_nTargetFd)) {
+    if (!LockUnchanged(m_fdTarget)) {
         return false;
     }
     CEndingSignalsHeld held;
-    m_temp.BeginCopy(m_strPath, m_nTargetFd, fdSource);
+    m_temp.BeginCopy(m_strPath, m_fdTarget, fdSource);
     bool bTouched = false;
-    m_nError =
-        CopyFileOver(fdSource, m_nTargetFd, static_cast<std::uint64_t>(st.st_size), bTouched);
+    m_nError = CopyFileOver(fdSource, m_fdTarget, static_cast<std::uint64_t>(st.st_size), bTouched);
     if (m_nError == 0 || !bTouched) {
         m_temp.EndCopy();
         return m_nError == 0;
@@ -454,7 +453,7 @@ bool CRiffFile::Close() {
         Discard();
         return false;
     }
-    if (m_nTargetFd >= 0) {
+    if (m_fdTarget >= 0) {
         bool bCopied = CopyOverTarget();
         Discard();
         return bCopied;

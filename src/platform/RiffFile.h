@@ -130,7 +130,7 @@ private:
     std::string m_strPath;
     CSaveTemp m_temp;
     std::string m_strKeptTemp;
-    int m_nTargetFd = -1; // the file to overwrite in place, or -1 to rename over it
+    int m_fdTarget = -1; // the file to overwrite in place, or -1 to rename over it
     bool m_bRequireUnchanged = false;
     CFileIdentity m_required;
     bool m_bWriteFailed = false;

@@ -18,7 +18,7 @@ const std::uint32_t kList = MakeFourCC('L', 'I', 'S', 'T');
 
 CRiffWalk::CRiffWalk(int nFd, std::uint64_t nStart, std::uint64_t nEnd, std::uint8_t* pBuffer,
                      std::size_t nBufferBytes)
-    : m_nFd(nFd), m_nPos(nStart), m_nEnd(nEnd), m_pBuffer(pBuffer), m_nBufferBytes(nBufferBytes) {}
+    : m_fd(nFd), m_nPos(nStart), m_nEnd(nEnd), m_pBuffer(pBuffer), m_nBufferBytes(nBufferBytes) {}
 
 bool CRiffWalk::Hold(std::uint64_t nOffset, std::size_t nBytes) {
     if (nOffset >= m_nHeld && nOffset + nBytes <= m_nHeld + m_nHeldBytes) {
@@ -32,7 +32,7 @@ bool CRiffWalk::Hold(std::uint64_t nOffset, std::size_t nBytes) {
     std::size_t nDone = 0;
     while (nDone < nWanted) {
         ssize_t n =
-            pread(m_nFd, m_pBuffer + nDone, nWanted - nDone, static_cast<off_t>(nOffset + nDone));
+            pread(m_fd, m_pBuffer + nDone, nWanted - nDone, static_cast<off_t>(nOffset + nDone));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -97,7 +97,7 @@ bool CRiffWalk::Read(std::uint64_t nOffset, void* pBuffer, std::size_t nBytes) {
     auto* p = static_cast<std::uint8_t*>(pBuffer);
     std::size_t nDone = 0;
     while (nDone < nBytes) {
-        ssize_t n = pread(m_nFd, p + nDone, nBytes - nDone, static_cast<off_t>(nOffset + nDone));
+        ssize_t n = pread(m_fd, p + nDone, nBytes - nDone, static_cast<off_t>(nOffset + nDone));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -36,7 +36,7 @@ private:
     // Makes [nOffset, nOffset + nBytes) lie in the buffer, reading from nOffset when it does not.
     bool Hold(std::uint64_t nOffset, std::size_t nBytes);
 
-    int m_nFd;
+    int m_fd;
     std::uint64_t m_nPos;
     std::uint64_t m_nEnd;
     std::uint8_t* m_pBuffer;

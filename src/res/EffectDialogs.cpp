@@ -35,8 +35,8 @@ constexpr CDialogItem kVibratoItems[] = {
 
 constexpr CDialogItem kChorusItems[] = {
     {-1, TEXT, "周波数倍率(&F)", 12, 20, 44, 8},
-    {IDC_FREQUENCY, EDIT, "", 62, 16, 40, 14},
-    {IDC_FREQUENCY_SPIN, SPIN, "", 93, 10, 9, 26},
+    {IDC_CHORUS_RATIO, EDIT, "", 62, 16, 40, 14},
+    {IDC_CHORUS_RATIO_SPIN, SPIN, "", 93, 10, 9, 26},
     {-1, TEXT, "ﾐｯｸｽﾚﾍﾞﾙ(&M)", 14, 40, 39, 8},
     {IDC_MIX_LEVEL, EDIT, "", 63, 38, 40, 14},
     {IDC_MIX_LEVEL_SPIN, SPIN, "", 91, 36, 9, 21},

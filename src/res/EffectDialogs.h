@@ -19,6 +19,10 @@ enum EEffectControlID : int {
     IDC_VOICE_RATIO_SPIN = 1010,
     IDC_FREQUENCY = 1011,
     IDC_FREQUENCY_SPIN = 1012,
+    // The chorus's ratio sits under the numbers the other templates give their frequency:
+    // identifiers are unique within one template only.
+    IDC_CHORUS_RATIO = 1011,
+    IDC_CHORUS_RATIO_SPIN = 1012,
     IDC_TREMOLO_LEVEL = 1013,
     IDC_TREMOLO_LEVEL_SPIN = 1014,
     IDC_AMPLITUDE_SPIN = 1015,

@@ -87,7 +87,7 @@ TEST(ImportWidget, AConvertedFlacOpensWithANoteAndSavesAsANewWave) {
 // A 24-bit WAV: Save As suggests name-16bit.wav; a 16-bit FLAC opens without a note but saves
 // only through Save As still.
 TEST(ImportWidget, SaveAsSuggestsANameBesideTheSource) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::vector<std::string> format;
         const char* pszSuggested;
@@ -96,7 +96,7 @@ TEST(ImportWidget, SaveAsSuggestsANameBesideTheSource) {
         {"take.wav", {"-b", "24"}, "take-16bit.wav", true},
         {"tune.flac", {"-b", "16"}, "tune.wav", false},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         CEditorFixture f;
         std::string strPath = f.m_dir.File(c.pszName);

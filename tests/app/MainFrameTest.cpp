@@ -34,7 +34,7 @@ TEST_F(MainFrameTest, ShowDataSizeInBytesAndMilliseconds) {
 }
 
 TEST_F(MainFrameTest, ShowFormatKeepsRatesAbove16Bits) {
-    struct Case {
+    struct CCase {
         std::uint32_t nRate;
         unsigned nChannels, nBits;
         const char *pszChannels, *pszBits, *pszRate;
@@ -43,7 +43,7 @@ TEST_F(MainFrameTest, ShowFormatKeepsRatesAbove16Bits) {
         {44100, 2, 16, "Stereo", "16 Bits", "44100 Hz"},
         {96000, 2, 16, "Stereo", "16 Bits", "96000 Hz"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         EXPECT_TRUE(frame.ShowFormat(c.nRate, c.nChannels, c.nBits));
         EXPECT_EQ(display.m_fields[IDC_FORMAT_CHANNELS], c.pszChannels);
         EXPECT_EQ(display.m_fields[IDC_FORMAT_BITS], c.pszBits);
@@ -55,7 +55,7 @@ TEST_F(MainFrameTest, ShowFormatKeepsRatesAbove16Bits) {
 }
 
 TEST_F(MainFrameTest, ShowTimeAndFrequency) {
-    struct Case {
+    struct CCase {
         double dMs, dHz;
         const char *pszTime, *pszFrequency;
     } cases[] = {
@@ -65,7 +65,7 @@ TEST_F(MainFrameTest, ShowTimeAndFrequency) {
         {999.9996, 99.9996, "1000.000mS", "100.000Hz"},
         {0.0, 5.0, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         display.m_panes[ID_INDICATOR_TIME] = "old";
         display.m_panes[ID_INDICATOR_FREQUENCY] = "old";
         frame.ShowTimeAndFrequency(c.dMs, c.dHz);
@@ -75,7 +75,7 @@ TEST_F(MainFrameTest, ShowTimeAndFrequency) {
 }
 
 TEST_F(MainFrameTest, RecordSettings) {
-    struct Case {
+    struct CCase {
         const char* pszSeconds;
         int nRate, nChannels, nBits; // list positions
         const char* pszMessage;      // nullptr: accepted
@@ -90,7 +90,7 @@ TEST_F(MainFrameTest, RecordSettings) {
         {"24347", 5, 1, 1, nullptr},
         {"5", 0, 1, 0, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CFakeFrameDisplay d;
         CMainFrame f(d);
         d.m_fields[IDC_RECORD_SECONDS] = c.pszSeconds;

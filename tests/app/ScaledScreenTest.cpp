@@ -74,7 +74,7 @@ TEST(ScaledScreen, DialogsFitTheAvailableArea) {
     std::string strPath = f.MakeWav("tone.wav", 1, 8000, 8, Bytes(8000, 0x90));
     ASSERT_TRUE(f.m_app.OpenDocumentFile(strPath));
     f.Idle();
-    struct Case {
+    struct CCase {
         const char* pszName;
         int nID;
     } cases[] = {{"about", ID_APP_ABOUT},
@@ -86,7 +86,7 @@ TEST(ScaledScreen, DialogsFitTheAvailableArea) {
                  {"devices", ID_PCM_DEVICE},
                  {"echo", ID_EFFECT_ECHO},
                  {"voice changer", ID_EFFECT_VOICE_CHANGER}};
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         bool bSeen = false;
         QRect frame;
         QRect area;

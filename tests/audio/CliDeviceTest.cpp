@@ -105,13 +105,13 @@ TEST_F(CliDevices, BadOptionsAreUsageErrors) {
 }
 
 TEST_F(CliDevices, RecordChecksItsOutputAndLengthBeforeRecording) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::vector<std::string> args;
         int nStatus;
         const char* pszSays;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {"not a WAV name", {"record", dir.File("o.txt"), "--seconds", "1"}, 2, ".wav"},
         {"no such folder",
          {"record", dir.File("missing/o.wav"), "--seconds", "1"},
@@ -119,7 +119,7 @@ TEST_F(CliDevices, RecordChecksItsOutputAndLengthBeforeRecording) {
          "does not exist"},
         {"a negative length", {"record", dir.File("o.wav"), "--seconds", "-1"}, 2, "--seconds"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         // With no sound server, whatever got past the checks could not record either.
         std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
@@ -151,16 +151,16 @@ TEST_F(CliDevices, WithoutASoundServerTheToolSaysSo) {
 // The record panel's refusals are bad usage, named by the option, before any device is opened.
 // 24348 s of 44100 Hz 16-bit stereo is 24348 x 176400 = 4294987200 bytes, past 2^32 - 1.
 TEST_F(CliDevices, ARefusedRecordLengthIsBadUsageNamingTheOption) {
-    struct Case {
+    struct CCase {
         std::vector<std::string> options;
         const char* pszMessage;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {{"--seconds", "0"}, "０は無効です。"},
         {{"--seconds", "100000"}, "録音時間が長すぎます。"},
         {{"--seconds", "24348", "--rate", "44100", "--channels", "2"}, "録音時間が長すぎます。"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.options[1]);
         std::vector<std::string> args = {"record", dir.File("o.wav")};
         args.insert(args.end(), c.options.begin(), c.options.end());
@@ -200,16 +200,16 @@ TEST_F(CliOnServer, PlayReturnsOnceTheSoundHasPlayed) {
 
 TEST_F(CliOnServer, ADeviceNumberNotListedIsNamed) {
     test::WriteFile(dir.File("a.wav"), Tone(0.2));
-    struct Case {
+    struct CCase {
         std::vector<std::string> args;
         const char* pszSays;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {{"play", dir.File("a.wav"), "--device", "5"}, "there is no output device 5"},
         {{"record", dir.File("o.wav"), "--seconds", "1", "--device", "5"},
          "there is no input device 5"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.args[0]);
         auto r = Run(c.args);
         EXPECT_EQ(r.nStatus, 1);

@@ -31,13 +31,13 @@ struct DocDevice : ::testing::Test {
 };
 
 TEST_F(DocDevice, StartRecordAllocatesTheRecordLengthAndStarts) {
-    struct Case {
+    struct CCase {
         const char* pszSeconds;
         int nRate, nChannels, nBits;
         std::size_t nBlock;
     };
     // 11025 Hz is the second rate, stereo the second channel entry, 16 bits the second bits.
-    for (const Case& c : {Case{"2", 1, 0, 0, 22050}, Case{"2", 5, 1, 1, 352800}}) {
+    for (const CCase& c : {CCase{"2", 1, 0, 0, 22050}, CCase{"2", 5, 1, 1, 352800}}) {
         SetPanel(c.pszSeconds, c.nRate, c.nChannels, c.nBits);
         ASSERT_EQ(fx.doc.StartRecord(&window), 0);
         EXPECT_EQ(Handle()->GetSize(), c.nBlock);
@@ -68,14 +68,14 @@ TEST_F(DocDevice, AnInputThatCannotBeOpenedGivesTheDeviceResult) {
 }
 
 TEST_F(DocDevice, ARecordingThatCannotStartKeepsTheSoundAndItsFormat) {
-    struct Case {
+    struct CCase {
         const char* pszOperation;
         int nExpected;
     };
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, Bytes(40, 0x33))));
     SetPanel("1", 0, 0, 0); // 8000 Hz, mono, 8 bits
-    for (const Case& c : {Case{"Open", MMSYSERR_ALLOCATED}, Case{"PrepareHeader", 1},
-                          Case{"AddBuffer", 2}, Case{"Start", 3}}) {
+    for (const CCase& c : {CCase{"Open", MMSYSERR_ALLOCATED}, CCase{"PrepareHeader", 1},
+                           CCase{"AddBuffer", 2}, CCase{"Start", 3}}) {
         SCOPED_TRACE(c.pszOperation);
         system.FailWith(c.pszOperation, c.nExpected == MMSYSERR_ALLOCATED ? c.nExpected : 1);
         EXPECT_EQ(fx.doc.StartRecord(&window), c.nExpected);
@@ -148,12 +148,12 @@ TEST_F(DocDevice, PlayUsesTheFramesFormatAndTheRange) {
 }
 
 TEST_F(DocDevice, APlayedRangeReachingPastTheSoundStopsAtItsEnd) {
-    struct Case {
+    struct CCase {
         std::uint32_t dwStart, dwLength;
         std::uint32_t dwOffset, dwPlayed;
     };
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, Bytes(16, 1))));
-    for (const Case& c : {Case{8, 100, 8, 8}, Case{40, 8, 16, 0}, Case{4, 8, 4, 8}}) {
+    for (const CCase& c : {CCase{8, 100, 8, 8}, CCase{40, 8, 16, 0}, CCase{4, 8, 4, 8}}) {
         SCOPED_TRACE(c.dwStart);
         ASSERT_TRUE(fx.doc.PlayPart(&window, c.dwStart, c.dwLength));
         std::uint8_t* p = fx.doc.LockData();

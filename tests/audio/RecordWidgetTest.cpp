@@ -213,13 +213,13 @@ TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
     system.Names(EWaveKind::Output) = {"speakers", "headphones"};
     test::CEditorFixture f(system);
     ASSERT_TRUE(f.Start());
-    struct Case {
+    struct CCase {
         int nOutChoice; // -1: type a text that names no entry
         int nExpectedOut;
         int nShownBefore; // the output entry chosen when the dialog opens
     };
     f.m_profile.WriteProfileInt("WAV Config", "WavOutDevice", 0);
-    for (const Case& c : {Case{1, 1, 0}, Case{-1, 1, 1}, Case{2, -1, 1}}) {
+    for (const CCase& c : {CCase{1, 1, 0}, CCase{-1, 1, 1}, CCase{2, -1, 1}}) {
         SCOPED_TRACE(c.nOutChoice);
         std::vector<std::string> inputs;
         int nShownOut = -2;

@@ -345,14 +345,14 @@ TEST_F(CliTake, AKilledRecordLeavesItsTakeAsAValidWave) {
 TEST_F(CliTake, AFinishedRecordMovesItsTakeToOut) {
     const mode_t nMask = umask(022);
     umask(nMask);
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::function<void(const std::string&)> prepare;
         unsigned nMode;
         bool bRenamed;
     };
     const std::string strTarget = dir.File("target.wav");
-    const Case cases[] = {
+    const CCase cases[] = {
         {"new file", [](const std::string&) {}, 0666u & ~nMask, true},
         {"replaced file",
          [](const std::string& strOut) {
@@ -369,7 +369,7 @@ TEST_F(CliTake, AFinishedRecordMovesItsTakeToOut) {
          0604u, false},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         const std::string strOut = dir.File("out" + std::to_string(n++) + ".wav");
         c.prepare(strOut);

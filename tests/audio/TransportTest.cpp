@@ -151,20 +151,20 @@ TEST_F(Transport, ARecordingClearsTheOldSelectionsReadout) {
 }
 
 TEST_F(Transport, AnInputDeviceThatStopsByItselfKeepsThePartAndSaysSo) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         bool bStopCommand;
         std::uint32_t nBytes;
         const char* pszMessage; // null: none
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {"the device went away", false, 2000,
          "入力デバイスが 0.25 "
          "秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},
         {"the buffer filled", false, 8000, nullptr},
         {"the stop command", true, 2000, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         fx.box.m_shown.clear();
         ASSERT_TRUE(table.Execute(ID_PCM_RECORD));

@@ -32,13 +32,13 @@ struct WaveDeviceOps : ::testing::Test {
 };
 
 TEST_F(WaveDeviceOps, OpenFillsTheFormatRecordForTheDevice) {
-    struct Case {
+    struct CCase {
         std::uint32_t nRate;
         unsigned nBits, nChannels;
         std::uint32_t nAvg;
         std::uint16_t nAlign;
     };
-    for (const Case& c : {Case{44100, 16, 2, 176400, 4}, Case{11025, 8, 1, 11025, 1}}) {
+    for (const CCase& c : {CCase{44100, 16, 2, 176400, 4}, CCase{11025, 8, 1, 11025, 1}}) {
         ASSERT_EQ(wave.OpenInput(&window, c.nRate, c.nBits, c.nChannels), 0);
         for (const PCMWAVEFORMAT& f : {wave.GetFormat(), system.m_lastFormat}) {
             EXPECT_EQ(f.wFormatTag, 1);
@@ -81,13 +81,13 @@ TEST_F(WaveDeviceOps, WithoutDevicesEveryOpenFails) {
 }
 
 TEST_F(WaveDeviceOps, StartRecordingQueuesTheWholeBlockAsOneBuffer) {
-    struct Case {
+    struct CCase {
         double dSeconds;
         std::uint32_t nRate;
         unsigned nBits, nChannels;
         std::uint32_t nLength;
     };
-    for (const Case& c : {Case{2, 11025, 8, 1, 22050}, Case{1, 44100, 16, 2, 176400}}) {
+    for (const CCase& c : {CCase{2, 11025, 8, 1, 22050}, CCase{1, 44100, 16, 2, 176400}}) {
         ASSERT_NE(wave.Allocate(c.nLength), nullptr);
         ASSERT_EQ(wave.OpenInput(&window, c.nRate, c.nBits, c.nChannels), 0);
         ASSERT_EQ(wave.StartRecording(c.dSeconds, c.nRate, c.nBits, c.nChannels), 0);
@@ -112,18 +112,18 @@ TEST_F(WaveDeviceOps, StartRecordingQueuesTheWholeBlockAsOneBuffer) {
 }
 
 TEST_F(WaveDeviceOps, APreparationTheDeviceRefusesShowsItsMessageAndLeavesNoPin) {
-    struct Case {
+    struct CCase {
         int nResult;
         const char* pszMessage; // null: none
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {MMSYSERR_INVALHANDLE, "pecified device handle is invalid."},
         {MMSYSERR_NODRIVER, "No device driver is present."},
         {MMSYSERR_NOMEM, "Unable to allocate or lock memory."},
         {MMSYSERR_ERROR, nullptr},
         {WAVERR_BADFORMAT, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.nResult);
         box.m_shown.clear();
         ASSERT_NE(wave.Allocate(8000), nullptr);
@@ -145,12 +145,12 @@ TEST_F(WaveDeviceOps, APreparationTheDeviceRefusesShowsItsMessageAndLeavesNoPin)
 }
 
 TEST_F(WaveDeviceOps, ABufferNotTakenOrADeviceThatDoesNotStartUnpinsWithoutAMessage) {
-    struct Case {
+    struct CCase {
         const char* pszOperation;
         int nExpected;
         bool bUnprepared;
     };
-    for (const Case& c : {Case{"AddBuffer", 2, false}, Case{"Start", 3, true}}) {
+    for (const CCase& c : {CCase{"AddBuffer", 2, false}, CCase{"Start", 3, true}}) {
         SCOPED_TRACE(c.pszOperation);
         system.m_log.clear();
         ASSERT_NE(wave.Allocate(8000), nullptr);
@@ -200,19 +200,19 @@ TEST_F(WaveDeviceOps, ALengthTheBlockCannotHoldIsNeverHandedToTheDevice) {
 }
 
 TEST_F(WaveDeviceOps, ABufferBackShortWithoutAStopIsADeviceThatStoppedByItself) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         bool bStop;
         std::uint32_t nBytes;
         bool bByItself;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {"full", false, 8000, false},
         {"stopped", true, 3000, false},
         {"gone", false, 3000, true},
         {"gone at once", false, 0, true},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         ASSERT_NE(wave.Allocate(8000), nullptr);
         ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
@@ -249,19 +249,19 @@ TEST_F(WaveDeviceOps, ClosingWhileTheBufferIsQueuedResetsAndClosesAgain) {
 }
 
 TEST_F(WaveDeviceOps, ThePlayOperationsQueueTheirRange) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         bool (*pfnPlay)(CWaveBuffer&);
         std::uint32_t nOffset, nLength;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {"PlayAll", [](CWaveBuffer& w) { return w.PlayAll(); }, 0, 12},
         {"PlayFrom", [](CWaveBuffer& w) { return w.PlayFrom(4, 8); }, 4, 8},
         {"PlayLength", [](CWaveBuffer& w) { return w.PlayLength(6); }, 0, 6},
         {"PlayRange", [](CWaveBuffer& w) { return w.PlayRange(2, 10); }, 2, 8},
     };
     HoldSound(12);
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         ASSERT_EQ(wave.OpenOutput(&window, 44100, 16, 2), 0);
         ASSERT_TRUE(c.pfnPlay(wave));
@@ -309,13 +309,13 @@ TEST_F(WaveDeviceOps, PlayedToTheEndTheDoneNotificationArrives) {
 }
 
 TEST(DeviceSettings, ASavedNameFollowsItsDeviceWhenTheNumberingChanges) {
-    struct Case {
+    struct CCase {
         int nSaved;
         const char* pszName;
         std::vector<std::string> now;
         int nExpected;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {1, "USB Mic", {"pulse", "USB Mic"}, 1},         // unchanged
         {1, "USB Mic", {"hw:0", "pulse", "USB Mic"}, 2}, // renumbered
         {1, "USB Mic", {"hw:0", "pulse"}, 1},            // gone: the number stays
@@ -325,7 +325,7 @@ TEST(DeviceSettings, ASavedNameFollowsItsDeviceWhenTheNumberingChanges) {
         {-2, "", {"hw:0"}, -1},
         {-2147483647 - 1, "hw:0", {"hw:0"}, -1},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         CFakeWaveSystem system;
         test::CMemoryProfile profile;

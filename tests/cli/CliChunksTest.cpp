@@ -46,7 +46,7 @@ TEST_F(CliChunks, ADeleteMovesThePositionsAndKeepsEverythingElse) {
     const Bytes data = Frames({{0, 19}});
     const std::string strIn = dir.File("in.wav");
     test::WriteFile(strIn, test::MarkedWave(1, 8000, 8, data, kMarks));
-    struct Case {
+    struct CCase {
         const char* pszFrames;
         Bytes expectedData;
         CMarks expected;
@@ -63,7 +63,7 @@ TEST_F(CliChunks, ADeleteMovesThePositionsAndKeepsEverythingElse) {
         // region lies wholly inside and keeps no frame; the loop's ends both move to 1.
         {"1:14", Frames({{0, 1}, {15, 19}}), {{1, 1, 1}, 0, 1, 1, 5}},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         auto r = Run({"delete", strIn, "-o", dir.File("out.wav"), "--frames", c.pszFrames});
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
         EXPECT_EQ(test::ReadFile(dir.File("out.wav")),

@@ -80,11 +80,11 @@ TEST_F(CliEffects, TremoloAt44100Hz) {
 
 TEST_F(CliEffects, RefusedTextsAreUsageErrorsNamingTheOptionAndWriteNothing) {
     test::WriteFile(strIn, test::PcmWave(1, 8000, 16, test::PatternBytes(2000, 1)));
-    struct Case {
+    struct CCase {
         std::vector<std::string> options;
         std::string strFirstLine; // after "mirelo-cli "
     };
-    const Case aCases[] = {
+    const CCase aCases[] = {
         {{"echo", "--count", "abc"}, "echo: --count: 整数を入力してください。"},
         {{"echo", "--mix", "lots"}, "echo: --mix: 数値を入力してください。"},
         {{"vibrato", "--amplitude", "1.5"}, "vibrato: --amplitude: 整数を入力してください。"},
@@ -99,7 +99,7 @@ TEST_F(CliEffects, RefusedTextsAreUsageErrorsNamingTheOptionAndWriteNothing) {
          "tremolo: --frequency: 1 から 100 迄の数値を入力してください。"},
         {{"voice", "--ratio", "2.5"}, "voice: --ratio: 0.5 から 2 迄の数値を入力してください。"},
     };
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         std::vector<std::string> args = {c.options[0], strIn, "-o", strOut};
         args.insert(args.end(), c.options.begin() + 1, c.options.end());
         auto r = Run(args);

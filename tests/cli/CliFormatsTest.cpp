@@ -116,7 +116,7 @@ TEST_F(CliFormats, OnlyAnotherFormatLoadsTheSoundFileLibrary) {
     std::string strWave = dir.File("own.wav");
     test::WriteFile(strWave, test::PcmWave(2, 8000, 16, test::PatternBytes(400, 1)));
     std::string strOther = Make("Pcm24");
-    struct Case {
+    struct CCase {
         std::vector<std::string> args;
         bool bLoads;
     } cases[] = {
@@ -126,7 +126,7 @@ TEST_F(CliFormats, OnlyAnotherFormatLoadsTheSoundFileLibrary) {
         {{"info", strOther}, true},
         {{"reverse", strOther, "--convert", "-o", dir.File("out.wav")}, true},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         // The dynamic loader names each library it loads, at the start or later, on stderr.
         auto r = test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), c.args,
                                   {strState, "LD_DEBUG=files"});
@@ -137,7 +137,7 @@ TEST_F(CliFormats, OnlyAnotherFormatLoadsTheSoundFileLibrary) {
 }
 
 TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::string strExpected;
     } cases[] = {
@@ -152,7 +152,7 @@ TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
         {"OggVorbis", "channels: 2\nencoding: vorbis\nrate: 44100\nframes: 22050\nbytes: 88200\n"
                       "milliseconds: 500\nconvert: needed\n"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         auto r = Run({"info", Make(c.pszName)});
         EXPECT_EQ(r.nStatus, 0) << r.strErr;

@@ -127,7 +127,7 @@ struct CliLinks : ::testing::Test {
 TEST_F(CliLinks, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
     ASSERT_TRUE(MakeHomeAndSharedFolder());
     const Bytes original = test::PcmWave(1, 8000, 8, {1, 1, 1});
-    struct Case {
+    struct CCase {
         const char* pszOwner;
         uid_t nLinkOwner;
         bool bFollowed;
@@ -138,7 +138,7 @@ TEST_F(CliLinks, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
     };
     std::string strLink = strShared + "/out.wav";
     std::string strPrecious = strHome + "/precious.wav";
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::WriteFile(strPrecious, original);
         ASSERT_EQ(chown(strPrecious.c_str(), kSaver, kSaver), 0);
         fs::remove(strLink);

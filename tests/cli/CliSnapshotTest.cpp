@@ -147,7 +147,7 @@ TEST_F(CliSnapshot, FilesWithChunksNeedNoSnapshot) {
     const test::Bytes tail = test::Chunk("tail", {1, 2, 3}, true);
     const test::Bytes extensible =
         test::Chunk("fmt ", test::FmtExtensibleBody(1, 11025, 16, 16, 4, test::SubFormat(1)));
-    struct Case {
+    struct CCase {
         const char* pszName;
         test::Bytes in;
         test::Bytes expected;
@@ -157,7 +157,7 @@ TEST_F(CliSnapshot, FilesWithChunksNeedNoSnapshot) {
         {"extensible record", test::RiffWave({extensible, list, test::Chunk("data", click)}),
          test::RiffWave({fmt, list, test::Chunk("data", echoed)})},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::WriteFile(dir.File("in.wav"), c.in);
         auto r = Run({"echo", dir.File("in.wav"), "-o", dir.File("out.wav")});
         ASSERT_EQ(r.nStatus, 0) << c.pszName << r.strErr;

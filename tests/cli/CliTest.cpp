@@ -72,7 +72,7 @@ TEST_F(Cli, ReverseAndDeleteWriteTheResult) {
     // 8-bit mono frames 0..9.
     Bytes data = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, data));
-    struct Case {
+    struct CCase {
         std::vector<std::string> args;
         Bytes expected;
     } cases[] = {
@@ -81,7 +81,7 @@ TEST_F(Cli, ReverseAndDeleteWriteTheResult) {
         {{"delete", "IN", "-o", "OUT", "--frames", "0:4"}, {4, 5, 6, 7, 8, 9}},
         {{"delete", "IN", "-o", "OUT", "--frames", "9:1"}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
     };
-    for (Case& c : cases) {
+    for (CCase& c : cases) {
         for (auto& a : c.args) {
             a = a == "IN" ? dir.File("in.wav") : a == "OUT" ? dir.File("out.wav") : a;
         }
@@ -155,7 +155,7 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
     Bytes cut = test::PcmWave(2, 22050, 16, Bytes(400, 3));
     cut.resize(cut.size() - 200);
     test::WriteFile(dir.File("cut.wav"), cut);
-    struct Case {
+    struct CCase {
         std::vector<std::string> args;
         std::string strMessage;
     } cases[] = {
@@ -172,7 +172,7 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
          "mirelo-cli: " + dir.File("nodir/out.wav") +
              " に保存できませんでした。\n保存先のフォルダーがありません。\n"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         auto r = Run(c.args);
         EXPECT_EQ(r.nStatus, 1) << c.args[1];
         EXPECT_EQ(r.strErr, c.strMessage);

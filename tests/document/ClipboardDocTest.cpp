@@ -145,7 +145,7 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
 }
 
 TEST(ClipboardDoc, TheCopyIsACompleteWaveFileThatSoxReads) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits;
         std::uint32_t nRate;
         std::uint32_t dwStart, dwLength; // bytes
@@ -160,7 +160,7 @@ TEST(ClipboardDoc, TheCopyIsACompleteWaveFileThatSoxReads) {
         {2, 8, 22050, 0, 2, 38, 44100, 2, 46},
         {1, 16, 22050, 2, 4, 40, 44100, 2, 48},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.nChannels) + "ch " + std::to_string(c.nBits) + " bit");
         test::CDocFixture f;
         const Bytes data = test::PatternBytes(24, 3);
@@ -253,7 +253,7 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
     const Bytes fmt = test::Chunk("fmt ", test::FmtBody(1, 1, 8000, 8));
     Bytes truncated = test::PcmWave(1, 8000, 8, Bytes(100, 7));
     truncated.resize(truncated.size() - 10);
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes payload;
         std::string strMessage;
@@ -279,7 +279,7 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
         {"an empty data chunk", test::RiffWave({fmt, test::Chunk("data", {})}),
          "クリップボードのサウンドにはデータがありません。"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         test::CDocFixture f;
         const Bytes data = test::PatternBytes(50, 1);
@@ -295,7 +295,7 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
 }
 
 TEST(ClipboardDoc, ASoundOfAnotherFormatIsRefusedNamingBoth) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits;
         std::uint32_t nRate;
         const char* pszClip;
@@ -305,7 +305,7 @@ TEST(ClipboardDoc, ASoundOfAnotherFormatIsRefusedNamingBoth) {
         {1, 8, 22050, "22050 Hz、8 ビット、モノラル"},
         {2, 8, 8000, "8000 Hz、8 ビット、ステレオ"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszClip);
         test::CDocFixture f;
         const Bytes data = test::PatternBytes(40, 2);
@@ -325,7 +325,7 @@ TEST(ClipboardDoc, ASoundOfAnotherFormatIsRefusedNamingBoth) {
 // A sound as large as a WAV file holds, on a sparse file read header only (as mirelo-cli
 // reads), so that the limits are met without filling gigabytes.
 TEST(ClipboardDoc, TheSizeLimitOfAWaveFileIsKept) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::uint32_t dwData; // 8-bit mono
         bool bPaste;          // a paste of one frame; otherwise a copy of the whole sound
@@ -335,7 +335,7 @@ TEST(ClipboardDoc, TheSizeLimitOfAWaveFileIsKept) {
         {"a paste past the largest file", 4294967258u, true},
         {"a copy of a sound larger than any file", 4294967295u, false},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         test::CDocFixture f;
         f.doc.WorkWithoutUndo();
@@ -418,7 +418,7 @@ TEST(ClipboardDoc, APasteInsideARegionGrowsIt) {
 TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
     const Bytes initial = test::PatternBytes(4000, 11);
     const Bytes clip = test::PatternBytes(400, 12);
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::vector<CStep> steps;    // x cut, o paste of clip, d delete, u undo (bytes)
         std::vector<Bytes> expected; // the states from the oldest to the current one
@@ -435,7 +435,7 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
          {{'o', 0, 0}, {'d', 0, 4}, {'u'}},
          {initial, Spliced(initial, 0, 0, clip)}},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         test::CTempDir dir;
         const std::string strRoot = dir.File("state");

@@ -31,7 +31,7 @@ struct DocEdit : ::testing::Test {
 };
 
 TEST_F(DocEdit, DeleteMovesTheTailDown) {
-    struct Case {
+    struct CCase {
         std::uint32_t dwStart, dwLength;
         Bytes expected;
     } cases[] = {
@@ -39,7 +39,7 @@ TEST_F(DocEdit, DeleteMovesTheTailDown) {
         {8, 4, Bytes{0, 1, 2, 3, 10, 11, 12, 13}}, // the last bytes: nothing moves
         {0, 12, Bytes{}},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture f;
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(2, 44100, 16, NumberedFrames(3))));
         f.doc.DeleteRange(c.dwStart, c.dwLength);
@@ -153,7 +153,7 @@ TEST_F(DocEdit, ReverseSwapsWholeFrames) {
 }
 
 TEST_F(DocEdit, ReverseUnitsFollowTheFormat) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits;
         std::uint32_t dwStart, dwLength;
         Bytes expected;
@@ -162,7 +162,7 @@ TEST_F(DocEdit, ReverseUnitsFollowTheFormat) {
         {1, 16, 0, 6, Bytes{4, 5, 2, 3, 0, 1}}, {2, 8, 2, 4, Bytes{0, 1, 4, 5, 2, 3}},
         {2, 16, 0, 0, Bytes{0, 1, 2, 3, 4, 5}}, // one whole frame and a partial one
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture f;
         ASSERT_TRUE(
             f.OpenBytes(test::PcmWave(c.nChannels, 8000, c.nBits, Bytes{0, 1, 2, 3, 4, 5})));
@@ -181,11 +181,11 @@ TEST_F(DocEdit, ReversingOneFrameStillCountsAsAnEdit) {
 }
 
 TEST_F(DocEdit, EffectFlowHandsTheRoutineTheSnapshotAndTheRange) {
-    struct Case {
+    struct CCase {
         std::uint32_t dwStart, dwLength;
         std::int64_t nExpectedStart, nExpectedFrames;
     } cases[] = {{0, 0, 0, 5}, {8, 12, 8, 3}, {4, 4, 4, 1}};
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture f;
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(2, 44100, 16, NumberedFrames(5))));
         f.view.m_nUpdates = 0;

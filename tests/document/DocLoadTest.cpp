@@ -73,12 +73,12 @@ struct CLoadFixture : test::CDocFixture {
 };
 
 TEST(BackgroundLoad, ShowsTheStartAtOnceAndSettlesTheOpenOnceWhole) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits;
         std::uint32_t nRate;
         const char* pszRate;
     } cases[] = {{1, 8, 8000, "8000 Hz"}, {2, 16, 44100, "44100 Hz"}};
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         CLoadFixture fx;
         fx.OpenEditedSmall();
         const Bytes big = test::PatternBytes(kBigBytes, c.nBits);

@@ -175,7 +175,7 @@ std::size_t StateFiles(const std::string& strClaimed) {
 
 TEST(History, TheBudgetDropsTheOldestStates) {
     // 100000 frames: 400044 bytes a state.
-    struct Case {
+    struct CCase {
         const char* pszSetting; // nullptr: none
         std::size_t nUndos;     // after five changes
     } cases[] = {
@@ -185,7 +185,7 @@ TEST(History, TheBudgetDropsTheOldestStates) {
         {"0", 5},     // out of range: as no setting
         {"-3", 5},    {"99999999", 5}, {"lots", 5},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszSetting != nullptr ? c.pszSetting : "none");
         test::CDocFixture f;
         test::CMemoryProfile profile;
@@ -216,7 +216,7 @@ TEST(History, TheBudgetDropsTheOldestStates) {
 // does once its recovery state is on disk; the next process finds the state and rebuilds the
 // sound byte for byte, with its undo states.
 TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::vector<CStep> steps; // 't': the tremolo with its dialog's defaults
         bool bTouchFile;          // the file changes after the crash
@@ -226,7 +226,7 @@ TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
         {"after an undo", {{'d', 0, 8}, {'t'}, {'u'}}, false},
         {"the file changed since", {{'d', 0, 8}}, true},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         test::CTempDir dir;
         const std::string strRoot = dir.File("state");

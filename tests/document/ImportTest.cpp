@@ -54,7 +54,7 @@ TEST(Import, SamplesConvertByTheRule) {
     Bytes e24 = Le16({0, 0, 1, -1, 32767, -32768, 0x1235, 0x1234});
     Bytes f32 = LeFloat({0.0f, 0.5f, -1.0f, 1.0f, 1.5f, 0.5f / 32768, -0.75f / 32768});
     Bytes ef = Le16({0, 16384, -32768, 32767, 32767, 1, -1});
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes file;
         Bytes expected;
@@ -75,7 +75,7 @@ TEST(Import, SamplesConvertByTheRule) {
               Chunk("data", f32)}),
          ef, "32 ビット浮動小数点"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file, "in.wav"));
@@ -153,7 +153,7 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
     test::WriteFile(strCorrupt, flac);
     std::string strText = peers.File("text.flac");
     test::WriteFile(strText, Bytes{'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
-    struct Case {
+    struct CCase {
         std::string strPath;
         std::string strMessage;
     } cases[] = {
@@ -171,7 +171,7 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
          strCorrupt + " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
         {strText, strText + " は WAV ファイルではありません。"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.strPath);
         test::CDocFixture fx;
         Bytes before = test::PatternBytes(8, 3);

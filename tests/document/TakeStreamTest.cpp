@@ -82,7 +82,7 @@ struct CStreamFixture {
 };
 
 TEST(TakeStream, TheFileFollowsTheRecordingAndHoldsAllOfItOnceFinished) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         PCMWAVEFORMAT format;
         std::vector<std::size_t> parts; // recorded in turn, each waited for in the file
@@ -91,11 +91,11 @@ TEST(TakeStream, TheFileFollowsTheRecordingAndHoldsAllOfItOnceFinished) {
         // back so that no pad byte stands where a frame follows.
         std::vector<std::size_t> streamed;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {"16-bit stereo", Format(2, 8000, 16), {400, 800}, 12, {400, 1200}},
         {"8-bit mono", Format(1, 8000, 8), {301, 200}, 3, {300, 500}},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         CStreamFixture fx(c.format, 4096);
         ASSERT_NE(fx.pStream, nullptr);

@@ -35,11 +35,11 @@ TEST(WaveBuffer, AllocateReplacesTheBlockAndResetsTheSize) {
 }
 
 TEST(WaveBuffer, FrameCountCountsWholeFramesOnly) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits;
         std::uint32_t dwSize, nFrames;
     } cases[] = {{2, 16, 10, 2}, {1, 16, 10, 5}, {2, 8, 7, 3}, {1, 8, 7, 7}, {2, 4, 10, 0}};
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         CWaveBuffer wave;
         PCMWAVEFORMAT f;
         f.nChannels = c.nChannels;

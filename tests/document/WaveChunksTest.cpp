@@ -62,7 +62,7 @@ TEST(WaveChunks, OnlyChunksTheFileHoldsAreKept) {
     Bytes noPad = test::RiffWave({fmt, Chunk("data", data), Chunk("odd ", Bytes{1, 2, 3})});
     Bytes nonzeroPad =
         test::RiffWave({fmt, Chunk("odd ", Bytes{1, 2, 3}), Bytes{0xEE}, Chunk("data", data)});
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes file;
         Bytes expected;
@@ -82,7 +82,7 @@ TEST(WaveChunks, OnlyChunksTheFileHoldsAreKept) {
                          Chunk("data", data), Chunk("data", Bytes(2, 9))}),
          test::PcmWave(1, 8000, 8, data)},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file)) << c.pszName;
         EXPECT_EQ(fx.Data(), data) << c.pszName;

@@ -34,7 +34,7 @@ void WriteLe32At(Bytes& b, std::size_t i, std::uint32_t v) {
 }
 
 TEST(WaveFile, RoundTripsEveryFormatExactly) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits;
         std::uint32_t nRate;
         std::size_t nBytes;
@@ -47,7 +47,7 @@ TEST(WaveFile, RoundTripsEveryFormatExactly) {
         {2, 16, 96000, 3840, "Stereo", "16 Bits", "96000 Hz", "10"},
         {1, 8, 8000, 3, "Mono", "8 Bits", "8000 Hz", "0"}, // odd size
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture fx;
         Bytes data = test::PatternBytes(c.nBytes, c.nBits + c.nChannels);
         Bytes file = test::PcmWave(c.nChannels, c.nRate, c.nBits, data);
@@ -123,7 +123,7 @@ TEST(WaveFile, EmptySoundSavesAFileThatDoesNotLoad) {
 
 TEST(WaveFile, AcceptsOtherLayoutsAndKeepsTheirChunks) {
     Bytes data = test::PatternBytes(6, 7);
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes file;
     } cases[] = {
@@ -149,7 +149,7 @@ TEST(WaveFile, AcceptsOtherLayoutsAndKeepsTheirChunks) {
         test::RiffWave({fmt, Chunk("data", data), Chunk("id3 ", Bytes(4, 1))}),
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+        const CCase& c = cases[i];
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file)) << c.pszName;
         EXPECT_EQ(fx.Data(), data) << c.pszName;
@@ -166,7 +166,7 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
     const std::string kTruncated =
         " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。";
     Bytes shortFmt = test::RiffWave({Chunk("fmt ", Bytes(12, 1)), Chunk("data", data)});
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes file;
         std::string strMessageTail;
@@ -197,7 +197,7 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
          kTruncated},
     };
     Bytes before = test::PatternBytes(40, 9);
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, before), "before.wav"));
         fx.doc.SetModifiedFlag(true);
@@ -217,7 +217,7 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
 }
 
 TEST(WaveFile, FileType) {
-    struct Case {
+    struct CCase {
         const char* pszPath;
         int nType;
     } cases[] = {
@@ -226,7 +226,7 @@ TEST(WaveFile, FileType) {
         {"/d.wav/file", 0}, {"音声.wav", 1},    {"a.wav.txt", 0},
     };
     test::CDocFixture fx;
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         EXPECT_EQ(fx.doc.GetFileType(c.pszPath), c.nType) << c.pszPath;
     }
 }
@@ -354,7 +354,7 @@ int Temporaries(const std::string& strFolder) {
 
 TEST(WaveFile, AFailedSaveSaysWhy) {
     const std::string kNoFolder = "保存先のフォルダーがありません。";
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::string strFile; // below the test's folder
         std::function<void(const std::string& strFolder)> prepare;
@@ -377,7 +377,7 @@ TEST(WaveFile, AFailedSaveSaysWhy) {
          0, std::strerror(ELOOP)},
         {"file size limit", "big.wav", [](const std::string&) {}, 100, std::strerror(EFBIG)},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, test::PatternBytes(4000, 1))));
         fx.doc.SetModifiedFlag(true);
@@ -439,7 +439,7 @@ TEST(WaveFile, SaveReasonsForTheCommonCauses) {
     const std::string kNoSpace = "ディスクの空き容量が足りません。";
     const std::string kNoPermission = "書き込む権限がありません。";
     const std::string kNoFolder = "保存先のフォルダーがありません。";
-    struct Case {
+    struct CCase {
         int nError;
         std::string strReason;
     } cases[] = {
@@ -456,7 +456,7 @@ TEST(WaveFile, SaveReasonsForTheCommonCauses) {
         {EFBIG, std::strerror(EFBIG)},
         {0, ""},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         EXPECT_EQ(DescribeSaveError(c.nError), c.strReason) << "errno " << c.nError;
     }
 }
@@ -642,7 +642,7 @@ TEST(WaveFile, RatesUpTo384000HzOpen) {
 }
 
 TEST(WaveFile, ExtensiblePcmOpensAsPcmAndIsSavedWithThePlainRecord) {
-    struct Case {
+    struct CCase {
         std::uint16_t nChannels, nBits, nValidBits;
         std::uint32_t dwMask;
     } cases[] = {
@@ -654,7 +654,7 @@ TEST(WaveFile, ExtensiblePcmOpensAsPcmAndIsSavedWithThePlainRecord) {
                           // samples
         {1, 16, 16, 0x0}, // no speaker positions given
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         std::string strName = std::to_string(c.nChannels) + " channels, " +
                               std::to_string(c.nValidBits) + " of " + std::to_string(c.nBits) +
                               " bits";
@@ -684,7 +684,7 @@ TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
     };
     Bytes cut = test::FmtExtensibleBody(2, 8000, 16, 16, 0x3, pcm);
     cut.resize(39);
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes file;
     } cases[] = {
@@ -699,7 +699,7 @@ TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
         {"format chunk of 39 bytes", Wave(cut)},
         {"format chunk of 16 bytes", Wave(FmtBody(0xFFFE, 1, 8000, 16))},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         test::CDocFixture fx;
         Bytes before = test::PatternBytes(4, 8);
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));

@@ -195,7 +195,7 @@ const std::map<std::string, CEffectRun> kDefaultRuns = {
     {"chorus",
      [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
          return ApplyChorus(p, d,
-                            {.dSpeedRatio = 1.1,
+                            {.dRatio = 1.1,
                              .nSegmentMs = 100,
                              .nCrossfadeMs = 100,
                              .dDryGain = 1.0,
@@ -210,8 +210,8 @@ const std::map<std::string, CEffectRun> kDefaultRuns = {
     {"voice",
      [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
          return ApplyVoiceChanger(
-             p, d, {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
-             s, f);
+             p, d, {.dRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0}, s,
+             f);
      }},
 };
 

@@ -108,17 +108,17 @@ TEST(OtherDlgTest, DefaultsAndClicks) {
     EXPECT_EQ(Taken<CVibratoParams>(*vib).dFrequency, 4.0);
     EXPECT_EQ(Taken<CVibratoParams>(*vib).nAmplitude, 49);
 
-    host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::Ok()});
-    auto cho = Dialog("chorus", &host, CChorusParams{.dSpeedRatio = 1.1, .dMixGain = 0.5});
+    host.AddRun({A::SpinUp(IDC_CHORUS_RATIO_SPIN), A::Ok()});
+    auto cho = Dialog("chorus", &host, CChorusParams{.dRatio = 1.1, .dMixGain = 0.5});
     ASSERT_EQ(cho->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_nTemplateID, 137);
-    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_FREQUENCY), "1.1");
+    EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_CHORUS_RATIO), "1.1");
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_MIX_LEVEL), "0.5");
-    EXPECT_EQ(host.LastRun().m_spins.at(IDC_FREQUENCY_SPIN).nLower, 50);
-    EXPECT_EQ(host.LastRun().m_spins.at(IDC_FREQUENCY_SPIN).nUpper, 200);
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_CHORUS_RATIO_SPIN).nLower, 50);
+    EXPECT_EQ(host.LastRun().m_spins.at(IDC_CHORUS_RATIO_SPIN).nUpper, 200);
     EXPECT_EQ(host.LastRun().m_spins.at(IDC_MIX_LEVEL_SPIN).nPos, 50);
-    EXPECT_EQ(host.LastRun().m_texts.at(IDC_FREQUENCY), "1.11");
-    EXPECT_EQ(Taken<CChorusParams>(*cho).dSpeedRatio, 1.11);
+    EXPECT_EQ(host.LastRun().m_texts.at(IDC_CHORUS_RATIO), "1.11");
+    EXPECT_EQ(Taken<CChorusParams>(*cho).dRatio, 1.11);
 
     host.AddRun({A::SpinUp(IDC_FREQUENCY_SPIN), A::SpinDown(IDC_TREMOLO_LEVEL_SPIN), A::Ok()});
     auto tre = Dialog("tremolo", &host, CTremoloParams{.dFrequency = 3.0, .dLevel = 0.5});
@@ -132,13 +132,13 @@ TEST(OtherDlgTest, DefaultsAndClicks) {
     EXPECT_EQ(Taken<CTremoloParams>(*tre).dLevel, 0.49);
 
     host.AddRun({A::SpinDown(IDC_VOICE_RATIO_SPIN), A::Ok()});
-    auto voi = Dialog("voice", &host, CVoiceChangerParams{.dSpeedRatio = 1.1});
+    auto voi = Dialog("voice", &host, CVoiceChangerParams{.dRatio = 1.1});
     ASSERT_EQ(voi->DoModal(), IDOK);
     EXPECT_EQ(host.LastRun().m_nTemplateID, 134);
     EXPECT_EQ(host.LastRun().m_textsAfterInit.at(IDC_VOICE_RATIO), "1.1");
     EXPECT_EQ(host.LastRun().m_spins.at(IDC_VOICE_RATIO_SPIN).nPos, 109);
     EXPECT_EQ(host.LastRun().m_texts.at(IDC_VOICE_RATIO), "1.09");
-    EXPECT_EQ(Taken<CVoiceChangerParams>(*voi).dSpeedRatio, 1.09);
+    EXPECT_EQ(Taken<CVoiceChangerParams>(*voi).dRatio, 1.09);
 }
 
 // A record's values that are not the dialog's fields stay as they were.
@@ -156,7 +156,7 @@ TEST(OtherDlgTest, TheRecordsOtherValuesAreKept) {
 }
 
 // A typed text refused on OK: the message, the focus back on the field, the dialog open.
-struct RefusalCase {
+struct CRefusalCase {
     const char* pszName;
     int nDialog; // template number
     int nField;
@@ -165,7 +165,7 @@ struct RefusalCase {
     bool bExclamation;
 };
 
-class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+class Refusals : public ::testing::TestWithParam<CRefusalCase> {};
 
 // The dialog of the effect whose template it is, with that effect's defaults; a template of no
 // effect fails the test.
@@ -182,7 +182,7 @@ int RunWith(int nDialog, CDialogHost& host) {
 }
 
 TEST_P(Refusals, ShowTheMessageAndKeepTheDialogOpen) {
-    const RefusalCase& c = GetParam();
+    const CRefusalCase& c = GetParam();
     CScriptedDialogHost host;
     // After the refusal a correct value is typed and OK ends the dialog.
     host.AddRun({A::Type(c.nField, c.pszText), A::Ok(), A::Type(c.nField, "1"), A::Ok()});
@@ -197,25 +197,26 @@ TEST_P(Refusals, ShowTheMessageAndKeepTheDialogOpen) {
 INSTANTIATE_TEST_SUITE_P(
     EveryField, Refusals,
     ::testing::Values(
-        RefusalCase{"echo_count_word", IDD_ECHO, IDC_ECHO_COUNT, "abc", kNotInteger, false},
-        RefusalCase{"echo_count_fraction", IDD_ECHO, IDC_ECHO_COUNT, "2.5", kNotInteger, false},
-        RefusalCase{"echo_mix_word", IDD_ECHO, IDC_MIX_LEVEL, "abc", kNotNumber, false},
-        RefusalCase{"vibrato_amplitude", IDD_VIBRATO, IDC_AMPLITUDE, "x1", kNotInteger, false},
-        RefusalCase{"vibrato_frequency", IDD_VIBRATO, IDC_FREQUENCY, "", kNotNumber, false},
-        RefusalCase{"chorus_ratio", IDD_CHORUS, IDC_FREQUENCY, "abc", kNotNumber, false},
-        RefusalCase{"chorus_mix", IDD_CHORUS, IDC_MIX_LEVEL, "1,5", kNotNumber, false},
-        RefusalCase{"tremolo_frequency_word", IDD_TREMOLO, IDC_FREQUENCY, "abc", kNotNumber, false},
-        RefusalCase{"tremolo_frequency_zero", IDD_TREMOLO, IDC_FREQUENCY, "0",
-                    "1 から 100 迄の数値を入力してください。", true},
-        RefusalCase{"tremolo_frequency_high", IDD_TREMOLO, IDC_FREQUENCY, "100.5",
-                    "1 から 100 迄の数値を入力してください。", true},
-        RefusalCase{"tremolo_level", IDD_TREMOLO, IDC_TREMOLO_LEVEL, "1.5",
-                    "0 から 1 迄の数値を入力してください。", true},
-        RefusalCase{"voice_word", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "abc", kNotNumber, false},
-        RefusalCase{"voice_high", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "2.5",
-                    "0.5 から 2 迄の数値を入力してください。", true},
-        RefusalCase{"voice_low", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "0.49",
-                    "0.5 から 2 迄の数値を入力してください。", true}),
+        CRefusalCase{"echo_count_word", IDD_ECHO, IDC_ECHO_COUNT, "abc", kNotInteger, false},
+        CRefusalCase{"echo_count_fraction", IDD_ECHO, IDC_ECHO_COUNT, "2.5", kNotInteger, false},
+        CRefusalCase{"echo_mix_word", IDD_ECHO, IDC_MIX_LEVEL, "abc", kNotNumber, false},
+        CRefusalCase{"vibrato_amplitude", IDD_VIBRATO, IDC_AMPLITUDE, "x1", kNotInteger, false},
+        CRefusalCase{"vibrato_frequency", IDD_VIBRATO, IDC_FREQUENCY, "", kNotNumber, false},
+        CRefusalCase{"chorus_ratio", IDD_CHORUS, IDC_CHORUS_RATIO, "abc", kNotNumber, false},
+        CRefusalCase{"chorus_mix", IDD_CHORUS, IDC_MIX_LEVEL, "1,5", kNotNumber, false},
+        CRefusalCase{"tremolo_frequency_word", IDD_TREMOLO, IDC_FREQUENCY, "abc", kNotNumber,
+                     false},
+        CRefusalCase{"tremolo_frequency_zero", IDD_TREMOLO, IDC_FREQUENCY, "0",
+                     "1 から 100 迄の数値を入力してください。", true},
+        CRefusalCase{"tremolo_frequency_high", IDD_TREMOLO, IDC_FREQUENCY, "100.5",
+                     "1 から 100 迄の数値を入力してください。", true},
+        CRefusalCase{"tremolo_level", IDD_TREMOLO, IDC_TREMOLO_LEVEL, "1.5",
+                     "0 から 1 迄の数値を入力してください。", true},
+        CRefusalCase{"voice_word", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "abc", kNotNumber, false},
+        CRefusalCase{"voice_high", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "2.5",
+                     "0.5 から 2 迄の数値を入力してください。", true},
+        CRefusalCase{"voice_low", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "0.49",
+                     "0.5 から 2 迄の数値を入力してください。", true}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
 // Every field of every effect refuses a word on OK with the message of its kind, puts the
@@ -253,28 +254,28 @@ TEST(DataExchangeTest, FieldsAreReadInOrderAndStopAtTheFirstRefusal) {
     ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
     EXPECT_EQ(host.LastRun().m_nFocus, IDC_FREQUENCY);
 
-    host.AddRun({A::Type(IDC_FREQUENCY, "2.5"), A::Ok()});
+    host.AddRun({A::Type(IDC_CHORUS_RATIO, "2.5"), A::Ok()});
     CEffectDlg chorus(EffectRow("chorus"), &host);
     EXPECT_EQ(chorus.DoModal(), IDOK);
-    EXPECT_EQ(Taken<CChorusParams>(chorus).dSpeedRatio, 2.5);
+    EXPECT_EQ(Taken<CChorusParams>(chorus).dRatio, 2.5);
 }
 
 TEST(EffectTemplatesTest, CaptionsSizesAndControls) {
-    struct Case {
+    struct CCase {
         int nID;
         const char* pszCaption;
         int cx, cy;
         std::size_t nItems;
         std::vector<std::pair<int, int>> editAndSpin;
     };
-    const Case aCases[] = {
+    const CCase aCases[] = {
         {IDD_ECHO, "ｴｺｰ", 175, 69, 9, {{1021, 1022}, {1027, 1028}}},
         {IDD_VIBRATO, "ﾋﾞﾌﾞﾗｰﾄ", 163, 67, 10, {{1016, 1015}, {1011, 1012}}},
         {IDD_CHORUS, "ｺｰﾗｽ", 171, 75, 9, {{1011, 1012}, {1021, 1022}}},
         {IDD_TREMOLO, "ﾄﾚﾓﾛ", 187, 61, 10, {{1011, 1012}, {1013, 1014}}},
         {IDD_VOICE_CHANGER, "ボイスチェンジャー", 154, 49, 5, {{1000, 1010}}},
     };
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         const CDialogTemplate* p = FindDialogTemplate(c.nID);
         ASSERT_NE(p, nullptr) << c.nID;
         EXPECT_STREQ(p->pszCaption, c.pszCaption);

@@ -196,7 +196,7 @@ TEST(LongSoundTest, ChorusInPartsIsBitIdentical) {
     CSound out =
         RunEffect(in, [](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
             return ApplyChorus(p, d,
-                               {.dSpeedRatio = 1.3,
+                               {.dRatio = 1.3,
                                 .nSegmentMs = 50,
                                 .nCrossfadeMs = 20,
                                 .dDryGain = 1.0,

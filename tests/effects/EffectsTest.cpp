@@ -42,7 +42,7 @@ CEffectRun Chorus(double dRatio = 1.1, double dDry = 1.0, double dMix = 0.5, int
                   int nSegmentMs = 100, int nCrossfadeMs = 100) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
         return ApplyChorus(p, d,
-                           {.dSpeedRatio = dRatio,
+                           {.dRatio = dRatio,
                             .nSegmentMs = nSegmentMs,
                             .nCrossfadeMs = nCrossfadeMs,
                             .dDryGain = dDry,
@@ -60,7 +60,7 @@ CEffectRun Tremolo(double dFrequency = 3.0, double dLevel = 0.5, int nMode = 0) 
 CEffectRun Voice(double dRatio = 1.1, int nMode = 0, int nSegmentMs = 100, int nCrossfadeMs = 100) {
     return [=](const std::string& p, std::uint8_t* d, std::int64_t s, std::int64_t f) {
         return ApplyVoiceChanger(p, d,
-                                 {.dSpeedRatio = dRatio,
+                                 {.dRatio = dRatio,
                                   .nSegmentMs = nSegmentMs,
                                   .nCrossfadeMs = nCrossfadeMs,
                                   .nChannelMode = nMode},
@@ -87,10 +87,10 @@ TEST(EchoTest, ImpulseAt11025HzGivesTheDocumentedTrain) {
 
 TEST(EchoTest, DelaysAtOtherRates) {
     // The first two echoes land at D1 and D1 + D2.
-    struct Case {
+    struct CCase {
         int nRate, nD1, nD2;
     };
-    for (Case c : {Case{44100, 4410, 2205}, Case{8000, 800, 400}}) {
+    for (CCase c : {CCase{44100, 4410, 2205}, CCase{8000, 800, 400}}) {
         CSound in = MakeSound(1, c.nRate, 16, 8000);
         in.SetSample(0, 0, 10000);
         CSound out = RunEffect(in, Echo());
@@ -130,16 +130,16 @@ TEST(EchoTest, NegativeSumsShiftWithFloorDivision) {
 TEST(EchoTest, ChannelModesOnStereo) {
     // Left impulse 10000, right 4000 at frame 0, 8000 Hz: the first echo (gain 204) at 800.
     // 204 * 10000 / 256 = 7968.75 and 204 * 4000 / 256 = 3187.5, floored.
-    struct Case {
+    struct CCase {
         int nMode;
         int nLeft800, nRight800;
     };
-    const Case aCases[] = {{0, 3187, 7968}, {1, 7968, 0}, {2, 0, 3187},
-                           {3, 7968, 3187}, {4, 0, 0},    {-1, 0, 0}};
+    const CCase aCases[] = {{0, 3187, 7968}, {1, 7968, 0}, {2, 0, 3187},
+                            {3, 7968, 3187}, {4, 0, 0},    {-1, 0, 0}};
     CSound in = MakeSound(2, 8000, 16, 2000);
     in.SetSample(0, 0, 10000);
     in.SetSample(0, 1, 4000);
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         CSound out = RunEffect(in, Echo(0.8, 5, c.nMode));
         EXPECT_EQ(out.Sample(0, 0), 10000) << c.nMode;
         EXPECT_EQ(out.Sample(0, 1), 4000) << c.nMode;
@@ -401,7 +401,7 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
                            0, 4),
               1);
     EXPECT_EQ(ApplyChorus(strMissing, aBlock,
-                          {.dSpeedRatio = 1.1,
+                          {.dRatio = 1.1,
                            .nSegmentMs = 100,
                            .nCrossfadeMs = 100,
                            .dDryGain = 1,
@@ -414,8 +414,7 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
         1);
     EXPECT_EQ(ApplyVoiceChanger(
                   strMissing, aBlock,
-                  {.dSpeedRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0},
-                  0, 4),
+                  {.dRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0}, 0, 4),
               1);
     WriteFile(dir.File("bad.wav"), Bytes(100, 'x'));
     EXPECT_EQ(ApplyTremolo(dir.File("bad.wav"), aBlock,
@@ -428,13 +427,13 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
 
 // Channel modes: which channel carries the processed sound and which the source, for every
 // row of the effect table with its values that change the sound.
-struct ModeCase {
+struct CModeCase {
     std::string strEffect;
     int nMode;
     bool bLeftWet, bRightWet;
 };
 
-class ChannelModes : public ::testing::TestWithParam<ModeCase> {};
+class ChannelModes : public ::testing::TestWithParam<CModeCase> {};
 
 // The mode that processes both channels as the other modes process one: the echo gives mode 3
 // each channel's own echoes, the others take it as mode 0.
@@ -447,7 +446,7 @@ CEffectRun EffectWithMode(const std::string& strName, int nMode) {
 }
 
 TEST_P(ChannelModes, ProcessOnlyTheirChannels) {
-    const ModeCase& c = GetParam();
+    const CModeCase& c = GetParam();
     CSound in = PatternSound(2, 22050, 16, 9000, 21);
     CSound both = RunEffect(in, EffectWithMode(c.strEffect, KnownFor(kBothChannels, c.strEffect)));
     CSound out = RunEffect(in, EffectWithMode(c.strEffect, c.nMode));
@@ -461,8 +460,8 @@ TEST_P(ChannelModes, ProcessOnlyTheirChannels) {
 }
 
 // Every effect in modes 1 to 3 and in modes that are none.
-std::vector<ModeCase> EveryEffectInEveryMode() {
-    std::vector<ModeCase> cases;
+std::vector<CModeCase> EveryEffectInEveryMode() {
+    std::vector<CModeCase> cases;
     for (const CEffectRow& row : g_aEffects) {
         cases.push_back({row.pszCommand, 1, true, false});
         cases.push_back({row.pszCommand, 2, false, true});

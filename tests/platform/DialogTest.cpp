@@ -49,7 +49,7 @@ TEST(Dialog, FillsFieldsInTheShortestGeneralForm) {
 }
 
 TEST(Dialog, ExchangeStopsAtTheFirstFailingFieldAndKeepsTheDialogOpen) {
-    struct Case {
+    struct CCase {
         const char* pszCount;
         const char* pszRatio;
         bool bEnds;
@@ -67,7 +67,7 @@ TEST(Dialog, ExchangeStopsAtTheFirstFailingFieldAndKeepsTheDialogOpen) {
          CMessageBox::EIcon::Exclamation, 11},
         {"7", "2", true, nullptr, CMessageBox::EIcon::None, 0},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         CFieldsOnly controls;
         CTwoFieldDlg dlg;
         dlg.AttachControls(&controls);

@@ -6,7 +6,7 @@ namespace mirelo {
 namespace {
 
 TEST(Format, FixedAndGeneralMatchPrintf) {
-    struct Case {
+    struct CCase {
         double d;
         int nDigits;
         const char* pszFixed;
@@ -14,7 +14,7 @@ TEST(Format, FixedAndGeneralMatchPrintf) {
         {0.81, 2, "0.81"},     {1.09, 2, "1.09"}, {12.5, 3, "12.500"}, {2.5, 3, "2.500"},
         {1000.0, 1, "1000.0"}, {0.4, 3, "0.400"}, {-0.5, 2, "-0.50"},  {80.0, 3, "80.000"},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         EXPECT_EQ(FormatFixed(c.d, c.nDigits), c.pszFixed) << c.d;
     }
     EXPECT_EQ(FormatGeneral(0.8, 15), "0.8");
@@ -26,7 +26,7 @@ TEST(Format, FixedAndGeneralMatchPrintf) {
 }
 
 TEST(Format, ParseInt) {
-    struct Case {
+    struct CCase {
         const char* pszText;
         bool bOk;
         int nValue;
@@ -46,7 +46,7 @@ TEST(Format, ParseInt) {
         {"2147483647", true, 2147483647},
         {"2147483648", false, 0},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         int n = 0;
         EXPECT_EQ(ParseInt(c.pszText, n), c.bOk) << '"' << c.pszText << '"';
         if (c.bOk) {
@@ -56,7 +56,7 @@ TEST(Format, ParseInt) {
 }
 
 TEST(Format, ParseDouble) {
-    struct Case {
+    struct CCase {
         const char* pszText;
         bool bOk;
         double dValue;
@@ -66,7 +66,7 @@ TEST(Format, ParseDouble) {
         {"1.5.2", false, 0},  {"nan", false, 0},   {"inf", false, 0},    {"0x10", false, 0},
         {"1,5", false, 0},    {"1e999", false, 0},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         double d = 0;
         EXPECT_EQ(ParseDouble(c.pszText, d), c.bOk) << '"' << c.pszText << '"';
         if (c.bOk) {

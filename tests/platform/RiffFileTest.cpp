@@ -289,11 +289,11 @@ TEST(RiffFile, AFileWhoseOwnerCannotBeKeptIsOverwrittenInPlace) {
 }
 
 TEST(RiffFile, NewFilesGetTheModeTheUmaskGives) {
-    struct Case {
+    struct CCase {
         mode_t nUmask, nMode;
     } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};
     test::CTempDir dir;
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         std::string strPath = dir.File("new" + std::to_string(c.nUmask) + ".wav");
         mode_t nOld = umask(c.nUmask);
         bool bSaved = SaveBytes(strPath, Bytes{1});
@@ -400,7 +400,7 @@ TEST(RiffFile, ReadsRegularFilesOnlyAndNeverWaits) {
     ASSERT_GE(fdMemory, 0);
     ASSERT_EQ(write(fdMemory, riff.data(), riff.size()), static_cast<ssize_t>(riff.size()));
     std::string strMemory = "/proc/self/fd/" + std::to_string(fdMemory);
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::string strPath;
         bool bOpens;
@@ -411,7 +411,7 @@ TEST(RiffFile, ReadsRegularFilesOnlyAndNeverWaits) {
         {"link to a regular file", strLink, true},
         {"file in memory", strMemory, true},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         int nResult = test::RunInChildWithin(
             [&] {
                 CRiffFile f;

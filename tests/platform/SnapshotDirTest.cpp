@@ -55,12 +55,12 @@ TEST(SnapshotDir, DefaultRootFollowsXdgStateHomeThenTheHomeFolder) {
     struct passwd* pw = getpwuid(geteuid());
     ASSERT_NE(pw, nullptr);
     const std::string strPasswdRoot = std::string(pw->pw_dir) + "/.local/state/mirelo";
-    struct Case {
+    struct CCase {
         const char* pszState;
         const char* pszHome;
         std::string strExpected;
     };
-    const Case aCases[] = {
+    const CCase aCases[] = {
         {"/some/state", "/home/u", "/some/state/mirelo"},
         {nullptr, "/home/u", "/home/u/.local/state/mirelo"},
         // A relative XDG_STATE_HOME is ignored.
@@ -70,7 +70,7 @@ TEST(SnapshotDir, DefaultRootFollowsXdgStateHomeThenTheHomeFolder) {
         {nullptr, "", strPasswdRoot},
         {nullptr, "relative", strPasswdRoot},
     };
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         CEnvGuard state("XDG_STATE_HOME", c.pszState);
         CEnvGuard home("HOME", c.pszHome);
         std::string strRoot = CSnapshotDir::DefaultRoot();
@@ -171,13 +171,13 @@ TEST(SnapshotDir, TheSnapshotIsTheUsersAlone) {
 // A state folder that another user could have prepared or could change is refused: nothing is
 // created or written in it, or through it.
 TEST(SnapshotDir, RefusesAStateFolderItCannotTrust) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         bool bNeedsRoot;
         // Prepares dir and returns the state folder to use.
         std::function<std::string(const std::string&)> prepare;
     };
-    const Case aCases[] = {
+    const CCase aCases[] = {
         {"owned by another user", true,
          [](const std::string& d) {
              fs::create_directory(d + "/mirelo");
@@ -209,7 +209,7 @@ TEST(SnapshotDir, RefusesAStateFolderItCannotTrust) {
          }},
         {"no home folder", false, [](const std::string&) { return std::string("relative"); }},
     };
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         if (c.bNeedsRoot && geteuid() != 0) {
             continue;
         }

@@ -9,7 +9,7 @@ namespace {
 // The rule worked by hand: an integer sample arrives scaled to 32 bits, so a 24-bit v is
 // v * 256 and becomes floor(v / 256 + 1/2); a float f becomes floor(f * 32768 + 1/2).
 TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
-    struct Case {
+    struct CCase {
         std::int32_t nSample24;
         std::int16_t nExpected;
     } cases[] = {
@@ -29,7 +29,7 @@ TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
         {-0x7FFF80, -32767},
         {-0x7FFF81, -32768},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         EXPECT_EQ(ConvertIntSample(c.nSample24 * 256), c.nExpected) << c.nSample24;
     }
     // 32 bits: floor(v / 65536 + 1/2).
@@ -40,7 +40,7 @@ TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
 }
 
 TEST(SoundFileConversion, FloatSamplesRoundHalfUpAndClipBothWays) {
-    struct Case {
+    struct CCase {
         double dSample;
         std::int16_t nExpected;
     } cases[] = {
@@ -59,7 +59,7 @@ TEST(SoundFileConversion, FloatSamplesRoundHalfUpAndClipBothWays) {
         {-1.0 - 1.0 / 32768, -32768},
         {-7.0, -32768},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         EXPECT_EQ(ConvertFloatSample(c.dSample), c.nExpected) << c.dSample;
     }
 }

@@ -54,7 +54,7 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
     const Bytes list = Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'x'}, true); // 5 bytes + pad
     const Bytes extensible =
         test::FmtExtensibleBody(2, 8000, 16, 16, 3, test::SubFormat(1)); // 40 bytes
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes file;
         bool bChanged;
@@ -65,7 +65,7 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
         std::uint32_t nRiff;
         std::uint64_t nLength;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         // 44-byte header + 8 bytes: RIFF 4 + 24 + 8 + 8 = 44.
         {"intact", StreamedFile(mono16, 44, 8, test::PatternBytes(8, 1)), false, 44, 8, 44, 52},
         // Killed before the first sizes were written.
@@ -98,7 +98,7 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
          44, 0, 36, 44},
     };
     test::CTempDir dir;
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         const std::string strPath = dir.File("take.wav");
         test::WriteFile(strPath, c.file);
@@ -421,17 +421,17 @@ TEST(StreamedWave, WriterKeepsTheHeaderNamingWhatIsWritten) {
         std::uint32_t nRiff;
         std::size_t nLength;
     };
-    struct Case {
+    struct CCase {
         const char* pszName;
         PCMWAVEFORMAT format;
         std::vector<Step> steps;
     };
-    const Case cases[] = {
+    const CCase cases[] = {
         {"16-bit stereo", Format(2, 44100, 16), {{0, 0, 36, 44}, {8, 8, 44, 52}, {4, 12, 48, 56}}},
         // Odd sizes carry a pad byte, which the next append writes over.
         {"8-bit mono", Format(1, 8000, 8), {{3, 3, 40, 48}, {2, 5, 42, 50}, {1, 6, 42, 50}}},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         test::CTempDir dir;
         int fdDir = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -179,7 +179,7 @@ TEST_F(XdgRegistryTest, TheEntryAnEarlierVersionWroteIsRemovedOnlyWhenMarked) {
                                   std::string(CXdgDesktopRegistry::kMarkLine) +
                                   "\nName=Mirelo\nExec=/old/mirelo %F\n";
     CXdgDesktopRegistry registry("/usr/bin/mirelo", "");
-    struct Case {
+    struct CCase {
         const char* pszName;
         bool bMarked;
         bool bRegister;
@@ -187,7 +187,7 @@ TEST_F(XdgRegistryTest, TheEntryAnEarlierVersionWroteIsRemovedOnlyWhenMarked) {
                  {"marked, by the registration", true, true},
                  {"unmarked, by Unregister", false, false},
                  {"unmarked, by the registration", false, true}};
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         const std::string strText = c.bMarked ? strMarked : "[Desktop Entry]\nName=Mine\n";
         test::WriteFile(OldUserEntry(), test::Bytes(strText.begin(), strText.end()));
         EXPECT_TRUE(c.bRegister ? registry.RegisterDocumentType() : registry.Unregister())

@@ -100,7 +100,7 @@ TEST_F(ViewClipboard, ACutTheClipboardRefusesKeepsTheSound) {
 TEST_F(ViewClipboard, PasteGoesAtTheCursorOrInPlaceOfTheSelection) {
     const Bytes data = Numbered(4000); // 16-bit mono: 2000 frames
     const Bytes clip = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
-    struct Case {
+    struct CCase {
         const char* pszName;
         std::optional<std::uint64_t> cursor;
         bool bSelect;
@@ -112,7 +112,7 @@ TEST_F(ViewClipboard, PasteGoesAtTheCursorOrInPlaceOfTheSelection) {
         {"a cursor past the end: the end", 5000, false, 4000},
         {"a selection wins over the cursor", 7, true, SIZE_MAX},
     };
-    for (const Case& c : cases) {
+    for (const CCase& c : cases) {
         SCOPED_TRACE(c.pszName);
         CViewFixture fx;
         CMemoryClipboard board;
