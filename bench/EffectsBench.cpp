@@ -44,8 +44,7 @@ template <class TFn> void RunEffectBench(benchmark::State& state, TFn fn) {
     const CBenchSound& sound = Sound(nBits, nChannels);
     std::vector<std::uint8_t> block = sound.block;
     for (auto _ : state) {
-        int nResult = fn(sound.strPath, block.data(), 0, kFrames);
-        if (nResult != 0) {
+        if (fn(sound.strPath, block.data(), 0, kFrames) != mirelo::EEffectResult::Ok) {
             state.SkipWithError("effect failed");
         }
         benchmark::DoNotOptimize(block.data());

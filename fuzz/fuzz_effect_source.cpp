@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     std::string strPath = file.GetPath();
 
     mirelo::CEffectStream stream;
-    int nResult = stream.OpenEffectSource(strPath);
-    if (nResult != mirelo::kEffectOk) {
-        if (nResult != mirelo::kEffectCannotRead && nResult != mirelo::kEffectNotWave) {
+    mirelo::EEffectResult eResult = stream.OpenEffectSource(strPath);
+    if (eResult != mirelo::EEffectResult::Ok) {
+        if (eResult != mirelo::EEffectResult::ReadFailed &&
+            eResult != mirelo::EEffectResult::NotWave) {
             __builtin_trap();
         }
         return 0;

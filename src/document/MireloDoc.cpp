@@ -3,13 +3,13 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "document/EffectFailure.h"
 #include "document/RecoveryWriter.h"
 #include "effects/EffectStream.h"
 
 #include "platform/Format.h"
 #include "platform/FrameReports.h"
 #include "platform/SnapshotDir.h"
-#include "res/Strings.h"
 
 namespace mirelo {
 
@@ -30,7 +30,7 @@ bool CMireloDoc::ReadsAsLoaded(int nFd, std::int64_t nDataOffset, const PCMWAVEF
                                std::uint32_t dwSize) {
     // The stream must find the very bytes the load read, in the same format.
     CEffectStream probe;
-    return probe.OpenEffectSource(CEffectSource::Descriptor(nFd)) == kEffectOk &&
+    return probe.OpenEffectSource(CEffectSource::Descriptor(nFd)) == EEffectResult::Ok &&
            probe.GetDataOffset() == nDataOffset && probe.GetDataBytes() == dwSize &&
            probe.GetRate() == static_cast<int>(format.nSamplesPerSec) &&
            probe.GetChannels() == format.nChannels && probe.GetBits() == format.wBitsPerSample;
@@ -161,11 +161,12 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
     // The routine reads the sound before the edit from the current state's file.
     const std::string strPath = m_snapshotDir.GetSnapshotPath(m_states[m_nCurrent].strFile);
     std::uint8_t* pBlock = m_wave.Lock();
-    int nResult = call(bFromFile ? CEffectSource::Descriptor(m_fdLoaded) : CEffectSource(strPath),
-                       pBlock, dwFirst, nFrames);
+    EEffectResult eResult =
+        call(bFromFile ? CEffectSource::Descriptor(m_fdLoaded) : CEffectSource(strPath), pBlock,
+             dwFirst, nFrames);
     m_wave.Unlock();
-    if (nResult != 0) {
-        GetMessageBox().Show(LoadString(IDS_EFFECT_FAILED), CMessageBox::EIcon::Exclamation);
+    if (eResult != EEffectResult::Ok) {
+        GetMessageBox().Show(DescribeEffectFailure(eResult), CMessageBox::EIcon::Exclamation);
         return;
     }
     if (bWrittenWhole) {

@@ -32,6 +32,7 @@
 #include "document/TakeStream.h"
 #include "document/WaveBuffer.h"
 #include "document/WaveLoader.h"
+#include "effects/EffectResult.h"
 #include "effects/EffectSource.h"
 #include "platform/Document.h"
 #include "platform/FileIdentity.h"
@@ -62,9 +63,10 @@ class CMireloDoc : public CDocument {
 public:
     // The routine an effect command runs, once the snapshot is written and the block is pinned:
     // the source (the snapshot, or the loaded file), block address, range start in bytes, range
-    // length in frames; 0 on success.
-    using CEffectCall = std::function<int(const CEffectSource& source, std::uint8_t* pBlock,
-                                          std::int64_t nRangeStart, std::int64_t nRangeFrames)>;
+    // length in frames; Ok on success, else why it failed.
+    using CEffectCall =
+        std::function<EEffectResult(const CEffectSource& source, std::uint8_t* pBlock,
+                                    std::int64_t nRangeStart, std::int64_t nRangeFrames)>;
 
     CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHost* pDialogHost,
                CSnapshotDir& snapshotDir);
@@ -171,7 +173,8 @@ public:
 
     // The shared effect flow: snapshot, range, pin, routine, flags. The effect commands call it
     // once their dialog is confirmed, with the change it makes (so that it can be replayed);
-    // without one, the state after it is written as a file.
+    // without one, the state after it is written as a file. A failed routine's cause is shown
+    // (DescribeEffectFailure) and the document stays as it was.
     void RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call,
                    const CChange* pChange = nullptr);
 
@@ -244,8 +247,10 @@ private:
     // After an edit, before it marks the document modified (which posts the recovery state of
     // the new history): the new state, the redo states dropped, the budget.
     void EndChange(const CChange& change, const std::string& strPathBefore = {});
-    // Applies a change to the sound; strSource is the state file an effect reads.
-    int ApplyChange(const CChange& change, const std::string& strSource);
+    // Applies a change to the sound; strSource is the state file an effect reads. False for a
+    // change that does not fit the sound or cannot be applied again, or an effect that could
+    // not run.
+    bool ApplyChange(const CChange& change, const std::string& strSource);
     // The reverse of the format's frames in place.
     void ReverseFrames(std::uint8_t* p, std::uint32_t nFrames);
     // Reads a state of the history into the sound.

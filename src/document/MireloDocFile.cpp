@@ -489,8 +489,7 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
 
 bool CMireloDoc::RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const {
     const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
-    return m_fdUnread >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 &&
-           dwFirst % nFrameBytes == 0 &&
+    return m_fdUnread >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 && dwFirst % nFrameBytes == 0 &&
            std::uint64_t{dwFirst} + dwBytes <= std::uint64_t{m_wave.GetDataSize()};
 }
 

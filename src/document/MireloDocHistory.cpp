@@ -62,7 +62,7 @@ bool CMireloDoc::WriteSnapshot(bool bQuiet) {
     return false;
 }
 
-int CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource) {
+bool CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource) {
     const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     const std::uint32_t dwSize = m_wave.GetDataSize();
     // A change read back from disk is checked as the commands check their ranges.
@@ -70,10 +70,10 @@ int CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource)
         change.dwFirst + static_cast<std::uint64_t>(change.dwCount) *
                              (change.eKind == EChange::Delete ? 1 : nFrameBytes);
     if (nFrameBytes == 0 || nEnd > dwSize) {
-        return -1;
+        return false;
     }
     std::uint8_t* p = m_wave.Lock();
-    int nResult = 0;
+    bool bApplied = true;
     switch (change.eKind) {
     case EChange::Delete:
         std::memmove(p + change.dwFirst, p + change.dwFirst + change.dwCount,
@@ -87,17 +87,18 @@ int CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource)
         ReverseFrames(p + change.dwFirst, change.dwCount);
         break;
     case EChange::Effect:
-        nResult = g_aEffects[change.nEffect].pfnApply(CEffectSource(strSource), p, change.params,
-                                                      change.dwFirst, change.dwCount);
+        bApplied = g_aEffects[change.nEffect].pfnApply(CEffectSource(strSource), p, change.params,
+                                                       change.dwFirst,
+                                                       change.dwCount) == EEffectResult::Ok;
         break;
     case EChange::Recording:
     case EChange::Paste:
     case EChange::Opaque:
-        nResult = -1;
+        bApplied = false;
         break;
     }
     m_wave.Unlock();
-    return nResult;
+    return bApplied;
 }
 
 void CMireloDoc::DropStates(std::size_t nFrom, std::size_t nTo) {
@@ -422,7 +423,7 @@ bool CMireloDoc::RestoreLeftState(const CLeftState& left, const CRecoveryManifes
     bool bOk = bFromBase ? nCurrent > 0 && ReadState(nCurrent - 1) : ReadState(nCurrent);
     if (bOk && bFromBase) {
         const std::string strBase = m_snapshotDir.GetSnapshotPath(m_states[nCurrent - 1].strFile);
-        bOk = ApplyChange(m_states[nCurrent].change, strBase) == 0;
+        bOk = ApplyChange(m_states[nCurrent].change, strBase);
         if (bOk) {
             m_frame.ShowDataSize(m_wave.GetDataSize());
         }

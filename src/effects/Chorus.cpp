@@ -31,8 +31,8 @@ void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossf
 
 } // namespace
 
-int ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, const CChorusParams& p,
-                std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+EEffectResult ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, const CChorusParams& p,
+                          std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
         source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
         // Frames past the range's end are dropped, so they are not computed.

@@ -99,8 +99,8 @@ void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
 
 } // namespace
 
-int ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, const CEchoParams& p,
-              std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+EEffectResult ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, const CEchoParams& p,
+                        std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     return RunEffectEntry<false>(
         source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
         [&](CEffectStream& stream) {

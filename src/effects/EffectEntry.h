@@ -13,15 +13,16 @@ namespace mirelo {
 
 // prepare(stream) returns the loop's setup; run(stream, setup, TFormat{},
 // std::integral_constant<int, nMode>{}) runs the loop. bThreeIsZero as in WithChannelMode. The
-// result is the opening's code, 0 once the loop has run.
+// result is the opening's, Ok once the loop has run.
 template <bool bThreeIsZero, class TPrepare, class TRun>
-int RunEffectEntry(const CEffectSource& source, std::uint8_t* pDest, int nChannelMode,
-                   std::int64_t nRangeStart, std::int64_t nRangeFrames, TPrepare&& prepare,
-                   TRun&& run) {
+EEffectResult RunEffectEntry(const CEffectSource& source, std::uint8_t* pDest, int nChannelMode,
+                             std::int64_t nRangeStart, std::int64_t nRangeFrames,
+                             TPrepare&& prepare, TRun&& run) {
     CEffectStream stream;
-    int nResult = stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
-    if (nResult != kEffectOk) {
-        return nResult;
+    EEffectResult eResult =
+        stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
+    if (eResult != EEffectResult::Ok) {
+        return eResult;
     }
     const auto setup = prepare(stream);
     WithSampleFormat(stream.GetBits(), stream.GetChannels(), [&]<class TFormat>(TFormat format) {
@@ -30,7 +31,7 @@ int RunEffectEntry(const CEffectSource& source, std::uint8_t* pDest, int nChanne
         });
     });
     stream.CloseEffectSource();
-    return kEffectOk;
+    return EEffectResult::Ok;
 }
 
 } // namespace mirelo

@@ -102,20 +102,24 @@ void CEffectStream::CloseEffectSource() {
     Release();
 }
 
-int CEffectStream::OpenEffectSource(const CEffectSource& source) {
+EEffectResult CEffectStream::OpenEffectSource(const CEffectSource& source) {
     Release();
     m_pBuffer.reset(new (std::nothrow) std::uint8_t[kBufferBytes]);
     if (!m_pBuffer) {
-        return kEffectNoMemory;
+        return EEffectResult::NoMemory;
     }
     // Without O_NONBLOCK a FIFO would block the open; a regular file ignores the flag.
     m_fd = source.nFd >= 0
                ? fcntl(source.nFd, F_DUPFD_CLOEXEC, 0)
                : open(source.strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st = {};
-    if (m_fd < 0 || fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (m_fd < 0 || fstat(m_fd, &st) != 0) {
         Release();
-        return kEffectCannotRead;
+        return EEffectResult::CannotOpen;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Release();
+        return EEffectResult::NotRegularFile;
     }
     CHeader header;
     EParse eParse =
@@ -126,7 +130,7 @@ int CEffectStream::OpenEffectSource(const CEffectSource& source) {
     // file.
     if (eParse != EParse::Found) {
         Release();
-        return eParse == EParse::CutOff ? kEffectCannotRead : kEffectNotWave;
+        return eParse == EParse::CutOff ? EEffectResult::ReadFailed : EEffectResult::NotWave;
     }
     m_nRate = header.nRate;
     m_nBits = header.nBits;
@@ -139,7 +143,7 @@ int CEffectStream::OpenEffectSource(const CEffectSource& source) {
     m_anHalfRead[1] = 0;
     if ((m_nBits != 8 && m_nBits != 16) || (m_nChannels != 1 && m_nChannels != 2)) {
         Release();
-        return kEffectNotWave;
+        return EEffectResult::NotWave;
     }
     m_nWindowFrames = kWindowBytes / (m_nBits / 8 * m_nChannels);
     std::int64_t nSoundEnd = std::min<std::int64_t>(st.st_size, m_nDataOffset + m_nDataBytes);
@@ -147,19 +151,19 @@ int CEffectStream::OpenEffectSource(const CEffectSource& source) {
         nSoundEnd > m_nDataOffset ? (nSoundEnd - m_nDataOffset) / (m_nBits / 8 * m_nChannels) : 0;
     m_nWindow = 0;
     m_nWindowEnd = m_nWindowFrames;
-    return kEffectOk;
+    return EEffectResult::Ok;
 }
 
-int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) {
+EEffectResult CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) {
     Release();
     m_pBuffer.reset(new (std::nothrow) std::uint8_t[kBufferBytes]);
     if (!m_pBuffer) {
-        return kEffectNoMemory;
+        return EEffectResult::NoMemory;
     }
     m_fd = fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0);
     if (m_fd < 0) {
         Release();
-        return kEffectCannotRead;
+        return EEffectResult::CannotOpen;
     }
     m_nRate = other.m_nRate;
     m_nBits = other.m_nBits;
@@ -174,7 +178,7 @@ int CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_t nFrame) 
     m_nRangeFirst = other.m_nRangeFirst;
     m_nRangeEnd = other.m_nRangeEnd;
     MoveToFrame(nFrame);
-    return kEffectOk;
+    return EEffectResult::Ok;
 }
 
 void CEffectStream::MoveToFrame(std::int64_t nFrame) {
@@ -265,18 +269,18 @@ CStereoFrame CEffectStream::ReadSourceFrameAt(double dPosition) {
     return frame;
 }
 
-int CEffectStream::OpenForEffect(const CEffectSource& source, std::uint8_t* pDest,
-                                 int& nChannelMode, std::int64_t nRangeStart,
-                                 std::int64_t nRangeFrames) {
-    int nResult = OpenEffectSource(source);
-    if (nResult != kEffectOk) {
-        return nResult;
+EEffectResult CEffectStream::OpenForEffect(const CEffectSource& source, std::uint8_t* pDest,
+                                           int& nChannelMode, std::int64_t nRangeStart,
+                                           std::int64_t nRangeFrames) {
+    EEffectResult eResult = OpenEffectSource(source);
+    if (eResult != EEffectResult::Ok) {
+        return eResult;
     }
     if (GetChannels() == 1) {
         nChannelMode = 0;
     }
     BeginEffectOutput(pDest, GetBits(), GetChannels(), nRangeStart, nRangeFrames);
-    return kEffectOk;
+    return EEffectResult::Ok;
 }
 
 void CEffectStream::BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels,

@@ -9,7 +9,7 @@
 // order into the caller's sample block, saturated, converted to the block's format, and stored only
 // when they lie inside the range given to BeginEffectOutput; the others are dropped.
 //
-// One object serves one effect run: OpenEffectSource; on 0 BeginEffectOutput once; reads and
+// One object serves one effect run: OpenEffectSource; on Ok BeginEffectOutput once; reads and
 // writes; CloseEffectSource (the destructor closes too). The file is opened once, by its name;
 // the parts of an effect that run side by side read that same open file (with pread, on
 // duplicates of its descriptor), so a file put in its place afterwards is never read. The window
@@ -22,16 +22,11 @@
 #include <memory>
 #include <string>
 
+#include "effects/EffectResult.h"
 #include "effects/EffectSource.h"
 #include "effects/SampleFormat.h"
 
 namespace mirelo {
-
-// Result codes of OpenEffectSource, passed on by the effect routines.
-constexpr int kEffectOk = 0;
-constexpr int kEffectCannotRead = 1;
-constexpr int kEffectNoMemory = 7;
-constexpr int kEffectNotWave = 58;
 
 class CEffectStream {
 public:
@@ -44,14 +39,14 @@ public:
     CEffectStream& operator=(const CEffectStream&) = delete;
 
     // Opens a regular file for reading, by its path or through a duplicate of an open
-    // descriptor; a symbolic link is refused (code 1), and a FIFO or a device is refused
-    // without waiting on it.
-    int OpenEffectSource(const CEffectSource& source);
+    // descriptor; a symbolic link is refused (CannotOpen), and a FIFO or a device is refused
+    // without waiting on it (NotRegularFile).
+    EEffectResult OpenEffectSource(const CEffectSource& source);
     // Reads the file that other has open, without opening it again by name, in the state other's
     // reader has after producing the frames before nFrame, provided none of those reads went past
     // the frame being produced, writing where other writes from output frame nFrame on. Lets parts
     // of such an effect run side by side, bit-identically.
-    int OpenAtFrame(const CEffectStream& other, std::int64_t nFrame);
+    EEffectResult OpenAtFrame(const CEffectStream& other, std::int64_t nFrame);
     // Puts an open stream into the state OpenAtFrame gives; frame 0 is the state of the
     // opening.
     void MoveToFrame(std::int64_t nFrame);
@@ -75,9 +70,9 @@ public:
                            std::int64_t nRangeFrames);
     // The opening every routine shares: opens the source, gives a mono source channel mode 0
     // and begins output in the source's format into the range. The result of
-    // OpenEffectSource; output has begun only on 0.
-    int OpenForEffect(const CEffectSource& source, std::uint8_t* pDest, int& nChannelMode,
-                      std::int64_t nRangeStart, std::int64_t nRangeFrames);
+    // OpenEffectSource; output has begun only on Ok.
+    EEffectResult OpenForEffect(const CEffectSource& source, std::uint8_t* pDest, int& nChannelMode,
+                                std::int64_t nRangeStart, std::int64_t nRangeFrames);
     void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
 
     // Copies the source bytes of frames [nFirst, nEnd), which the file must hold, to the same

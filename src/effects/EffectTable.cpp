@@ -8,10 +8,11 @@ namespace mirelo {
 
 namespace {
 
-template <class TParams, int (*pfnRoutine)(const CEffectSource&, std::uint8_t*, const TParams&,
-                                           std::int64_t, std::int64_t)>
-int ApplyRecord(const CEffectSource& source, std::uint8_t* pDest, const CEffectParams& params,
-                std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+template <class TParams, EEffectResult (*pfnRoutine)(const CEffectSource&, std::uint8_t*,
+                                                     const TParams&, std::int64_t, std::int64_t)>
+EEffectResult ApplyRecord(const CEffectSource& source, std::uint8_t* pDest,
+                          const CEffectParams& params, std::int64_t nRangeStart,
+                          std::int64_t nRangeFrames) {
     return pfnRoutine(source, pDest, std::get<TParams>(params), nRangeStart, nRangeFrames);
 }
 

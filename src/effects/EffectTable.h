@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "effects/EffectParams.h"
+#include "effects/EffectResult.h"
 #include "effects/EffectSource.h"
 
 namespace mirelo {
@@ -85,8 +86,9 @@ struct CEffectRow {
     // checks that walk the table: the defaults need not change a sound.
     CEffectParams audible;
     // The routine with a record of this row's kind.
-    int (*pfnApply)(const CEffectSource& source, std::uint8_t* pDest, const CEffectParams& params,
-                    std::int64_t nRangeStart, std::int64_t nRangeFrames);
+    EEffectResult (*pfnApply)(const CEffectSource& source, std::uint8_t* pDest,
+                              const CEffectParams& params, std::int64_t nRangeStart,
+                              std::int64_t nRangeFrames);
     // In the order the usage lists them.
     std::vector<CEffectOption> options;
     // The dialog's fields, in the order OK reads them (it stops at the first refused).

@@ -69,7 +69,7 @@ bool RunFrameParts(CEffectStream& source, const CFrameParts& parts, std::int64_t
     };
     CEffectStream aStreams[kMaxFrameParts];
     for (int i = 1; i < parts.nParts; ++i) {
-        if (aStreams[i].OpenAtFrame(source, OpenFrame(i)) != kEffectOk) {
+        if (aStreams[i].OpenAtFrame(source, OpenFrame(i)) != EEffectResult::Ok) {
             return false;
         }
     }

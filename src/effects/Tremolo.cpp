@@ -201,8 +201,9 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
 
 } // namespace
 
-int ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest, const CTremoloParams& p,
-                 std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+EEffectResult ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest,
+                           const CTremoloParams& p, std::int64_t nRangeStart,
+                           std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
         source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
         [&](CEffectStream& stream) {

@@ -154,8 +154,9 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
 
 } // namespace
 
-int ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest, const CVibratoParams& p,
-                 std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+EEffectResult ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest,
+                           const CVibratoParams& p, std::int64_t nRangeStart,
+                           std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
         source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
         [&](CEffectStream& stream) {

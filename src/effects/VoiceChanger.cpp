@@ -30,9 +30,9 @@ void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int n
 
 } // namespace
 
-int ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
-                      const CVoiceChangerParams& p, std::int64_t nRangeStart,
-                      std::int64_t nRangeFrames) {
+EEffectResult ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
+                                const CVoiceChangerParams& p, std::int64_t nRangeStart,
+                                std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
         source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
         // Frames past the range's end are dropped, so they are not computed.

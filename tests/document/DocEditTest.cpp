@@ -117,7 +117,7 @@ TEST(DocEditRefusal, EditsWithoutASnapshotAreRefused) {
             doc.RunEffect(0, 0,
                           [&](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) {
                               bCalled = true;
-                              return 0;
+                              return EEffectResult::Ok;
                           });
             break;
         }
@@ -200,7 +200,7 @@ TEST_F(DocEdit, EffectFlowHandsTheRoutineTheSnapshotAndTheRange) {
                 nFrames = n;
                 snapshot = test::ReadFile(source.strPath);
                 pBlock[s] = 0xEE;
-                return 0;
+                return EEffectResult::Ok;
             });
         EXPECT_EQ(strSeen, f.UndoPath());
         EXPECT_EQ(nStart, c.nExpectedStart);
@@ -217,8 +217,9 @@ TEST_F(DocEdit, EffectFlowHandsTheRoutineTheSnapshotAndTheRange) {
 
 TEST_F(DocEdit, AFailingRoutineLeavesTheDocumentUnmodified) {
     Open(NumberedFrames(3));
-    fx.doc.RunEffect(
-        0, 0, [](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) { return 58; });
+    fx.doc.RunEffect(0, 0, [](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) {
+        return EEffectResult::NotWave;
+    });
     ASSERT_EQ(fx.box.m_shown.size(), 1u);
     EXPECT_EQ(fx.box.m_shown[0].strText, "効果を適用できませんでした。");
     EXPECT_FALSE(fx.doc.IsModified());

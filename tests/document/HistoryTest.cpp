@@ -114,7 +114,7 @@ void RunStep(test::CDocFixture& f, CModel& model, const CStep& step) {
                 for (std::int64_t i = nStart; i < nStart + nCount * 4; ++i) {
                     p[i] = static_cast<std::uint8_t>(p[i] + 1);
                 }
-                return 0;
+                return EEffectResult::Ok;
             });
         model.Change(Raised(model.Current(), step.n != 0 ? step.a / 4 : 0, nFrames));
         break;

@@ -135,7 +135,7 @@ TEST(LongSoundTest, TremoloOfASourceCutShortReadsSilencePastItsEnd) {
     ASSERT_EQ(ApplyTremolo(dir.File("cut.wav"), out.data.data(),
                            {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, 0,
                            in.Frames() + 10),
-              0);
+              EEffectResult::Ok);
     const double dTwoPi = 6.283185307179586;
     const double dStep = (3.0 / 44100) * dTwoPi;
     double dPhase = 0.0;

@@ -31,7 +31,7 @@ Bytes Mono16(const std::vector<std::int16_t>& samples, std::uint32_t nRate = 441
 
 TEST_F(EffectStreamTest, OpenReportsTheFormat) {
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(2, 22050, 8, Bytes(12, 0x80)))), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(2, 22050, 8, Bytes(12, 0x80)))), EEffectResult::Ok);
     EXPECT_EQ(s.GetRate(), 22050);
     EXPECT_EQ(s.GetBits(), 8);
     EXPECT_EQ(s.GetChannels(), 2);
@@ -43,7 +43,7 @@ TEST_F(EffectStreamTest, OpenFailures) {
     struct Case {
         const char* pszName;
         Bytes bytes;
-        int nExpected;
+        EEffectResult eExpected;
     };
     Bytes notRiff = PcmWave(1, 8000, 16, Bytes(100));
     notRiff[0] = 'X';
@@ -54,46 +54,46 @@ TEST_F(EffectStreamTest, OpenFailures) {
     std::copy_n("RIFX", 4, waveNotRiff.begin());
     const Case aCases[] = {
         // The snapshot of an empty sound is 44 bytes: shorter than the first request.
-        {"empty sound", PcmWave(1, 8000, 16, {}), kEffectCannotRead},
-        {"55 bytes", Bytes(55, 0), kEffectCannotRead},
+        {"empty sound", PcmWave(1, 8000, 16, {}), EEffectResult::ReadFailed},
+        {"55 bytes", Bytes(55, 0), EEffectResult::ReadFailed},
         {"data before fmt",
          RiffWave({Chunk("data", Bytes(100)), Chunk("fmt ", FmtBody(1, 1, 8000, 16))}),
-         kEffectNotWave},
-        {"neither RIFF nor WAVE", notRiff, kEffectNotWave},
+         EEffectResult::NotWave},
+        {"neither RIFF nor WAVE", notRiff, EEffectResult::NotWave},
         // Both are needed: another RIFF form, or a WAVE in another container, is not a WAV file.
-        {"RIFF without WAVE", riffNotWave, kEffectNotWave},
-        {"WAVE without RIFF", waveNotRiff, kEffectNotWave},
-        {"24 bits", PcmWave(1, 8000, 24, Bytes(120)), kEffectNotWave},
-        {"3 channels", PcmWave(3, 8000, 16, Bytes(120)), kEffectNotWave},
-        {"0 channels", PcmWave(0, 8000, 16, Bytes(120)), kEffectNotWave},
+        {"RIFF without WAVE", riffNotWave, EEffectResult::NotWave},
+        {"WAVE without RIFF", waveNotRiff, EEffectResult::NotWave},
+        {"24 bits", PcmWave(1, 8000, 24, Bytes(120)), EEffectResult::NotWave},
+        {"3 channels", PcmWave(3, 8000, 16, Bytes(120)), EEffectResult::NotWave},
+        {"0 channels", PcmWave(0, 8000, 16, Bytes(120)), EEffectResult::NotWave},
         {"short fmt", RiffWave({Chunk("fmt ", Bytes(14)), Chunk("data", Bytes(100))}),
-         kEffectNotWave},
+         EEffectResult::NotWave},
         // A size that would wrap a 32-bit position back into the bytes read.
         {"chunk size near 4 GiB",
          RiffWave({Chunk("junk", Bytes(8), false, 0xfffffffc),
                    Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("data", Bytes(100))}),
-         kEffectNotWave},
+         EEffectResult::NotWave},
         // A chunk before the format that claims more than the file holds hides the rest.
         {"chunk past the end of the file",
          RiffWave({Chunk("junk", Bytes(8), false, 500), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
                    Chunk("data", Bytes(100))}),
-         kEffectNotWave},
+         EEffectResult::NotWave},
         {"format chunk past the end of the file",
          RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 16), false, 400), Chunk("data", Bytes(40))}),
-         kEffectNotWave},
+         EEffectResult::NotWave},
         // The file ends inside the header of the chunk that would follow.
         {"cut off in a chunk header",
          RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("junk", Bytes(24)),
                    Bytes{'d', 'a', 't'}}),
-         kEffectCannotRead},
+         EEffectResult::ReadFailed},
     };
     for (const Case& c : aCases) {
         CEffectStream s;
-        EXPECT_EQ(s.OpenEffectSource(Write(c.bytes)), c.nExpected) << c.pszName;
+        EXPECT_EQ(s.OpenEffectSource(Write(c.bytes)), c.eExpected) << c.pszName;
     }
     CEffectStream s;
-    EXPECT_EQ(s.OpenEffectSource(m_dir.File("missing.wav")), kEffectCannotRead);
-    EXPECT_EQ(s.OpenEffectSource(m_dir.Path()), kEffectCannotRead);
+    EXPECT_EQ(s.OpenEffectSource(m_dir.File("missing.wav")), EEffectResult::CannotOpen);
+    EXPECT_EQ(s.OpenEffectSource(m_dir.Path()), EEffectResult::NotRegularFile);
 }
 
 // Chunks of any size before the data, a pad byte behind an odd one and the 40-byte extensible
@@ -136,7 +136,7 @@ TEST_F(EffectStreamTest, TheHeaderIsFoundBehindAnyChunks) {
     };
     for (const auto& c : aCases) {
         CEffectStream s;
-        ASSERT_EQ(s.OpenEffectSource(Write(c.bytes)), kEffectOk) << c.pszName;
+        ASSERT_EQ(s.OpenEffectSource(Write(c.bytes)), EEffectResult::Ok) << c.pszName;
         EXPECT_EQ(s.GetDataOffset(), c.nDataOffset) << c.pszName;
         EXPECT_EQ(s.GetRate(), 8000) << c.pszName;
         EXPECT_EQ(s.GetChannels(), 1) << c.pszName;
@@ -152,7 +152,7 @@ TEST_F(EffectStreamTest, NothingBehindTheDataIsReadAsSound) {
     Bytes file = RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 8)),
                            Chunk("data", Bytes{1, 2, 3}, true), Chunk("LIST", Bytes(40, 0x55))});
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(file)), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(file)), EEffectResult::Ok);
     EXPECT_EQ(s.GetFileFrames(), 3);
     EXPECT_EQ(s.ReadSourceFrame(2).nLeft, (3 - 128) * 256);
     for (int i = 3; i < 50; ++i) {
@@ -166,7 +166,7 @@ TEST_F(EffectStreamTest, HeaderFoundInALaterRequest) {
     Bytes file = RiffWave({Chunk("junk", Bytes(32)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
                            Chunk("data", Samples16(samples)), Chunk("tail", Bytes(60))});
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(file)), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(file)), EEffectResult::Ok);
     EXPECT_EQ(s.ReadSourceFrame(0).nLeft, 1234);
     EXPECT_EQ(s.ReadSourceFrame(1).nRight, -5678);
 }
@@ -188,7 +188,7 @@ TEST_F(EffectStreamTest, DecodesEveryFormatOnTheSixteenBitScale) {
         CEffectStream s;
         ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(static_cast<std::uint16_t>(c.nChannels), 8000,
                                                    static_cast<std::uint16_t>(c.nBits), c.data))),
-                  kEffectOk);
+                  EEffectResult::Ok);
         CStereoFrame f = s.ReadSourceFrame(0);
         EXPECT_EQ(f.nLeft, c.expected.nLeft) << c.nBits << "/" << c.nChannels;
         EXPECT_EQ(f.nRight, c.expected.nRight) << c.nBits << "/" << c.nChannels;
@@ -203,7 +203,7 @@ TEST_F(EffectStreamTest, DataShorterThanDeclaredReadsSilence) {
     // Declare 10 frames of data.
     file[40] = 20;
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(file)), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(file)), EEffectResult::Ok);
     EXPECT_EQ(s.GetTotalFrames(), 10);
     EXPECT_EQ(s.ReadSourceFrame(2).nLeft, 300);
     EXPECT_EQ(s.ReadSourceFrame(6).nLeft, 0);
@@ -218,7 +218,7 @@ TEST_F(EffectStreamTest, TwoWindowsAndTheClampedReadBehind) {
         samples[n] = static_cast<std::int16_t>(n % 20000);
     }
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(Mono16(samples))), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(Mono16(samples))), EEffectResult::Ok);
     EXPECT_EQ(s.GetWindowEnd(), F);
     EXPECT_EQ(s.ReadSourceFrame(2 * F + 5).nLeft, (2 * F + 5) % 20000);
     EXPECT_EQ(s.GetWindowEnd(), 3 * F);
@@ -243,19 +243,20 @@ TEST_F(EffectStreamTest, ALaterWindowCutInAWordReadsThatWordAsSilence) {
     data[kWindowBytes + 1] = 0x02;
     data[kWindowBytes + 2] = 0x7f;
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(1, 8000, 16, data))), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(1, 8000, 16, data))), EEffectResult::Ok);
     EXPECT_EQ(s.ReadSourceFrame(204800).nLeft, 0x0201);
     EXPECT_EQ(s.ReadSourceFrame(204801).nLeft, 0);
 
     Bytes small = {0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7f};
     CEffectStream t;
-    ASSERT_EQ(t.OpenEffectSource(Write(PcmWave(1, 8000, 16, small))), kEffectOk);
+    ASSERT_EQ(t.OpenEffectSource(Write(PcmWave(1, 8000, 16, small))), EEffectResult::Ok);
     EXPECT_EQ(t.ReadSourceFrame(6).nLeft, 0x7f);
 }
 
 TEST_F(EffectStreamTest, ReadAtInterpolatesWithTruncation) {
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(Mono16({100, 200, 100, 200, 100, -100}))), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(Write(Mono16({100, 200, 100, 200, 100, -100}))),
+              EEffectResult::Ok);
     EXPECT_EQ(s.ReadSourceFrameAt(2.25).nLeft, 125);
     EXPECT_EQ(s.ReadSourceFrameAt(4.75).nLeft, -50);
     EXPECT_EQ(s.ReadSourceFrameAt(4.5).nRight, 0);
@@ -315,7 +316,7 @@ TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
         CEffectStream s;
         ASSERT_EQ(s.OpenEffectSource(
                       Write(PcmWave(static_cast<std::uint16_t>(nChannels), 8000, 8, data))),
-                  kEffectOk);
+                  EEffectResult::Ok);
         Bytes block(data.size(), 0);
         s.BeginEffectOutput(block.data(), 8, nChannels, 0, 256);
         for (int n = 0; n < 256; ++n) {
@@ -360,15 +361,17 @@ TEST_F(EffectStreamTest, OnlyARegularFileIsOpened) {
     std::filesystem::create_symlink(strReal, strLink);
     std::string strFifo = m_dir.File("fifo.wav");
     ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
-    for (const std::string& strPath : {strLink, strFifo}) {
+    const std::pair<std::string, EEffectResult> aExpected[] = {
+        {strLink, EEffectResult::CannotOpen}, {strFifo, EEffectResult::NotRegularFile}};
+    for (const auto& [strPath, eExpected] : aExpected) {
         int nCode = RunInChild(
             [&] {
                 alarm(10);
                 CEffectStream s;
-                return s.OpenEffectSource(strPath);
+                return static_cast<int>(s.OpenEffectSource(strPath));
             },
             false);
-        EXPECT_EQ(nCode, kEffectCannotRead) << strPath;
+        EXPECT_EQ(nCode, static_cast<int>(eExpected)) << strPath;
     }
 }
 
@@ -383,17 +386,17 @@ TEST_F(EffectStreamTest, PartsReadTheFileOpenedNotTheName) {
     std::string strPath = Write(Mono16(original));
     std::string strOther = Write(Mono16(std::vector<std::int16_t>(original.size(), -7)));
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(strPath), kEffectOk);
+    ASSERT_EQ(s.OpenEffectSource(strPath), EEffectResult::Ok);
     ASSERT_EQ(std::rename(strOther.c_str(), strPath.c_str()), 0);
     for (std::int64_t nFrame : {std::int64_t{0}, F + 5, 2 * F + 17}) {
         CEffectStream part;
-        ASSERT_EQ(part.OpenAtFrame(s, nFrame), kEffectOk) << nFrame;
+        ASSERT_EQ(part.OpenAtFrame(s, nFrame), EEffectResult::Ok) << nFrame;
         EXPECT_EQ(part.ReadSourceFrame(nFrame).nLeft, nFrame % 1000 + 1) << nFrame;
         EXPECT_EQ(part.ReadSourceFrame(nFrame + 1).nLeft, (nFrame + 1) % 1000 + 1) << nFrame;
     }
     ASSERT_EQ(unlink(strPath.c_str()), 0);
     CEffectStream part;
-    ASSERT_EQ(part.OpenAtFrame(s, F), kEffectOk);
+    ASSERT_EQ(part.OpenAtFrame(s, F), EEffectResult::Ok);
     EXPECT_EQ(part.ReadSourceFrame(F).nLeft, F % 1000 + 1);
     EXPECT_EQ(s.ReadSourceFrame(2 * F + 3).nLeft, (2 * F + 3) % 1000 + 1);
 }

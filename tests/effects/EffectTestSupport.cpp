@@ -39,7 +39,7 @@ CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames,
 }
 
 CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t nRangeStart,
-                 std::int64_t nRangeFrames, int* pResult) {
+                 std::int64_t nRangeFrames, EEffectResult* pResult) {
     CTempDir dir;
     std::string strPath = dir.File("undo.wav");
     WriteFile(strPath, PcmWave(static_cast<std::uint16_t>(sound.nChannels),
@@ -50,9 +50,9 @@ CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t nRange
         nRangeStart = 0;
         nRangeFrames = sound.Frames();
     }
-    int nResult = run(strPath, out.data.data(), nRangeStart, nRangeFrames);
+    EEffectResult eResult = run(strPath, out.data.data(), nRangeStart, nRangeFrames);
     if (pResult != nullptr) {
-        *pResult = nResult;
+        *pResult = eResult;
     }
     return out;
 }

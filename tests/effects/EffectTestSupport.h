@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectResult.h"
 #include "support/WavGen.h"
 
 namespace mirelo::test {
@@ -28,13 +29,13 @@ CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, int 
 // A sound of deterministic noise.
 CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, std::uint32_t nSeed);
 
-// An effect run: source path, block, range start (bytes), range frames; returns the code.
+// An effect run: source path, block, range start (bytes), range frames; returns the result.
 using CEffectRun =
-    std::function<int(const std::string&, std::uint8_t*, std::int64_t, std::int64_t)>;
+    std::function<EEffectResult(const std::string&, std::uint8_t*, std::int64_t, std::int64_t)>;
 
 // Writes the sound as a WAV file, runs the effect on a copy of its data and returns the block.
 // With nRangeFrames < 0 the whole sound (start 0, all frames).
 CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t nRangeStart = 0,
-                 std::int64_t nRangeFrames = -1, int* pResult = nullptr);
+                 std::int64_t nRangeFrames = -1, EEffectResult* pResult = nullptr);
 
 } // namespace mirelo::test

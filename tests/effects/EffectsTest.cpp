@@ -395,11 +395,11 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
                          .nTailMs = 0,
                          .nChannelMode = 0},
                         0, 4),
-              1);
+              EEffectResult::CannotOpen);
     EXPECT_EQ(ApplyVibrato(strMissing, aBlock,
                            {.nAmplitude = 50, .dFrequency = 3, .nStartPhase = 0, .nChannelMode = 0},
                            0, 4),
-              1);
+              EEffectResult::CannotOpen);
     EXPECT_EQ(ApplyChorus(strMissing, aBlock,
                           {.dRatio = 1.1,
                            .nSegmentMs = 100,
@@ -408,18 +408,18 @@ TEST(EffectsTest, FailedOpenWritesNothing) {
                            .dMixGain = 0.5,
                            .nChannelMode = 0},
                           0, 4),
-              1);
+              EEffectResult::CannotOpen);
     EXPECT_EQ(
         ApplyTremolo(strMissing, aBlock, {.dFrequency = 3, .dLevel = 0.5, .nChannelMode = 0}, 0, 4),
-        1);
+        EEffectResult::CannotOpen);
     EXPECT_EQ(ApplyVoiceChanger(
                   strMissing, aBlock,
                   {.dRatio = 1.1, .nSegmentMs = 100, .nCrossfadeMs = 100, .nChannelMode = 0}, 0, 4),
-              1);
+              EEffectResult::CannotOpen);
     WriteFile(dir.File("bad.wav"), Bytes(100, 'x'));
     EXPECT_EQ(ApplyTremolo(dir.File("bad.wav"), aBlock,
                            {.dFrequency = 3, .dLevel = 0.5, .nChannelMode = 0}, 0, 4),
-              58);
+              EEffectResult::NotWave);
     for (std::uint8_t b : aBlock) {
         EXPECT_EQ(b, 0);
     }
