@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CInfoCase{"APath", {"a.wav"}, EInfoOption::None},
                     CInfoCase{"HelpAfterAPathIsAPath", {"a.wav", "--help"}, EInfoOption::None},
                     CInfoCase{"SlashFormIsNoInfo", {"/help"}, EInfoOption::None}),
-    [](const testing::TestParamInfo<CInfoCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CInfoCase>& paramInfo) { return paramInfo.param.pszName; });
 
 TEST(InfoText, VersionIsTheAboutBoxsLine) {
     EXPECT_EQ(GetInfoText(EInfoOption::Version), "Mirelo Version 1.2\n");

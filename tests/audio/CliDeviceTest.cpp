@@ -335,7 +335,9 @@ double ToneSecondsIn(const Bytes& capture) {
             nLast = i;
         }
     }
-    return nFirst == std::string::npos ? 0.0 : (nLast - nFirst) / 4.0 / 44100 + 1.0 / 44100;
+    return nFirst == std::string::npos
+               ? 0.0
+               : static_cast<double>(nLast - nFirst) / 4.0 / 44100 + 1.0 / 44100;
 }
 
 // Ended once two seconds of the tone have reached the server's monitor: the seconds the tool
@@ -417,7 +419,7 @@ TEST_F(CliOnServer, RecordStoppedByCtrlCKeepsWhatWasRecorded) {
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 44, expectedHeader.begin()));
     Bytes data = DataOf(file);
     // What was recorded between the tool's start-up (slow on a busy machine) and the stop.
-    double dSeconds = data.size() / (11025.0 * 2);
+    double dSeconds = static_cast<double>(data.size()) / (11025.0 * 2);
     EXPECT_GT(dSeconds, 0.5);
     EXPECT_LT(dSeconds, dElapsed);
     test::CTone tone = test::FindTone(test::Channel(data.data(), data.size(), 16, 1, 0), 11025);

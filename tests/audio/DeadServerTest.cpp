@@ -43,7 +43,8 @@ double BusyShare(std::chrono::milliseconds window) {
     std::this_thread::sleep_for(window);
     double dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(ProcessTicks() - nBefore) / sysconf(_SC_CLK_TCK) / dSeconds;
+    return static_cast<double>(ProcessTicks() - nBefore) /
+           static_cast<double>(sysconf(_SC_CLK_TCK)) / dSeconds;
 }
 
 struct CDeadCase {
@@ -105,8 +106,8 @@ TEST_P(DeadServer, NoThreadStaysBusyOnceTheStreamIsAbandoned) {
 INSTANTIATE_TEST_SUITE_P(Streams, DeadServer,
                          ::testing::Values(CDeadCase{"Output", EWaveKind::Output},
                                            CDeadCase{"Input", EWaveKind::Input}),
-                         [](const ::testing::TestParamInfo<CDeadCase>& info) {
-                             return std::string(info.param.pszName);
+                         [](const ::testing::TestParamInfo<CDeadCase>& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
                          });
 
 } // namespace

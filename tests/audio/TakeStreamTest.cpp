@@ -143,7 +143,7 @@ TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
     double dWorstLag = 0;
     int nPolls = 0;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while ((sizes.size() < 4 || *sizes.rbegin() < 2 * dBytesPerSecond) &&
+    while ((sizes.size() < 4 || static_cast<double>(*sizes.rbegin()) < 2 * dBytesPerSecond) &&
            std::chrono::steady_clock::now() < deadline) {
         std::uint32_t dwRecorded = 0;
         ASSERT_TRUE(fx.doc.GetWave().GetDevicePosition(EWaveKind::Input, dwRecorded));

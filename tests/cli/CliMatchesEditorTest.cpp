@@ -125,10 +125,10 @@ TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
 INSTANTIATE_TEST_SUITE_P(Formats, CliMatchesEditor,
                          ::testing::Values(CFormatCase{1, 8, 8000}, CFormatCase{2, 8, 11025},
                                            CFormatCase{1, 16, 22050}, CFormatCase{2, 16, 44100}),
-                         [](const ::testing::TestParamInfo<CFormatCase>& info) {
-                             return std::to_string(info.param.nBits) + "bit" +
-                                    std::to_string(info.param.nChannels) + "ch" +
-                                    std::to_string(info.param.nRate);
+                         [](const ::testing::TestParamInfo<CFormatCase>& paramInfo) {
+                             return std::to_string(paramInfo.param.nBits) + "bit" +
+                                    std::to_string(paramInfo.param.nChannels) + "ch" +
+                                    std::to_string(paramInfo.param.nRate);
                          });
 
 // Without Undo (the command line's document) an edit writes no snapshot, and the effect reads

@@ -85,7 +85,8 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
             SCOPED_TRACE("format " + std::to_string(format.nChannels) + "ch " +
                          std::to_string(format.nBits) + " bit, sequence " + std::to_string(s));
             test::CDocFixture f;
-            const Bytes initial = test::PatternBytes(40 * nFrame, 5 + s);
+            const Bytes initial =
+                test::PatternBytes(40 * nFrame, static_cast<std::uint32_t>(5 + s));
             ASSERT_TRUE(f.OpenBytes(test::PcmWave(format.nChannels, 11025, format.nBits, initial)));
             CModel model(initial);
             Bytes lastCopy;

@@ -235,8 +235,8 @@ TEST_P(Commands, PassTheDocumentsArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEffect, Commands, ::testing::Range(0, static_cast<int>(kEffectCount)),
-                         [](const auto& info) {
-                             return std::string(g_aEffects[info.param].pszCommand);
+                         [](const auto& paramInfo) {
+                             return std::string(g_aEffects[paramInfo.param].pszCommand);
                          });
 
 } // namespace

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "0.5 から 2 迄の数値を入力してください。", true},
         CRefusalCase{"voice_low", IDD_VOICE_CHANGER, IDC_VOICE_RATIO, "0.49",
                      "0.5 から 2 迄の数値を入力してください。", true}),
-    [](const auto& info) { return std::string(info.param.pszName); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.pszName); });
 
 // Every field of every effect refuses a word on OK with the message of its kind, puts the
 // focus on itself and keeps the dialog open; the fields before it take their values.

@@ -41,7 +41,9 @@ TEST_P(RangeRule, OnlyTheRangeChangesAndMatchesTheWholeSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoutine, RangeRule, ::testing::ValuesIn(g_aEffects),
-                         [](const auto& info) { return std::string(info.param.pszCommand); });
+                         [](const auto& paramInfo) {
+                             return std::string(paramInfo.param.pszCommand);
+                         });
 
 // Source frame t as the stream answers it while window c is current (16-bit stereo).
 int HeldSample(const CSound& in, std::int64_t t, std::int64_t c, int nChannel) {

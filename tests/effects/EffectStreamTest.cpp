@@ -299,12 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{1, 8, 0, -1, {128}}, WriteCase{1, 8, -3, -600, {126}},
                       WriteCase{1, 8, -40000, -40000, {0}}, WriteCase{1, 8, -40000, -1, {64}},
                       WriteCase{1, 8, 32767, 40000, {255}}),
-    [](const auto& info) {
+    [](const auto& paramInfo) {
         auto Value = [](std::int64_t n) {
             return (n < 0 ? "m" : "") + std::to_string(n < 0 ? -n : n);
         };
-        return std::to_string(info.param.nBits) + "bit" + std::to_string(info.param.nChannels) +
-               "ch_" + Value(info.param.nLeft) + "_" + Value(info.param.nRight);
+        return std::to_string(paramInfo.param.nBits) + "bit" +
+               std::to_string(paramInfo.param.nChannels) + "ch_" + Value(paramInfo.param.nLeft) +
+               "_" + Value(paramInfo.param.nRight);
     });
 
 TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {

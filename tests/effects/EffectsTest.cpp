@@ -474,9 +474,9 @@ std::vector<CModeCase> EveryEffectInEveryMode() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EffectsTimesModes, ChannelModes,
-                         ::testing::ValuesIn(EveryEffectInEveryMode()), [](const auto& info) {
-                             return info.param.strEffect + "_mode" +
-                                    std::to_string(info.param.nMode);
+                         ::testing::ValuesIn(EveryEffectInEveryMode()), [](const auto& paramInfo) {
+                             return paramInfo.param.strEffect + "_mode" +
+                                    std::to_string(paramInfo.param.nMode);
                          });
 
 } // namespace

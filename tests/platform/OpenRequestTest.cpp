@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         CMalformedCase{"BodyOverTheLimit",
                        "MRO1" + Le32(static_cast<std::uint32_t>(kMaxOpenRequestBody + 1))},
         CMalformedCase{"PathOverTheLimit", Request({"/" + std::string(kMaxOpenPathBytes, 'x')})}),
-    [](const testing::TestParamInfo<CMalformedCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CMalformedCase>& paramInfo) {
+        return paramInfo.param.pszName;
+    });
 
 } // namespace
 } // namespace mirelo

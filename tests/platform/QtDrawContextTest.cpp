@@ -152,8 +152,8 @@ TEST_P(QtDrawContextLine, SetsExactlyTheNearestPixelsFromPUpToQ) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, QtDrawContextLine, testing::ValuesIn(kLineCases),
-                         [](const testing::TestParamInfo<CLineCase>& info) {
-                             return std::string(info.param.pszName);
+                         [](const testing::TestParamInfo<CLineCase>& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
                          });
 
 TEST(QtDrawContext, LineKeepsThePensColourAndMovesTheCurrentPosition) {

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CDisplayCase{"WaylandWinsOverX", "wayland-0", ":1", "wayland-0"},
                     CDisplayCase{"SlashesAreNoFolders", "../x/y", nullptr, ".._x_y"},
                     CDisplayCase{"None", nullptr, nullptr, "nodisplay"}),
-    [](const testing::TestParamInfo<CDisplayCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CDisplayCase>& paramInfo) { return paramInfo.param.pszName; });
 
 TEST(RuntimeDir, TheSocketIsNamedForUserAndDisplay) {
     test::CTempDir dir;

@@ -61,7 +61,9 @@ TEST_P(TempFilesOnSignal, TheTemporaryGoesAndTheSignalEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TempFilesOnSignal, ::testing::ValuesIn(kSignalCases),
-                         [](const auto& info) { return std::string(info.param.pszName); });
+                         [](const auto& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
+                         });
 
 // A program started with a signal ignored (nohup) keeps ignoring it.
 TEST(TempFiles, AnIgnoredSignalStaysIgnored) {

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CExecCase{"Backslash", "/a\\b/mirelo", "\"/a\\\\\\\\b/mirelo\""},
                     CExecCase{"Percent", "/a%b/mirelo", "/a%%b/mirelo"},
                     CExecCase{"Quote", "/it's/mirelo", "\"/it's/mirelo\""}),
-    [](const testing::TestParamInfo<CExecCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<CExecCase>& paramInfo) { return paramInfo.param.pszName; });
 
 TEST(XdgRegistry, APathThatCannotStandInAnEntryIsRefused) {
     std::string strEntry;

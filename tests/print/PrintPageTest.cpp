@@ -104,7 +104,9 @@ TEST_P(PageSystemTest, ScalesOriginAndClipFollowPrinterAndLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, PageSystemTest, ::testing::ValuesIn(kPageCases),
-                         [](const auto& info) { return std::string(info.param.pszName); });
+                         [](const auto& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
+                         });
 
 TEST(PageSystemTest, MissingSettingsAreTheDefaults) {
     CViewFixture fx;

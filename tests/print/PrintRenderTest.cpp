@@ -58,7 +58,9 @@ TEST_P(PrintedOffsetTest, SamplesMapToOffsetsFromTheCentre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PrintedOffsetTest, ::testing::ValuesIn(kOffsetCases),
-                         [](const auto& info) { return std::string(info.param.pszName); });
+                         [](const auto& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
+                         });
 
 TEST(PrintRenderTest, StereoLanesHaveTheirOwnCentres) {
     CViewFixture fx;

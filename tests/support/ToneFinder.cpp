@@ -16,7 +16,7 @@ CTone FindTone(const std::vector<double>& samples, double dRate) {
         for (std::size_t i = b; i < b + nBlock; ++i) {
             dSum += samples[i] * samples[i];
         }
-        if (std::sqrt(dSum / nBlock) > 0.1) {
+        if (std::sqrt(dSum / static_cast<double>(nBlock)) > 0.1) {
             ++nLoudBlocks;
             nFirst = std::min(nFirst, b);
             nLast = b + nBlock;
@@ -25,7 +25,7 @@ CTone FindTone(const std::vector<double>& samples, double dRate) {
     if (nLoudBlocks == 0) {
         return tone;
     }
-    tone.dSeconds = nLoudBlocks * nBlock / dRate;
+    tone.dSeconds = static_cast<double>(nLoudBlocks * nBlock) / dRate;
     // Rising crossings through zero, with a little hysteresis against noise.
     std::size_t nCrossings = 0;
     std::size_t nFirstCrossing = 0;
@@ -45,8 +45,8 @@ CTone FindTone(const std::vector<double>& samples, double dRate) {
         }
     }
     if (nCrossings > 1) {
-        tone.dHertz =
-            (nCrossings - 1) * dRate / static_cast<double>(nLastCrossing - nFirstCrossing);
+        tone.dHertz = static_cast<double>(nCrossings - 1) * dRate /
+                      static_cast<double>(nLastCrossing - nFirstCrossing);
     }
     return tone;
 }

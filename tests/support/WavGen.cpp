@@ -45,7 +45,8 @@ Bytes SubFormat(std::uint32_t dwData1) {
     PutLe32(b, dwData1);
     PutLe16(b, 0x0000);
     PutLe16(b, 0x0010);
-    for (std::uint8_t v : {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+    for (std::uint8_t v :
+         std::initializer_list<std::uint8_t>{0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
         b.push_back(v);
     }
     return b;

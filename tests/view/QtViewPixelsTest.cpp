@@ -210,7 +210,7 @@ TEST_P(QtViewFormat, SurfaceIsTheReferenceDrawing) {
 // is the reference drawing with the line's columns inverted, and once playback stops it is the
 // reference drawing itself, also after a paint and a scroll in between.
 TEST(QtViewPixels, PositionLineLeavesNoTrace) {
-    for (std::uint16_t nChannels : {1, 2}) {
+    for (std::uint16_t nChannels : std::initializer_list<std::uint16_t>{1, 2}) {
         SCOPED_TRACE(nChannels);
         CQtViewFixture f;
         ASSERT_TRUE(f.Load(nChannels, 16, PatternBytes(4u * nChannels * 20000, 3)));
@@ -242,8 +242,8 @@ TEST(QtViewPixels, PositionLineLeavesNoTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, QtViewFormat, testing::ValuesIn(kFormatCases),
-                         [](const testing::TestParamInfo<CFormatCase>& info) {
-                             return std::string(info.param.pszName);
+                         [](const testing::TestParamInfo<CFormatCase>& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
                          });
 
 } // namespace

@@ -48,8 +48,8 @@ TEST_P(OverviewStep, GivesTheStepAndTheDrawnColumns) {
 INSTANTIATE_TEST_SUITE_P(View, OverviewStep,
                          testing::Values(CStepCase{6400, 10, 640}, CStepCase{6401, 11, 581},
                                          CStepCase{100, 1, 99}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.nFrames) + "frames";
+                         [](const auto& paramInfo) {
+                             return std::to_string(paramInfo.param.nFrames) + "frames";
                          });
 
 TEST(ViewLayout, ZeroWidthPaneDrawsNothingAndKeepsTheStep) {

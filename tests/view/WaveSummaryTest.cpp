@@ -123,8 +123,8 @@ TEST_P(WaveSummaryColumns, AreThoseOfThePlainScan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, WaveSummaryColumns, testing::ValuesIn(kSummaryCases),
-                         [](const testing::TestParamInfo<CSummaryCase>& info) {
-                             return std::string(info.param.pszName);
+                         [](const testing::TestParamInfo<CSummaryCase>& paramInfo) {
+                             return std::string(paramInfo.param.pszName);
                          });
 
 // After each edit the overview again equals the plain scan of the sound as it now is; the

@@ -82,7 +82,9 @@ bool RunPrinterSetup(QWidget* pParent, QPrinter& printer) {
         pPrinters->setEnabled(false);
     } else {
         pPrinters->addItems(names);
-        pPrinters->setCurrentIndex(std::max<qsizetype>(names.indexOf(printer.printerName()), 0));
+        // A printer list is a handful of names, far inside an int.
+        pPrinters->setCurrentIndex(
+            static_cast<int>(std::max<qsizetype>(names.indexOf(printer.printerName()), 0)));
     }
     FillSizes(*pPapers, SizesOf(pPrinters->currentText(), bPdf), printer.pageLayout().pageSize());
     QObject::connect(pPrinters, &QComboBox::currentIndexChanged, &window, [=] {
