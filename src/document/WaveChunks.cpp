@@ -181,15 +181,8 @@ void CWaveChunks::DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::
     const std::uint64_t nEnd = nStart + nCount;
     // A region's length depends on where its cue point stood before the delete.
     std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
-    for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
-        WalkChunks(pBytes->data(), pBytes->size(),
-                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-                       if (id == kCue) {
-                           WalkCuePoints(pBody, size, [&](const std::uint8_t* pPoint) {
-                               cueFrames.emplace(ReadLe32(pPoint), CueFrame(pPoint));
-                           });
-                       }
-                   });
+    for (const CCuePoint& point : GetCuePoints()) {
+        cueFrames.emplace(point.dwName, point.dwFrame);
     }
     for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
         std::uint8_t* p = pBytes->data();
@@ -215,15 +208,8 @@ void CWaveChunks::InsertFrames(std::uint32_t nFirst, std::uint32_t nCount, std::
     const std::uint64_t nAt = nFirst;
     // A region's length depends on where its cue point stood before the insert.
     std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
-    for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
-        WalkChunks(pBytes->data(), pBytes->size(),
-                   [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-                       if (id == kCue) {
-                           WalkCuePoints(pBody, size, [&](const std::uint8_t* pPoint) {
-                               cueFrames.emplace(ReadLe32(pPoint), CueFrame(pPoint));
-                           });
-                       }
-                   });
+    for (const CCuePoint& point : GetCuePoints()) {
+        cueFrames.emplace(point.dwName, point.dwFrame);
     }
     for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
         std::uint8_t* p = pBytes->data();
