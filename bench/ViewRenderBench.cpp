@@ -16,11 +16,11 @@
 
 #include "app/MainFrame.h"
 #include "document/MireloDoc.h"
+#include "document/WaveSummary.h"
 #include "platform/SnapshotDir.h"
 #include "platform/qt/QtDrawContext.h"
 #include "platform/qt/QtViewWindow.h"
 #include "view/MireloView.h"
-#include "view/WaveSummary.h"
 
 #include "BenchDocument.h"
 #include "QtBenchMain.h"

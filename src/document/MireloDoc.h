@@ -138,6 +138,13 @@ public:
     void SetOnLoadEnd(std::function<void(bool bComplete)> fn) { m_onLoadEnd = std::move(fn); }
     // Called by the reading threads before each piece (see CWaveLoader).
     void SetLoadGate(CWaveLoader::CGate gate) { m_loadGate = std::move(gate); }
+    // Called on a reading thread once a read has ended by itself (see CWaveLoader).
+    void SetOnLoadSettled(CWaveLoader::CSettled fn) { m_onLoadSettled = std::move(fn); }
+    // While loading: the summary of the part that is in (see CWaveLoader); null otherwise.
+    const CWaveSummary* GetLoadSummary() const;
+    // In the listener of a load that ended complete: the summary of the whole sound, built
+    // as it was read.
+    bool TakeLoadedSummary(CWaveSummary& summary);
 
     // For mirelo-cli: a recording streams to strName in the folder fdFolder (the caller's,
     // open until the take is released), locked while it is written, and is finished when it
@@ -379,6 +386,8 @@ private:
     std::string m_strLoadPath;
     std::function<void(bool)> m_onLoadEnd;
     CWaveLoader::CGate m_loadGate;
+    CWaveLoader::CSettled m_onLoadSettled;
+    std::optional<CWaveSummary> m_loadedSummary;
 };
 
 } // namespace mirelo

@@ -116,8 +116,12 @@ EWaveRead OpenForReading(CRiffFile& file, const std::string& strPath) {
 }
 
 // What an open in the background reads before it returns: a sound up to this size is read
-// whole at once (a few milliseconds from the page cache), a larger one shows from its start.
+// whole at once (a few milliseconds from the page cache); of a larger one the start that the
+// first screen's detail pane shows (more frames than any screen has pixels), the rest on the
+// loader's threads.
 constexpr std::uint32_t kReadAtOnce = std::uint32_t{16} << 20;
+constexpr std::uint32_t kFirstScreenBytes =
+    static_cast<std::uint32_t>(CWaveSummary::kPieceAlignment);
 
 // The chunk headers read at once by a walk.
 constexpr std::size_t kWalkBytes = std::size_t{1} << 16;
@@ -354,14 +358,15 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     } else if (m_bOpenInBackground && dwSize > kReadAtOnce) {
         // The start now, for the first screen; the rest on the loader's threads, through a
         // descriptor of its own that keeps the read's lock.
-        if (!incoming.ReadData(file, kReadAtOnce)) {
+        if (!incoming.ReadData(file, kFirstScreenBytes)) {
             return EWaveRead::Truncated;
         }
         nLoadFd = file.DuplicateDescriptor();
         if (nLoadFd < 0) {
             std::uint8_t* p = incoming.Lock();
-            const bool bRest = ReadAllAt(file.GetDescriptor(), p + kReadAtOnce,
-                                         dwSize - kReadAtOnce, nDataOffset + kReadAtOnce);
+            const bool bRest =
+                ReadAllAt(file.GetDescriptor(), p + kFirstScreenBytes, dwSize - kFirstScreenBytes,
+                          nDataOffset + kFirstScreenBytes);
             incoming.Unlock();
             if (!bRest) {
                 return EWaveRead::Truncated;
@@ -380,7 +385,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     incoming.GetChunks() = std::move(chunks);
     if (nLoadFd >= 0) {
         m_strLoadPath = strPath;
-        BeginLoad(incoming, nLoadFd, nDataOffset, kReadAtOnce);
+        BeginLoad(incoming, nLoadFd, nDataOffset, kFirstScreenBytes);
     } else {
         // A whole sound read at once ends a load still under way: nothing of it is kept.
         DropLoad();

@@ -34,7 +34,8 @@ void CMireloDoc::BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOf
     m_pLoader = std::make_unique<CWaveLoader>();
     // Pinned while the threads write into it.
     std::uint8_t* pBlock = m_wave.Lock();
-    m_pLoader->Start(nFd, nDataOffset, pBlock, dwRead, m_wave.GetDataSize(), m_loadGate);
+    m_pLoader->Start(nFd, nDataOffset, pBlock, dwRead, m_wave.GetDataSize(),
+                     m_wave.GetBitsPerSample(), m_wave.GetChannels(), m_loadGate, m_onLoadSettled);
 }
 
 void CMireloDoc::DropLoad() {
@@ -69,7 +70,23 @@ bool CMireloDoc::WaitForSound() {
     return bComplete;
 }
 
+const CWaveSummary* CMireloDoc::GetLoadSummary() const {
+    return m_pLoader == nullptr ? nullptr : &m_pLoader->GetSummary();
+}
+
+bool CMireloDoc::TakeLoadedSummary(CWaveSummary& summary) {
+    if (!m_loadedSummary) {
+        return false;
+    }
+    summary = std::move(*m_loadedSummary);
+    m_loadedSummary.reset();
+    return true;
+}
+
 void CMireloDoc::EndLoad(bool bComplete) {
+    if (bComplete) {
+        m_loadedSummary = m_pLoader->TakeSummary();
+    }
     m_pLoader.reset();
     m_wave.Unlock();
     const CLoadBefore before = *m_before;
@@ -99,6 +116,7 @@ void CMireloDoc::EndLoad(bool bComplete) {
     if (m_onLoadEnd) {
         m_onLoadEnd(bComplete);
     }
+    m_loadedSummary.reset();
     if (!bComplete) {
         GetMessageBox().Show(FormatMessage(LoadString(IDS_TRUNCATED_DATA), {m_strLoadPath}),
                              CMessageBox::EIcon::Exclamation);

@@ -52,6 +52,9 @@ public:
     // until killed; setting it again changes the interval.
     virtual void SetTimer(int nIntervalMs) = 0;
     virtual void KillTimer() = 0;
+    // From any thread: the view's OnTimer is called once more on the user-interface thread,
+    // soon (a timer's tick ahead of time); a window without a timer does nothing.
+    virtual void PostTick() {}
     // Gives the window the keyboard, now or when its top-level window is next active.
     virtual void SetFocus() = 0;
     // Where the devices the view opens post their notifications, to be handed to the view's

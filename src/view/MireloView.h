@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/WaveSummary.h"
 #include "platform/CommandTable.h"
 #include "platform/Document.h"
 #include "platform/DrawContext.h"
@@ -25,7 +26,6 @@
 #include "platform/ViewEvents.h"
 #include "platform/ViewWindow.h"
 #include "platform/WaveDevice.h"
-#include "view/WaveSummary.h"
 
 namespace mirelo {
 
@@ -211,6 +211,10 @@ private:
     void DrawDetail(CDC& dc);
     // Both renderers of one kind share these: bits 8 or 16, lanes 1 or 2.
     void DrawOverviewColumns(CDC& dc, int nBits, int nLanes);
+    // The summary to draw dwSize bytes from: the loading sound's, or the view's own brought
+    // up to date.
+    const CWaveSummary& UpdatedSummary(const std::uint8_t* pData, std::uint32_t dwSize, int nBits,
+                                       int nLanes);
     void DrawDetailSegments(CDC& dc, int nBits, int nLanes);
     // The largest x a selection end may take in the pane of the given code.
     bool IsAcceptedEnd(int nPane, int x);

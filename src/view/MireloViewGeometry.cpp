@@ -25,6 +25,8 @@ bool CMireloView::Create(CViewWindow* pWindow) {
         m_doc.AddView(this);
     }
     m_pWindow = pWindow;
+    // A read that ends is settled at once, not at the timer's next tick.
+    m_doc.SetOnLoadSettled([pWindow] { pWindow->PostTick(); });
     return true;
 }
 

@@ -85,9 +85,9 @@ void CMireloView::OnLoadEnd(bool bComplete) {
         SetCursor(place.nCursorFrame);
     }
     m_placeBeforeLoad.reset();
-    // The summary built from the pieces holds for a sound now whole; the sound before is
+    // The summary the reading threads built holds the sound now whole; the sound before is
     // another.
-    if (!bComplete) {
+    if (!bComplete || !m_doc.TakeLoadedSummary(m_summary)) {
         m_summary.Invalidate();
     }
     if (m_pWindow != nullptr) {

@@ -113,6 +113,16 @@ void CMireloView::DrawDetailStereo16(CDC& dc) {
     DrawDetailSegments(dc, 16, 2);
 }
 
+const CWaveSummary& CMireloView::UpdatedSummary(const std::uint8_t* pData, std::uint32_t dwSize,
+                                                int nBits, int nLanes) {
+    // The reading threads summarise the pieces of a sound that loads as they arrive.
+    if (const CWaveSummary* pLoading = m_doc.GetLoadSummary(); pLoading != nullptr) {
+        return *pLoading;
+    }
+    m_summary.Update(pData, dwSize, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
+    return m_summary;
+}
+
 void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
     CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcOverview : m_rcOverviewUpper),
                           MakeWaveLane(m_rcOverviewLower)};
@@ -149,12 +159,12 @@ void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
     // sound loads, only the columns whose frames are all in.
     const std::uint32_t nReady = m_doc.GetReadyBytes();
     const std::uint32_t nReadyFrames = nReady / static_cast<std::uint32_t>(nFrameBytes);
-    m_summary.Update(pData, nReady, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
+    const CWaveSummary& summary = UpdatedSummary(pData, nReady, nBits, nLanes);
     int x = 0;
     for (std::uint32_t p = 0; p < nLimit && nReadyFrames - p >= nStep; p += nStep, ++x) {
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
-        m_summary.Extend(p, p + nStep, aMin, aMax);
+        summary.Extend(p, p + nStep, aMin, aMax);
         DrawWaveColumn(dc, lanes, nLanes, x, aMin, aMax, nDivisor);
     }
     dc.SelectPen(old);

@@ -215,7 +215,7 @@ void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
     const std::uint64_t nPerPixel = GetFramesPerPixel();
-    m_summary.Update(pData, N, static_cast<unsigned>(nBits), static_cast<unsigned>(nLanes));
+    const CWaveSummary& summary = UpdatedSummary(pData, N, nBits, nLanes);
     std::uint64_t p = static_cast<std::uint64_t>(std::max(m_nFirstFrame, 0));
     // As in the overview, both extremes start at 0, so that every column reaches the centre.
     for (int x = 0; x < m_rcDetail.right && p < F; ++x, p += nPerPixel) {
@@ -223,7 +223,7 @@ void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
             static_cast<std::uint32_t>(std::min<std::uint64_t>(p + nPerPixel, F));
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
-        m_summary.Extend(static_cast<std::uint32_t>(p), nEnd, aMin, aMax);
+        summary.Extend(static_cast<std::uint32_t>(p), nEnd, aMin, aMax);
         DrawWaveColumn(dc, lanes, nLanes, x, aMin, aMax, nDivisor);
     }
     dc.SelectPen(old);

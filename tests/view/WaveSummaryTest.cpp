@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "document/WaveSummary.h"
 #include "view/ViewFixture.h"
-#include "view/WaveSummary.h"
 
 namespace mirelo::test {
 namespace {

@@ -388,6 +388,17 @@ void CQtViewWindow::Post(EWaveMessage eMessage, WAVEHDR* pHdr) {
         Qt::QueuedConnection);
 }
 
+void CQtViewWindow::PostTick() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pView != nullptr) {
+                m_pView->OnTimer();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void CQtViewWindow::SetTimer(int nIntervalMs) {
     if (m_pTimer == nullptr) {
         m_pTimer = new QTimer(this);

@@ -54,6 +54,7 @@ public:
     void Invalidate() override;
     std::unique_ptr<CDC> GetDC() override;
     void Post(EWaveMessage eMessage, WAVEHDR* pHdr) override;
+    void PostTick() override;
     void SetTimer(int nIntervalMs) override;
     void KillTimer() override;
     void SetFocus() override;

@@ -11,6 +11,12 @@
 // blocks from the first invalid one on (a long stretch in up to three parts side by side); a
 // new block address or format starts afresh. Blocks beyond the end of a shorter sound are
 // dropped.
+//
+// A sound that arrives in pieces is summarised as they come: Prepare sizes the summary for
+// the whole sound, BuildPiece (on any thread; pieces of different threads hold different
+// blocks) builds the blocks of one piece, and Extend may read the blocks of the pieces built
+// (once the caller knows they are) while others are still being built; Update must wait
+// until MarkComplete, which the caller calls once every piece is built.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,14 @@ public:
     void Invalidate(std::uint32_t dwFromByte = 0);
     void Update(const std::uint8_t* pData, std::uint32_t dwSize, unsigned nBits,
                 unsigned nChannels);
+    void Prepare(const std::uint8_t* pData, std::uint32_t dwSize, unsigned nBits,
+                 unsigned nChannels);
+    // Bytes [nFirst, nEnd) of the sound: nFirst a multiple of kPieceAlignment, nEnd too or the
+    // end of the sound.
+    void BuildPiece(std::uint64_t nFirst, std::uint64_t nEnd);
+    void MarkComplete() { m_nValidFrames = m_nFrames; }
+    // What a piece's first byte is a multiple of: the bytes of a large block of any format.
+    static constexpr std::uint64_t kPieceAlignment = std::uint64_t{65536} * 4;
     // Lowers aMin and raises aMax of each channel to the extremes of frames [nFirst, nEnd),
     // which must lie within the sound of the last Update.
     void Extend(std::uint32_t nFirst, std::uint32_t nEnd, int (&aMin)[2], int (&aMax)[2]) const;
@@ -34,6 +48,8 @@ private:
     void BuildSmall(std::uint32_t nFirstBlock);
     void BuildSmallBlocks(std::uint32_t nFirstBlock, std::uint32_t nEndBlock);
     void BuildLarge(std::uint32_t nFirstBlock);
+    void BuildLargeBlocks(std::size_t nFirstBlock, std::size_t nEndBlock);
+    void Resize();
     void ScanFrames(std::uint32_t nFirst, std::uint32_t nEnd, int (&aMin)[2], int (&aMax)[2]) const;
 
     const std::uint8_t* m_pData = nullptr;

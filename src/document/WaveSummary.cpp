@@ -1,4 +1,4 @@
-#include "view/WaveSummary.h"
+#include "document/WaveSummary.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +15,8 @@ constexpr std::uint32_t kLargeFrames = 65536;
 // Below this many small blocks (a few MB) one core builds them faster than several.
 constexpr std::int64_t kMinBlocksPerPart = 4096;
 
+static_assert(CWaveSummary::kPieceAlignment % (std::uint64_t{kLargeFrames} * 4) == 0,
+              "a piece holds whole large blocks of 16-bit stereo, and so of every format");
 static_assert(std::endian::native == std::endian::little,
               "16-bit samples are read in place as little-endian values");
 
@@ -70,18 +72,52 @@ void CWaveSummary::Update(const std::uint8_t* pData, std::uint32_t dwSize, unsig
     const std::uint32_t nFrameBytes = nBits / 8 * nChannels;
     m_nFrames = nFrameBytes == 0 || pData == nullptr ? 0 : dwSize / nFrameBytes;
     m_nValidFrames = std::min(m_nValidFrames, m_nFrames);
-    const std::size_t nSmall =
-        (static_cast<std::size_t>(m_nFrames) + m_nSmallFrames - 1) / m_nSmallFrames;
-    const std::size_t nLarge =
-        (static_cast<std::size_t>(m_nFrames) + kLargeFrames - 1) / kLargeFrames;
-    m_aSmallMin.resize(nSmall * nChannels);
-    m_aSmallMax.resize(nSmall * nChannels);
-    m_aLargeMin.resize(nLarge * nChannels);
-    m_aLargeMax.resize(nLarge * nChannels);
+    Resize();
     // The block holding the first invalid frame may be partly valid: it is built again.
     BuildSmall(m_nValidFrames / m_nSmallFrames);
     BuildLarge(m_nValidFrames / kLargeFrames);
     m_nValidFrames = m_nFrames;
+}
+
+void CWaveSummary::Resize() {
+    const std::size_t nSmall =
+        (static_cast<std::size_t>(m_nFrames) + m_nSmallFrames - 1) / m_nSmallFrames;
+    const std::size_t nLarge =
+        (static_cast<std::size_t>(m_nFrames) + kLargeFrames - 1) / kLargeFrames;
+    m_aSmallMin.resize(nSmall * m_nChannels);
+    m_aSmallMax.resize(nSmall * m_nChannels);
+    m_aLargeMin.resize(nLarge * m_nChannels);
+    m_aLargeMax.resize(nLarge * m_nChannels);
+}
+
+void CWaveSummary::Prepare(const std::uint8_t* pData, std::uint32_t dwSize, unsigned nBits,
+                           unsigned nChannels) {
+    m_pData = pData;
+    m_nBits = nBits;
+    m_nChannels = nChannels;
+    m_nSmallFrames = nBits == 8 ? 512 : 256;
+    const std::uint32_t nFrameBytes = nBits / 8 * nChannels;
+    m_nFrames = nFrameBytes == 0 || pData == nullptr ? 0 : dwSize / nFrameBytes;
+    m_nValidFrames = 0;
+    Resize();
+}
+
+void CWaveSummary::BuildPiece(std::uint64_t nFirst, std::uint64_t nEnd) {
+    const std::uint64_t nFrameBytes = m_nBits / 8 * m_nChannels;
+    if (nFrameBytes == 0) {
+        return;
+    }
+    // A piece starts on a large block's first frame; it ends on one, or with the sound, whose
+    // last partial frame belongs to no block.
+    const std::uint64_t nFirstFrame = nFirst / nFrameBytes;
+    const std::uint64_t nEndFrame = std::min<std::uint64_t>(nEnd / nFrameBytes, m_nFrames);
+    const std::uint64_t nEndSmall =
+        nEndFrame == m_nFrames ? m_aSmallMin.size() / m_nChannels : nEndFrame / m_nSmallFrames;
+    BuildSmallBlocks(static_cast<std::uint32_t>(nFirstFrame / m_nSmallFrames),
+                     static_cast<std::uint32_t>(nEndSmall));
+    const std::size_t nEndLarge =
+        nEndFrame == m_nFrames ? m_aLargeMin.size() / m_nChannels : nEndFrame / kLargeFrames;
+    BuildLargeBlocks(nFirstFrame / kLargeFrames, nEndLarge);
 }
 
 void CWaveSummary::BuildSmall(std::uint32_t nFirstBlock) {
@@ -127,10 +163,14 @@ void CWaveSummary::BuildSmallBlocks(std::uint32_t nFirstBlock, std::uint32_t nEn
 }
 
 void CWaveSummary::BuildLarge(std::uint32_t nFirstBlock) {
+    BuildLargeBlocks(nFirstBlock, m_aLargeMin.size() / std::max(m_nChannels, 1u));
+}
+
+void CWaveSummary::BuildLargeBlocks(std::size_t nFirstBlock, std::size_t nEndBlock) {
     const std::size_t nChannels = std::max(m_nChannels, 1u);
     const std::size_t nSmall = m_aSmallMin.size() / nChannels;
     const std::size_t nPerLarge = kLargeFrames / m_nSmallFrames;
-    for (std::size_t b = nFirstBlock; b < m_aLargeMin.size() / nChannels; ++b) {
+    for (std::size_t b = nFirstBlock; b < nEndBlock; ++b) {
         const std::size_t nEnd = std::min((b + 1) * nPerLarge, nSmall);
         for (std::size_t c = 0; c < nChannels; ++c) {
             std::int16_t nMin = 32767;
