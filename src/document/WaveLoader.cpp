@@ -12,10 +12,11 @@ namespace {
 // Large enough that a read costs little beside its copy, small enough that the complete part
 // grows smoothly and the threads share the work evenly.
 constexpr std::uint64_t kPieceBytes = std::uint64_t{8} << 20;
-// From the page cache one thread copies about 2 GB/s; four keep pace with the summary, more
-// only fight over the memory bus (and slow the window's own start, whose address-space
-// changes every reading thread's core has to hear of).
-constexpr unsigned kMaxThreads = 4;
+// From the page cache into fresh pages one thread copies and summarises about 0.6 GB/s on a
+// busy machine; eight took 0.69 of the time of four for 4 GiB, side by side. More would
+// mostly slow the window's own start, whose address-space changes every core that runs a
+// reading thread has to hear of.
+constexpr unsigned kMaxThreads = 8;
 static_assert(kPieceBytes % CWaveSummary::kPieceAlignment == 0,
               "each piece is summarised on its own");
 

@@ -76,10 +76,9 @@ TEST(WaveLoader, TheSummaryOfThePiecesIsThatOfTheWholeSound) {
     };
     test::CTempDir dir;
     for (const CCase& c : cases) {
-        const std::string strLabel = std::to_string(c.nBits) + "-bit " +
-                                     std::to_string(c.nChannels) + " ch, " +
-                                     std::to_string(c.nBytes) + " bytes from " +
-                                     std::to_string(c.nFirst);
+        const std::string strLabel =
+            std::to_string(c.nBits) + "-bit " + std::to_string(c.nChannels) + " ch, " +
+            std::to_string(c.nBytes) + " bytes from " + std::to_string(c.nFirst);
         const Bytes data = SpikyBytes(static_cast<std::size_t>(c.nBytes), c.nBits,
                                       static_cast<std::uint32_t>(c.nBytes));
         test::WriteFile(dir.File("data"), data);
@@ -108,7 +107,8 @@ TEST(WaveLoader, TheSummaryOfThePiecesIsThatOfTheWholeSound) {
             nState = nState * 1103515245u + 12345u;
             const std::uint32_t a = (nState >> 4) % nFrames;
             nState = nState * 1103515245u + 12345u;
-            const std::uint32_t nLongest = i % 70 == 0 ? nFrames - a : std::min(nFrames - a, 140000u);
+            const std::uint32_t nLongest =
+                i % 70 == 0 ? nFrames - a : std::min(nFrames - a, 140000u);
             const std::uint32_t nLength = (nState >> 4) % nLongest + 1;
             ranges.push_back({a, a + nLength});
         }
