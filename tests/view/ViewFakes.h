@@ -3,6 +3,7 @@
 // format and the last readouts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,6 +85,8 @@ public:
     void Invalidate() override { ++m_nInvalidations; }
     void SetTimer(int nIntervalMs) override { m_nTimerMs = nIntervalMs; }
     void KillTimer() override { m_nTimerMs = 0; }
+    // From a reading thread.
+    void PostTick() override { ++m_nPostedTicks; }
     void SetFocus() override { ++m_nFocusRequests; }
     std::unique_ptr<CDC> GetDC() override {
         ++m_nDCs;
@@ -98,6 +101,7 @@ public:
     bool m_bScrollShown = false;
     bool m_bCapture = false;
     int m_nInvalidations = 0;
+    std::atomic<int> m_nPostedTicks{0};
     int m_nDCs = 0;
     int m_nTimerMs = 0; // 0: no timer
     int m_nFocusRequests = 0;

@@ -179,5 +179,38 @@ TEST(ViewLoad, ASoundReadAtOnceEndsTheDisplayOfTheLoadItReplaces) {
     EXPECT_TRUE(SameCalls(f.Paint(), reference.Paint()));
 }
 
+TEST(ViewLoad, AReadThatEndsPostsATickThatSettlesItAndACancelledOnePostsNone) {
+    {
+        CLoadingView f;
+        test::CLoadGate gate(24 * kMiB);
+        f.m_doc.SetLoadGate(gate.Gate());
+        f.Open("big.wav", test::PcmWave(1, 44100, 16, test::PatternBytes(kBigBytes, 15)));
+        ASSERT_TRUE(gate.WaitUntilReady(f.m_doc));
+        EXPECT_EQ(f.m_window.m_nPostedTicks.load(), 0);
+        gate.Open();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (f.m_window.m_nPostedTicks.load() == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(f.m_window.m_nPostedTicks.load(), 1) << "one tick, from the last thread";
+        // The posted tick alone settles the read: no wait for the timer's next one.
+        f.m_view.OnTimer();
+        EXPECT_FALSE(f.m_doc.IsLoading());
+        EXPECT_EQ(f.m_window.m_nTimerMs, 0);
+    }
+    {
+        CLoadingView f;
+        test::CLoadGate gate(24 * kMiB);
+        f.m_doc.SetLoadGate(gate.Gate());
+        f.Open("big.wav", test::PcmWave(1, 44100, 16, test::PatternBytes(kBigBytes, 16)));
+        ASSERT_TRUE(gate.WaitUntilReady(f.m_doc));
+        // Another open ends the read: nobody waits for it, and nothing is posted.
+        f.Open("small.wav", test::PcmWave(1, 8000, 8, test::PatternBytes(64000, 17)));
+        EXPECT_FALSE(f.m_doc.IsLoading());
+        EXPECT_EQ(f.m_window.m_nPostedTicks.load(), 0);
+    }
+}
+
 } // namespace
 } // namespace mirelo
