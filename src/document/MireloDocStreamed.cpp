@@ -64,9 +64,9 @@ int CMireloDoc::WriteStreamedChange(int fd, std::uint64_t nOffset) {
     } else {
         // Byte b of the block's layout lands at nOffset + (b - first).
         CEffectFileOut out(fd, static_cast<std::int64_t>(nOffset) - change.dwFirst);
-        const EEffectResult eResult = g_aEffects[change.nEffect].pfnApply(
-            CEffectSource::Descriptor(m_fdUnread), out, change.params, change.dwFirst,
-            change.dwCount);
+        const EEffectResult eResult =
+            g_aEffects[change.nEffect].pfnApply(CEffectSource::Descriptor(m_fdUnread), out,
+                                                change.params, change.dwFirst, change.dwCount);
         bShort = out.IsSourceCutShort();
         nError = eResult == EEffectResult::NoMemory ? ENOMEM
                  : eResult != EEffectResult::Ok     ? EIO
