@@ -76,10 +76,10 @@ TEST_F(CliStreamed, SoundsOfManyPiecesKeepEveryChunk) {
         std::size_t nFirst;
         std::size_t nCount; // 0: the whole sound
     } cases[] = {
-        {"reverse", 0, 0},      {"reverse", 1, 600000}, {"reverse", 262143, 262146},
-        {"echo", 0, 0},         {"echo", 5000, 500000}, {"tremolo", 0, 0},
-        {"tremolo", 70000, 3},  {"vibrato", 0, 0},      {"vibrato", 262144, 300000},
-        {"chorus", 0, 0},       {"voice", 0, 0},        {"voice", 1, 524288},
+        {"reverse", 0, 0},     {"reverse", 1, 600000}, {"reverse", 262143, 262146},
+        {"echo", 0, 0},        {"echo", 5000, 500000}, {"tremolo", 0, 0},
+        {"tremolo", 70000, 3}, {"vibrato", 0, 0},      {"vibrato", 262144, 300000},
+        {"chorus", 0, 0},      {"voice", 0, 0},        {"voice", 1, 524288},
     };
     for (const CCase& c : cases) {
         std::vector<std::string> range;
@@ -175,13 +175,13 @@ TEST_F(CliStreamed, APieceThatCannotBeWrittenLeavesNothing) {
     for (const char* pszEffect : {"echo", "tremolo", "vibrato", "chorus", "voice"}) {
         for (const char* pszWhen : {"1", "1+"}) {
             SCOPED_TRACE(std::string(pszEffect) + " at writes " + pszWhen);
-            auto r = test::RunProgram(
-                kStrace,
-                {"-f", "-o", "/dev/null", "-e",
-                 std::string("inject=pwrite64:error=ENOSPC:when=") + pszWhen,
-                 test::BuiltProgram("src/cli/mirelo-cli"), pszEffect, dir.File("in.wav"), "-o",
-                 dir.File("out.wav")},
-                {"XDG_STATE_HOME=" + strState, "ASAN_OPTIONS=detect_leaks=0"});
+            auto r =
+                test::RunProgram(kStrace,
+                                 {"-f", "-o", "/dev/null", "-e",
+                                  std::string("inject=pwrite64:error=ENOSPC:when=") + pszWhen,
+                                  test::BuiltProgram("src/cli/mirelo-cli"), pszEffect,
+                                  dir.File("in.wav"), "-o", dir.File("out.wav")},
+                                 {"XDG_STATE_HOME=" + strState, "ASAN_OPTIONS=detect_leaks=0"});
             EXPECT_EQ(r.nStatus, 1) << r.strErr;
             EXPECT_NE(r.strErr.find(kNoSpace), std::string::npos) << r.strErr;
             EXPECT_FALSE(fs::exists(dir.File("out.wav")));
@@ -210,8 +210,7 @@ TEST_F(CliStreamed, AFolderThatCannotBeWrittenToIsRefused) {
     }
     for (const auto& run : kStreamedRuns) {
         SCOPED_TRACE(run[0] + (run.size() > 1 ? " " + run[2] : std::string()));
-        std::vector<std::string> args = {run[0], dir.File("in.wav"), "-o",
-                                         strFolder + "/out.wav"};
+        std::vector<std::string> args = {run[0], dir.File("in.wav"), "-o", strFolder + "/out.wav"};
         args.insert(args.end(), run.begin() + 1, run.end());
         test::CRunResult r;
         if (bRoot) {
@@ -325,15 +324,15 @@ long PeakKiB(const std::vector<std::string>& args, const std::string& strState) 
 // the sound's size was filled (one would add all of its 100 MB).
 TEST_F(CliStreamed, AWholeSoundIsNeverHeldInMemory) {
     const std::size_t nBytes = 100000000;
-    test::WriteFile(dir.File("big.wav"), test::PcmWave(2, 44100, 16, test::PatternBytes(nBytes, 9)));
+    test::WriteFile(dir.File("big.wav"),
+                    test::PcmWave(2, 44100, 16, test::PatternBytes(nBytes, 9)));
     test::WriteFile(dir.File("small.wav"),
                     test::PcmWave(2, 44100, 16, test::PatternBytes(176400, 9)));
     for (const char* pszCommand : {"reverse", "echo", "tremolo", "vibrato"}) {
         SCOPED_TRACE(pszCommand);
-        long nSmall = PeakKiB({pszCommand, dir.File("small.wav"), "-o", dir.File("out.wav")},
-                              strState);
-        long nBig =
-            PeakKiB({pszCommand, dir.File("big.wav"), "-o", dir.File("out.wav")}, strState);
+        long nSmall =
+            PeakKiB({pszCommand, dir.File("small.wav"), "-o", dir.File("out.wav")}, strState);
+        long nBig = PeakKiB({pszCommand, dir.File("big.wav"), "-o", dir.File("out.wav")}, strState);
         ASSERT_GT(nSmall, 0);
         ASSERT_GT(nBig, 0);
         EXPECT_LT(nBig - nSmall, static_cast<long>(nBytes / 4 / 1024))
