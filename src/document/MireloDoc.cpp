@@ -152,6 +152,21 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
     // A routine stores every frame of its range, so a range read from the file by the routine
     // itself is not read into the block first: the routine's output is its only write.
     const bool bWrittenWhole = bFromFile && RangeIsUnread(dwFirst, dwBytes);
+    if (bWrittenWhole && pChange != nullptr && !m_streamedChange) {
+        // The routine runs as the save writes; whether its source opens is known now, and
+        // told as a routine's failure is.
+        CEffectStream probe;
+        const EEffectResult eOpen = probe.OpenEffectSource(CEffectSource::Descriptor(m_fdLoaded));
+        if (eOpen != EEffectResult::Ok) {
+            GetMessageBox().Show(DescribeEffectFailure(eOpen), CMessageBox::EIcon::Exclamation);
+            return;
+        }
+        CChange change = *pChange;
+        change.dwFirst = dwFirst;
+        change.dwCount = nFrames;
+        KeepStreamedChange(change, dwBytes);
+        return;
+    }
     if (!bWrittenWhole && !ReadForEdit(dwFirst, dwBytes)) {
         return;
     }

@@ -116,8 +116,11 @@ public:
     // For mirelo-cli's effects and reverse, after WorkWithoutUndo: a load of a file that holds
     // nothing but the header and the sound reads only the header. An edit then reads the bytes
     // of its range alone, and a save copies the frames outside it from the loaded file, kept
-    // open for that; an edit of another range reads the rest first. Nothing else may read the
-    // sound of such a document.
+    // open for that; an edit of another range reads the rest first. The first effect or reverse
+    // (of an effect command with its change) is not done in the block at all: the save writes
+    // its range straight from the routine's pieces, or from the file's pieces reversed, reading
+    // the loaded file as it writes; another edit first does it in the block. Nothing else may
+    // read the sound of such a document.
     void ReadOnlyWhatIsEdited() { m_bReadOnlyEdited = true; }
 
     // For the editor: an open of a sound larger than what is read at once shows it while the
@@ -288,6 +291,16 @@ private:
     bool RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const;
     // After an edit wrote every byte of an unread range: the range counts as read.
     void TakeRangeAsRead(std::uint32_t dwFirst, std::uint32_t dwBytes);
+    // An effect or reverse over an unread range (change.dwFirst bytes, change.dwCount frames)
+    // kept for the save to write (MireloDocStreamed.cpp): the range counts as read, the
+    // document is changed.
+    void KeepStreamedChange(const CChange& change, std::uint32_t dwBytes);
+    // The change kept, written at the descriptor's offset nOffset of a save's file: 0, or why
+    // it could not be (an errno, kErrorChangedSinceRead for a loaded file that read short).
+    int WriteStreamedChange(int fd, std::uint64_t nOffset);
+    // Before anything else edits the block: the change kept is done in it; false, after a
+    // message, when the loaded file no longer holds the range.
+    bool ApplyStreamedChange();
     void ReleaseUnreadFile();
     // Once the device records into the block: streams the take to its file, when one can be
     // made (the recording goes on in the block alone otherwise).
@@ -346,6 +359,8 @@ private:
     std::uint32_t m_dwReadBytes = 0;
     std::string m_strUnreadPath;
     CFileIdentity m_unreadIdentity;
+    // The edit of the part read that the block does not hold: the save writes it.
+    std::optional<CChange> m_streamedChange;
     // Without Undo: the file last read, and its identity while it was read (nSize -1: none). A
     // save over that file fails when another process has changed it since.
     std::string m_strReadPath;

@@ -292,8 +292,14 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
         }
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
         const std::uint8_t* p = m_wave.Lock();
+        // The part read comes from the block, or, when the block never held it, from the edit
+        // itself as it runs.
         bOk = bOk && file.CopyFrom(m_fdUnread, m_nUnreadOffset, m_dwReadFirst) &&
-              file.Write(p + m_dwReadFirst, m_dwReadBytes) == m_dwReadBytes &&
+              (m_streamedChange ? file.WriteRegion(m_dwReadBytes,
+                                                   [&](int fd, std::uint64_t nOffset) {
+                                                       return WriteStreamedChange(fd, nOffset);
+                                                   })
+                                : file.Write(p + m_dwReadFirst, m_dwReadBytes) == m_dwReadBytes) &&
               file.CopyFrom(m_fdUnread, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
         m_wave.Unlock();
         if (bOk && !UnreadFileIsAsRead()) {
@@ -451,6 +457,7 @@ void CMireloDoc::ReleaseReadLocks() {
 }
 
 void CMireloDoc::ReleaseUnreadFile() {
+    m_streamedChange.reset();
     if (m_fdUnread >= 0) {
         close(m_fdUnread);
         m_fdUnread = -1;
@@ -460,6 +467,9 @@ void CMireloDoc::ReleaseUnreadFile() {
 }
 
 bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
+    if (!ApplyStreamedChange()) {
+        return false;
+    }
     if (m_fdUnread < 0 ||
         (m_dwReadBytes != 0 && dwFirst == m_dwReadFirst && dwBytes == m_dwReadBytes)) {
         return true;

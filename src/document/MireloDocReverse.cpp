@@ -37,15 +37,22 @@ void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
 void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     std::uint32_t dwFirst = 0;
     std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames) ||
-        !ReadForEdit(dwFirst, nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels()) ||
-        !SnapshotForUndo()) {
+    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
         return;
     }
+    const std::uint32_t dwBytes = nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     CChange change;
     change.eKind = EChange::Reverse;
     change.dwFirst = dwFirst;
     change.dwCount = nFrames;
+    // A range the block does not hold yet is reversed by the save, as it writes.
+    if (RangeIsUnread(dwFirst, dwBytes) && !m_streamedChange) {
+        KeepStreamedChange(change, dwBytes);
+        return;
+    }
+    if (!ReadForEdit(dwFirst, dwBytes) || !SnapshotForUndo()) {
+        return;
+    }
     ApplyChange(change, {});
     EndChange(change);
     SetModifiedFlag(true);

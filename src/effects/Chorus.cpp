@@ -31,10 +31,11 @@ void RunChorus(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossf
 
 } // namespace
 
-EEffectResult ApplyChorus(const CEffectSource& source, std::uint8_t* pDest, const CChorusParams& p,
-                          std::int64_t nRangeStart, std::int64_t nRangeFrames) {
+EEffectResult ApplyChorus(const CEffectSource& source, const CEffectDest& dest,
+                          const CChorusParams& p, std::int64_t nRangeStart,
+                          std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
-        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
         // Frames past the range's end are dropped, so they are not computed.
         [](CEffectStream& stream) {
             return std::min(stream.GetTotalFrames(), stream.GetRangeEnd());

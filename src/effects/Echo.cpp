@@ -99,10 +99,10 @@ void RunEcho(CEffectStream& stream, const CEchoSetup& e, std::int64_t nFrames) {
 
 } // namespace
 
-EEffectResult ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, const CEchoParams& p,
+EEffectResult ApplyEcho(const CEffectSource& source, const CEffectDest& dest, const CEchoParams& p,
                         std::int64_t nRangeStart, std::int64_t nRangeFrames) {
     return RunEffectEntry<false>(
-        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
         [&](CEffectStream& stream) {
             const int nRate = stream.GetRate();
             CEchoSetup e;

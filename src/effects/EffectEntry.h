@@ -15,12 +15,12 @@ namespace mirelo {
 // std::integral_constant<int, nMode>{}) runs the loop. bThreeIsZero as in WithChannelMode. The
 // result is the opening's, Ok once the loop has run.
 template <bool bThreeIsZero, class TPrepare, class TRun>
-EEffectResult RunEffectEntry(const CEffectSource& source, std::uint8_t* pDest, int nChannelMode,
+EEffectResult RunEffectEntry(const CEffectSource& source, const CEffectDest& dest, int nChannelMode,
                              std::int64_t nRangeStart, std::int64_t nRangeFrames,
                              TPrepare&& prepare, TRun&& run) {
     CEffectStream stream;
     EEffectResult eResult =
-        stream.OpenForEffect(source, pDest, nChannelMode, nRangeStart, nRangeFrames);
+        stream.OpenForEffect(source, dest, nChannelMode, nRangeStart, nRangeFrames);
     if (eResult != EEffectResult::Ok) {
         return eResult;
     }

@@ -91,6 +91,15 @@ CEffectStream::~CEffectStream() {
 }
 
 void CEffectStream::Release() {
+    if (m_pFileOut != nullptr) {
+        // What is gathered goes out; nothing more is stored without a new output.
+        FlushOutput();
+        m_pPiece.reset();
+        m_pFileOut = nullptr;
+        m_pStore = nullptr;
+        m_nRangeFirst = m_nRangeEnd = 0;
+        m_nOutFirst = m_nOutNext = m_nStoreEnd = 0;
+    }
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
@@ -149,6 +158,7 @@ EEffectResult CEffectStream::OpenEffectSource(const CEffectSource& source) {
     std::int64_t nSoundEnd = std::min<std::int64_t>(st.st_size, m_nDataOffset + m_nDataBytes);
     m_nFileFrames =
         nSoundEnd > m_nDataOffset ? (nSoundEnd - m_nDataOffset) / (m_nBits / 8 * m_nChannels) : 0;
+    m_nSoundEnd = nSoundEnd;
     m_nWindow = 0;
     m_nWindowEnd = m_nWindowFrames;
     return EEffectResult::Ok;
@@ -172,16 +182,23 @@ EEffectResult CEffectStream::OpenAtFrame(const CEffectStream& other, std::int64_
     m_nDataOffset = other.m_nDataOffset;
     m_nWindowFrames = other.m_nWindowFrames;
     m_nFileFrames = other.m_nFileFrames;
+    m_nSoundEnd = other.m_nSoundEnd;
     m_pDest = other.m_pDest;
+    m_pFileOut = other.m_pFileOut;
     m_nOutBits = other.m_nOutBits;
     m_nOutChannels = other.m_nOutChannels;
     m_nRangeFirst = other.m_nRangeFirst;
     m_nRangeEnd = other.m_nRangeEnd;
+    if (!SetUpOutput()) {
+        Release();
+        return EEffectResult::NoMemory;
+    }
     MoveToFrame(nFrame);
     return EEffectResult::Ok;
 }
 
 void CEffectStream::MoveToFrame(std::int64_t nFrame) {
+    FlushOutput();
     // The reader's window is the one of the last frame produced; frame 0 finds window 0.
     m_nWindow = nFrame <= 0 ? 0 : (nFrame - 1) / m_nWindowFrames;
     m_nWindowEnd = (m_nWindow + 1) * m_nWindowFrames;
@@ -208,6 +225,11 @@ std::int64_t CEffectStream::ReadOn(std::uint8_t* p, std::int64_t nBytes) {
     // end of the file.
     nBytes = std::clamp<std::int64_t>(m_nDataOffset + m_nDataBytes - m_nFilePos, 0, nBytes);
     std::int64_t nRead = PreadFully(m_fd, p, nBytes, m_nFilePos);
+    // Past what the file held at the opening the reads are silence; a file out must not take
+    // silence for the frames that were there.
+    if (m_pFileOut != nullptr && nRead < nBytes && m_nFilePos + nRead < m_nSoundEnd) {
+        m_pFileOut->SourceCutShort();
+    }
     m_nFilePos += nRead;
     return nRead;
 }
@@ -244,11 +266,20 @@ void CEffectStream::Advance(std::int64_t nIndex) {
     }
 }
 
-bool CEffectStream::CopySourceFrames(std::int64_t nFirst, std::int64_t nEnd) const {
+std::uint8_t* CEffectStream::ReadFramesToChange(std::int64_t nFirst, std::int64_t nEnd,
+                                                std::uint8_t* pScratch) const {
     const std::int64_t nFrameBytes = m_nBits / 8 * m_nChannels;
-    std::uint8_t* p = m_pDest + nFirst * nFrameBytes;
+    std::uint8_t* p = m_pFileOut != nullptr ? pScratch : m_pDest + nFirst * nFrameBytes;
     std::int64_t nLeft = (nEnd - nFirst) * nFrameBytes;
-    return PreadFully(m_fd, p, nLeft, m_nDataOffset + nFirst * nFrameBytes) == nLeft;
+    return PreadFully(m_fd, p, nLeft, m_nDataOffset + nFirst * nFrameBytes) == nLeft ? p : nullptr;
+}
+
+void CEffectStream::PutChangedFrames(const std::uint8_t* p, std::int64_t nFirst,
+                                     std::int64_t nEnd) const {
+    if (m_pFileOut != nullptr) {
+        const std::int64_t nFrameBytes = m_nOutBits / 8 * m_nOutChannels;
+        m_pFileOut->Write(p, (nEnd - nFirst) * nFrameBytes, nFirst * nFrameBytes);
+    }
 }
 
 std::int64_t CEffectStream::GetTotalFrames() const {
@@ -269,7 +300,7 @@ CStereoFrame CEffectStream::ReadSourceFrameAt(double dPosition) {
     return frame;
 }
 
-EEffectResult CEffectStream::OpenForEffect(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult CEffectStream::OpenForEffect(const CEffectSource& source, const CEffectDest& dest,
                                            int& nChannelMode, std::int64_t nRangeStart,
                                            std::int64_t nRangeFrames) {
     EEffectResult eResult = OpenEffectSource(source);
@@ -279,13 +310,18 @@ EEffectResult CEffectStream::OpenForEffect(const CEffectSource& source, std::uin
     if (GetChannels() == 1) {
         nChannelMode = 0;
     }
-    BeginEffectOutput(pDest, GetBits(), GetChannels(), nRangeStart, nRangeFrames);
+    if (!BeginEffectOutput(dest, GetBits(), GetChannels(), nRangeStart, nRangeFrames)) {
+        Release();
+        return EEffectResult::NoMemory;
+    }
     return EEffectResult::Ok;
 }
 
-void CEffectStream::BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels,
+bool CEffectStream::BeginEffectOutput(const CEffectDest& dest, int nBits, int nChannels,
                                       std::int64_t nRangeStart, std::int64_t nRangeFrames) {
-    m_pDest = pDest;
+    FlushOutput();
+    m_pDest = dest.pBlock;
+    m_pFileOut = dest.pFileOut;
     m_nOutBits = nBits;
     m_nOutChannels = nChannels;
     m_nOutputCounter = 0;
@@ -293,7 +329,7 @@ void CEffectStream::BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChann
     const __int128 nFrameBytes = nBits / 8 * nChannels;
     m_nRangeFirst = m_nRangeEnd = 0;
     if (nFrameBytes <= 0 || nRangeFrames <= 0) {
-        return;
+        return SetUpOutput();
     }
     auto CeilDiv = [&](__int128 a) {
         return a >= 0 ? (a + nFrameBytes - 1) / nFrameBytes : -((-a) / nFrameBytes);
@@ -301,6 +337,46 @@ void CEffectStream::BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChann
     __int128 nEnd = static_cast<__int128>(nRangeStart) + nRangeFrames * nFrameBytes;
     m_nRangeFirst = static_cast<std::int64_t>(CeilDiv(nRangeStart));
     m_nRangeEnd = static_cast<std::int64_t>(CeilDiv(nEnd));
+    return SetUpOutput();
+}
+
+bool CEffectStream::SetUpOutput() {
+    m_pPiece.reset();
+    if (m_pFileOut != nullptr) {
+        m_pPiece.reset(new (std::nothrow) std::uint8_t[kPieceBytes]);
+        if (!m_pPiece) {
+            return false;
+        }
+        // Nothing gathered yet: the first frame stored starts a piece.
+        m_nOutFirst = m_nOutNext = m_nStoreEnd = m_nRangeFirst;
+        m_pStore = m_pPiece.get();
+        return true;
+    }
+    m_pStore = m_pDest;
+    m_nOutFirst = m_nOutNext = m_nRangeFirst;
+    m_nStoreEnd = m_nRangeEnd;
+    return true;
+}
+
+void CEffectStream::MoveOutputTo(std::int64_t n) {
+    if (m_pFileOut != nullptr) {
+        FlushOutput();
+        const std::int64_t nFrameBytes = m_nOutBits / 8 * m_nOutChannels;
+        m_nOutFirst = n;
+        m_nStoreEnd = std::min(m_nRangeEnd, n + kPieceBytes / nFrameBytes);
+        // Frame n lands at the piece's start.
+        m_pStore = m_pPiece.get() - n * nFrameBytes;
+    }
+    m_nOutNext = n;
+}
+
+void CEffectStream::FlushOutput() {
+    if (m_pFileOut != nullptr && m_nOutNext > m_nOutFirst) {
+        const std::int64_t nFrameBytes = m_nOutBits / 8 * m_nOutChannels;
+        m_pFileOut->Write(m_pPiece.get(), (m_nOutNext - m_nOutFirst) * nFrameBytes,
+                          m_nOutFirst * nFrameBytes);
+    }
+    m_nOutFirst = m_nOutNext;
 }
 
 void CEffectStream::WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight) {

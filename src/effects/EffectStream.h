@@ -6,14 +6,18 @@
 // a frame before the sound or past its end reads silence. The header walk steps over any chunks
 // and their pad bytes up to the end of the file, and the sound ends with the data chunk (or the
 // file, when that ends first): what follows it is never read as sound. Output frames are written in
-// order into the caller's sample block, saturated, converted to the block's format, and stored only
-// when they lie inside the range given to BeginEffectOutput; the others are dropped.
+// order, saturated, converted to the block's format, and stored only when they lie inside the range
+// given to BeginEffectOutput; the others are dropped. They are stored into the caller's sample
+// block, or with a file out (EffectDest.h) into a piece buffer of the stream's own that goes to the
+// file whenever the frames stored stop following on from each other or fill it, and at the close.
+// With a file out, a source that reads shorter than it was at the opening fails the file out.
 //
 // One object serves one effect run: OpenEffectSource; on Ok BeginEffectOutput once; reads and
 // writes; CloseEffectSource (the destructor closes too). The file is opened once, by its name;
 // the parts of an effect that run side by side read that same open file (with pread, on
 // duplicates of its descriptor), so a file put in its place afterwards is never read. The window
-// buffer is the only memory it allocates, whatever the sound's length. The format-typed
+// buffer (and with a file out the piece buffer) is the only memory it allocates, whatever the
+// sound's length. The format-typed
 // Read/ReadAt/Store are the fast path of the effects' inner loops; the untyped operations serve
 // everything else.
 #pragma once
@@ -22,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/EffectDest.h"
 #include "effects/EffectResult.h"
 #include "effects/EffectSource.h"
 #include "effects/SampleFormat.h"
@@ -32,6 +37,8 @@ class CEffectStream {
 public:
     // Two halves of one window each, and slack behind them.
     static constexpr std::size_t kBufferBytes = 819456;
+    // The piece a stream gathers for a file out: a whole number of frames of every format.
+    static constexpr std::int64_t kPieceBytes = std::int64_t{1} << 20;
 
     CEffectStream() = default;
     ~CEffectStream();
@@ -66,20 +73,26 @@ public:
     CStereoFrame ReadSourceFrame(std::int64_t nIndex);
     CStereoFrame ReadSourceFrameAt(double dPosition);
 
-    void BeginEffectOutput(std::uint8_t* pDest, int nBits, int nChannels, std::int64_t nRangeStart,
-                           std::int64_t nRangeFrames);
+    // False only for a file out whose piece buffer cannot be allocated.
+    bool BeginEffectOutput(const CEffectDest& dest, int nBits, int nChannels,
+                           std::int64_t nRangeStart, std::int64_t nRangeFrames);
     // The opening every routine shares: opens the source, gives a mono source channel mode 0
     // and begins output in the source's format into the range. The result of
     // OpenEffectSource; output has begun only on Ok.
-    EEffectResult OpenForEffect(const CEffectSource& source, std::uint8_t* pDest, int& nChannelMode,
-                                std::int64_t nRangeStart, std::int64_t nRangeFrames);
+    EEffectResult OpenForEffect(const CEffectSource& source, const CEffectDest& dest,
+                                int& nChannelMode, std::int64_t nRangeStart,
+                                std::int64_t nRangeFrames);
     void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
 
-    // Copies the source bytes of frames [nFirst, nEnd), which the file must hold, to the same
-    // frames of the destination: for an effect that works on each frame in place. Safe from
-    // several threads at once; false when the file cannot be read.
-    bool CopySourceFrames(std::int64_t nFirst, std::int64_t nEnd) const;
-    std::uint8_t* GetDest() const { return m_pDest; }
+    // For an effect that works on each frame in place: the source bytes of frames [nFirst,
+    // nEnd), which the file must hold, read into the same frames of the block, or with a file
+    // out into pScratch (room for those frames); the address of the first, null when the file
+    // cannot be read. PutChangedFrames then hands them on: with a file out it writes them. Both
+    // are safe from several threads at once.
+    std::uint8_t* ReadFramesToChange(std::int64_t nFirst, std::int64_t nEnd,
+                                     std::uint8_t* pScratch) const;
+    void PutChangedFrames(const std::uint8_t* p, std::int64_t nFirst, std::int64_t nEnd) const;
+    bool HasFileOut() const { return m_pFileOut != nullptr; }
 
     // The output frames that are stored: [GetRangeFirst(), GetRangeEnd()).
     std::int64_t GetRangeFirst() const { return m_nRangeFirst; }
@@ -119,21 +132,44 @@ public:
                 TruncToInt(b.nRight * f + a.nRight * (1.0 - f))};
     }
 
-    // Writes output frame n when it lies in the range.
+    // Writes output frame n when it lies in the range. The frame that follows the last one
+    // stored, within the piece, takes the short way.
     template <class TFormat> void Store(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
-        if (n >= m_nRangeFirst && n < m_nRangeEnd) {
-            TFormat::Encode(m_pDest + n * TFormat::kFrameBytes, Saturate16(nLeft),
+        if (n == m_nOutNext && n < m_nStoreEnd) [[likely]] {
+            TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(nLeft),
                             Saturate16(nRight));
+            m_nOutNext = n + 1;
+        } else if (n >= m_nRangeFirst && n < m_nRangeEnd) {
+            StoreOutOfTurn<TFormat>(n, nLeft, nRight);
         }
     }
 
     // Store for a frame known to lie in the range.
     template <class TFormat>
     void StoreInRange(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
-        TFormat::Encode(m_pDest + n * TFormat::kFrameBytes, Saturate16(nLeft), Saturate16(nRight));
+        if (n == m_nOutNext && n < m_nStoreEnd) [[likely]] {
+            TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(nLeft),
+                            Saturate16(nRight));
+            m_nOutNext = n + 1;
+        } else {
+            StoreOutOfTurn<TFormat>(n, nLeft, nRight);
+        }
     }
 
 private:
+    template <class TFormat>
+    [[gnu::noinline]] void StoreOutOfTurn(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
+        MoveOutputTo(n);
+        TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(nLeft), Saturate16(nRight));
+        m_nOutNext = n + 1;
+    }
+    // Output continues at frame n: with a file out, the piece gathered goes to the file and a
+    // new one starts at n.
+    void MoveOutputTo(std::int64_t n);
+    // With a file out: the frames gathered since the piece began go to the file.
+    void FlushOutput();
+    // The output's state for a new stream on a destination set up before.
+    bool SetUpOutput();
     void Advance(std::int64_t nIndex);
     // Fills the window buffer's half with window w of the source, read from the stream's read
     // position; the first window is read as the opening reads it.
@@ -162,6 +198,16 @@ private:
     std::int64_t m_anHalfRead[2] = {0, 0};
 
     std::uint8_t* m_pDest = nullptr;
+    CEffectFileOut* m_pFileOut = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_pPiece;
+    // Frame n is stored at m_pStore + n * frame bytes while m_nOutNext <= n < m_nStoreEnd: the
+    // block itself, or the piece, which holds [m_nOutFirst, m_nOutNext).
+    std::uint8_t* m_pStore = nullptr;
+    std::int64_t m_nOutFirst = 0;
+    std::int64_t m_nOutNext = 0;
+    std::int64_t m_nStoreEnd = 0;
+    // The file offset where the sound ended at the opening.
+    std::int64_t m_nSoundEnd = 0;
     int m_nOutBits = 0;
     int m_nOutChannels = 0;
     std::int64_t m_nRangeFirst = 0;

@@ -8,12 +8,12 @@ namespace mirelo {
 
 namespace {
 
-template <class TParams, EEffectResult (*pfnRoutine)(const CEffectSource&, std::uint8_t*,
+template <class TParams, EEffectResult (*pfnRoutine)(const CEffectSource&, const CEffectDest&,
                                                      const TParams&, std::int64_t, std::int64_t)>
-EEffectResult ApplyRecord(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyRecord(const CEffectSource& source, const CEffectDest& dest,
                           const CEffectParams& params, std::int64_t nRangeStart,
                           std::int64_t nRangeFrames) {
-    return pfnRoutine(source, pDest, std::get<TParams>(params), nRangeStart, nRangeFrames);
+    return pfnRoutine(source, dest, std::get<TParams>(params), nRangeStart, nRangeFrames);
 }
 
 constexpr CEchoParams kEchoDefaults{.dFirstDelayMs = 100.0,

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "effects/EffectDest.h"
 #include "effects/EffectParams.h"
 #include "effects/EffectResult.h"
 #include "effects/EffectSource.h"
@@ -86,7 +87,7 @@ struct CEffectRow {
     // checks that walk the table: the defaults need not change a sound.
     CEffectParams audible;
     // The routine with a record of this row's kind.
-    EEffectResult (*pfnApply)(const CEffectSource& source, std::uint8_t* pDest,
+    EEffectResult (*pfnApply)(const CEffectSource& source, const CEffectDest& dest,
                               const CEffectParams& params, std::int64_t nRangeStart,
                               std::int64_t nRangeFrames);
     // In the order the usage lists them.

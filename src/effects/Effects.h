@@ -1,6 +1,7 @@
 // The five effect routines. Each reads the sound from a WAV file (the undo snapshot, or the file
 // mirelo-cli loaded, through its open descriptor) and writes
-// its result into the pinned sample block pDest, in the source's format, for the output frames
+// its result to the destination (the pinned sample block, or a file out: EffectDest.h), in the
+// source's format, for the output frames
 // that lie in the range [nRangeStart bytes, + nRangeFrames frames) only. Every routine computes
 // from frame 0 of the sound, whatever the range. The source is opened once; parts of a routine
 // that run side by side read that open file. The result is Ok, or why the stream could not be
@@ -9,28 +10,30 @@
 
 #include <cstdint>
 
+#include "effects/EffectDest.h"
 #include "effects/EffectParams.h"
 #include "effects/EffectResult.h"
 #include "effects/EffectSource.h"
 
 namespace mirelo {
 
-EEffectResult ApplyEcho(const CEffectSource& source, std::uint8_t* pDest, const CEchoParams& params,
-                        std::int64_t nRangeStart, std::int64_t nRangeFrames);
+EEffectResult ApplyEcho(const CEffectSource& source, const CEffectDest& dest,
+                        const CEchoParams& params, std::int64_t nRangeStart,
+                        std::int64_t nRangeFrames);
 
-EEffectResult ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyVibrato(const CEffectSource& source, const CEffectDest& dest,
                            const CVibratoParams& params, std::int64_t nRangeStart,
                            std::int64_t nRangeFrames);
 
-EEffectResult ApplyChorus(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyChorus(const CEffectSource& source, const CEffectDest& dest,
                           const CChorusParams& params, std::int64_t nRangeStart,
                           std::int64_t nRangeFrames);
 
-EEffectResult ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyTremolo(const CEffectSource& source, const CEffectDest& dest,
                            const CTremoloParams& params, std::int64_t nRangeStart,
                            std::int64_t nRangeFrames);
 
-EEffectResult ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyVoiceChanger(const CEffectSource& source, const CEffectDest& dest,
                                 const CVoiceChangerParams& params, std::int64_t nRangeStart,
                                 std::int64_t nRangeFrames);
 

@@ -2,10 +2,13 @@
 // source frame and on the oscillator phase, which is a plain running sum; the phase is run
 // ahead to each part's first frame once, and the parts of the range, the sines included, are
 // then computed side by side. Frames outside the range are not computed. While the file holds
-// every frame of the range, its bytes are read straight into the destination and each frame
-// is changed in place, so the parts need no window buffers and can be as many as the cores.
+// every frame of the range, its bytes are read straight into the destination (with a file out,
+// into a piece of the part's own, written once changed) and each frame is changed in place, so
+// the parts need no window buffers and can be as many as the cores.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "effects/EffectEntry.h"
 #include "effects/EffectMath.h"
@@ -120,18 +123,16 @@ bool TrembleBlock(std::uint8_t* p, const double* pSines, int nCount, const CTrem
     return true;
 }
 
-// Frames [nFirst, nEnd) of the destination, which holds their source bytes, changed in place;
-// returns the phase after them. A block's phases come first, then their near sines all at
-// once, then the frames.
+// The nFrames frames at p, which hold their source bytes, changed in place; returns the phase
+// after them. A block's phases come first, then their near sines all at once, then the frames.
 template <class TFormat, int Mode>
-double TremoloInPlace(std::uint8_t* pDest, const CTremoloSetup& t, double dPhase,
-                      std::int64_t nFirst, std::int64_t nEnd) {
+double TremoloInPlace(std::uint8_t* p, const CTremoloSetup& t, double dPhase,
+                      std::int64_t nFrames) {
     constexpr int kBlock = 256;
     double adPhase[kBlock];
     double adSine[kBlock];
-    std::uint8_t* p = pDest + nFirst * TFormat::kFrameBytes;
-    for (std::int64_t n = nFirst; n < nEnd; n += kBlock) {
-        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, nEnd - n));
+    for (std::int64_t n = 0; n < nFrames; n += kBlock) {
+        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, nFrames - n));
         for (int i = 0; i < nCount; ++i) {
             adPhase[i] = dPhase;
             dPhase = WrapPhase(dPhase + t.dStep);
@@ -171,17 +172,26 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
     if (bInPlace) {
         bool abFailed[kMaxFrameParts] = {};
         RunPartsSideBySide(parts, [&](int i, std::int64_t a, std::int64_t b) {
+            std::unique_ptr<std::uint8_t[]> pScratch;
+            if (stream.HasFileOut()) {
+                pScratch.reset(new (std::nothrow) std::uint8_t[kChunk * TFormat::kFrameBytes]);
+            }
             double dRun = adPhase[i];
             for (std::int64_t c = a; c < b; c += kChunk) {
                 std::int64_t e = std::min(b, c + kChunk);
-                if (!stream.CopySourceFrames(c, e)) {
+                std::uint8_t* p = stream.HasFileOut() && !pScratch
+                                      ? nullptr
+                                      : stream.ReadFramesToChange(c, e, pScratch.get());
+                if (p == nullptr) {
                     abFailed[i] = true;
                     return;
                 }
-                dRun = TremoloInPlace<TFormat, Mode>(stream.GetDest(), t, dRun, c, e);
+                dRun = TremoloInPlace<TFormat, Mode>(p, t, dRun, e - c);
+                stream.PutChangedFrames(p, c, e);
             }
         });
-        // A part whose file read failed is done again through the stream, in order.
+        // A part whose file read failed (or that had no piece) is done again through the stream,
+        // in order.
         for (int i = 0; i < parts.nParts; ++i) {
             if (abFailed[i]) {
                 TremoloFrames<TFormat, Mode>(stream, t, adPhase[i], parts.anBounds[i],
@@ -201,11 +211,11 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
 
 } // namespace
 
-EEffectResult ApplyTremolo(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyTremolo(const CEffectSource& source, const CEffectDest& dest,
                            const CTremoloParams& p, std::int64_t nRangeStart,
                            std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
-        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
         [&](CEffectStream& stream) {
             CTremoloSetup t;
             t.dLevel = p.dLevel;

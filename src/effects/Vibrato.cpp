@@ -154,11 +154,11 @@ void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t
 
 } // namespace
 
-EEffectResult ApplyVibrato(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyVibrato(const CEffectSource& source, const CEffectDest& dest,
                            const CVibratoParams& p, std::int64_t nRangeStart,
                            std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
-        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
         [&](CEffectStream& stream) {
             const int nRate = stream.GetRate();
             CVibratoSetup v;

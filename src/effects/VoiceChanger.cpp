@@ -30,11 +30,11 @@ void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int n
 
 } // namespace
 
-EEffectResult ApplyVoiceChanger(const CEffectSource& source, std::uint8_t* pDest,
+EEffectResult ApplyVoiceChanger(const CEffectSource& source, const CEffectDest& dest,
                                 const CVoiceChangerParams& p, std::int64_t nRangeStart,
                                 std::int64_t nRangeFrames) {
     return RunEffectEntry<true>(
-        source, pDest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
         // Frames past the range's end are dropped, so they are not computed.
         [](CEffectStream& stream) {
             return std::min(stream.GetTotalFrames(), stream.GetRangeEnd());

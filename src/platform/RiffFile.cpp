@@ -361,6 +361,27 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
     return true;
 }
 
+bool CRiffFile::WriteRegion(std::uint64_t nBytes,
+                            const std::function<int(int fd, std::uint64_t nOffset)>& fn) {
+    if (m_pFile == nullptr || m_eMode == EMode::Read) {
+        return false;
+    }
+    off_t nOut = (std::fflush(m_pFile) == 0) ? ftello(m_pFile) : -1;
+    int nError = nOut < 0 ? (errno != 0 ? errno : EIO) : 0;
+    if (nError == 0) {
+        nError = fn(fileno(m_pFile), static_cast<std::uint64_t>(nOut));
+    }
+    if (nError == 0 && !SeekTo(static_cast<std::uint64_t>(nOut) + nBytes)) {
+        nError = errno != 0 ? errno : EIO;
+    }
+    if (nError != 0) {
+        m_bWriteFailed = true;
+        m_nError = (m_nError != 0) ? m_nError : nError;
+        return false;
+    }
+    return true;
+}
+
 int CRiffFile::GetDescriptor() const {
     return m_pFile == nullptr ? -1 : fileno(m_pFile);
 }

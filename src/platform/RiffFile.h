@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/FileIdentity.h"
@@ -93,6 +94,12 @@ public:
     // kernel where it can copy between the two files, else by reads and writes. False, as a
     // failed Write, when fewer bytes were copied.
     bool CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes);
+    // Writing: the next nBytes of the file are written by fn(fd, nOffset), with the descriptor
+    // standing at nOffset: in order with write, or at their offsets from any threads with
+    // pwrite; fn returns 0, or an errno (or one of the errors above) when they could not all be
+    // written. The file then stands behind them. False, as a failed Write, on a failure.
+    bool WriteRegion(std::uint64_t nBytes,
+                     const std::function<int(int fd, std::uint64_t nOffset)>& fn);
 
     // Reading: the size the file had when it was opened, its descriptor (for a CRiffWalk over
     // it, still owned by this object), and a move to an offset for the next Read.

@@ -153,6 +153,32 @@ TEST(WithoutUndo, TheLoadedFileIsReadEvenAfterARenameOverIt) {
     EXPECT_TRUE(ReadFile(fx.dir.File("out.wav")) == expected);
 }
 
+// An effect kept for the save to write, then a reverse of a range inside it: the reverse first
+// has the effect done in the block, so the file saved is the editor's effect with those frames
+// reversed by hand.
+TEST(WithoutUndo, AnEditAfterOneKeptForTheSaveSeesItsResult) {
+    CSound sound = PatternSound(2, 22050, 16, 300000, 8);
+    Bytes expected = EditorResult(Wav(sound), Command("vibrato"), 0, 0);
+    const std::size_t nFirst = 1000;
+    const std::size_t nCount = 5000;
+    for (std::size_t i = 0; i < nCount / 2; ++i) {
+        for (std::size_t b = 0; b < 4; ++b) {
+            std::swap(expected[44 + 4 * (nFirst + i) + b],
+                      expected[44 + 4 * (nFirst + nCount - 1 - i) + b]);
+        }
+    }
+    CScriptedDialogHost host;
+    host.AddRun({A::Ok()});
+    CDocFixture fx(&host);
+    fx.doc.WorkWithoutUndo();
+    fx.doc.ReadOnlyWhatIsEdited();
+    ASSERT_TRUE(fx.OpenBytes(Wav(sound)));
+    fx.doc.DoEffect(EffectRow("vibrato"), 0, 0);
+    fx.doc.DoReverse(4 * nFirst, 4 * nCount);
+    ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("out.wav")));
+    EXPECT_TRUE(ReadFile(fx.dir.File("out.wav")) == expected);
+}
+
 // A file with a chunk behind the sound would read otherwise than the snapshot: its effect
 // reads a snapshot, and the result is the editor's still. A second effect reads the edited
 // sound, not the file.
