@@ -364,7 +364,11 @@ TEST_F(EffectStreamTest, OnlyARegularFileIsOpened) {
     ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
     const std::pair<std::string, EEffectResult> aExpected[] = {
         {strLink, EEffectResult::CannotOpen}, {strFifo, EEffectResult::NotRegularFile}};
-    for (const auto& [strPath, eExpected] : aExpected) {
+    // Named by reference, not bound: a lambda that captures a structured binding stops clang 14,
+    // which scripts/names parses the tests with.
+    for (const auto& expected : aExpected) {
+        const std::string& strPath = expected.first;
+        const EEffectResult eExpected = expected.second;
         int nCode = RunInChild(
             [&] {
                 alarm(10);
