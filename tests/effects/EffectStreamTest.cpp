@@ -40,7 +40,7 @@ TEST_F(EffectStreamTest, OpenReportsTheFormat) {
 }
 
 TEST_F(EffectStreamTest, OpenFailures) {
-    struct Case {
+    struct CCase {
         const char* pszName;
         Bytes bytes;
         EEffectResult eExpected;
@@ -52,7 +52,7 @@ TEST_F(EffectStreamTest, OpenFailures) {
     std::copy_n("AVI ", 4, riffNotWave.begin() + 8);
     Bytes waveNotRiff = PcmWave(1, 8000, 16, Bytes(100));
     std::copy_n("RIFX", 4, waveNotRiff.begin());
-    const Case aCases[] = {
+    const CCase aCases[] = {
         // The snapshot of an empty sound is 44 bytes: shorter than the first request.
         {"empty sound", PcmWave(1, 8000, 16, {}), EEffectResult::ReadFailed},
         {"55 bytes", Bytes(55, 0), EEffectResult::ReadFailed},
@@ -87,7 +87,7 @@ TEST_F(EffectStreamTest, OpenFailures) {
                    Bytes{'d', 'a', 't'}}),
          EEffectResult::ReadFailed},
     };
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         CEffectStream s;
         EXPECT_EQ(s.OpenEffectSource(Write(c.bytes)), c.eExpected) << c.pszName;
     }
@@ -172,19 +172,19 @@ TEST_F(EffectStreamTest, HeaderFoundInALaterRequest) {
 }
 
 TEST_F(EffectStreamTest, DecodesEveryFormatOnTheSixteenBitScale) {
-    struct Case {
+    struct CCase {
         int nChannels, nBits;
         Bytes data;
         CStereoFrame expected;
     };
     // Frame 0 as given, then silence up to the 12 bytes a file needs to pass the first request.
-    const Case aCases[] = {
+    const CCase aCases[] = {
         {2, 16, {0x34, 0x12, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}, {0x1234, -32768}},
         {1, 16, {0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {-1, -1}},
         {2, 8, {0x00, 0xff, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128}, {-32768, 32512}},
         {1, 8, {0x81, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128}, {256, 256}},
     };
-    for (const Case& c : aCases) {
+    for (const CCase& c : aCases) {
         CEffectStream s;
         ASSERT_EQ(s.OpenEffectSource(Write(PcmWave(static_cast<std::uint16_t>(c.nChannels), 8000,
                                                    static_cast<std::uint16_t>(c.nBits), c.data))),
@@ -265,16 +265,16 @@ TEST_F(EffectStreamTest, ReadAtInterpolatesWithTruncation) {
     EXPECT_EQ(s.ReadSourceFrameAt(0.5).nLeft, 150);
 }
 
-struct WriteCase {
+struct CWriteCase {
     int nChannels, nBits;
     std::int64_t nLeft, nRight;
     Bytes expected;
 };
 
-class WriteConversion : public ::testing::TestWithParam<WriteCase> {};
+class WriteConversion : public ::testing::TestWithParam<CWriteCase> {};
 
 TEST_P(WriteConversion, SaturatesAndConverts) {
-    const WriteCase& c = GetParam();
+    const CWriteCase& c = GetParam();
     Bytes block(8, 0xee);
     CEffectStream s;
     s.BeginEffectOutput(block.data(), c.nBits, c.nChannels, 0, 1);
@@ -288,17 +288,16 @@ TEST_P(WriteConversion, SaturatesAndConverts) {
 
 INSTANTIATE_TEST_SUITE_P(
     FormatsAndValues, WriteConversion,
-    ::testing::Values(WriteCase{2, 16, 3, -4, {0x03, 0x00, 0xfc, 0xff}},
-                      WriteCase{2, 16, 40000, -40000, {0xff, 0x7f, 0x00, 0x80}},
-                      WriteCase{1, 16, 3, -4, {0x00, 0x00}}, WriteCase{1, 16, -3, 4, {0x00, 0x00}},
-                      WriteCase{1, 16, -5, -6, {0xfb, 0xff}},
-                      WriteCase{1, 16, 40000, 50000, {0xff, 0x7f}},
-                      WriteCase{1, 16, -40000, -32768, {0x00, 0x80}},
-                      WriteCase{2, 8, -1, 0, {127, 128}}, WriteCase{2, 8, 256, -257, {129, 126}},
-                      WriteCase{2, 8, -40000, 40000, {0, 255}}, WriteCase{1, 8, -1, -1, {127}},
-                      WriteCase{1, 8, 0, -1, {128}}, WriteCase{1, 8, -3, -600, {126}},
-                      WriteCase{1, 8, -40000, -40000, {0}}, WriteCase{1, 8, -40000, -1, {64}},
-                      WriteCase{1, 8, 32767, 40000, {255}}),
+    ::testing::Values(
+        CWriteCase{2, 16, 3, -4, {0x03, 0x00, 0xfc, 0xff}},
+        CWriteCase{2, 16, 40000, -40000, {0xff, 0x7f, 0x00, 0x80}},
+        CWriteCase{1, 16, 3, -4, {0x00, 0x00}}, CWriteCase{1, 16, -3, 4, {0x00, 0x00}},
+        CWriteCase{1, 16, -5, -6, {0xfb, 0xff}}, CWriteCase{1, 16, 40000, 50000, {0xff, 0x7f}},
+        CWriteCase{1, 16, -40000, -32768, {0x00, 0x80}}, CWriteCase{2, 8, -1, 0, {127, 128}},
+        CWriteCase{2, 8, 256, -257, {129, 126}}, CWriteCase{2, 8, -40000, 40000, {0, 255}},
+        CWriteCase{1, 8, -1, -1, {127}}, CWriteCase{1, 8, 0, -1, {128}},
+        CWriteCase{1, 8, -3, -600, {126}}, CWriteCase{1, 8, -40000, -40000, {0}},
+        CWriteCase{1, 8, -40000, -1, {64}}, CWriteCase{1, 8, 32767, 40000, {255}}),
     [](const auto& paramInfo) {
         auto Value = [](std::int64_t n) {
             return (n < 0 ? "m" : "") + std::to_string(n < 0 ? -n : n);
@@ -329,17 +328,17 @@ TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
 }
 
 TEST_F(EffectStreamTest, OnlyTheRangeIsStored) {
-    struct Case {
+    struct CCase {
         std::int64_t nStart, nFrames;
         std::vector<int> stored; // output frames that land in the block
     };
     // 16-bit stereo: 4 bytes a frame. A start inside a frame stores from the next whole one.
-    const Case aCases[] = {{0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                           {8, 3, {2, 3, 4}},
-                           {36, 5, {9, 10, 11}},
-                           {6, 2, {2, 3}},
-                           {12, 0, {}}};
-    for (const Case& c : aCases) {
+    const CCase aCases[] = {{0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                            {8, 3, {2, 3, 4}},
+                            {36, 5, {9, 10, 11}},
+                            {6, 2, {2, 3}},
+                            {12, 0, {}}};
+    for (const CCase& c : aCases) {
         Bytes block(48, 0xee);
         CEffectStream s;
         s.BeginEffectOutput(block.data(), 16, 2, c.nStart, c.nFrames);

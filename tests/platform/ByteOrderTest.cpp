@@ -12,14 +12,14 @@ namespace {
 // The values at the edges of each encoding, where a sign or an offset goes wrong first; the
 // bytes are those a WAV file holds for them.
 TEST(ByteOrder, SamplesDecodeAndEncodeAtTheirEdges) {
-    struct Case16 {
+    struct CCase16 {
         std::uint8_t lo, hi;
         int nValue;
     } cases16[] = {
         {0x00, 0x00, 0},      {0x01, 0x00, 1},      {0xFF, 0xFF, -1},      {0xFF, 0x7F, 32767},
         {0x00, 0x80, -32768}, {0x34, 0x12, 0x1234}, {0xCC, 0xED, -0x1234},
     };
-    for (const Case16& c : cases16) {
+    for (const CCase16& c : cases16) {
         const std::uint8_t bytes[2] = {c.lo, c.hi};
         EXPECT_EQ(DecodeSample16(bytes), c.nValue) << c.nValue;
         EXPECT_EQ(DecodeSample(bytes, 16), c.nValue) << c.nValue;
@@ -28,11 +28,11 @@ TEST(ByteOrder, SamplesDecodeAndEncodeAtTheirEdges) {
         EXPECT_EQ(out[0], c.lo) << c.nValue;
         EXPECT_EQ(out[1], c.hi) << c.nValue;
     }
-    struct Case8 {
+    struct CCase8 {
         std::uint8_t by;
         int nValue;
     } cases8[] = {{0x80, 0}, {0x00, -128}, {0xFF, 127}, {0x7F, -1}, {0x81, 1}};
-    for (const Case8& c : cases8) {
+    for (const CCase8& c : cases8) {
         EXPECT_EQ(DecodeSample8(&c.by), c.nValue) << c.nValue;
         EXPECT_EQ(DecodeSample(&c.by, 8), c.nValue) << c.nValue;
         std::uint8_t out = 0x55;
