@@ -39,7 +39,8 @@ KNOWN = set(RULE["known"]["letters"])
 EXEMPT = set(RULE["exempt"]["names"])
 
 DECLS = (ci.CursorKind.FIELD_DECL, ci.CursorKind.VAR_DECL, ci.CursorKind.PARM_DECL)
-REFS = (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.MEMBER_REF)
+REFS = (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR, ci.CursorKind.MEMBER_REF,
+        ci.CursorKind.VARIABLE_REF)
 SCOPE = re.compile(r"^(m_|g_|s_)?(.*)$")
 WORD = re.compile(r"^([a-z]+)([A-Z0-9].*)?$")
 
@@ -163,8 +164,9 @@ def Walk(job):
                 continue
             new = Expected(target)
             if new:
+                member = cur.kind == ci.CursorKind.MEMBER_REF_EXPR
                 refs.setdefault((loc.file.name, loc.offset), set()).add(
-                    (loc.line, target.spelling, new))
+                    (loc.line, target.spelling, new, member))
     return [], decls, refs
 
 
@@ -195,7 +197,7 @@ def Apply(renames, refs):
     """Renames each file once, from its end; returns the places it could not rename."""
     per_file, failed = {}, []
     for (path, offset), (line, old, new) in renames.items():
-        per_file.setdefault(path, {}).setdefault(offset, set()).add((line, old, new))
+        per_file.setdefault(path, {}).setdefault(offset, set()).add((line, old, new, False))
     for (path, offset), places in refs.items():
         per_file.setdefault(path, {}).setdefault(offset, set()).update(places)
     for path, places in per_file.items():
@@ -203,7 +205,7 @@ def Apply(renames, refs):
             text = fh.read()
         edits = {}
         for offset, wanted in places.items():
-            for line, old, new in wanted:
+            for line, old, new, member in wanted:
                 o, n = old.encode(), new.encode()
                 if text[offset:offset + len(o)] == o and not re.match(
                         rb"\w", text[offset + len(o):offset + len(o) + 1]):
@@ -213,8 +215,10 @@ def Apply(renames, refs):
                 if end is None:
                     failed.append(f"{path}:{line}: '{old}' not found to rename to '{new}'")
                     continue
-                for m in re.finditer(rb"(?<![\w.])" + re.escape(o) + rb"\b|(?<=[.>])" +
-                                     re.escape(o) + rb"\b", text[offset:end]):
+                # Inside a macro's arguments: a member's name after . or ->, any other name
+                # where no . or -> stands before it.
+                after = rb"(?<=[.>])" if member else rb"(?<![\w.>])"
+                for m in re.finditer(after + re.escape(o) + rb"\b", text[offset:end]):
                     edits.setdefault(offset + m.start(), set()).add((len(o), n))
         for offset in sorted(edits, reverse=True):
             choice = edits[offset]
