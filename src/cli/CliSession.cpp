@@ -93,14 +93,14 @@ bool CCliSession::ByteRange(const std::optional<std::string>& frames, std::uint3
     if (!frames) {
         return true;
     }
-    std::uint32_t nStart = 0;
-    std::uint32_t nCount = 0;
-    if (!ParseFrames(*frames, nStart, nCount)) {
+    std::uint32_t dwFirstFrame = 0;
+    std::uint32_t dwFrameCount = 0;
+    if (!ParseFrames(*frames, dwFirstFrame, dwFrameCount)) {
         strWhy = "--frames takes START:COUNT, two whole numbers";
         return false;
     }
     // A count of 0 would stand for the whole sound, the opposite of what was typed.
-    if (nCount == 0) {
+    if (dwFrameCount == 0) {
         strWhy = "--frames " + *frames + " selects no frame: COUNT must be 1 or more";
         return false;
     }
@@ -108,13 +108,13 @@ bool CCliSession::ByteRange(const std::optional<std::string>& frames, std::uint3
     std::uint64_t nFrameBytes =
         static_cast<std::uint64_t>(format.wBitsPerSample / 8) * format.nChannels;
     std::uint64_t nTotal = m_doc.GetWave().GetFrameCount();
-    if (static_cast<std::uint64_t>(nStart) + nCount > nTotal) {
+    if (static_cast<std::uint64_t>(dwFirstFrame) + dwFrameCount > nTotal) {
         strWhy = "--frames " + *frames + " lies outside the sound's " + std::to_string(nTotal) +
                  " frames";
         return false;
     }
-    dwStart = static_cast<std::uint32_t>(nStart * nFrameBytes);
-    dwLength = static_cast<std::uint32_t>(nCount * nFrameBytes);
+    dwStart = static_cast<std::uint32_t>(dwFirstFrame * nFrameBytes);
+    dwLength = static_cast<std::uint32_t>(dwFrameCount * nFrameBytes);
     return true;
 }
 

@@ -313,10 +313,10 @@ int RunPrint(const std::vector<std::string>& args) {
     CMireloView view(session.Doc(), session.Frame());
     view.AttachPrinting(nullptr, &layout);
     if (frames) {
-        std::uint32_t nStart = 0;
-        std::uint32_t nCount = 0;
-        ParseFrames(*frames, nStart, nCount);
-        view.SetPrintedRange(nStart, nCount);
+        std::uint32_t dwFirstFrame = 0;
+        std::uint32_t dwFrameCount = 0;
+        ParseFrames(*frames, dwFirstFrame, dwFrameCount);
+        view.SetPrintedRange(dwFirstFrame, dwFrameCount);
     }
 
     CReplacingFile output;

@@ -30,15 +30,15 @@ inline int Between(int a, int b, double f) {
     return TruncToInt(b * f + a * (1.0 - f));
 }
 
-// The interpolated sample for fractions within [fLo, fHi] of a to b, when they all give the
+// The interpolated sample for fractions within [dLo, dHi] of a to b, when they all give the
 // same one: the exact value a + (b - a) f is linear in f, and the interpolation's rounding
 // stays far below the margin on the 16-bit scale. The values are far inside the 32-bit range,
 // so they are truncated as they are. Inlined, being in the inner loop.
-[[gnu::always_inline]] inline bool SameBetween(int a, int b, double fLo, double fHi, int& nValue) {
+[[gnu::always_inline]] inline bool SameBetween(int a, int b, double dLo, double dHi, int& nValue) {
     constexpr double kMargin = 1e-9;
     const double d = static_cast<double>(b - a);
-    const double v1 = a + d * fLo;
-    const double v2 = a + d * fHi;
+    const double v1 = a + d * dLo;
+    const double v2 = a + d * dHi;
     nValue = static_cast<int>((v1 < v2 ? v1 : v2) - kMargin);
     return nValue == static_cast<int>((v1 < v2 ? v2 : v1) + kMargin);
 }
@@ -57,21 +57,21 @@ template <class TFormat, bool bHeld>
     // A near sine is taken only for a depth below 2^30, and a frame's number lies below 2^33,
     // so the positions are small finite numbers: they truncate without TruncToInt64's guards,
     // to the same values, and hold their fractions exactly.
-    const double p1 = (dSine - kSineBound) * dDepth + static_cast<double>(n);
-    const double p2 = (dSine + kSineBound) * dDepth + static_cast<double>(n);
-    const double pLo = p1 < p2 ? p1 : p2;
-    const double pHi = p1 < p2 ? p2 : p1;
-    const auto k = static_cast<std::int64_t>(pLo);
-    if (static_cast<std::int64_t>(pHi) != k) {
+    const double dPos1 = (dSine - kSineBound) * dDepth + static_cast<double>(n);
+    const double dPos2 = (dSine + kSineBound) * dDepth + static_cast<double>(n);
+    const double dPosLo = dPos1 < dPos2 ? dPos1 : dPos2;
+    const double dPosHi = dPos1 < dPos2 ? dPos2 : dPos1;
+    const auto k = static_cast<std::int64_t>(dPosLo);
+    if (static_cast<std::int64_t>(dPosHi) != k) {
         return stream.ReadAt<TFormat, bHeld>(std::sin(dPhase) * dDepth + static_cast<double>(n));
     }
     CStereoFrame a = bHeld ? stream.ReadHeld<TFormat>(k) : stream.Read<TFormat>(k);
     CStereoFrame b = bHeld ? stream.ReadHeld<TFormat>(k + 1) : stream.Read<TFormat>(k + 1);
-    const double fLo = pLo - static_cast<double>(k);
-    const double fHi = pHi - static_cast<double>(k);
+    const double dLo = dPosLo - static_cast<double>(k);
+    const double dHi = dPosHi - static_cast<double>(k);
     CStereoFrame wet;
-    if (SameBetween(a.nLeft, b.nLeft, fLo, fHi, wet.nLeft) &&
-        SameBetween(a.nRight, b.nRight, fLo, fHi, wet.nRight)) {
+    if (SameBetween(a.nLeft, b.nLeft, dLo, dHi, wet.nLeft) &&
+        SameBetween(a.nRight, b.nRight, dLo, dHi, wet.nRight)) {
         return wet;
     }
     // The exact position lies between the same two frames.

@@ -356,7 +356,7 @@ TEST(History, TheRecoveryStateIsThereWhileTheDocumentIsModified) {
         EXPECT_TRUE(f.doc.WaitForRecovery());
         return fs::exists(fs::path(f.UndoPath()).parent_path() / CSnapshotDir::ManifestName());
     };
-    struct Step {
+    struct CHistoryStep {
         const char* pszName;
         std::function<void()> fn;
         bool bExpected;
@@ -370,7 +370,7 @@ TEST(History, TheRecoveryStateIsThereWhileTheDocumentIsModified) {
         {"another change", [&] { f.doc.DoReverse(0, 8); }, true},
         {"New", [&] { f.doc.OnNewDocument(); }, false},
     };
-    for (const Step& step : steps) {
+    for (const CHistoryStep& step : steps) {
         step.fn();
         EXPECT_EQ(manifest(), step.bExpected) << step.pszName;
     }

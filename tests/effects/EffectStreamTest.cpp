@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         CWriteCase{1, 8, -1, -1, {127}}, CWriteCase{1, 8, 0, -1, {128}},
         CWriteCase{1, 8, -3, -600, {126}}, CWriteCase{1, 8, -40000, -40000, {0}},
         CWriteCase{1, 8, -40000, -1, {64}}, CWriteCase{1, 8, 32767, 40000, {255}}),
-    [](const auto& paramInfo) {
+    [](const ::testing::TestParamInfo<CWriteCase>& paramInfo) {
         auto Value = [](std::int64_t n) {
             return (n < 0 ? "m" : "") + std::to_string(n < 0 ? -n : n);
         };

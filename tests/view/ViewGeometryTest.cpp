@@ -48,7 +48,7 @@ TEST_P(OverviewStep, GivesTheStepAndTheDrawnColumns) {
 INSTANTIATE_TEST_SUITE_P(View, OverviewStep,
                          testing::Values(CStepCase{6400, 10, 640}, CStepCase{6401, 11, 581},
                                          CStepCase{100, 1, 99}),
-                         [](const auto& paramInfo) {
+                         [](const ::testing::TestParamInfo<CStepCase>& paramInfo) {
                              return std::to_string(paramInfo.param.nFrames) + "frames";
                          });
 
