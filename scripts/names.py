@@ -211,6 +211,9 @@ def Apply(renames, refs):
                         rb"\w", text[offset + len(o):offset + len(o) + 1]):
                     edits.setdefault(offset, set()).add((len(o), n))
                     continue
+                line_end = text.find(b"\n", offset)
+                if not re.search(rb"\b" + re.escape(o) + rb"\b", text[offset:line_end]):
+                    continue  # an implicit use (a defaulted comparison): no text to rename
                 end = MacroSpan(text, offset)
                 if end is None:
                     failed.append(f"{path}:{line}: '{old}' not found to rename to '{new}'")
