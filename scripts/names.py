@@ -218,9 +218,9 @@ def Apply(renames, refs):
                 if end is None:
                     failed.append(f"{path}:{line}: '{old}' not found to rename to '{new}'")
                     continue
-                # Inside a macro's arguments: a member's name after . or ->, any other name
-                # where no . or -> stands before it.
-                after = rb"(?<=[.>])" if member else rb"(?<![\w.>])"
+                # Inside a macro's arguments: a member's name after . or -> or alone (this's),
+                # any other name where no . or -> stands before it.
+                after = rb"(?<!\w)" if member else rb"(?<![\w.>])"
                 for m in re.finditer(after + re.escape(o) + rb"\b", text[offset:end]):
                     edits.setdefault(offset + m.start(), set()).add((len(o), n))
         for offset in sorted(edits, reverse=True):
