@@ -85,17 +85,17 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         argv.push_back(strEditor);
         argv.insert(argv.end(), {"edit", strWav, dir.File("out")});
         argv.insert(argv.end(), c.steps.begin(), c.steps.end());
-        std::vector<char*> pArgs, pEnv;
+        std::vector<char*> apArgs, apEnv;
         for (std::string& s : argv) {
-            pArgs.push_back(s.data());
+            apArgs.push_back(s.data());
         }
-        pArgs.push_back(nullptr);
+        apArgs.push_back(nullptr);
         for (std::string& s : env) {
-            pEnv.push_back(s.data());
+            apEnv.push_back(s.data());
         }
-        pEnv.push_back(nullptr);
+        apEnv.push_back(nullptr);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, pArgs[0], nullptr, nullptr, pArgs.data(), pEnv.data()), 0);
+        ASSERT_EQ(posix_spawn(&pid, apArgs[0], nullptr, nullptr, apArgs.data(), apEnv.data()), 0);
         int nStatus = 0;
         if (c.nKillAtRename == 0) {
             // Killed once every change's recovery state is on disk.
