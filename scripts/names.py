@@ -211,16 +211,19 @@ def Apply(renames, refs):
                         rb"\w", text[offset + len(o):offset + len(o) + 1]):
                     edits.setdefault(offset, set()).add((len(o), n))
                     continue
-                line_end = text.find(b"\n", offset)
-                if not re.search(rb"\b" + re.escape(o) + rb"\b", text[offset:line_end]):
-                    continue  # an implicit use (a defaulted comparison): no text to rename
                 end = MacroSpan(text, offset)
                 if end is None:
-                    failed.append(f"{path}:{line}: '{old}' not found to rename to '{new}'")
-                    continue
-                # Inside a macro's arguments: a member's name after . or -> or alone (this's),
-                # any other name where no . or -> stands before it.
-                after = rb"(?<!\w)" if member else rb"(?<![\w.>])"
+                    line_end = text.find(b"\n", offset)
+                    if re.search(rb"\b" + re.escape(o) + rb"\b", text[offset:line_end]):
+                        failed.append(f"{path}:{line}: '{old}' not found to rename to '{new}'")
+                    continue  # else an implicit use (a defaulted comparison): no text
+                # Inside a macro's arguments: a member's name after . or -> (or alone when it
+                # is an m_ member, which no variable shares), any other name where no . or ->
+                # stands before it.
+                if member:
+                    after = rb"(?<!\w)" if old.startswith("m_") else rb"(?<=[.>])"
+                else:
+                    after = rb"(?<![\w.>])"
                 for m in re.finditer(after + re.escape(o) + rb"\b", text[offset:end]):
                     edits.setdefault(offset + m.start(), set()).add((len(o), n))
         for offset in sorted(edits, reverse=True):
