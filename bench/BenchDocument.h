@@ -34,21 +34,21 @@ public:
 class CMemoryDoc : public CMireloDoc {
 public:
     CMemoryDoc(CFrameReports& frame, CMessageBox& box, CSnapshotDir& dir, std::uint32_t dwBytes)
-        : CMireloDoc(frame, box, nullptr, dir), m_samples(dwBytes) {
+        : CMireloDoc(frame, box, nullptr, dir), m_aSamples(dwBytes) {
         for (std::uint32_t i = 0; i < dwBytes / 2; ++i) {
             std::int16_t s = static_cast<std::int16_t>((i * 7919u) % 65536u - 32768);
-            std::memcpy(&m_samples[2 * static_cast<std::size_t>(i)], &s, 2);
+            std::memcpy(&m_aSamples[2 * static_cast<std::size_t>(i)], &s, 2);
         }
     }
     std::uint32_t GetDataSize() const override {
-        return static_cast<std::uint32_t>(m_samples.size());
+        return static_cast<std::uint32_t>(m_aSamples.size());
     }
-    std::uint8_t* LockData() override { return m_samples.data(); }
+    std::uint8_t* LockData() override { return m_aSamples.data(); }
     void UnlockData() override {}
     bool HasData() const override { return true; }
 
 private:
-    std::vector<std::uint8_t> m_samples;
+    std::vector<std::uint8_t> m_aSamples;
 };
 
 } // namespace mirelo::bench

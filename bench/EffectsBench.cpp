@@ -19,7 +19,7 @@ constexpr std::int64_t kFrames = 44100LL * 600;
 
 struct CBenchSound {
     std::string strPath;
-    std::vector<std::uint8_t> block;
+    std::vector<std::uint8_t> aBlock;
 };
 
 // The sound is written once per format and reused by every benchmark.
@@ -28,12 +28,12 @@ const CBenchSound& Sound(int nBits, int nChannels) {
     static CBenchSound aSounds[2];
     CBenchSound& s = aSounds[nBits == 16 ? 0 : 1];
     if (s.strPath.empty()) {
-        std::size_t nBytes = static_cast<std::size_t>(kFrames) * (nBits / 8) * nChannels;
-        s.block = mirelo::test::PatternBytes(nBytes, 7);
+        std::size_t iBytes = static_cast<std::size_t>(kFrames) * (nBits / 8) * nChannels;
+        s.aBlock = mirelo::test::PatternBytes(iBytes, 7);
         s.strPath = dir.File(nBits == 16 ? "stereo16.wav" : "mono8.wav");
         mirelo::test::WriteFile(s.strPath,
                                 mirelo::test::PcmWave(static_cast<std::uint16_t>(nChannels), 44100,
-                                                      static_cast<std::uint16_t>(nBits), s.block));
+                                                      static_cast<std::uint16_t>(nBits), s.aBlock));
     }
     return s;
 }
@@ -42,12 +42,12 @@ template <class TFn> void RunEffectBench(benchmark::State& state, TFn fn) {
     int nBits = static_cast<int>(state.range(0));
     int nChannels = nBits == 16 ? 2 : 1;
     const CBenchSound& sound = Sound(nBits, nChannels);
-    std::vector<std::uint8_t> block = sound.block;
+    std::vector<std::uint8_t> aBlock = sound.aBlock;
     for (auto _ : state) {
-        if (fn(sound.strPath, block.data(), 0, kFrames) != mirelo::EEffectResult::Ok) {
+        if (fn(sound.strPath, aBlock.data(), 0, kFrames) != mirelo::EEffectResult::Ok) {
             state.SkipWithError("effect failed");
         }
-        benchmark::DoNotOptimize(block.data());
+        benchmark::DoNotOptimize(aBlock.data());
         benchmark::ClobberMemory();
     }
     state.counters["frames_per_second"] = benchmark::Counter(

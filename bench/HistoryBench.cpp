@@ -41,19 +41,19 @@ void WriteWave(const std::string& strPath, std::uint32_t dwBytes) {
     le32(dwBytes + 36);
     out.write("WAVEfmt ", 8);
     le32(16);
-    const unsigned char fmt[16] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0, 4, 0, 16, 0};
-    out.write(reinterpret_cast<const char*>(fmt), 16);
+    const unsigned char aFmt[16] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0, 4, 0, 16, 0};
+    out.write(reinterpret_cast<const char*>(aFmt), 16);
     out.write("data", 4);
     le32(dwBytes);
-    std::vector<char> chunk(1 << 20);
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
-        chunk[i] = static_cast<char>((i * 7919u) >> 3);
+    std::vector<char> aChunk(1 << 20);
+    for (std::size_t i = 0; i < aChunk.size(); ++i) {
+        aChunk[i] = static_cast<char>((i * 7919u) >> 3);
     }
-    for (std::uint32_t nDone = 0; nDone < dwBytes;) {
+    for (std::uint32_t dwDone = 0; dwDone < dwBytes;) {
         std::uint32_t n =
-            std::min<std::uint32_t>(static_cast<std::uint32_t>(chunk.size()), dwBytes - nDone);
-        out.write(chunk.data(), n);
-        nDone += n;
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(aChunk.size()), dwBytes - dwDone);
+        out.write(aChunk.data(), n);
+        dwDone += n;
     }
 }
 

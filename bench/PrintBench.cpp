@@ -53,7 +53,7 @@ struct CSetup {
 };
 
 // Prints nPages pages (or none) into a PDF at 600 dpi on A4; its size in bytes.
-std::uintmax_t PrintPdf(CMireloView& view, const std::string& strPath, unsigned nPages,
+std::uintmax_t PrintPdf(CMireloView& view, const std::string& strPath, unsigned uPages,
                         CPrinterGeometry* pGeometry = nullptr) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -66,14 +66,14 @@ std::uintmax_t PrintPdf(CMireloView& view, const std::string& strPath, unsigned 
     if (pGeometry != nullptr) {
         *pGeometry = GeometryOf(printer);
     }
-    for (unsigned nPage = 1; nPage <= nPages; ++nPage) {
-        if (nPage > 1) {
+    for (unsigned uPage = 1; uPage <= uPages; ++uPage) {
+        if (uPage > 1) {
             job.NewSheet();
         }
         CPrintInfo info;
-        info.m_nCurPage = nPage;
+        info.m_uCurPage = uPage;
         view.OnPrint(job.GetDC(), info);
-        job.PageDone(nPage);
+        job.PageDone(uPage);
     }
     job.Finish(EPrintResult::Printed);
     return std::filesystem::file_size(strPath);
@@ -90,8 +90,8 @@ void BM_PdfPage(benchmark::State& state) {
     }
     CPrinterGeometry g;
     PrintPdf(s.view, strPath, 0, &g);
-    const int W = g.page.cx - 472;
-    const int H = g.page.cy - 472;
+    const int W = g.page.nCx - 472;
+    const int H = g.page.nCy - 472;
     state.counters["rows"] = H / 256;
     state.counters["steps"] = W / 2;
     state.counters["page_bytes"] = static_cast<double>(nOne - nBlank);

@@ -119,15 +119,15 @@ BENCHMARK(BM_PressInAPane)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_SummaryBuild(benchmark::State& state) {
     CSetup& s = Setup();
-    std::size_t nBytes = 0;
+    std::size_t iBytes = 0;
     for (auto _ : state) {
         CWaveSummary summary;
         summary.Update(s.doc.LockData(), kBytes, 16, 2);
-        nBytes = summary.GetMemoryBytes();
-        benchmark::DoNotOptimize(nBytes);
+        iBytes = summary.GetMemoryBytes();
+        benchmark::DoNotOptimize(iBytes);
     }
-    state.counters["summary_bytes"] = static_cast<double>(nBytes);
-    state.counters["summary_share_%"] = 100.0 * static_cast<double>(nBytes) / kBytes;
+    state.counters["summary_bytes"] = static_cast<double>(iBytes);
+    state.counters["summary_share_%"] = 100.0 * static_cast<double>(iBytes) / kBytes;
 }
 BENCHMARK(BM_SummaryBuild)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -136,14 +136,14 @@ BENCHMARK(BM_SummaryBuild)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_PlainScanOfEveryFrame(benchmark::State& state) {
     CSetup& s = Setup();
     const std::uint32_t F = kBytes / 4;
-    const std::uint32_t nStep = F % 1920 == 0 ? F / 1920 : F / 1920 + 1;
+    const std::uint32_t dwStep = F % 1920 == 0 ? F / 1920 : F / 1920 + 1;
     const std::uint8_t* pData = s.doc.LockData();
     for (auto _ : state) {
         int nSum = 0;
-        for (std::uint32_t p = 0; p + nStep <= F; p += nStep) {
+        for (std::uint32_t p = 0; p + dwStep <= F; p += dwStep) {
             int aMin[2] = {0, 0};
             int aMax[2] = {0, 0};
-            for (std::uint32_t f = p; f < p + nStep; ++f) {
+            for (std::uint32_t f = p; f < p + dwStep; ++f) {
                 for (int c = 0; c < 2; ++c) {
                     std::int16_t v;
                     std::memcpy(&v, pData + 4 * static_cast<std::size_t>(f) + 2 * c, 2);
@@ -222,7 +222,7 @@ void BM_ZoomStep(benchmark::State& state) {
     CSetup& s = Setup();
     const int nLevel = static_cast<int>(state.range(0));
     ShowZoomLevel(s, nLevel);
-    const int y = s.view.m_rcDetail.top + 10;
+    const int y = s.view.m_rcDetail.nTop + 10;
     int nDelta = -120;
     for (auto _ : state) {
         s.view.OnMouseWheel(MK_CONTROL, nDelta, static_cast<int>(kWidth / 2), y);

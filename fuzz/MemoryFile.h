@@ -12,8 +12,8 @@ namespace mirelo::fuzz {
 
 class CMemoryFile {
 public:
-    CMemoryFile(const std::uint8_t* pData, std::size_t nSize) : m_fd(memfd_create("input", 0)) {
-        if (m_fd >= 0 && write(m_fd, pData, nSize) != static_cast<ssize_t>(nSize)) {
+    CMemoryFile(const std::uint8_t* pData, std::size_t iSize) : m_fd(memfd_create("input", 0)) {
+        if (m_fd >= 0 && write(m_fd, pData, iSize) != static_cast<ssize_t>(iSize)) {
             close(m_fd);
             m_fd = -1;
         }

@@ -17,13 +17,13 @@ namespace {
 // a plain file in memory (tmpfs) with a name of its own, removed after the run.
 class CShmFile {
 public:
-    CShmFile(const std::uint8_t* pData, std::size_t nSize) {
+    CShmFile(const std::uint8_t* pData, std::size_t iSize) {
         int fd = mkstemp(m_szPath);
         if (fd < 0) {
             m_szPath[0] = '\0';
             return;
         }
-        m_bOpen = write(fd, pData, nSize) == static_cast<ssize_t>(nSize);
+        m_bOpen = write(fd, pData, iSize) == static_cast<ssize_t>(iSize);
         close(fd);
     }
     ~CShmFile() {
@@ -44,8 +44,8 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
-    CShmFile file(pData, nSize);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
+    CShmFile file(pData, iSize);
     if (!file.IsOpen()) {
         return 0;
     }

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
-    mirelo::fuzz::CMemoryFile file(pData, nSize);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
+    mirelo::fuzz::CMemoryFile file(pData, iSize);
     if (!file.IsOpen()) {
         return 0;
     }
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (bRead) {
         // A sound that was accepted is whole: every byte of it can be read.
         const std::uint8_t* p = doc.LockData();
-        volatile std::uint8_t sum = 0;
+        volatile std::uint8_t bySum = 0;
         for (std::uint32_t i = 0; i < doc.GetDataSize(); ++i) {
-            sum = static_cast<std::uint8_t>(sum + p[i]);
+            bySum = static_cast<std::uint8_t>(bySum + p[i]);
         }
         doc.UnlockData();
         if (doc.GetWave().GetFrameCount() == 0 && doc.GetDataSize() >= 4) {
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         // The chunks kept, however laid out, are walked within their bytes.
         mirelo::CWaveChunks chunks = doc.GetWave().GetChunks();
         chunks.DeleteFrames(1, 2, 3);
-        volatile std::size_t nPoints = chunks.GetCuePoints().size();
-        (void)nPoints;
+        volatile std::size_t iPoints = chunks.GetCuePoints().size();
+        (void)iPoints;
     }
     return 0;
 }

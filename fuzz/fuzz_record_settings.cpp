@@ -19,9 +19,9 @@ namespace {
 constexpr unsigned __int128 kLimit = 0xffffffffu;
 
 // The size of a recording as plain arithmetic wide enough for any input.
-unsigned __int128 ExactBytes(std::int64_t nSeconds, std::uint32_t nRate, unsigned nChannels,
-                             unsigned nBits) {
-    return static_cast<unsigned __int128>(nSeconds) * nRate * nChannels * nBits / 8;
+unsigned __int128 ExactBytes(std::int64_t llSeconds, std::uint32_t dwRate, unsigned nChannels,
+                             unsigned uBits) {
+    return static_cast<unsigned __int128>(llSeconds) * dwRate * nChannels * uBits / 8;
 }
 
 void Check(bool bHolds) {
@@ -30,8 +30,8 @@ void Check(bool bHolds) {
     }
 }
 
-void FuzzPanel(const std::uint8_t* pData, std::size_t nSize) {
-    if (nSize < 3) {
+void FuzzPanel(const std::uint8_t* pData, std::size_t iSize) {
+    if (iSize < 3) {
         return;
     }
     mirelo::test::CFakeFrameDisplay display;
@@ -40,9 +40,9 @@ void FuzzPanel(const std::uint8_t* pData, std::size_t nSize) {
     display.m_lists[mirelo::IDC_RECORD_CHANNELS] = static_cast<std::int8_t>(pData[1]);
     display.m_lists[mirelo::IDC_RECORD_BITS] = static_cast<std::int8_t>(pData[2]);
     display.m_fields[mirelo::IDC_RECORD_SECONDS] =
-        std::string(reinterpret_cast<const char*>(pData + 3), nSize - 3);
+        std::string(reinterpret_cast<const char*>(pData + 3), iSize - 3);
     const bool bAccepted = frame.GetRecordSettings();
-    const auto& shown = display.m_messageBox.m_shown;
+    const auto& shown = display.m_messageBox.m_aShown;
     if (!bAccepted) {
         // Refused with one message, and nothing changed.
         Check(shown.size() == 1);
@@ -53,34 +53,34 @@ void FuzzPanel(const std::uint8_t* pData, std::size_t nSize) {
     // Accepted: a format of the panel's lists and a length whose recording fits one block.
     Check(shown.empty());
     const int nSeconds = frame.GetRecordSeconds();
-    const std::uint32_t nRate = frame.GetSamplesPerSec();
+    const std::uint32_t dwRate = frame.GetSamplesPerSec();
     const unsigned nChannels = frame.GetChannels();
-    const unsigned nBits = frame.GetBitsPerSample();
+    const unsigned uBits = frame.GetBitsPerSample();
     Check(nSeconds > 0);
-    Check(nRate >= 8000 && nRate <= 44100 && (nChannels == 1 || nChannels == 2) &&
-          (nBits == 8 || nBits == 16));
-    const unsigned __int128 nExact = ExactBytes(nSeconds, nRate, nChannels, nBits);
-    const auto dwBytes = mirelo::RecordBytes(nSeconds, nRate, nChannels, nBits);
+    Check(dwRate >= 8000 && dwRate <= 44100 && (nChannels == 1 || nChannels == 2) &&
+          (uBits == 8 || uBits == 16));
+    const unsigned __int128 nExact = ExactBytes(nSeconds, dwRate, nChannels, uBits);
+    const auto dwBytes = mirelo::RecordBytes(nSeconds, dwRate, nChannels, uBits);
     Check(nExact <= kLimit && dwBytes && *dwBytes == nExact);
 }
 
-void FuzzSize(const std::uint8_t* pData, std::size_t nSize) {
-    if (nSize < 14) {
+void FuzzSize(const std::uint8_t* pData, std::size_t iSize) {
+    if (iSize < 14) {
         return;
     }
-    std::int64_t nSeconds = 0;
-    std::uint32_t nRate = 0;
-    std::memcpy(&nSeconds, pData, sizeof(nSeconds));
-    std::memcpy(&nRate, pData + 8, sizeof(nRate));
+    std::int64_t llSeconds = 0;
+    std::uint32_t dwRate = 0;
+    std::memcpy(&llSeconds, pData, sizeof(llSeconds));
+    std::memcpy(&dwRate, pData + 8, sizeof(dwRate));
     const unsigned nChannels = pData[12];
-    const unsigned nBits = pData[13];
-    const auto dwBytes = mirelo::RecordBytes(nSeconds, nRate, nChannels, nBits);
-    if (nSeconds <= 0) {
+    const unsigned uBits = pData[13];
+    const auto dwBytes = mirelo::RecordBytes(llSeconds, dwRate, nChannels, uBits);
+    if (llSeconds <= 0) {
         Check(!dwBytes);
         return;
     }
-    const unsigned __int128 nExact = ExactBytes(nSeconds, nRate, nChannels, nBits);
-    const bool bFits = nRate != 0 && nChannels != 0 && nBits != 0 && nExact <= kLimit;
+    const unsigned __int128 nExact = ExactBytes(llSeconds, dwRate, nChannels, uBits);
+    const bool bFits = dwRate != 0 && nChannels != 0 && uBits != 0 && nExact <= kLimit;
     Check(bFits == dwBytes.has_value());
     Check(!dwBytes || *dwBytes == nExact);
 }
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
-    FuzzPanel(pData, nSize);
-    FuzzSize(pData, nSize);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
+    FuzzPanel(pData, iSize);
+    FuzzSize(pData, iSize);
     return 0;
 }

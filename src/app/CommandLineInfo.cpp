@@ -4,14 +4,14 @@
 
 namespace mirelo {
 
-EInfoOption FindInfoOption(const std::vector<std::string>& args) {
-    if (args.empty()) {
+EInfoOption FindInfoOption(const std::vector<std::string>& aArgs) {
+    if (aArgs.empty()) {
         return EInfoOption::None;
     }
-    if (args[0] == "--help" || args[0] == "-h") {
+    if (aArgs[0] == "--help" || aArgs[0] == "-h") {
         return EInfoOption::Help;
     }
-    if (args[0] == "--version") {
+    if (aArgs[0] == "--version") {
         return EInfoOption::Version;
     }
     return EInfoOption::None;

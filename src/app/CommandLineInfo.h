@@ -11,7 +11,7 @@ namespace mirelo {
 enum class EInfoOption { None, Help, Version };
 
 // Only the first argument is looked at: "mirelo a.wav --help" opens two paths.
-EInfoOption FindInfoOption(const std::vector<std::string>& args);
+EInfoOption FindInfoOption(const std::vector<std::string>& aArgs);
 
 // The text printed for the option, ending in a line feed.
 std::string GetInfoText(EInfoOption eOption);

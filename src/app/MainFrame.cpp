@@ -70,32 +70,33 @@ bool CMainFrame::GetRecordSettings() {
     }
     std::uint32_t dwRate = Choose(kRecordRates, m_display.GetListSelection(IDC_RECORD_RATE));
     unsigned nChannels = Choose(kRecordChannels, m_display.GetListSelection(IDC_RECORD_CHANNELS));
-    unsigned nBits = Choose(kRecordBits, m_display.GetListSelection(IDC_RECORD_BITS));
+    unsigned uBits = Choose(kRecordBits, m_display.GetListSelection(IDC_RECORD_BITS));
     // A negative length, or one whose recording does not fit one block, cannot be recorded.
-    if (!RecordBytes(nSeconds, dwRate, nChannels, nBits)) {
+    if (!RecordBytes(nSeconds, dwRate, nChannels, uBits)) {
         box.Show(LoadString(IDS_RECORD_TOO_LONG), CMessageBox::EIcon::None);
         return false;
     }
     m_nRecordSeconds = nSeconds;
     m_dwSamplesPerSec = dwRate;
     m_wChannels = static_cast<std::uint16_t>(nChannels);
-    m_wBitsPerSample = static_cast<std::uint16_t>(nBits);
+    m_wBitsPerSample = static_cast<std::uint16_t>(uBits);
     return true;
 }
 
 void CMainFrame::ShowDataSize(std::uint32_t dwBytes) {
     m_display.SetFieldText(IDC_DATA_BYTES, FormatInt(dwBytes));
-    std::uint64_t nBytesPerSec =
+    std::uint64_t ullBytesPerSec =
         static_cast<std::uint64_t>(m_wChannels) * m_wBitsPerSample * m_dwSamplesPerSec / 8;
-    std::uint64_t nMilliseconds =
-        nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec;
-    m_display.SetFieldText(IDC_DATA_MILLISECONDS, FormatInt(static_cast<long long>(nMilliseconds)));
+    std::uint64_t ullMilliseconds =
+        ullBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / ullBytesPerSec;
+    m_display.SetFieldText(IDC_DATA_MILLISECONDS,
+                           FormatInt(static_cast<long long>(ullMilliseconds)));
 }
 
-bool CMainFrame::ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) {
+bool CMainFrame::ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned uBits) {
     m_wChannels = static_cast<std::uint16_t>(nChannels);
     m_display.SetFieldText(IDC_FORMAT_CHANNELS, nChannels == 2 ? "Stereo" : "Mono");
-    m_wBitsPerSample = static_cast<std::uint16_t>(nBits);
+    m_wBitsPerSample = static_cast<std::uint16_t>(uBits);
     m_display.SetFieldText(IDC_FORMAT_BITS, FormatInt(m_wBitsPerSample) + " Bits");
     m_dwSamplesPerSec = nSamplesPerSec;
     m_display.SetFieldText(IDC_FORMAT_RATE, FormatInt(m_dwSamplesPerSec) + " Hz");

@@ -46,7 +46,7 @@ public:
 
     bool GetRecordSettings() override;
     void ShowDataSize(std::uint32_t dwBytes) override;
-    bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) override;
+    bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned uBits) override;
     void ShowTimeAndFrequency(double dMilliseconds, double dHertz) override;
     void ShowStatusText(const std::string& strText) override;
     void ShowSourceFormat(const std::string& strText) override;

@@ -26,13 +26,13 @@ CMireloApp::CMireloApp(CAppShell& shell, CFrameWindow& frameWindow, CViewWindow&
     m_commands.SetGate([this](int nID) { return !m_doc.IsLoading() || IsServedWhileLoading(nID); });
 }
 
-bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCode) {
+bool CMireloApp::InitInstance(const std::vector<std::string>& aArgs, int& nExitCode) {
     nExitCode = 0;
-    if (IsPrintForm(args)) {
-        PrintFromCommandLine(args, nExitCode);
+    if (IsPrintForm(aArgs)) {
+        PrintFromCommandLine(aArgs, nExitCode);
         return false;
     }
-    if (bool bRun = false; ProcessDesktopCommandLine(args, nExitCode, bRun)) {
+    if (bool bRun = false; ProcessDesktopCommandLine(aArgs, nExitCode, bRun)) {
         return bRun;
     }
     m_doc.LoadInBackground();
@@ -43,7 +43,7 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     }
     RegisterCommands();
     UpdateRecentMenu();
-    if (!ProcessCommandLine(args)) {
+    if (!ProcessCommandLine(aArgs)) {
         nExitCode = 1;
         return false;
     }
@@ -55,8 +55,8 @@ bool CMireloApp::InitInstance(const std::vector<std::string>& args, int& nExitCo
     return true;
 }
 
-bool CMireloApp::ProcessCommandLine(const std::vector<std::string>& paths) {
-    if (paths.empty()) {
+bool CMireloApp::ProcessCommandLine(const std::vector<std::string>& aPaths) {
+    if (aPaths.empty()) {
         m_doc.OnNewDocument();
         m_view.OnInitialUpdate();
         UpdateCaption();
@@ -66,7 +66,7 @@ bool CMireloApp::ProcessCommandLine(const std::vector<std::string>& paths) {
     // there is no document to show.
     bool bOpened = false;
     // The document's path and the recent-file list outlive the working folder.
-    for (const std::string& strPath : paths) {
+    for (const std::string& strPath : aPaths) {
         const std::string strWhole = AbsolutePath(strPath);
         bOpened = OpenDocumentFile(strWhole.empty() ? strPath : strWhole) || bOpened;
     }
@@ -118,11 +118,11 @@ void CMireloApp::UpdateCaption() {
 }
 
 void CMireloApp::UpdateRecentMenu() {
-    std::vector<std::string> texts;
+    std::vector<std::string> aTexts;
     for (int i = 0; i < m_recentFiles.GetSize(); ++i) {
-        texts.push_back(m_recentFiles.GetMenuText(i));
+        aTexts.push_back(m_recentFiles.GetMenuText(i));
     }
-    m_shell.SetRecentFiles(texts);
+    m_shell.SetRecentFiles(aTexts);
 }
 
 void CMireloApp::AddToRecentFiles(const std::string& strPath) {
@@ -212,9 +212,9 @@ bool CMireloApp::OnFileSave() {
 }
 
 std::string CMireloApp::AddDefaultExtension(const std::string& strPath) {
-    std::size_t nSlash = strPath.find_last_of('/');
-    std::size_t nDot = strPath.find_last_of('.');
-    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash)) {
+    std::size_t iSlash = strPath.find_last_of('/');
+    std::size_t iDot = strPath.find_last_of('.');
+    if (iDot == std::string::npos || (iSlash != std::string::npos && iDot < iSlash)) {
         return strPath + ".WAV";
     }
     return strPath;
@@ -267,8 +267,8 @@ void CMireloApp::OnAppAbout() {
     dlg.DoModal();
 }
 
-void CMireloApp::OnDropFiles(const std::vector<std::string>& paths) {
-    for (const std::string& strPath : paths) {
+void CMireloApp::OnDropFiles(const std::vector<std::string>& aPaths) {
+    for (const std::string& strPath : aPaths) {
         OpenDocumentFile(strPath);
     }
 }

@@ -40,12 +40,12 @@ public:
 
     // args: the command line after the program's name. True when the main window is up and
     // the event loop is to run; otherwise nExitCode is the program's exit status.
-    bool InitInstance(const std::vector<std::string>& args, int& nExitCode);
+    bool InitInstance(const std::vector<std::string>& aArgs, int& nExitCode);
     // /p PATH and /pt PATH PRINTER DRIVER PORT: open, print without the dialog, end.
-    static bool IsPrintForm(const std::vector<std::string>& args);
+    static bool IsPrintForm(const std::vector<std::string>& aArgs);
     // The paths of a command line: none makes a new document; otherwise each is opened in turn
     // as a dropped file is and the last one opened stays. False when none could be opened.
-    bool ProcessCommandLine(const std::vector<std::string>& paths);
+    bool ProcessCommandLine(const std::vector<std::string>& aPaths);
 
     void OnFileNew();
     void OnFileOpen();
@@ -56,7 +56,7 @@ public:
     void OnOpenRecentFile(int nIndex);
     void OnAppExit();
     void OnAppAbout();
-    void OnDropFiles(const std::vector<std::string>& paths);
+    void OnDropFiles(const std::vector<std::string>& aPaths);
     // Asks to save a modified document; false when the user cancelled (or the save failed).
     bool SaveModified();
     // The main window is being closed by the desktop: true when it may close.
@@ -71,7 +71,7 @@ public:
     // registered.
     void SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry* pRegistry);
     // Files another start of the editor handed over: opened in turn, as dropped files are.
-    void OnOpenRequest(const std::vector<std::string>& paths);
+    void OnOpenRequest(const std::vector<std::string>& aPaths);
     // What editors that no longer run left unsaved: one question each, newest first. Yes
     // restores it (after the save prompt for the document shown), No removes it, Cancel keeps
     // it for the next start.
@@ -88,7 +88,7 @@ public:
 private:
     // /Unregister, /dde, and files handed to the editor already running. True when that
     // settled the start; bRun then says whether the event loop is to run.
-    bool ProcessDesktopCommandLine(const std::vector<std::string>& args, int& nExitCode,
+    bool ProcessDesktopCommandLine(const std::vector<std::string>& aArgs, int& nExitCode,
                                    bool& bRun);
     // Once the window is up: the registration with the desktop, and listening for the files
     // of later starts.
@@ -112,7 +112,7 @@ private:
     bool DoSave(const std::string& strPath);
     // A command-line path made whole from the working folder; empty when that is unknown.
     static std::string AbsolutePath(const std::string& strPath);
-    void PrintFromCommandLine(const std::vector<std::string>& args, int& nExitCode);
+    void PrintFromCommandLine(const std::vector<std::string>& aArgs, int& nExitCode);
 
     CAppShell& m_shell;
     CFrameWindow& m_frameWindow;

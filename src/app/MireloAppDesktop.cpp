@@ -65,23 +65,23 @@ void CMireloApp::SetDesktopServices(CInstanceChannel* pChannel, CDesktopRegistry
     m_pRegistry = pRegistry;
 }
 
-bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args, int& nExitCode,
+bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& aArgs, int& nExitCode,
                                            bool& bRun) {
     bRun = false;
-    if (!args.empty() && IsForm(args[0], "unregister") && args.size() != 1) {
+    if (!aArgs.empty() && IsForm(aArgs[0], "unregister") && aArgs.size() != 1) {
         std::fprintf(stderr, "usage: mirelo /Unregister\n");
         nExitCode = 2;
         return true;
     }
-    if (args.size() == 1 && IsForm(args[0], "unregister")) {
+    if (aArgs.size() == 1 && IsForm(aArgs[0], "unregister")) {
         bool bAll = m_pRegistry == nullptr || m_pRegistry->Unregister();
         m_messageBox.Show(LoadString(bAll ? AFX_IDP_UNREG_DONE : AFX_IDP_UNREG_FAILURE),
                           CMessageBox::EIcon::None);
         nExitCode = bAll ? 0 : 1;
         return true;
     }
-    if (!args.empty() && IsForm(args[0], "dde")) {
-        if (args.size() != 1) {
+    if (!aArgs.empty() && IsForm(aArgs[0], "dde")) {
+        if (aArgs.size() != 1) {
             std::fprintf(stderr, "usage: mirelo /dde\n");
             nExitCode = 2;
             return true;
@@ -93,19 +93,19 @@ bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& args,
         bRun = InitInstance({}, nExitCode);
         return true;
     }
-    if (m_pChannel == nullptr || args.empty()) {
+    if (m_pChannel == nullptr || aArgs.empty()) {
         return false;
     }
-    std::vector<std::string> paths;
-    for (const std::string& strArg : args) {
+    std::vector<std::string> aPaths;
+    for (const std::string& strArg : aArgs) {
         // The running editor may have another working folder.
         std::string strPath = AbsolutePath(strArg);
         if (IsAnyForm(strArg) || strPath.empty()) {
             return false;
         }
-        paths.push_back(strPath);
+        aPaths.push_back(strPath);
     }
-    return SettledByRunning(m_pChannel->SendToRunning(paths), nExitCode);
+    return SettledByRunning(m_pChannel->SendToRunning(aPaths), nExitCode);
 }
 
 void CMireloApp::StartDesktopServices() {
@@ -113,14 +113,15 @@ void CMireloApp::StartDesktopServices() {
         m_pRegistry->RegisterDocumentType();
     }
     if (m_pChannel != nullptr) {
-        m_pChannel->Listen([this](const std::vector<std::string>& paths) { OnOpenRequest(paths); });
+        m_pChannel->Listen(
+            [this](const std::vector<std::string>& aPaths) { OnOpenRequest(aPaths); });
     }
 }
 
-void CMireloApp::OnOpenRequest(const std::vector<std::string>& paths) {
+void CMireloApp::OnOpenRequest(const std::vector<std::string>& aPaths) {
     // A start that handed its files over would have made the offer itself.
     OfferRecovery();
-    OnDropFiles(paths);
+    OnDropFiles(aPaths);
 }
 
 } // namespace mirelo

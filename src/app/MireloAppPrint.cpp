@@ -27,17 +27,17 @@ void CMireloApp::DoPrinterSetup() {
     }
 }
 
-bool CMireloApp::IsPrintForm(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].size() < 2 || (args[0][0] != '/' && args[0][0] != '-')) {
+bool CMireloApp::IsPrintForm(const std::vector<std::string>& aArgs) {
+    if (aArgs.empty() || aArgs[0].size() < 2 || (aArgs[0][0] != '/' && aArgs[0][0] != '-')) {
         return false;
     }
-    const std::string strFlag = Lower(args[0].substr(1));
+    const std::string strFlag = Lower(aArgs[0].substr(1));
     return strFlag == "p" || strFlag == "pt";
 }
 
-void CMireloApp::PrintFromCommandLine(const std::vector<std::string>& args, int& nExitCode) {
-    const bool bNamed = Lower(args[0].substr(1)) == "pt";
-    if (args.size() != (bNamed ? 5u : 2u)) {
+void CMireloApp::PrintFromCommandLine(const std::vector<std::string>& aArgs, int& nExitCode) {
+    const bool bNamed = Lower(aArgs[0].substr(1)) == "pt";
+    if (aArgs.size() != (bNamed ? 5u : 2u)) {
         std::fprintf(stderr,
                      "usage: mirelo /p FILE.wav | mirelo /pt FILE.wav PRINTER DRIVER PORT\n");
         nExitCode = 2;
@@ -50,7 +50,7 @@ void CMireloApp::PrintFromCommandLine(const std::vector<std::string>& args, int&
     }
     RegisterCommands();
     // A file that cannot be opened ends the program as it would without printing.
-    if (!m_doc.OpenDocumentFile(args[1])) {
+    if (!m_doc.OpenDocumentFile(aArgs[1])) {
         nExitCode = 1;
         return;
     }
@@ -60,7 +60,7 @@ void CMireloApp::PrintFromCommandLine(const std::vector<std::string>& args, int&
         nExitCode = 1;
         return;
     }
-    if (bNamed && !m_pPrintShell->SelectPrinter(args[2])) {
+    if (bNamed && !m_pPrintShell->SelectPrinter(aArgs[2])) {
         std::fprintf(stderr, "%s\n", kPrintStartFailed);
         m_messageBox.Show(kPrintStartFailed, CMessageBox::EIcon::Exclamation);
         nExitCode = 1;

@@ -96,21 +96,21 @@ bool CMireloApp::OfferTake(int fdRoot, const std::string& strTake) {
 void CMireloApp::OfferRecovery() {
     // The takes are looked for first: taking the left states locks their folders, and a take
     // in a locked folder counts as one still being recorded.
-    std::vector<COffer> offers;
+    std::vector<COffer> aOffers;
     int fdRoot = m_snapshotDir.OpenStateRoot();
     if (fdRoot >= 0) {
         for (const COrphanTake& take : FindOrphanTakes(fdRoot)) {
-            offers.push_back({take.m_tsModified.tv_sec, nullptr, take.m_strPath});
+            aOffers.push_back({take.m_tsModified.tv_sec, nullptr, take.m_strPath});
         }
     }
-    std::vector<CLeftState> left = m_snapshotDir.TakeLeftStates();
-    for (CLeftState& state : left) {
-        offers.push_back({state.tWritten, &state, {}});
+    std::vector<CLeftState> aLeft = m_snapshotDir.TakeLeftStates();
+    for (CLeftState& state : aLeft) {
+        aOffers.push_back({state.tWritten, &state, {}});
     }
-    std::stable_sort(offers.begin(), offers.end(),
+    std::stable_sort(aOffers.begin(), aOffers.end(),
                      [](const COffer& a, const COffer& b) { return a.tWhen > b.tWhen; });
     bool bGoOn = true;
-    for (COffer& offer : offers) {
+    for (COffer& offer : aOffers) {
         if (offer.pLeft != nullptr) {
             if (bGoOn) {
                 bGoOn = OfferLeftState(*offer.pLeft);
@@ -126,7 +126,7 @@ void CMireloApp::OfferRecovery() {
     }
     // A killed editor's folder whose take was answered holds only that editor's history now,
     // which nothing will ask for: it goes now, not at some later start.
-    if (!offers.empty()) {
+    if (!aOffers.empty()) {
         m_snapshotDir.RemoveStale();
     }
 }

@@ -12,7 +12,7 @@
 
 namespace mirelo {
 
-std::optional<std::uint32_t> RecordBytes(std::int64_t nSeconds, std::uint32_t nSamplesPerSec,
-                                         unsigned nChannels, unsigned nBitsPerSample);
+std::optional<std::uint32_t> RecordBytes(std::int64_t llSeconds, std::uint32_t nSamplesPerSec,
+                                         unsigned nChannels, unsigned uBitsPerSample);
 
 } // namespace mirelo

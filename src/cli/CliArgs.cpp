@@ -7,9 +7,9 @@
 
 namespace mirelo::cli {
 
-CCliArgs::CCliArgs(const std::vector<std::string>& args, const std::set<std::string>& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+CCliArgs::CCliArgs(const std::vector<std::string>& aArgs, const std::set<std::string>& options) {
+    for (std::size_t i = 0; i < aArgs.size(); ++i) {
+        const std::string& a = aArgs[i];
         if (a == "--convert") {
             AllowConversion();
             continue;
@@ -19,7 +19,7 @@ CCliArgs::CCliArgs(const std::vector<std::string>& args, const std::set<std::str
                 m_strError = "unknown option " + a;
                 return;
             }
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= aArgs.size()) {
                 m_strError = a + " needs a value";
                 return;
             }
@@ -27,9 +27,9 @@ CCliArgs::CCliArgs(const std::vector<std::string>& args, const std::set<std::str
                 m_strError = a + " given twice";
                 return;
             }
-            m_options[a] = args[++i];
+            m_options[a] = aArgs[++i];
         } else {
-            m_positional.push_back(a);
+            m_aPositional.push_back(a);
         }
     }
 }
@@ -51,10 +51,10 @@ bool ParseUnsigned(const std::string& s, std::uint32_t& n) {
 
 } // namespace
 
-bool ParseFrames(const std::string& strText, std::uint32_t& nStart, std::uint32_t& nCount) {
-    std::size_t nColon = strText.find(':');
-    return nColon != std::string::npos && ParseUnsigned(strText.substr(0, nColon), nStart) &&
-           ParseUnsigned(strText.substr(nColon + 1), nCount);
+bool ParseFrames(const std::string& strText, std::uint32_t& dwStart, std::uint32_t& dwCount) {
+    std::size_t iColon = strText.find(':');
+    return iColon != std::string::npos && ParseUnsigned(strText.substr(0, iColon), dwStart) &&
+           ParseUnsigned(strText.substr(iColon + 1), dwCount);
 }
 
 } // namespace mirelo::cli

@@ -15,20 +15,20 @@ namespace mirelo::cli {
 class CCliArgs {
 public:
     // strError is set when the arguments cannot be parsed.
-    CCliArgs(const std::vector<std::string>& args, const std::set<std::string>& options);
+    CCliArgs(const std::vector<std::string>& aArgs, const std::set<std::string>& options);
 
     bool IsValid() const { return m_strError.empty(); }
     const std::string& GetError() const { return m_strError; }
-    const std::vector<std::string>& GetPositional() const { return m_positional; }
+    const std::vector<std::string>& GetPositional() const { return m_aPositional; }
     std::optional<std::string> GetOption(const std::string& strName) const;
 
 private:
-    std::vector<std::string> m_positional;
+    std::vector<std::string> m_aPositional;
     std::map<std::string, std::string> m_options;
     std::string m_strError;
 };
 
 // "START:COUNT" as two unsigned frame numbers.
-bool ParseFrames(const std::string& strText, std::uint32_t& nStart, std::uint32_t& nCount);
+bool ParseFrames(const std::string& strText, std::uint32_t& dwStart, std::uint32_t& dwCount);
 
 } // namespace mirelo::cli

@@ -16,7 +16,7 @@ constexpr int kExitUsage = 2;
 struct CCliCommand {
     const char* pszName;
     const char* pszUsage; // one or more lines, without the program's name
-    int (*pfnRun)(const std::vector<std::string>& args);
+    int (*pfnRun)(const std::vector<std::string>& aArgs);
 };
 
 // Prints "usage: mirelo-cli <usage>" for the command on stderr and returns kExitUsage.

@@ -105,16 +105,16 @@ bool CCliSession::ByteRange(const std::optional<std::string>& frames, std::uint3
         return false;
     }
     const PCMWAVEFORMAT& format = m_doc.GetWave().GetFormat();
-    std::uint64_t nFrameBytes =
+    std::uint64_t ullFrameBytes =
         static_cast<std::uint64_t>(format.wBitsPerSample / 8) * format.nChannels;
-    std::uint64_t nTotal = m_doc.GetWave().GetFrameCount();
-    if (static_cast<std::uint64_t>(dwFirstFrame) + dwFrameCount > nTotal) {
-        strWhy = "--frames " + *frames + " lies outside the sound's " + std::to_string(nTotal) +
+    std::uint64_t ullTotal = m_doc.GetWave().GetFrameCount();
+    if (static_cast<std::uint64_t>(dwFirstFrame) + dwFrameCount > ullTotal) {
+        strWhy = "--frames " + *frames + " lies outside the sound's " + std::to_string(ullTotal) +
                  " frames";
         return false;
     }
-    dwStart = static_cast<std::uint32_t>(dwFirstFrame * nFrameBytes);
-    dwLength = static_cast<std::uint32_t>(dwFrameCount * nFrameBytes);
+    dwStart = static_cast<std::uint32_t>(dwFirstFrame * ullFrameBytes);
+    dwLength = static_cast<std::uint32_t>(dwFrameCount * ullFrameBytes);
     return true;
 }
 

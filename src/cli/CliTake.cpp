@@ -22,9 +22,9 @@ mode_t NewFileMode() {
     if (std::FILE* pStatus = std::fopen("/proc/self/status", "re")) {
         char szLine[128];
         while (std::fgets(szLine, sizeof szLine, pStatus) != nullptr) {
-            unsigned nValue = 0;
-            if (std::sscanf(szLine, "Umask: %o", &nValue) == 1) {
-                nMask = static_cast<mode_t>(nValue);
+            unsigned uValue = 0;
+            if (std::sscanf(szLine, "Umask: %o", &uValue) == 1) {
+                nMask = static_cast<mode_t>(uValue);
                 break;
             }
         }

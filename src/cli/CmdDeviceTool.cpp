@@ -13,22 +13,22 @@ namespace mirelo::cli {
 
 namespace {
 
-int HandOver(const char* pszCommand, const std::vector<std::string>& args) {
-    std::vector<std::string> toolArgs{pszCommand};
-    toolArgs.insert(toolArgs.end(), args.begin(), args.end());
-    return RunProgramBeside("mirelo-cli-device", toolArgs, pszCommand, "device program");
+int HandOver(const char* pszCommand, const std::vector<std::string>& aArgs) {
+    std::vector<std::string> aToolArgs{pszCommand};
+    aToolArgs.insert(aToolArgs.end(), aArgs.begin(), aArgs.end());
+    return RunProgramBeside("mirelo-cli-device", aToolArgs, pszCommand, "device program");
 }
 
-int RunDevices(const std::vector<std::string>& args) {
-    return HandOver("devices", args);
+int RunDevices(const std::vector<std::string>& aArgs) {
+    return HandOver("devices", aArgs);
 }
 
-int RunPlay(const std::vector<std::string>& args) {
-    return HandOver("play", args);
+int RunPlay(const std::vector<std::string>& aArgs) {
+    return HandOver("play", aArgs);
 }
 
-int RunRecord(const std::vector<std::string>& args) {
-    return HandOver("record", args);
+int RunRecord(const std::vector<std::string>& aArgs) {
+    return HandOver("record", aArgs);
 }
 
 } // namespace

@@ -13,8 +13,8 @@ namespace mirelo::cli {
 
 namespace {
 
-int RunDevices(const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {});
+int RunDevices(const std::vector<std::string>& aArgs) {
+    CCliArgs parsed(aArgs, {});
     if (!parsed.IsValid() || !parsed.GetPositional().empty()) {
         return UsageError(g_cmdDevices,
                           parsed.IsValid() ? "devices takes no argument" : parsed.GetError());

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kReverse = "reverse";
 constexpr const char* kDelete = "delete";
 
-int RunReverse(const std::vector<std::string>& args) {
+int RunReverse(const std::vector<std::string>& aArgs) {
     return RunFileCommand({.command = EditCommands()[0],
                            .bReadOnlyWhatIsEdited = true,
                            .run = [](CCliSession& session, std::uint32_t dwStart,
@@ -25,11 +25,11 @@ int RunReverse(const std::vector<std::string>& args) {
                                session.Doc().DoReverse(dwStart, dwLength);
                                return std::nullopt;
                            }},
-                          args);
+                          aArgs);
 }
 
 // A delete moves every frame behind the range, so it reads the whole sound.
-int RunDelete(const std::vector<std::string>& args) {
+int RunDelete(const std::vector<std::string>& aArgs) {
     return RunFileCommand({.command = EditCommands()[1],
                            .check = [](const CCliArgs& parsed) -> std::optional<std::string> {
                                if (!parsed.GetOption("--frames")) {
@@ -42,18 +42,18 @@ int RunDelete(const std::vector<std::string>& args) {
                                session.Doc().DeleteRange(dwStart, dwLength);
                                return std::nullopt;
                            }},
-                          args);
+                          aArgs);
 }
 
 } // namespace
 
 std::string EditUsage(const char* pszName, const std::string& strArguments) {
-    std::size_t nWidth = std::max(std::strlen(kReverse), std::strlen(kDelete));
+    std::size_t iWidth = std::max(std::strlen(kReverse), std::strlen(kDelete));
     for (const CEffectRow& effect : g_aEffects) {
-        nWidth = std::max(nWidth, std::strlen(effect.pszCommand));
+        iWidth = std::max(iWidth, std::strlen(effect.pszCommand));
     }
     std::string strUsage = pszName;
-    strUsage.resize(std::max(nWidth, strUsage.size()), ' ');
+    strUsage.resize(std::max(iWidth, strUsage.size()), ' ');
     return strUsage + " " + strArguments;
 }
 

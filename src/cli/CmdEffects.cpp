@@ -23,17 +23,17 @@ namespace {
 // The usage line of an effect's command: its arguments, then its options.
 std::string EffectUsage(const CEffectRow& effect) {
     std::string strArguments = "IN -o OUT [--frames START:COUNT]";
-    for (const CEffectOption& option : effect.options) {
+    for (const CEffectOption& option : effect.aOptions) {
         strArguments += std::string(" [") + option.pszName + " " + option.pszValue + "]";
     }
     return EditUsage(effect.pszCommand, strArguments);
 }
 
-int RunEffect(int nEffect, const std::vector<std::string>& args) {
+int RunEffect(int nEffect, const std::vector<std::string>& aArgs) {
     const CEffectRow& effect = g_aEffects[nEffect];
     const CCliCommand& command = EffectCommands()[nEffect];
     std::set<std::string> names;
-    for (const CEffectOption& option : effect.options) {
+    for (const CEffectOption& option : effect.aOptions) {
         names.insert(option.pszName);
     }
     CCliDialogHost host;
@@ -42,7 +42,7 @@ int RunEffect(int nEffect, const std::vector<std::string>& args) {
                            .bReadOnlyWhatIsEdited = true,
                            .pDialogHost = &host,
                            .check = [&](const CCliArgs& parsed) -> std::optional<std::string> {
-                               for (const CEffectOption& option : effect.options) {
+                               for (const CEffectOption& option : effect.aOptions) {
                                    if (auto text = parsed.GetOption(option.pszName)) {
                                        host.Type(option.nField, *text);
                                    }
@@ -58,18 +58,18 @@ int RunEffect(int nEffect, const std::vector<std::string>& args) {
                                // Only a typed text can be refused: the dialog's defaults pass its
                                // own checks.
                                std::string strOption;
-                               for (const CEffectOption& option : effect.options) {
+                               for (const CEffectOption& option : effect.aOptions) {
                                    if (option.nField == host.GetRefusedField()) {
                                        strOption = option.pszName;
                                    }
                                }
                                return UsageError(command, strOption + ": " + host.GetRefusal());
                            }},
-                          args);
+                          aArgs);
 }
 
-template <int nEffect> int RunRow(const std::vector<std::string>& args) {
-    return RunEffect(nEffect, args);
+template <int nEffect> int RunRow(const std::vector<std::string>& aArgs) {
+    return RunEffect(nEffect, aArgs);
 }
 
 template <int... anEffect>

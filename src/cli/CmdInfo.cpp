@@ -30,10 +30,10 @@ std::string Printable(std::string str) {
     return str;
 }
 
-std::string FourCC(std::uint32_t id) {
+std::string FourCC(std::uint32_t dwId) {
     std::string str;
     for (int i = 0; i < 4; ++i) {
-        char c = static_cast<char>((id >> (8 * i)) & 0xffu);
+        char c = static_cast<char>((dwId >> (8 * i)) & 0xffu);
         str += (c >= 0x20 && c < 0x7f) ? c : '?';
     }
     return str;
@@ -61,21 +61,21 @@ const char* EncodingName(ESoundEncoding eEncoding) {
 // A file the editor's own reader does not take, as the sound-file library describes it: its
 // own format, and the size of the sound an open would hold.
 int PrintOtherFormat(CCliSession& session, const CSoundFileInfo& info) {
-    unsigned nBits = info.GetOutputBits();
-    std::uint64_t nBytes = info.nFrames * (nBits / 8u) * info.nChannels;
-    session.Frame().ShowFormat(info.nSamplesPerSec, info.nChannels, nBits);
+    unsigned uBits = info.GetOutputBits();
+    std::uint64_t ullBytes = info.ullFrames * (uBits / 8u) * info.nChannels;
+    session.Frame().ShowFormat(info.nSamplesPerSec, info.nChannels, uBits);
     session.Frame().ShowDataSize(static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(nBytes, std::numeric_limits<std::uint32_t>::max())));
+        std::min<std::uint64_t>(ullBytes, std::numeric_limits<std::uint32_t>::max())));
     std::printf("channels: %u\n", info.nChannels);
-    if (info.nBits != 0) {
-        std::printf("bits: %u\n", info.nBits);
+    if (info.uBits != 0) {
+        std::printf("bits: %u\n", info.uBits);
     }
     if (const char* pszEncoding = EncodingName(info.eEncoding)) {
         std::printf("encoding: %s\n", pszEncoding);
     }
     std::printf("rate: %u\nframes: %llu\nbytes: %llu\nmilliseconds: %s\n", info.nSamplesPerSec,
-                static_cast<unsigned long long>(info.nFrames),
-                static_cast<unsigned long long>(nBytes),
+                static_cast<unsigned long long>(info.ullFrames),
+                static_cast<unsigned long long>(ullBytes),
                 session.Display().GetFieldText(IDC_DATA_MILLISECONDS).c_str());
     if (info.NeedsConversion()) {
         std::printf("convert: needed\n");
@@ -83,8 +83,8 @@ int PrintOtherFormat(CCliSession& session, const CSoundFileInfo& info) {
     return kExitOk;
 }
 
-int RunInfo(const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {});
+int RunInfo(const std::vector<std::string>& aArgs) {
+    CCliArgs parsed(aArgs, {});
     if (!parsed.IsValid() || parsed.GetPositional().size() != 1) {
         return UsageError(g_cmdInfo, parsed.IsValid() ? "info takes one FILE" : parsed.GetError());
     }
@@ -123,8 +123,8 @@ int RunInfo(const std::vector<std::string>& args) {
                 unsigned{format.nChannels}, unsigned{format.wBitsPerSample},
                 session.Frame().GetSamplesPerSec(), dwFrames, dwBytes,
                 session.Display().GetFieldText(IDC_DATA_MILLISECONDS).c_str());
-    chunks.ForEach([](std::uint32_t ckid, std::uint32_t cksize) {
-        std::printf("chunk: %s %u\n", FourCC(ckid).c_str(), cksize);
+    chunks.ForEach([](std::uint32_t dwCkid, std::uint32_t dwCksize) {
+        std::printf("chunk: %s %u\n", FourCC(dwCkid).c_str(), dwCksize);
     });
     for (const CWaveChunks::CCuePoint& point : chunks.GetCuePoints()) {
         std::printf("cue: %u %u%s%s\n", point.dwName, point.dwFrame,

@@ -28,14 +28,16 @@ int Play(CCliSession& session, std::optional<int> nDevice, std::uint32_t dwStart
         return kExitFailed;
     }
     std::uint32_t dwBytes = dwLength == 0 ? doc.GetDataSize() : dwLength;
-    std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
+    std::uint32_t dwBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
     auto timeout = std::chrono::milliseconds(
-        5000 + (nBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / nBytesPerSec));
+        5000 +
+        (dwBytesPerSec == 0 ? 0 : static_cast<std::uint64_t>(dwBytes) * 1000 / dwBytesPerSec));
     EDeviceWait eWait = devices.WaitUntilDone(EWaveKind::Output, timeout);
     if (eWait == EDeviceWait::Cut) {
         const WAVEHDR& hdr = doc.GetWave().GetWaveHdr();
-        auto Seconds = [nBytesPerSec](std::uint32_t dw) {
-            return FormatFixed(nBytesPerSec == 0 ? 0.0 : static_cast<double>(dw) / nBytesPerSec, 2);
+        auto Seconds = [dwBytesPerSec](std::uint32_t dw) {
+            return FormatFixed(dwBytesPerSec == 0 ? 0.0 : static_cast<double>(dw) / dwBytesPerSec,
+                               2);
         };
         std::fprintf(stderr, "mirelo-cli play: the output device stopped after %s of %s seconds\n",
                      Seconds(hdr.dwBytesRecorded).c_str(), Seconds(hdr.dwBufferLength).c_str());
@@ -48,7 +50,7 @@ int Play(CCliSession& session, std::optional<int> nDevice, std::uint32_t dwStart
     return kExitOk;
 }
 
-int RunPlay(const std::vector<std::string>& args) {
+int RunPlay(const std::vector<std::string>& aArgs) {
     std::optional<int> nDevice;
     return RunFileCommand(
         {.command = g_cmdPlay,
@@ -58,7 +60,7 @@ int RunPlay(const std::vector<std::string>& args) {
          .check = [&](const CCliArgs& parsed) { return ReadDeviceOption(parsed, nDevice); },
          .run = [&](CCliSession& session, std::uint32_t dwStart,
                     std::uint32_t dwLength) { return Play(session, nDevice, dwStart, dwLength); }},
-        args);
+        aArgs);
 }
 
 } // namespace

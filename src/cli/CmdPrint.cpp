@@ -12,8 +12,8 @@ namespace mirelo::cli {
 
 namespace {
 
-int RunPrint(const std::vector<std::string>& args) {
-    return RunProgramBeside("mirelo-cli-print", args, "print", "printing program");
+int RunPrint(const std::vector<std::string>& aArgs) {
+    return RunProgramBeside("mirelo-cli-print", aArgs, "print", "printing program");
 }
 
 } // namespace

@@ -139,12 +139,12 @@ std::string KeepRecording(CCliSession& session, CCliTake& take, CTakeStream* pTa
 std::optional<int> SetRecordPanel(const CCliArgs& parsed, CCliSession& session) {
     CCliFrameDisplay& display = session.Display();
     display.SetFieldText(IDC_RECORD_SECONDS, *parsed.GetOption("--seconds"));
-    const CListOption lists[] = {
+    const CListOption aLists[] = {
         {"--rate", IDC_RECORD_RATE, 22050},
         {"--channels", IDC_RECORD_CHANNELS, 1},
         {"--bits", IDC_RECORD_BITS, 16},
     };
-    for (const CListOption& list : lists) {
+    for (const CListOption& list : aLists) {
         int nValue = list.nDefault;
         auto text = parsed.GetOption(list.pszName);
         if (text && !ParseNumber(*text, nValue)) {
@@ -206,9 +206,9 @@ std::variant<CRecorded, int> Record(CCliSession& session, CCliDevices& devices, 
     CRecorded recorded;
     recorded.nSeconds = nSeconds;
     recorded.bCut = eWait == EDeviceWait::Late || doc.GetWave().InputStoppedByItself();
-    const std::uint32_t nBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
+    const std::uint32_t dwBytesPerSec = doc.GetWave().GetFormat().nAvgBytesPerSec;
     recorded.strSeconds = FormatFixed(
-        nBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / nBytesPerSec, 2);
+        dwBytesPerSec == 0 ? 0.0 : static_cast<double>(doc.GetDataSize()) / dwBytesPerSec, 2);
     recorded.pTake = doc.ReleaseTake();
     recorded.bStreamed = recorded.pTake && recorded.pTake->Wait();
     if (recorded.bCut && doc.GetDataSize() == 0) {
@@ -253,8 +253,8 @@ int SaveRecording(CCliSession& session, CCliTake& take, CRecorded& recorded,
     return recorded.bCut || strSaved != strOut ? kExitFailed : kExitOk;
 }
 
-int RunRecord(const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {"--seconds", "--rate", "--channels", "--bits", "--device"});
+int RunRecord(const std::vector<std::string>& aArgs) {
+    CCliArgs parsed(aArgs, {"--seconds", "--rate", "--channels", "--bits", "--device"});
     if (!parsed.IsValid() || parsed.GetPositional().size() != 1 || !parsed.GetOption("--seconds")) {
         return UsageError(g_cmdRecord, parsed.IsValid() ? "record needs OUT and --seconds N"
                                                         : parsed.GetError());

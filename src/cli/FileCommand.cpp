@@ -2,13 +2,13 @@
 
 namespace mirelo::cli {
 
-int RunFileCommand(const CFileCommand& file, const std::vector<std::string>& args) {
+int RunFileCommand(const CFileCommand& file, const std::vector<std::string>& aArgs) {
     std::set<std::string> names = file.options;
     names.insert("--frames");
     if (file.bWritesOut) {
         names.insert("-o");
     }
-    CCliArgs parsed(args, names);
+    CCliArgs parsed(aArgs, names);
     if (!parsed.IsValid()) {
         return UsageError(file.command, parsed.GetError());
     }

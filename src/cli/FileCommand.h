@@ -42,6 +42,6 @@ struct CFileCommand {
         run = {};
 };
 
-int RunFileCommand(const CFileCommand& file, const std::vector<std::string>& args);
+int RunFileCommand(const CFileCommand& file, const std::vector<std::string>& aArgs);
 
 } // namespace mirelo::cli

@@ -23,12 +23,12 @@ std::string OwnDirectory() {
 
 } // namespace
 
-int RunProgramBeside(const std::string& strProgram, const std::vector<std::string>& args,
+int RunProgramBeside(const std::string& strProgram, const std::vector<std::string>& aArgs,
                      const std::string& strCommand, const std::string& strWhat) {
     const std::string strTool = OwnDirectory() + "/" + MIRELO_HELPERS_FROM_BIN + "/" + strProgram;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(strTool.c_str()));
-    for (const std::string& a : args) {
+    for (const std::string& a : aArgs) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);

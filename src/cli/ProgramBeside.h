@@ -13,7 +13,7 @@ namespace mirelo::cli {
 // arguments. Returns only when it cannot be started, after saying so on stderr as
 // "mirelo-cli <strCommand>: the <strWhat> <path> cannot be started"; the result is the
 // failure exit status.
-int RunProgramBeside(const std::string& strProgram, const std::vector<std::string>& args,
+int RunProgramBeside(const std::string& strProgram, const std::vector<std::string>& aArgs,
                      const std::string& strCommand, const std::string& strWhat);
 
 } // namespace mirelo::cli

@@ -19,16 +19,16 @@ namespace {
 
 // The commands in the order the usage lists them.
 std::vector<const CCliCommand*> Commands() {
-    std::vector<const CCliCommand*> commands = {&g_cmdInfo};
+    std::vector<const CCliCommand*> aCommands = {&g_cmdInfo};
     for (const CCliCommand& edit : EditCommands()) {
-        commands.push_back(&edit);
+        aCommands.push_back(&edit);
     }
     for (const CCliCommand& effect : EffectCommands()) {
-        commands.push_back(&effect);
+        aCommands.push_back(&effect);
     }
-    commands.insert(commands.end(),
-                    {&g_cmdDevicesTool, &g_cmdPlayTool, &g_cmdRecordTool, &g_cmdPrint});
-    return commands;
+    aCommands.insert(aCommands.end(),
+                     {&g_cmdDevicesTool, &g_cmdPlayTool, &g_cmdRecordTool, &g_cmdPrint});
+    return aCommands;
 }
 
 void PrintUsage(std::FILE* pOut) {

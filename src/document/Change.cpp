@@ -32,32 +32,32 @@ const char* KindName(EChange eKind) {
     return "opaque";
 }
 
-std::string ToHex(const void* p, std::size_t nBytes) {
+std::string ToHex(const void* p, std::size_t iBytes) {
     static const char kDigits[] = "0123456789abcdef";
     std::string s;
     const auto* pb = static_cast<const std::uint8_t*>(p);
-    for (std::size_t i = 0; i < nBytes; ++i) {
+    for (std::size_t i = 0; i < iBytes; ++i) {
         s += kDigits[pb[i] >> 4];
         s += kDigits[pb[i] & 15];
     }
     return s;
 }
 
-bool FromHex(const std::string& s, void* p, std::size_t nBytes) {
-    if (s.size() != 2 * nBytes) {
+bool FromHex(const std::string& s, void* p, std::size_t iBytes) {
+    if (s.size() != 2 * iBytes) {
         return false;
     }
     auto* pb = static_cast<std::uint8_t*>(p);
-    for (std::size_t i = 0; i < nBytes; ++i) {
-        unsigned nValue = 0;
+    for (std::size_t i = 0; i < iBytes; ++i) {
+        unsigned uValue = 0;
         for (char c : {s[2 * i], s[2 * i + 1]}) {
             const char* pDigit = std::strchr("0123456789abcdef", c);
             if (c == '\0' || pDigit == nullptr) {
                 return false;
             }
-            nValue = nValue * 16 + static_cast<unsigned>(pDigit - "0123456789abcdef");
+            uValue = uValue * 16 + static_cast<unsigned>(pDigit - "0123456789abcdef");
         }
-        pb[i] = static_cast<std::uint8_t>(nValue);
+        pb[i] = static_cast<std::uint8_t>(uValue);
     }
     return true;
 }
@@ -77,14 +77,15 @@ std::string CChange::ToText() const {
 bool CChange::FromText(const std::string& strText, CChange& change) {
     std::istringstream in(strText);
     std::string strKind;
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    if (!(in >> strKind >> nFirst >> nCount) || nFirst > UINT32_MAX || nCount > UINT32_MAX) {
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    if (!(in >> strKind >> ullFirst >> ullCount) || ullFirst > UINT32_MAX ||
+        ullCount > UINT32_MAX) {
         return false;
     }
     CChange result;
-    result.dwFirst = static_cast<std::uint32_t>(nFirst);
-    result.dwCount = static_cast<std::uint32_t>(nCount);
+    result.dwFirst = static_cast<std::uint32_t>(ullFirst);
+    result.dwCount = static_cast<std::uint32_t>(ullCount);
     for (EChange e : {EChange::Delete, EChange::Reverse, EChange::Effect, EChange::Recording,
                       EChange::Paste, EChange::Opaque}) {
         if (strKind == KindName(e)) {
@@ -96,9 +97,9 @@ bool CChange::FromText(const std::string& strText, CChange& change) {
     }
     if (result.eKind == EChange::Effect) {
         std::string strCommand;
-        std::size_t nIndex = 0;
+        std::size_t iIndex = 0;
         std::string strHex;
-        if (!(in >> strCommand >> nIndex >> strHex)) {
+        if (!(in >> strCommand >> iIndex >> strHex)) {
             return false;
         }
         for (int i = 0; i < kEffectCount; ++i) {
@@ -107,8 +108,8 @@ bool CChange::FromText(const std::string& strText, CChange& change) {
             }
         }
         if (result.nEffect < 0 || !FromHex(strHex, &result.params, sizeof result.params) ||
-            result.params.index() != nIndex ||
-            nIndex != g_aEffects[result.nEffect].defaults.index()) {
+            result.params.index() != iIndex ||
+            iIndex != g_aEffects[result.nEffect].defaults.index()) {
             return false;
         }
     }

@@ -26,19 +26,19 @@ CMireloDoc::~CMireloDoc() {
     ReleaseUnreadFile();
 }
 
-bool CMireloDoc::ReadsAsLoaded(int nFd, std::int64_t nDataOffset, const PCMWAVEFORMAT& format,
+bool CMireloDoc::ReadsAsLoaded(int nFd, std::int64_t llDataOffset, const PCMWAVEFORMAT& format,
                                std::uint32_t dwSize) {
     // The stream must find the very bytes the load read, in the same format.
     CEffectStream probe;
     return probe.OpenEffectSource(CEffectSource::Descriptor(nFd)) == EEffectResult::Ok &&
-           probe.GetDataOffset() == nDataOffset && probe.GetDataBytes() == dwSize &&
+           probe.GetDataOffset() == llDataOffset && probe.GetDataBytes() == dwSize &&
            probe.GetRate() == static_cast<int>(format.nSamplesPerSec) &&
            probe.GetChannels() == format.nChannels && probe.GetBits() == format.wBitsPerSample;
 }
 
-void CMireloDoc::KeepLoadedFile(int nFd, std::int64_t nDataOffset) {
+void CMireloDoc::KeepLoadedFile(int nFd, std::int64_t llDataOffset) {
     ReleaseLoadedFile();
-    if (ReadsAsLoaded(nFd, nDataOffset, m_wave.GetFormat(), m_wave.GetDataSize())) {
+    if (ReadsAsLoaded(nFd, llDataOffset, m_wave.GetFormat(), m_wave.GetDataSize())) {
         m_fdLoaded = nFd;
         return;
     }
@@ -72,7 +72,7 @@ bool CMireloDoc::OnNewDocument() {
     WaitForSound();
     StopDevices();
     m_wave.GetChunks().Clear();
-    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+    m_nSaved = static_cast<std::ptrdiff_t>(m_iCurrent);
     m_fileIdentity = {};
     bool bOk = CDocument::OnNewDocument();
     TitleChanged();
@@ -99,9 +99,9 @@ bool CMireloDoc::HasData() const {
 
 void CMireloDoc::GetUndoPath(std::string& strPath) {
     // The state Undo returns to; before any, the file the next snapshot goes to.
-    std::string strName = m_nCurrent > 0 ? m_states[m_nCurrent - 1].strFile : std::string();
+    std::string strName = m_iCurrent > 0 ? m_aStates[m_iCurrent - 1].strFile : std::string();
     strPath = m_snapshotDir.GetSnapshotPath(
-        strName.empty() ? "state-" + std::to_string(m_nNextState) + ".wav" : strName);
+        strName.empty() ? "state-" + std::to_string(m_ullNextState) + ".wav" : strName);
 }
 
 void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
@@ -123,17 +123,17 @@ void CMireloDoc::DeleteRange(std::uint32_t dwStart, std::uint32_t dwLength) {
 }
 
 bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
-                             std::uint32_t& nFrames) const {
-    unsigned nBytesPerSample = m_wave.GetBitsPerSample() / 8;
+                             std::uint32_t& dwFrames) const {
+    unsigned uBytesPerSample = m_wave.GetBitsPerSample() / 8;
     unsigned nChannels = m_wave.GetChannels();
-    if (nBytesPerSample == 0 || nChannels == 0) {
+    if (uBytesPerSample == 0 || nChannels == 0) {
         return false;
     }
     if (dwLength != 0) {
-        nFrames = dwLength / nBytesPerSample / nChannels;
+        dwFrames = dwLength / uBytesPerSample / nChannels;
         dwFirst = dwStart;
     } else {
-        nFrames = m_wave.GetFrameCount();
+        dwFrames = m_wave.GetFrameCount();
         dwFirst = 0;
     }
     return true;
@@ -142,11 +142,11 @@ bool CMireloDoc::DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std:
 void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const CEffectCall& call,
                            const CChange* pChange) {
     std::uint32_t dwFirst = 0;
-    std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
+    std::uint32_t dwFrames = 0;
+    if (!DeriveRange(dwStart, dwLength, dwFirst, dwFrames)) {
         return;
     }
-    const std::uint32_t dwBytes = nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const std::uint32_t dwBytes = dwFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     // Without Undo the sound as loaded is read from the loaded file: no snapshot is written.
     const bool bFromFile = m_fdLoaded >= 0 && !IsModified();
     // A routine stores every frame of its range, so a range read from the file by the routine
@@ -163,7 +163,7 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
         }
         CChange change = *pChange;
         change.dwFirst = dwFirst;
-        change.dwCount = nFrames;
+        change.dwCount = dwFrames;
         KeepStreamedChange(change, dwBytes);
         return;
     }
@@ -174,11 +174,11 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
         return;
     }
     // The routine reads the sound before the edit from the current state's file.
-    const std::string strPath = m_snapshotDir.GetSnapshotPath(m_states[m_nCurrent].strFile);
+    const std::string strPath = m_snapshotDir.GetSnapshotPath(m_aStates[m_iCurrent].strFile);
     std::uint8_t* pBlock = m_wave.Lock();
     EEffectResult eResult =
         call(bFromFile ? CEffectSource::Descriptor(m_fdLoaded) : CEffectSource(strPath), pBlock,
-             dwFirst, nFrames);
+             dwFirst, dwFrames);
     m_wave.Unlock();
     if (eResult != EEffectResult::Ok) {
         GetMessageBox().Show(DescribeEffectFailure(eResult), CMessageBox::EIcon::Exclamation);
@@ -191,7 +191,7 @@ void CMireloDoc::RunEffect(std::uint32_t dwStart, std::uint32_t dwLength, const 
     if (pChange != nullptr) {
         change = *pChange;
         change.dwFirst = dwFirst;
-        change.dwCount = nFrames;
+        change.dwCount = dwFrames;
     }
     EndChange(change);
     SetModifiedFlag(true);

@@ -66,7 +66,7 @@ public:
     // length in frames; Ok on success, else why it failed.
     using CEffectCall =
         std::function<EEffectResult(const CEffectSource& source, std::uint8_t* pBlock,
-                                    std::int64_t nRangeStart, std::int64_t nRangeFrames)>;
+                                    std::int64_t llRangeStart, std::int64_t llRangeFrames)>;
 
     CMireloDoc(CFrameReports& frame, CMessageBox& messageBox, CDialogHost* pDialogHost,
                CSnapshotDir& snapshotDir);
@@ -101,10 +101,10 @@ public:
     // it is confirmed, the effect on the byte range (the whole sound for a length of 0).
     void DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::uint32_t dwLength);
     virtual void DoReverse(std::uint32_t dwStart, std::uint32_t dwLength);
-    virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
-    virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames);
-    virtual void Reverse8Stereo(std::uint8_t* pFirst, std::uint32_t nFrames);
-    virtual void Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames);
+    virtual void Reverse8Mono(std::uint8_t* pFirst, std::uint32_t dwFrames);
+    virtual void Reverse16Mono(std::uint8_t* pFirst, std::uint32_t dwFrames);
+    virtual void Reverse8Stereo(std::uint8_t* pFirst, std::uint32_t dwFrames);
+    virtual void Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t dwFrames);
     virtual int GetFileType(const std::string& strPath);
     virtual bool WriteWave(const std::string& strPath);
     virtual bool ReadWave(const std::string& strPath);
@@ -166,11 +166,11 @@ public:
     // (the message names both) or a result too large for a WAV file is refused with a message
     // and changes nothing; so is a paste while a device holds the sound. False when refused.
     bool CopyAsWave(std::uint32_t dwStart, std::uint32_t dwLength,
-                    std::vector<std::uint8_t>& bytes);
-    bool PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t dwStart,
+                    std::vector<std::uint8_t>& aBytes);
+    bool PasteWave(const std::vector<std::uint8_t>& aBytes, std::uint32_t dwStart,
                    std::uint32_t dwLength);
     // The message of a clipboard that refused a sound or offers none, by its string id.
-    void ShowClipboardFailure(unsigned nStringID);
+    void ShowClipboardFailure(unsigned uStringID);
 
     // The Undo and Redo commands and their update handlers.
     void OnEditUndo();
@@ -262,14 +262,14 @@ private:
     // not run.
     bool ApplyChange(const CChange& change, const std::string& strSource);
     // The reverse of the format's frames in place.
-    void ReverseFrames(std::uint8_t* p, std::uint32_t nFrames);
+    void ReverseFrames(std::uint8_t* p, std::uint32_t dwFrames);
     // Reads a state of the history into the sound.
-    bool ReadState(std::size_t nIndex);
+    bool ReadState(std::size_t iIndex);
     // The history holds the current sound alone (after an open, or one refused).
     void ResetHistory(bool bSaved);
     // The sound was replaced by a file's: the current state is that file, unmodified.
     void ReplaceCurrentState();
-    void DropStates(std::size_t nFrom, std::size_t nTo);
+    void DropStates(std::size_t iFrom, std::size_t iTo);
     void EnforceBudget();
     std::uint64_t GetBudget();
     std::string NewStateName();
@@ -278,8 +278,8 @@ private:
     void SetUntitledPath();
     // After a load without Undo: keeps the file's descriptor when the effects read it as they
     // would read the snapshot of the sound.
-    void KeepLoadedFile(int nFd, std::int64_t nDataOffset);
-    static bool ReadsAsLoaded(int nFd, std::int64_t nDataOffset, const PCMWAVEFORMAT& format,
+    void KeepLoadedFile(int nFd, std::int64_t llDataOffset);
+    static bool ReadsAsLoaded(int nFd, std::int64_t llDataOffset, const PCMWAVEFORMAT& format,
                               std::uint32_t dwSize);
     void ReleaseLoadedFile();
     // Before an edit of [dwFirst, dwFirst + dwBytes): reads what of it is not read yet; false,
@@ -297,7 +297,7 @@ private:
     void KeepStreamedChange(const CChange& change, std::uint32_t dwBytes);
     // The change kept, written at the descriptor's offset nOffset of a save's file: 0, or why
     // it could not be (an errno, kErrorChangedSinceRead for a loaded file that read short).
-    int WriteStreamedChange(int fd, std::uint64_t nOffset);
+    int WriteStreamedChange(int fd, std::uint64_t ullOffset);
     // Before anything else edits the block: the change kept is done in it; false, after a
     // message, when the loaded file no longer holds the range.
     bool ApplyStreamedChange();
@@ -324,7 +324,8 @@ private:
     void ForgetSource();
     // The rest of the sound is read in the background into incoming's block, which becomes
     // the sound; the sound before is kept until the load is settled.
-    void BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOffset, std::uint32_t dwRead);
+    void BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t ullDataOffset,
+                   std::uint32_t dwRead);
     void EndLoad(bool bComplete);
     // Stops a load under way and forgets what it would bring back.
     void DropLoad();
@@ -332,17 +333,17 @@ private:
     // Start byte and frame count of an edit's range: the whole sound for a length of 0.
     // False for a format whose frames cannot be counted.
     bool DeriveRange(std::uint32_t dwStart, std::uint32_t dwLength, std::uint32_t& dwFirst,
-                     std::uint32_t& nFrames) const;
+                     std::uint32_t& dwFrames) const;
 
     CFrameReports& m_frame;
     CDialogHost* m_pDialogHost;
     CSnapshotDir& m_snapshotDir;
     CProfile* m_pProfile = nullptr;
-    std::deque<CHistoryState> m_states{CHistoryState{}};
-    std::size_t m_nCurrent = 0;
+    std::deque<CHistoryState> m_aStates{CHistoryState{}};
+    std::size_t m_iCurrent = 0;
     // The state that is the file at the path; -1 when none is.
     std::ptrdiff_t m_nSaved = 0;
-    std::uint64_t m_nNextState = 1;
+    std::uint64_t m_ullNextState = 1;
     CFileIdentity m_fileIdentity;
     std::unique_ptr<CRecoveryWriter> m_pRecovery;
     std::function<void()> m_onTitleChange;
@@ -354,7 +355,7 @@ private:
     // While only a part of the sound is read: the loaded file, where its sound starts, and the
     // part read (none at first).
     int m_fdUnread = -1;
-    std::uint64_t m_nUnreadOffset = 0;
+    std::uint64_t m_ullUnreadOffset = 0;
     std::uint32_t m_dwReadFirst = 0;
     std::uint32_t m_dwReadBytes = 0;
     std::string m_strUnreadPath;
@@ -385,7 +386,7 @@ private:
         bool bModified = false;
         std::uint32_t dwRate = 0;
         unsigned nChannels = 0;
-        unsigned nBits = 0;
+        unsigned uBits = 0;
         // A converted source keeps saving only through Save As when the read fails.
         std::string strSourceFormat;
         std::string strSourcePath;

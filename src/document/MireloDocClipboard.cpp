@@ -51,14 +51,14 @@ unsigned MessageFor(EWaveRead eResult) {
 
 // The bytes as an anonymous file of their own, so that they are read exactly as a file on disk
 // is; -1 when the system cannot give one.
-int FileOfBytes(const std::vector<std::uint8_t>& bytes) {
+int FileOfBytes(const std::vector<std::uint8_t>& aBytes) {
     int fd = memfd_create("mirelo-clipboard", MFD_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
-    std::size_t nDone = 0;
-    while (nDone < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + nDone, bytes.size() - nDone);
+    std::size_t iDone = 0;
+    while (iDone < aBytes.size()) {
+        ssize_t n = write(fd, aBytes.data() + iDone, aBytes.size() - iDone);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -68,19 +68,19 @@ int FileOfBytes(const std::vector<std::uint8_t>& bytes) {
             errno = nError;
             return -1;
         }
-        nDone += static_cast<std::size_t>(n);
+        iDone += static_cast<std::size_t>(n);
     }
     return fd;
 }
 
 } // namespace
 
-void CMireloDoc::ShowClipboardFailure(unsigned nStringID) {
-    GetMessageBox().Show(LoadString(nStringID), CMessageBox::EIcon::Exclamation);
+void CMireloDoc::ShowClipboardFailure(unsigned uStringID) {
+    GetMessageBox().Show(LoadString(uStringID), CMessageBox::EIcon::Exclamation);
 }
 
 bool CMireloDoc::CopyAsWave(std::uint32_t dwStart, std::uint32_t dwLength,
-                            std::vector<std::uint8_t>& bytes) {
+                            std::vector<std::uint8_t>& aBytes) {
     const std::uint32_t dwSize = m_wave.GetDataSize();
     if (dwStart > dwSize || dwLength > dwSize - dwStart || dwLength == 0) {
         return false;
@@ -95,11 +95,11 @@ bool CMireloDoc::CopyAsWave(std::uint32_t dwStart, std::uint32_t dwLength,
     PCMWAVEFORMAT format = m_wave.GetFormat();
     format.nBlockAlign = static_cast<std::uint16_t>(format.nChannels * (format.wBitsPerSample / 8));
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    const std::size_t nPad = dwLength & 1u;
-    bytes.assign(kHeaderBytes + dwLength + nPad, 0);
-    std::uint8_t* p = bytes.data();
+    const std::size_t iPad = dwLength & 1u;
+    aBytes.assign(kHeaderBytes + dwLength + iPad, 0);
+    std::uint8_t* p = aBytes.data();
     PutId(p, "RIFF");
-    WriteLe32(p + 4, static_cast<std::uint32_t>(36u + dwLength + nPad));
+    WriteLe32(p + 4, static_cast<std::uint32_t>(36u + dwLength + iPad));
     PutId(p + 8, "WAVE");
     PutId(p + 12, "fmt ");
     WriteLe32(p + 16, 16);
@@ -112,7 +112,7 @@ bool CMireloDoc::CopyAsWave(std::uint32_t dwStart, std::uint32_t dwLength,
     return true;
 }
 
-bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t dwStart,
+bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& aBytes, std::uint32_t dwStart,
                            std::uint32_t dwLength) {
     const std::uint32_t dwSize = m_wave.GetDataSize();
     if (dwStart > dwSize || dwLength > dwSize - dwStart || !HasData()) {
@@ -124,7 +124,7 @@ bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t
     }
     CWaveBuffer clip;
     EWaveRead eRead = EWaveRead::CannotOpen;
-    if (int fd = FileOfBytes(bytes); fd >= 0) {
+    if (int fd = FileOfBytes(aBytes); fd >= 0) {
         eRead = ReadSoundInto("/proc/self/fd/" + std::to_string(fd), clip);
         close(fd);
     } else if (errno == ENOMEM || errno == ENOSPC) {
@@ -143,15 +143,15 @@ bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t
                              CMessageBox::EIcon::Exclamation);
         return false;
     }
-    const unsigned nFrameBytes = (mine.wBitsPerSample / 8u) * mine.nChannels;
+    const unsigned uFrameBytes = (mine.wBitsPerSample / 8u) * mine.nChannels;
     // A file's data may end in part of a frame; only whole frames go into the sound.
-    const std::uint32_t dwInserted = clip.GetDataSize() / nFrameBytes * nFrameBytes;
-    const std::uint64_t nNewSize = std::uint64_t{dwSize} - dwLength + dwInserted;
+    const std::uint32_t dwInserted = clip.GetDataSize() / uFrameBytes * uFrameBytes;
+    const std::uint64_t ullNewSize = std::uint64_t{dwSize} - dwLength + dwInserted;
     if (dwInserted == 0) {
         GetMessageBox().Show(LoadString(IDS_CLIP_EMPTY), CMessageBox::EIcon::Exclamation);
         return false;
     }
-    if (!FitsWaveFile(nNewSize, m_wave.GetChunks().GetByteCount())) {
+    if (!FitsWaveFile(ullNewSize, m_wave.GetChunks().GetByteCount())) {
         GetMessageBox().Show(LoadString(IDS_CLIP_PASTE_TOO_LARGE) + "\n" +
                                  LoadString(IDS_SAVE_REASON_TOO_LARGE),
                              CMessageBox::EIcon::Exclamation);
@@ -160,7 +160,7 @@ bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t
     if (!ReadForEdit(0, dwSize) || !SnapshotForUndo()) {
         return false;
     }
-    const auto dwNewSize = static_cast<std::uint32_t>(nNewSize);
+    const auto dwNewSize = static_cast<std::uint32_t>(ullNewSize);
     CWaveBuffer result;
     if (result.Allocate(dwNewSize) == nullptr || !result.IsValid()) {
         GetMessageBox().Show(LoadString(IDS_CLIP_NO_MEMORY), CMessageBox::EIcon::Exclamation);
@@ -180,11 +180,11 @@ bool CMireloDoc::PasteWave(const std::vector<std::uint8_t>& bytes, std::uint32_t
     // What names a frame of the file follows the sound, as for a delete and then an insert.
     CWaveChunks& chunks = result.GetChunks();
     chunks = std::move(m_wave.GetChunks());
-    const std::uint32_t nFirst = dwStart / nFrameBytes;
-    const std::uint32_t nOldFrames = dwSize / nFrameBytes;
-    const std::uint32_t nReplaced = dwLength / nFrameBytes;
-    chunks.DeleteFrames(nFirst, nReplaced, nOldFrames - nReplaced);
-    chunks.InsertFrames(nFirst, dwInserted / nFrameBytes, dwNewSize / nFrameBytes);
+    const std::uint32_t dwFirst = dwStart / uFrameBytes;
+    const std::uint32_t dwOldFrames = dwSize / uFrameBytes;
+    const std::uint32_t dwReplaced = dwLength / uFrameBytes;
+    chunks.DeleteFrames(dwFirst, dwReplaced, dwOldFrames - dwReplaced);
+    chunks.InsertFrames(dwFirst, dwInserted / uFrameBytes, dwNewSize / uFrameBytes);
     m_wave.AdoptSound(result);
     CChange change;
     change.eKind = EChange::Paste;

@@ -47,12 +47,12 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
     if (!m_frame.GetRecordSettings()) {
         return 1;
     }
-    std::uint32_t nRate = m_frame.GetSamplesPerSec();
-    unsigned nBits = m_frame.GetBitsPerSample();
+    std::uint32_t dwRate = m_frame.GetSamplesPerSec();
+    unsigned uBits = m_frame.GetBitsPerSample();
     unsigned nChannels = m_frame.GetChannels();
     int nSeconds = m_frame.GetRecordSeconds();
     // The frame has refused every length whose size does not fit.
-    std::optional<std::uint32_t> dwBytes = RecordBytes(nSeconds, nRate, nChannels, nBits);
+    std::optional<std::uint32_t> dwBytes = RecordBytes(nSeconds, dwRate, nChannels, uBits);
     if (!dwBytes) {
         return 1;
     }
@@ -75,9 +75,10 @@ int CMireloDoc::StartRecord(CDeviceNotifier* pWindow) {
     m_wave.Allocate(*dwBytes);
     int nResult = 1;
     if (m_wave.IsValid()) {
-        nResult = m_wave.OpenInput(pWindow, nRate, nBits, nChannels);
+        nResult = m_wave.OpenInput(pWindow, dwRate, uBits, nChannels);
         if (nResult == 0) {
-            nResult = m_wave.StartRecording(static_cast<double>(nSeconds), nRate, nBits, nChannels);
+            nResult =
+                m_wave.StartRecording(static_cast<double>(nSeconds), dwRate, uBits, nChannels);
         }
     }
     if (nResult == 0) {
@@ -159,7 +160,7 @@ void CMireloDoc::RecordDone(std::uint32_t dwBytesRecorded) {
     // loses its path, and Undo brings the path back with the sound.
     const std::string strPathBefore = GetPathName();
     if (!m_bRecordUndoable) {
-        m_states[m_nCurrent].strFile.clear();
+        m_aStates[m_iCurrent].strFile.clear();
     }
     m_bRecordUndoable = false;
     SetUntitledPath();
@@ -173,9 +174,9 @@ bool CMireloDoc::ReportInputStopped() {
     if (!m_wave.InputStoppedByItself()) {
         return false;
     }
-    const std::uint32_t nBytesPerSec = m_wave.GetFormat().nAvgBytesPerSec;
+    const std::uint32_t dwBytesPerSec = m_wave.GetFormat().nAvgBytesPerSec;
     const double dSeconds =
-        nBytesPerSec == 0 ? 0.0 : static_cast<double>(m_wave.GetDataSize()) / nBytesPerSec;
+        dwBytesPerSec == 0 ? 0.0 : static_cast<double>(m_wave.GetDataSize()) / dwBytesPerSec;
     GetMessageBox().Show(
         FormatMessage(LoadString(IDS_RECORD_DEVICE_STOPPED), {FormatFixed(dSeconds, 2)}),
         CMessageBox::EIcon::Exclamation);

@@ -23,9 +23,9 @@ void CMireloDoc::DoEffect(const CEffectRow& effect, std::uint32_t dwStart, std::
     change.params = params;
     RunEffect(
         dwStart, dwLength,
-        [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t nStart,
-            std::int64_t nFrames) {
-            return effect.pfnApply(source, pBlock, params, nStart, nFrames);
+        [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t llStart,
+            std::int64_t llFrames) {
+            return effect.pfnApply(source, pBlock, params, llStart, llFrames);
         },
         &change);
 }

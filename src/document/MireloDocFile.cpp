@@ -81,17 +81,17 @@ bool IsPlainPcmExtension(const std::uint8_t* pRecord, const PCMWAVEFORMAT& forma
 // Reads the body of the format chunk. An extensible record of PCM samples holds the same sound
 // as the plain record, so it is taken as that and saved as that.
 EWaveRead ReadFormat(CRiffFile& file, const CRiffChunk& fmt, PCMWAVEFORMAT& format) {
-    std::uint8_t record[kExtensibleBytes];
-    if (fmt.cksize < PCMWAVEFORMAT::kFileBytes ||
-        file.Read(record, PCMWAVEFORMAT::kFileBytes) < PCMWAVEFORMAT::kFileBytes) {
+    std::uint8_t aRecord[kExtensibleBytes];
+    if (fmt.dwCksize < PCMWAVEFORMAT::kFileBytes ||
+        file.Read(aRecord, PCMWAVEFORMAT::kFileBytes) < PCMWAVEFORMAT::kFileBytes) {
         return EWaveRead::NotWave;
     }
-    format = PCMWAVEFORMAT::FromBytes(record);
+    format = PCMWAVEFORMAT::FromBytes(aRecord);
     if (format.wFormatTag == kFormatExtensible) {
-        std::size_t nRest = kExtensibleBytes - PCMWAVEFORMAT::kFileBytes;
-        if (fmt.cksize < kExtensibleBytes ||
-            file.Read(record + PCMWAVEFORMAT::kFileBytes, nRest) < nRest ||
-            !IsPlainPcmExtension(record, format)) {
+        std::size_t iRest = kExtensibleBytes - PCMWAVEFORMAT::kFileBytes;
+        if (fmt.dwCksize < kExtensibleBytes ||
+            file.Read(aRecord + PCMWAVEFORMAT::kFileBytes, iRest) < iRest ||
+            !IsPlainPcmExtension(aRecord, format)) {
             return EWaveRead::NotWave;
         }
         format.wFormatTag = kFormatPcm;
@@ -132,18 +132,19 @@ constexpr std::size_t kWalkBytes = std::size_t{1} << 16;
 // that runs past the end of the file ends the walk and is not kept.
 bool WalkWave(CRiffFile& file, const CRiffChunk& riff, CRiffChunk& fmt, CRiffChunk& data,
               CWaveChunks* pChunks) {
-    std::vector<std::uint8_t> buffer(kWalkBytes);
-    const std::uint64_t nEnd = file.GetReadSize();
-    CRiffWalk walk(file.GetDescriptor(), riff.dwDataOffset, nEnd, buffer.data(), buffer.size());
+    std::vector<std::uint8_t> aBuffer(kWalkBytes);
+    const std::uint64_t ullEnd = file.GetReadSize();
+    CRiffWalk walk(file.GetDescriptor(), riff.ullDataOffset, ullEnd, aBuffer.data(),
+                   aBuffer.size());
     bool bFormat = false;
     bool bData = false;
     CRiffChunk ck;
     while (walk.Next(ck)) {
-        if (ck.ckid == kFmt || ck.ckid == kData) {
-            if (!bFormat && ck.ckid == kFmt) {
+        if (ck.dwCkid == kFmt || ck.dwCkid == kData) {
+            if (!bFormat && ck.dwCkid == kFmt) {
                 fmt = ck;
                 bFormat = true;
-            } else if (bFormat && !bData && ck.ckid == kData) {
+            } else if (bFormat && !bData && ck.dwCkid == kData) {
                 data = ck;
                 bData = true;
                 if (pChunks == nullptr) {
@@ -155,15 +156,16 @@ bool WalkWave(CRiffFile& file, const CRiffChunk& riff, CRiffChunk& fmt, CRiffChu
         if (pChunks == nullptr) {
             continue;
         }
-        std::uint64_t nBody = walk.GetChunkStart() + 8;
-        if (ck.cksize > nEnd - nBody) {
+        std::uint64_t ullBody = walk.GetChunkStart() + 8;
+        if (ck.dwCksize > ullEnd - ullBody) {
             break;
         }
         auto ePlace = bData ? CWaveChunks::EPlace::AfterData : CWaveChunks::EPlace::BeforeData;
-        std::uint8_t* p = pChunks->Append(ePlace, ck.ckid, ck.cksize);
+        std::uint8_t* p = pChunks->Append(ePlace, ck.dwCkid, ck.dwCksize);
         // A pad byte the file lacks at its very end stays 0.
-        std::size_t nBytes = ck.cksize + ((ck.cksize & 1u) && nBody + ck.cksize < nEnd ? 1u : 0u);
-        if (!walk.Read(nBody, p, nBytes)) {
+        std::size_t iBytes =
+            ck.dwCksize + ((ck.dwCksize & 1u) && ullBody + ck.dwCksize < ullEnd ? 1u : 0u);
+        if (!walk.Read(ullBody, p, iBytes)) {
             return false;
         }
     }
@@ -175,7 +177,7 @@ bool WalkWave(CRiffFile& file, const CRiffChunk& riff, CRiffChunk& fmt, CRiffChu
 EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDataSize,
                      std::uint64_t* pDataOffset = nullptr, CWaveChunks* pChunks = nullptr) {
     CRiffChunk riff;
-    riff.fccType = kWave;
+    riff.dwFccType = kWave;
     if (!file.Descend(riff, nullptr, CRiffFile::EFind::Riff)) {
         return EWaveRead::NotWave;
     }
@@ -183,7 +185,7 @@ EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDa
     CRiffChunk fmt;
     CRiffChunk data;
     bool bFound = WalkWave(file, riff, fmt, data, nullptr);
-    if (fmt.ckid != kFmt || !file.MoveTo(fmt.dwDataOffset)) {
+    if (fmt.dwCkid != kFmt || !file.MoveTo(fmt.ullDataOffset)) {
         return EWaveRead::NotWave;
     }
     EWaveRead eFormat = ReadFormat(file, fmt, format);
@@ -193,10 +195,10 @@ EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDa
     if (!bFound) {
         return EWaveRead::NotWave;
     }
-    if (data.cksize == 0) {
+    if (data.dwCksize == 0) {
         return EWaveRead::Empty;
     }
-    if (data.cksize > file.GetReadSize() - data.dwDataOffset) {
+    if (data.dwCksize > file.GetReadSize() - data.ullDataOffset) {
         return EWaveRead::Truncated;
     }
     if (pChunks != nullptr) {
@@ -208,12 +210,12 @@ EWaveRead ReadHeader(CRiffFile& file, PCMWAVEFORMAT& format, std::uint32_t& dwDa
             return EWaveRead::NoMemory;
         }
     }
-    if (!file.MoveTo(data.dwDataOffset)) {
+    if (!file.MoveTo(data.ullDataOffset)) {
         return EWaveRead::CannotOpen;
     }
-    dwDataSize = data.cksize;
+    dwDataSize = data.dwCksize;
     if (pDataOffset != nullptr) {
-        *pDataOffset = data.dwDataOffset;
+        *pDataOffset = data.ullDataOffset;
     }
     return EWaveRead::Ok;
 }
@@ -230,8 +232,8 @@ PCMWAVEFORMAT AsWritten(const PCMWAVEFORMAT& held) {
 } // namespace
 
 int CMireloDoc::GetFileType(const std::string& strPath) {
-    std::size_t nCut = strPath.find_last_of("./");
-    std::string strExt = (nCut == std::string::npos) ? strPath : strPath.substr(nCut + 1);
+    std::size_t iCut = strPath.find_last_of("./");
+    std::string strExt = (iCut == std::string::npos) ? strPath : strPath.substr(iCut + 1);
     for (char& c : strExt) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
@@ -247,8 +249,8 @@ bool CMireloDoc::WriteWave(const std::string& strPath) {
 bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     std::uint32_t dwSize = m_wave.GetDataSize();
     const CWaveChunks& chunks = m_wave.GetChunks();
-    const std::vector<std::uint8_t>& before = chunks.GetBytes(CWaveChunks::EPlace::BeforeData);
-    const std::vector<std::uint8_t>& after = chunks.GetBytes(CWaveChunks::EPlace::AfterData);
+    const std::vector<std::uint8_t>& aBefore = chunks.GetBytes(CWaveChunks::EPlace::BeforeData);
+    const std::vector<std::uint8_t>& aAfter = chunks.GetBytes(CWaveChunks::EPlace::AfterData);
     // The RIFF size would wrap and make the file invalid: nothing is written.
     if (!FitsWaveFile(dwSize, chunks.GetByteCount())) {
         m_nLastWriteError = EFBIG;
@@ -262,26 +264,26 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     }
     // A save over the file read must not undo what another process saved there meanwhile.
     CFileIdentity atPath;
-    if (bDurable && m_bWithoutUndo && m_readIdentity.nSize >= 0 &&
+    if (bDurable && m_bWithoutUndo && m_readIdentity.llSize >= 0 &&
         (strPath == m_strReadPath ||
          (IdentifyFileAt(strPath, atPath) && atPath.IsSameFile(m_readIdentity)))) {
         file.RequireUnchanged(m_readIdentity);
     }
     const std::uint8_t abyPad[1] = {0};
-    const std::size_t nPad = dwSize & 1u;
-    std::uint8_t header[36];
-    PutId(header, "RIFF");
-    WriteLe32(header + 4, static_cast<std::uint32_t>(36u + dwSize + nPad + chunks.GetByteCount()));
-    PutId(header + 8, "WAVE");
-    PutId(header + 12, "fmt ");
-    WriteLe32(header + 16, 16);
-    AsWritten(m_wave.GetFormat()).ToBytes(header + 20);
-    std::uint8_t dataHeader[8];
-    PutId(dataHeader, "data");
-    WriteLe32(dataHeader + 4, dwSize);
-    bool bOk = file.Write(header, sizeof header) == sizeof header &&
-               file.Write(before.data(), before.size()) == before.size() &&
-               file.Write(dataHeader, sizeof dataHeader) == sizeof dataHeader;
+    const std::size_t iPad = dwSize & 1u;
+    std::uint8_t aHeader[36];
+    PutId(aHeader, "RIFF");
+    WriteLe32(aHeader + 4, static_cast<std::uint32_t>(36u + dwSize + iPad + chunks.GetByteCount()));
+    PutId(aHeader + 8, "WAVE");
+    PutId(aHeader + 12, "fmt ");
+    WriteLe32(aHeader + 16, 16);
+    AsWritten(m_wave.GetFormat()).ToBytes(aHeader + 20);
+    std::uint8_t aDataHeader[8];
+    PutId(aDataHeader, "data");
+    WriteLe32(aDataHeader + 4, dwSize);
+    bool bOk = file.Write(aHeader, sizeof aHeader) == sizeof aHeader &&
+               file.Write(aBefore.data(), aBefore.size()) == aBefore.size() &&
+               file.Write(aDataHeader, sizeof aDataHeader) == sizeof aDataHeader;
     if (m_fdUnread >= 0) {
         // The frames not read are the loaded file's still: the kernel copies them, once the
         // file is known to be as it was read; it is checked again once they are copied, as a
@@ -294,13 +296,13 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
         const std::uint8_t* p = m_wave.Lock();
         // The part read comes from the block, or, when the block never held it, from the edit
         // itself as it runs.
-        bOk = bOk && file.CopyFrom(m_fdUnread, m_nUnreadOffset, m_dwReadFirst) &&
+        bOk = bOk && file.CopyFrom(m_fdUnread, m_ullUnreadOffset, m_dwReadFirst) &&
               (m_streamedChange ? file.WriteRegion(m_dwReadBytes,
-                                                   [&](int fd, std::uint64_t nOffset) {
-                                                       return WriteStreamedChange(fd, nOffset);
+                                                   [&](int fd, std::uint64_t ullOffset) {
+                                                       return WriteStreamedChange(fd, ullOffset);
                                                    })
                                 : file.Write(p + m_dwReadFirst, m_dwReadBytes) == m_dwReadBytes) &&
-              file.CopyFrom(m_fdUnread, m_nUnreadOffset + dwEnd, dwSize - dwEnd);
+              file.CopyFrom(m_fdUnread, m_ullUnreadOffset + dwEnd, dwSize - dwEnd);
         m_wave.Unlock();
         if (bOk && !UnreadFileIsAsRead()) {
             m_nLastWriteError = kErrorChangedSinceRead;
@@ -309,8 +311,8 @@ bool CMireloDoc::WriteWaveFile(const std::string& strPath, bool bDurable) {
     } else {
         bOk = m_wave.WriteData(file) && bOk;
     }
-    bOk = bOk && file.Write(abyPad, nPad) == nPad &&
-          file.Write(after.data(), after.size()) == after.size();
+    bOk = bOk && file.Write(abyPad, iPad) == iPad &&
+          file.Write(aAfter.data(), aAfter.size()) == aAfter.size();
     // Everything read of the loaded file is in the new one: its lock goes, or a save over it
     // in place would wait for this very process.
     if (bDurable) {
@@ -328,11 +330,11 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     CRiffFile file;
     PCMWAVEFORMAT format;
     std::uint32_t dwSize = 0;
-    std::uint64_t nDataOffset = 0;
+    std::uint64_t ullDataOffset = 0;
     CWaveChunks chunks;
     EWaveRead eHeader = OpenForReading(file, strPath);
     if (eHeader == EWaveRead::Ok) {
-        eHeader = ReadHeader(file, format, dwSize, &nDataOffset, &chunks);
+        eHeader = ReadHeader(file, format, dwSize, &ullDataOffset, &chunks);
     }
     if (eHeader != EWaveRead::Ok) {
         return eHeader;
@@ -348,7 +350,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     if (m_bReadOnlyEdited && m_bWithoutUndo) {
         nUnreadFd = file.DuplicateDescriptor();
         if (nUnreadFd >= 0 &&
-            !ReadsAsLoaded(nUnreadFd, static_cast<std::int64_t>(nDataOffset), format, dwSize)) {
+            !ReadsAsLoaded(nUnreadFd, static_cast<std::int64_t>(ullDataOffset), format, dwSize)) {
             close(nUnreadFd);
             nUnreadFd = -1;
         }
@@ -372,7 +374,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
             std::uint8_t* p = incoming.Lock();
             const bool bRest =
                 ReadAllAt(file.GetDescriptor(), p + kFirstScreenBytes, dwSize - kFirstScreenBytes,
-                          nDataOffset + kFirstScreenBytes);
+                          ullDataOffset + kFirstScreenBytes);
             incoming.Unlock();
             if (!bRest) {
                 return EWaveRead::Truncated;
@@ -391,7 +393,7 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     incoming.GetChunks() = std::move(chunks);
     if (nLoadFd >= 0) {
         m_strLoadPath = strPath;
-        BeginLoad(incoming, nLoadFd, nDataOffset, kFirstScreenBytes);
+        BeginLoad(incoming, nLoadFd, ullDataOffset, kFirstScreenBytes);
     } else {
         // A whole sound read at once ends a load still under way: nothing of it is kept.
         DropLoad();
@@ -405,15 +407,15 @@ EWaveRead CMireloDoc::ReadWaveFile(const std::string& strPath) {
     m_readIdentity = readIdentity;
     if (nUnreadFd >= 0) {
         m_fdUnread = nUnreadFd;
-        m_nUnreadOffset = nDataOffset;
+        m_ullUnreadOffset = ullDataOffset;
         m_strUnreadPath = strPath;
         m_unreadIdentity = unreadIdentity;
         KeepLoadedFile(fcntl(nUnreadFd, F_DUPFD_CLOEXEC, 0),
-                       static_cast<std::int64_t>(nDataOffset));
+                       static_cast<std::int64_t>(ullDataOffset));
     } else if (m_bWithoutUndo) {
         int nFd = file.DuplicateDescriptor();
         if (nFd >= 0) {
-            KeepLoadedFile(nFd, static_cast<std::int64_t>(nDataOffset));
+            KeepLoadedFile(nFd, static_cast<std::int64_t>(ullDataOffset));
         }
     }
     file.Close();
@@ -479,12 +481,12 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
     std::uint8_t* p = m_wave.Lock();
     bool bOk = false;
     if (bFirstPart) {
-        bOk = ReadAllAt(m_fdUnread, p + dwFirst, dwBytes, m_nUnreadOffset + dwFirst);
+        bOk = ReadAllAt(m_fdUnread, p + dwFirst, dwBytes, m_ullUnreadOffset + dwFirst);
     } else {
         // Another range: the rest of the sound, around the part read (and perhaps edited).
         std::uint32_t dwEnd = m_dwReadFirst + m_dwReadBytes;
-        bOk = ReadAllAt(m_fdUnread, p, m_dwReadFirst, m_nUnreadOffset) &&
-              ReadAllAt(m_fdUnread, p + dwEnd, dwSize - dwEnd, m_nUnreadOffset + dwEnd);
+        bOk = ReadAllAt(m_fdUnread, p, m_dwReadFirst, m_ullUnreadOffset) &&
+              ReadAllAt(m_fdUnread, p + dwEnd, dwSize - dwEnd, m_ullUnreadOffset + dwEnd);
     }
     m_wave.Unlock();
     if (!bOk) {
@@ -503,8 +505,8 @@ bool CMireloDoc::ReadForEdit(std::uint32_t dwFirst, std::uint32_t dwBytes) {
 }
 
 bool CMireloDoc::RangeIsUnread(std::uint32_t dwFirst, std::uint32_t dwBytes) const {
-    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
-    return m_fdUnread >= 0 && m_dwReadBytes == 0 && nFrameBytes > 0 && dwFirst % nFrameBytes == 0 &&
+    const unsigned uFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    return m_fdUnread >= 0 && m_dwReadBytes == 0 && uFrameBytes > 0 && dwFirst % uFrameBytes == 0 &&
            std::uint64_t{dwFirst} + dwBytes <= std::uint64_t{m_wave.GetDataSize()};
 }
 
@@ -536,10 +538,10 @@ bool CMireloDoc::ReadWaveHeader(const std::string& strPath, PCMWAVEFORMAT& forma
     if (eResult == EWaveRead::Ok) {
         return true;
     }
-    unsigned nID = (eResult == EWaveRead::CannotOpen && file.GetError() == ENOENT)
+    unsigned uID = (eResult == EWaveRead::CannotOpen && file.GetError() == ENOENT)
                        ? AFX_IDP_FILE_NOT_FOUND
                        : MessageFor(eResult);
-    GetMessageBox().Show(FormatMessage(LoadString(nID), {strPath}),
+    GetMessageBox().Show(FormatMessage(LoadString(uID), {strPath}),
                          CMessageBox::EIcon::Exclamation);
     return false;
 }
@@ -624,7 +626,7 @@ bool CMireloDoc::OnSaveDocument(const std::string& strPath) {
         GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
         return false;
     }
-    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+    m_nSaved = static_cast<std::ptrdiff_t>(m_iCurrent);
     m_fileIdentity = {};
     IdentifyFileAt(strPath, m_fileIdentity);
     if (m_bWithoutUndo) {

@@ -26,25 +26,25 @@ constexpr int kMaxBudgetMiB = 16 * 1024 * 1024;
 } // namespace
 
 std::string CMireloDoc::NewStateName() {
-    return "state-" + std::to_string(m_nNextState++) + ".wav";
+    return "state-" + std::to_string(m_ullNextState++) + ".wav";
 }
 
 bool CMireloDoc::WriteSnapshot(bool bQuiet) {
     if (!WaitForSound()) {
         return false;
     }
-    CHistoryState& state = m_states[m_nCurrent];
+    CHistoryState& state = m_aStates[m_iCurrent];
     if (!state.strFile.empty()) {
         return true;
     }
-    const std::string strName = "state-" + std::to_string(m_nNextState) + ".wav";
+    const std::string strName = "state-" + std::to_string(m_ullNextState) + ".wav";
     const std::string strPath = m_snapshotDir.GetSnapshotPath(strName);
     // The state is written by its path, which must lead into the folder held and to no link;
     // it need not wait for the disk here: the recovery thread makes it durable.
     m_nLastWriteError = 0;
     if (m_snapshotDir.PrepareWrite(strName) && WriteWaveFile(strPath, false) &&
         m_snapshotDir.SealFile(strName)) {
-        ++m_nNextState;
+        ++m_ullNextState;
         state.strFile = strName;
         state.dwBytes = m_wave.GetDataSize();
         return true;
@@ -63,13 +63,13 @@ bool CMireloDoc::WriteSnapshot(bool bQuiet) {
 }
 
 bool CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource) {
-    const unsigned nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const unsigned uFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     const std::uint32_t dwSize = m_wave.GetDataSize();
     // A change read back from disk is checked as the commands check their ranges.
-    const std::uint64_t nEnd =
+    const std::uint64_t ullEnd =
         change.dwFirst + static_cast<std::uint64_t>(change.dwCount) *
-                             (change.eKind == EChange::Delete ? 1 : nFrameBytes);
-    if (nFrameBytes == 0 || nEnd > dwSize) {
+                             (change.eKind == EChange::Delete ? 1 : uFrameBytes);
+    if (uFrameBytes == 0 || ullEnd > dwSize) {
         return false;
     }
     std::uint8_t* p = m_wave.Lock();
@@ -80,7 +80,7 @@ bool CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource
                      dwSize - change.dwFirst - change.dwCount);
         m_wave.SetDataSize(dwSize - change.dwCount);
         // What names a frame of the file follows the sound.
-        m_wave.GetChunks().DeleteFrames(change.dwFirst / nFrameBytes, change.dwCount / nFrameBytes,
+        m_wave.GetChunks().DeleteFrames(change.dwFirst / uFrameBytes, change.dwCount / uFrameBytes,
                                         m_wave.GetFrameCount());
         break;
     case EChange::Reverse:
@@ -101,35 +101,35 @@ bool CMireloDoc::ApplyChange(const CChange& change, const std::string& strSource
     return bApplied;
 }
 
-void CMireloDoc::DropStates(std::size_t nFrom, std::size_t nTo) {
-    for (std::size_t i = nFrom; i < nTo; ++i) {
-        if (!m_states[i].strFile.empty()) {
-            m_snapshotDir.RemoveFile(m_states[i].strFile);
+void CMireloDoc::DropStates(std::size_t iFrom, std::size_t iTo) {
+    for (std::size_t i = iFrom; i < iTo; ++i) {
+        if (!m_aStates[i].strFile.empty()) {
+            m_snapshotDir.RemoveFile(m_aStates[i].strFile);
         }
     }
-    m_states.erase(m_states.begin() + static_cast<std::ptrdiff_t>(nFrom),
-                   m_states.begin() + static_cast<std::ptrdiff_t>(nTo));
+    m_aStates.erase(m_aStates.begin() + static_cast<std::ptrdiff_t>(iFrom),
+                    m_aStates.begin() + static_cast<std::ptrdiff_t>(iTo));
 }
 
 void CMireloDoc::EndChange(const CChange& change, const std::string& strPathBefore) {
     if (m_bWithoutUndo) {
         // No history: the next edit writes its snapshot again.
-        if (!m_states[m_nCurrent].strFile.empty()) {
-            m_snapshotDir.RemoveFile(m_states[m_nCurrent].strFile);
-            m_states[m_nCurrent].strFile.clear();
+        if (!m_aStates[m_iCurrent].strFile.empty()) {
+            m_snapshotDir.RemoveFile(m_aStates[m_iCurrent].strFile);
+            m_aStates[m_iCurrent].strFile.clear();
         }
         return;
     }
-    DropStates(m_nCurrent + 1, m_states.size());
-    if (m_nSaved > static_cast<std::ptrdiff_t>(m_nCurrent)) {
+    DropStates(m_iCurrent + 1, m_aStates.size());
+    if (m_nSaved > static_cast<std::ptrdiff_t>(m_iCurrent)) {
         m_nSaved = -1;
     }
     CHistoryState state;
     state.dwBytes = m_wave.GetDataSize();
     state.change = change;
     state.strPathBefore = strPathBefore;
-    m_states.push_back(state);
-    ++m_nCurrent;
+    m_aStates.push_back(state);
+    ++m_iCurrent;
     // What cannot be replayed from the state before is kept as a file of its own.
     if (!change.IsReplayable()) {
         WriteSnapshot(true);
@@ -138,77 +138,77 @@ void CMireloDoc::EndChange(const CChange& change, const std::string& strPathBefo
 }
 
 std::uint64_t CMireloDoc::GetBudget() {
-    std::uint64_t nBudget = std::max<std::uint64_t>(2 * kGiB, 4ull * m_wave.GetDataSize());
+    std::uint64_t ullBudget = std::max<std::uint64_t>(2 * kGiB, 4ull * m_wave.GetDataSize());
     if (m_pProfile != nullptr) {
         // Checked when read: a value out of range is taken as no setting.
         int nMiB = m_pProfile->GetProfileInt("History", "BudgetMiB", 0);
         if (nMiB >= 1 && nMiB <= kMaxBudgetMiB) {
-            nBudget = static_cast<std::uint64_t>(nMiB) * kMiB;
+            ullBudget = static_cast<std::uint64_t>(nMiB) * kMiB;
         }
     }
     // The states never fill the disk: what they hold plus what is free, less 1 GiB.
-    std::uint64_t nHeld = 0;
-    for (const CHistoryState& state : m_states) {
-        nHeld += state.strFile.empty() ? 0 : state.dwBytes + 44ull;
+    std::uint64_t ullHeld = 0;
+    for (const CHistoryState& state : m_aStates) {
+        ullHeld += state.strFile.empty() ? 0 : state.dwBytes + 44ull;
     }
-    std::uint64_t nFree = 0;
-    if (m_snapshotDir.GetFreeBytes(nFree)) {
-        const std::uint64_t nRoom = nFree + nHeld;
-        nBudget = std::min(nBudget, nRoom > kGiB ? nRoom - kGiB : 0);
+    std::uint64_t ullFree = 0;
+    if (m_snapshotDir.GetFreeBytes(ullFree)) {
+        const std::uint64_t ullRoom = ullFree + ullHeld;
+        ullBudget = std::min(ullBudget, ullRoom > kGiB ? ullRoom - kGiB : 0);
     }
-    return nBudget;
+    return ullBudget;
 }
 
 void CMireloDoc::EnforceBudget() {
-    const std::uint64_t nBudget = GetBudget();
+    const std::uint64_t ullBudget = GetBudget();
     auto held = [this] {
         std::uint64_t n = 0;
-        for (const CHistoryState& state : m_states) {
+        for (const CHistoryState& state : m_aStates) {
             n += state.strFile.empty() ? 0 : state.dwBytes + 44ull;
         }
         return n;
     };
     // The oldest go first; the state the next Undo returns to stays, and the current one.
-    while (m_nCurrent >= 2 && held() > nBudget) {
+    while (m_iCurrent >= 2 && held() > ullBudget) {
         DropStates(0, 1);
-        --m_nCurrent;
+        --m_iCurrent;
         m_nSaved = m_nSaved > 0 ? m_nSaved - 1 : -1;
     }
     // Beyond that, the states Redo would reach, the farthest first.
-    while (m_states.size() > m_nCurrent + 1 && held() > nBudget) {
-        DropStates(m_states.size() - 1, m_states.size());
-        if (m_nSaved >= static_cast<std::ptrdiff_t>(m_states.size())) {
+    while (m_aStates.size() > m_iCurrent + 1 && held() > ullBudget) {
+        DropStates(m_aStates.size() - 1, m_aStates.size());
+        if (m_nSaved >= static_cast<std::ptrdiff_t>(m_aStates.size())) {
             m_nSaved = -1;
         }
     }
 }
 
 void CMireloDoc::ResetHistory(bool bSaved) {
-    const bool bWasSaved = m_nSaved == static_cast<std::ptrdiff_t>(m_nCurrent);
-    DropStates(0, m_states.size());
-    m_states.push_back(CHistoryState{});
-    m_states[0].dwBytes = m_wave.GetDataSize();
-    m_nCurrent = 0;
+    const bool bWasSaved = m_nSaved == static_cast<std::ptrdiff_t>(m_iCurrent);
+    DropStates(0, m_aStates.size());
+    m_aStates.push_back(CHistoryState{});
+    m_aStates[0].dwBytes = m_wave.GetDataSize();
+    m_iCurrent = 0;
     m_nSaved = (bSaved || bWasSaved) ? 0 : -1;
 }
 
 void CMireloDoc::ReplaceCurrentState() {
-    DropStates(m_nCurrent + 1, m_states.size());
-    CHistoryState& state = m_states[m_nCurrent];
+    DropStates(m_iCurrent + 1, m_aStates.size());
+    CHistoryState& state = m_aStates[m_iCurrent];
     if (!state.strFile.empty()) {
         m_snapshotDir.RemoveFile(state.strFile);
     }
     state = CHistoryState{};
     state.dwBytes = m_wave.GetDataSize();
-    if (m_nCurrent > 0) {
+    if (m_iCurrent > 0) {
         // Undo from here gives the sound before the last edit, not the document's own change.
         state.change.eKind = EChange::Opaque;
     }
-    m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent);
+    m_nSaved = static_cast<std::ptrdiff_t>(m_iCurrent);
 }
 
-bool CMireloDoc::ReadState(std::size_t nIndex) {
-    const CHistoryState& state = m_states[nIndex];
+bool CMireloDoc::ReadState(std::size_t iIndex) {
+    const CHistoryState& state = m_aStates[iIndex];
     if (state.strFile.empty()) {
         return false;
     }
@@ -226,7 +226,7 @@ std::size_t CMireloDoc::GetUndoCount() const {
         return 0;
     }
     std::size_t n = 0;
-    while (n < m_nCurrent && !m_states[m_nCurrent - 1 - n].strFile.empty()) {
+    while (n < m_iCurrent && !m_aStates[m_iCurrent - 1 - n].strFile.empty()) {
         ++n;
     }
     return n;
@@ -237,7 +237,8 @@ std::size_t CMireloDoc::GetRedoCount() const {
         return 0;
     }
     std::size_t n = 0;
-    while (m_nCurrent + 1 + n < m_states.size() && !m_states[m_nCurrent + 1 + n].strFile.empty()) {
+    while (m_iCurrent + 1 + n < m_aStates.size() &&
+           !m_aStates[m_iCurrent + 1 + n].strFile.empty()) {
         ++n;
     }
     return n;
@@ -256,27 +257,27 @@ void CMireloDoc::OnEditUndo() {
         return;
     }
     StopDevices();
-    if (m_nCurrent == 0) {
+    if (m_iCurrent == 0) {
         return;
     }
     // The state left is kept for Redo; when it cannot be written, there is no Redo.
     if (!WriteSnapshot(true)) {
-        DropStates(m_nCurrent + 1, m_states.size());
+        DropStates(m_iCurrent + 1, m_aStates.size());
     }
-    const std::size_t nTarget = m_nCurrent - 1;
-    if (!ReadState(nTarget)) {
+    const std::size_t iTarget = m_iCurrent - 1;
+    if (!ReadState(iTarget)) {
         GetMessageBox().Show(LoadString(IDS_UNDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
         // Nothing before the current state can be reached any more.
-        DropStates(0, nTarget + 1);
-        m_nCurrent = 0;
-        m_nSaved = m_nSaved > static_cast<std::ptrdiff_t>(nTarget)
-                       ? m_nSaved - static_cast<std::ptrdiff_t>(nTarget + 1)
+        DropStates(0, iTarget + 1);
+        m_iCurrent = 0;
+        m_nSaved = m_nSaved > static_cast<std::ptrdiff_t>(iTarget)
+                       ? m_nSaved - static_cast<std::ptrdiff_t>(iTarget + 1)
                        : -1;
         ScheduleRecovery();
         UpdateAllViews(nullptr);
         return;
     }
-    const CHistoryState& left = m_states[m_nCurrent];
+    const CHistoryState& left = m_aStates[m_iCurrent];
     if (left.change.eKind == EChange::Recording) {
         if (left.strPathBefore.empty()) {
             SetUntitledPath();
@@ -284,8 +285,8 @@ void CMireloDoc::OnEditUndo() {
             SetPathName(left.strPathBefore);
         }
     }
-    m_nCurrent = nTarget;
-    SetModifiedFlag(m_nSaved != static_cast<std::ptrdiff_t>(m_nCurrent));
+    m_iCurrent = iTarget;
+    SetModifiedFlag(m_nSaved != static_cast<std::ptrdiff_t>(m_iCurrent));
     UpdateAllViews(nullptr);
 }
 
@@ -297,19 +298,19 @@ void CMireloDoc::OnEditRedo() {
     if (!CanRedo()) {
         return;
     }
-    const std::size_t nTarget = m_nCurrent + 1;
-    if (!ReadState(nTarget)) {
+    const std::size_t iTarget = m_iCurrent + 1;
+    if (!ReadState(iTarget)) {
         GetMessageBox().Show(LoadString(IDS_REDO_READ_FAILED), CMessageBox::EIcon::Exclamation);
-        DropStates(nTarget, m_states.size());
+        DropStates(iTarget, m_aStates.size());
         ScheduleRecovery();
         UpdateAllViews(nullptr);
         return;
     }
-    m_nCurrent = nTarget;
-    if (m_states[m_nCurrent].change.eKind == EChange::Recording) {
+    m_iCurrent = iTarget;
+    if (m_aStates[m_iCurrent].change.eKind == EChange::Recording) {
         SetUntitledPath();
     }
-    SetModifiedFlag(m_nSaved != static_cast<std::ptrdiff_t>(m_nCurrent));
+    SetModifiedFlag(m_nSaved != static_cast<std::ptrdiff_t>(m_iCurrent));
     UpdateAllViews(nullptr);
 }
 
@@ -346,25 +347,25 @@ void CMireloDoc::ScheduleRecovery() {
     // A sound converted from its source comes back untitled: a save must never reach the source.
     manifest.strPath = SavesOnlyAs() ? std::string() : GetPathName();
     manifest.file = SavesOnlyAs() ? CFileIdentity{} : m_fileIdentity;
-    manifest.nCurrent = m_nCurrent;
-    std::vector<std::string> files;
-    for (const CHistoryState& state : m_states) {
-        manifest.states.push_back(
+    manifest.iCurrent = m_iCurrent;
+    std::vector<std::string> aFiles;
+    for (const CHistoryState& state : m_aStates) {
+        manifest.aStates.push_back(
             {state.strFile, state.dwBytes, state.change, state.strPathBefore});
         if (!state.strFile.empty()) {
-            files.push_back(state.strFile);
+            aFiles.push_back(state.strFile);
         }
     }
-    const CRecoveryManifest::CState& current = manifest.states[m_nCurrent];
+    const CRecoveryManifest::CState& current = manifest.aStates[m_iCurrent];
     if (current.strFile.empty() &&
-        (m_nCurrent == 0 || manifest.states[m_nCurrent - 1].strFile.empty() ||
+        (m_iCurrent == 0 || manifest.aStates[m_iCurrent - 1].strFile.empty() ||
          !current.change.IsReplayable())) {
         // Nothing on disk rebuilds this sound: its own file is written now.
         if (!WriteSnapshot(true)) {
             return;
         }
-        manifest.states[m_nCurrent].strFile = m_states[m_nCurrent].strFile;
-        files.push_back(m_states[m_nCurrent].strFile);
+        manifest.aStates[m_iCurrent].strFile = m_aStates[m_iCurrent].strFile;
+        aFiles.push_back(m_aStates[m_iCurrent].strFile);
     }
     if (!m_snapshotDir.IsClaimed()) {
         return;
@@ -372,7 +373,7 @@ void CMireloDoc::ScheduleRecovery() {
     if (!m_pRecovery) {
         m_pRecovery = std::make_unique<CRecoveryWriter>(m_snapshotDir);
     }
-    m_pRecovery->Post(manifest.ToText(), files);
+    m_pRecovery->Post(manifest.ToText(), aFiles);
 }
 
 void CMireloDoc::DiscardRecovery() {
@@ -389,10 +390,10 @@ bool CMireloDoc::RestoreLeftState(const CLeftState& left, const CRecoveryManifes
     WaitForSound();
     StopDevices();
     // The left folder's files become this run's states, under names of this run.
-    std::deque<CHistoryState> states;
-    std::size_t nCurrent = manifest.nCurrent;
-    for (std::size_t i = 0; i < manifest.states.size(); ++i) {
-        const CRecoveryManifest::CState& in = manifest.states[i];
+    std::deque<CHistoryState> aStates;
+    std::size_t iCurrent = manifest.iCurrent;
+    for (std::size_t i = 0; i < manifest.aStates.size(); ++i) {
+        const CRecoveryManifest::CState& in = manifest.aStates[i];
         CHistoryState state;
         state.dwBytes = in.dwBytes;
         state.change = in.change;
@@ -403,42 +404,42 @@ bool CMireloDoc::RestoreLeftState(const CLeftState& left, const CRecoveryManifes
                 state.strFile.clear();
             }
         }
-        states.push_back(state);
+        aStates.push_back(state);
     }
     // Only states joined to the current one by files stay reachable.
-    std::size_t nFirst = nCurrent;
-    while (nFirst > 0 && !states[nFirst - 1].strFile.empty()) {
-        --nFirst;
+    std::size_t iFirst = iCurrent;
+    while (iFirst > 0 && !aStates[iFirst - 1].strFile.empty()) {
+        --iFirst;
     }
-    std::size_t nEnd = nCurrent + 1;
-    while (nEnd < states.size() && !states[nEnd].strFile.empty()) {
-        ++nEnd;
+    std::size_t iEnd = iCurrent + 1;
+    while (iEnd < aStates.size() && !aStates[iEnd].strFile.empty()) {
+        ++iEnd;
     }
-    std::deque<CHistoryState> old;
-    old.swap(m_states);
-    const std::size_t nOldCurrent = m_nCurrent;
-    m_states = std::move(states);
-    m_nCurrent = nCurrent;
-    const bool bFromBase = m_states[nCurrent].strFile.empty();
-    bool bOk = bFromBase ? nCurrent > 0 && ReadState(nCurrent - 1) : ReadState(nCurrent);
+    std::deque<CHistoryState> aOld;
+    aOld.swap(m_aStates);
+    const std::size_t iOldCurrent = m_iCurrent;
+    m_aStates = std::move(aStates);
+    m_iCurrent = iCurrent;
+    const bool bFromBase = m_aStates[iCurrent].strFile.empty();
+    bool bOk = bFromBase ? iCurrent > 0 && ReadState(iCurrent - 1) : ReadState(iCurrent);
     if (bOk && bFromBase) {
-        const std::string strBase = m_snapshotDir.GetSnapshotPath(m_states[nCurrent - 1].strFile);
-        bOk = ApplyChange(m_states[nCurrent].change, strBase);
+        const std::string strBase = m_snapshotDir.GetSnapshotPath(m_aStates[iCurrent - 1].strFile);
+        bOk = ApplyChange(m_aStates[iCurrent].change, strBase);
         if (bOk) {
             m_frame.ShowDataSize(m_wave.GetDataSize());
         }
     }
     if (!bOk) {
-        DropStates(0, m_states.size());
-        m_states.swap(old);
-        m_nCurrent = nOldCurrent;
+        DropStates(0, m_aStates.size());
+        m_aStates.swap(aOld);
+        m_iCurrent = iOldCurrent;
         GetMessageBox().Show(LoadString(IDS_RECOVER_FAILED), CMessageBox::EIcon::Exclamation);
         return false;
     }
-    DropStates(nEnd, m_states.size());
-    DropStates(0, nFirst);
-    m_nCurrent -= nFirst;
-    for (CHistoryState& state : old) {
+    DropStates(iEnd, m_aStates.size());
+    DropStates(0, iFirst);
+    m_iCurrent -= iFirst;
+    for (CHistoryState& state : aOld) {
         if (!state.strFile.empty()) {
             m_snapshotDir.RemoveFile(state.strFile);
         }

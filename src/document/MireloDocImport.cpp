@@ -38,8 +38,8 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
         return refuse(strRefusal);
     }
     std::string strFormat = DescribeSourceFormat(info);
-    const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
-    const auto dwSize = static_cast<std::uint32_t>(info.nFrames * nFrameBytes);
+    const std::uint64_t ullFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
+    const auto dwSize = static_cast<std::uint32_t>(info.ullFrames * ullFrameBytes);
     CWaveBuffer incoming;
     try {
         if (incoming.Allocate(dwSize) == nullptr || !incoming.IsValid()) {
@@ -50,13 +50,13 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
     }
     // Converted straight into the block, a little at a time: nothing else holds the sound.
     std::uint8_t* p = incoming.Lock();
-    std::uint64_t nRead = 0;
-    while (nRead < info.nFrames) {
-        std::size_t nAsk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kImportFrames, info.nFrames - nRead));
-        std::size_t nGot = reader.Read(p + nRead * nFrameBytes, nAsk);
-        nRead += nGot;
-        if (nGot < nAsk) {
+    std::uint64_t ullRead = 0;
+    while (ullRead < info.ullFrames) {
+        std::size_t iAsk = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kImportFrames, info.ullFrames - ullRead));
+        std::size_t iGot = reader.Read(p + ullRead * ullFrameBytes, iAsk);
+        ullRead += iGot;
+        if (iGot < iAsk) {
             break;
         }
     }
@@ -66,16 +66,16 @@ CMireloDoc::EImport CMireloDoc::ImportSoundFile(const std::string& strPath) {
     if (reader.HasFailed()) {
         return refuse(FormatMessage(LoadString(IDS_TRUNCATED_DATA), {strPath}));
     }
-    if (nRead == 0) {
+    if (ullRead == 0) {
         return refuse(FormatMessage(LoadString(IDS_NO_SOUND_IN_FILE), {strPath}));
     }
-    incoming.MarkData(static_cast<std::uint32_t>(nRead * nFrameBytes));
+    incoming.MarkData(static_cast<std::uint32_t>(ullRead * ullFrameBytes));
     PCMWAVEFORMAT format;
     format.wFormatTag = 1;
     format.nChannels = static_cast<std::uint16_t>(info.nChannels);
     format.nSamplesPerSec = info.nSamplesPerSec;
     format.wBitsPerSample = static_cast<std::uint16_t>(info.GetOutputBits());
-    format.nBlockAlign = static_cast<std::uint16_t>(nFrameBytes);
+    format.nBlockAlign = static_cast<std::uint16_t>(ullFrameBytes);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     incoming.SetFormat(format);
     // The converted sound ends a load still under way: its threads write into the block
@@ -111,10 +111,10 @@ void CMireloDoc::ForgetSource() {
 
 std::string CMireloDoc::GetSaveAsName() const {
     std::string strName = m_strSourcePath;
-    std::size_t nSlash = strName.find_last_of('/');
-    std::size_t nDot = strName.find_last_of('.');
-    if (nDot != std::string::npos && (nSlash == std::string::npos || nDot > nSlash + 1)) {
-        strName.erase(nDot);
+    std::size_t iSlash = strName.find_last_of('/');
+    std::size_t iDot = strName.find_last_of('.');
+    if (iDot != std::string::npos && (iSlash == std::string::npos || iDot > iSlash + 1)) {
+        strName.erase(iDot);
     }
     return strName + (m_bSourceWave ? "-16bit.wav" : ".wav");
 }

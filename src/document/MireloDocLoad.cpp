@@ -15,7 +15,7 @@ std::uint32_t CMireloDoc::GetReadyBytes() const {
     return static_cast<std::uint32_t>(m_pLoader->GetReadyBytes());
 }
 
-void CMireloDoc::BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOffset,
+void CMireloDoc::BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t ullDataOffset,
                            std::uint32_t dwRead) {
     if (m_pLoader != nullptr) {
         // The load under way never became the document's: what was there before it stays
@@ -34,7 +34,7 @@ void CMireloDoc::BeginLoad(CWaveBuffer& incoming, int nFd, std::uint64_t nDataOf
     m_pLoader = std::make_unique<CWaveLoader>();
     // Pinned while the threads write into it.
     std::uint8_t* pBlock = m_wave.Lock();
-    m_pLoader->Start(nFd, nDataOffset, pBlock, dwRead, m_wave.GetDataSize(),
+    m_pLoader->Start(nFd, ullDataOffset, pBlock, dwRead, m_wave.GetDataSize(),
                      m_wave.GetBitsPerSample(), m_wave.GetChannels(), m_loadGate, m_onLoadSettled);
 }
 
@@ -102,7 +102,7 @@ void CMireloDoc::EndLoad(bool bComplete) {
     } else {
         m_wave.SwapSound(*m_pSoundBefore);
         m_pSoundBefore.reset();
-        m_frame.ShowFormat(before.dwRate, before.nChannels, before.nBits);
+        m_frame.ShowFormat(before.dwRate, before.nChannels, before.uBits);
         m_frame.ShowDataSize(m_wave.GetDataSize());
         m_strSourceFormat = before.strSourceFormat;
         m_strSourcePath = before.strSourcePath;

@@ -20,9 +20,9 @@ void CMireloDoc::ReportOpenFailure(EWaveKind eKind, int nOpensBefore) {
     if (strName.empty()) {
         strName = LoadString(IDS_WAVE_MAPPER);
     }
-    const unsigned nID =
+    const unsigned uID =
         eKind == EWaveKind::Input ? IDS_RECORD_DEVICE_FAILED : IDS_PLAY_DEVICE_FAILED;
-    GetMessageBox().Show(FormatMessage(LoadString(nID), {strName}),
+    GetMessageBox().Show(FormatMessage(LoadString(uID), {strName}),
                          CMessageBox::EIcon::Exclamation);
 }
 

@@ -18,33 +18,33 @@ template <std::size_t N> void ReverseUnits(std::uint8_t* pFirst, std::uint32_t n
 
 } // namespace
 
-void CMireloDoc::Reverse8Mono(std::uint8_t* pFirst, std::uint32_t nFrames) {
-    ReverseUnits<1>(pFirst, nFrames);
+void CMireloDoc::Reverse8Mono(std::uint8_t* pFirst, std::uint32_t dwFrames) {
+    ReverseUnits<1>(pFirst, dwFrames);
 }
 
-void CMireloDoc::Reverse16Mono(std::uint8_t* pFirst, std::uint32_t nFrames) {
-    ReverseUnits<2>(pFirst, nFrames);
+void CMireloDoc::Reverse16Mono(std::uint8_t* pFirst, std::uint32_t dwFrames) {
+    ReverseUnits<2>(pFirst, dwFrames);
 }
 
-void CMireloDoc::Reverse8Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
-    ReverseUnits<2>(pFirst, nFrames);
+void CMireloDoc::Reverse8Stereo(std::uint8_t* pFirst, std::uint32_t dwFrames) {
+    ReverseUnits<2>(pFirst, dwFrames);
 }
 
-void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t nFrames) {
-    ReverseUnits<4>(pFirst, nFrames);
+void CMireloDoc::Reverse16Stereo(std::uint8_t* pFirst, std::uint32_t dwFrames) {
+    ReverseUnits<4>(pFirst, dwFrames);
 }
 
 void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     std::uint32_t dwFirst = 0;
-    std::uint32_t nFrames = 0;
-    if (!DeriveRange(dwStart, dwLength, dwFirst, nFrames)) {
+    std::uint32_t dwFrames = 0;
+    if (!DeriveRange(dwStart, dwLength, dwFirst, dwFrames)) {
         return;
     }
-    const std::uint32_t dwBytes = nFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const std::uint32_t dwBytes = dwFrames * (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
     CChange change;
     change.eKind = EChange::Reverse;
     change.dwFirst = dwFirst;
-    change.dwCount = nFrames;
+    change.dwCount = dwFrames;
     // A range the block does not hold yet is reversed by the save, as it writes.
     if (RangeIsUnread(dwFirst, dwBytes) && !m_streamedChange) {
         KeepStreamedChange(change, dwBytes);
@@ -59,17 +59,17 @@ void CMireloDoc::DoReverse(std::uint32_t dwStart, std::uint32_t dwLength) {
     UpdateAllViews(nullptr);
 }
 
-void CMireloDoc::ReverseFrames(std::uint8_t* p, std::uint32_t nFrames) {
+void CMireloDoc::ReverseFrames(std::uint8_t* p, std::uint32_t dwFrames) {
     unsigned nChannels = m_wave.GetChannels();
-    unsigned nBits = m_wave.GetBitsPerSample();
-    if (nChannels == 1 && nBits == 8) {
-        Reverse8Mono(p, nFrames);
-    } else if (nChannels == 1 && nBits == 16) {
-        Reverse16Mono(p, nFrames);
-    } else if (nChannels == 2 && nBits == 8) {
-        Reverse8Stereo(p, nFrames);
-    } else if (nChannels == 2 && nBits == 16) {
-        Reverse16Stereo(p, nFrames);
+    unsigned uBits = m_wave.GetBitsPerSample();
+    if (nChannels == 1 && uBits == 8) {
+        Reverse8Mono(p, dwFrames);
+    } else if (nChannels == 1 && uBits == 16) {
+        Reverse16Mono(p, dwFrames);
+    } else if (nChannels == 2 && uBits == 8) {
+        Reverse8Stereo(p, dwFrames);
+    } else if (nChannels == 2 && uBits == 16) {
+        Reverse16Stereo(p, dwFrames);
     }
 }
 

@@ -34,36 +34,37 @@ void CMireloDoc::KeepStreamedChange(const CChange& change, std::uint32_t dwBytes
     UpdateAllViews(nullptr);
 }
 
-int CMireloDoc::WriteStreamedChange(int fd, std::uint64_t nOffset) {
+int CMireloDoc::WriteStreamedChange(int fd, std::uint64_t ullOffset) {
     const CChange& change = *m_streamedChange;
-    const std::uint64_t nFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
-    const std::uint64_t nBytes = std::uint64_t{change.dwCount} * nFrameBytes;
+    const std::uint64_t ullFrameBytes = (m_wave.GetBitsPerSample() / 8) * m_wave.GetChannels();
+    const std::uint64_t ullBytes = std::uint64_t{change.dwCount} * ullFrameBytes;
     int nError = 0;
     bool bShort = false;
     if (change.eKind == EChange::Reverse) {
         // The last piece of the range first: each one reversed is the next of the output.
-        std::vector<std::uint8_t> piece;
+        std::vector<std::uint8_t> aPiece;
         try {
-            piece.resize(std::min(nBytes, kReversePiece / nFrameBytes * nFrameBytes));
+            aPiece.resize(std::min(ullBytes, kReversePiece / ullFrameBytes * ullFrameBytes));
         } catch (const std::bad_alloc&) {
             return ENOMEM;
         }
-        for (std::uint64_t nEnd = nBytes; nEnd > 0 && nError == 0 && !bShort;) {
-            const std::uint64_t n = std::min<std::uint64_t>(piece.size(), nEnd);
-            nEnd -= n;
-            if (!ReadAllAt(m_fdUnread, piece.data(), n, m_nUnreadOffset + change.dwFirst + nEnd)) {
+        for (std::uint64_t ullEnd = ullBytes; ullEnd > 0 && nError == 0 && !bShort;) {
+            const std::uint64_t n = std::min<std::uint64_t>(aPiece.size(), ullEnd);
+            ullEnd -= n;
+            if (!ReadAllAt(m_fdUnread, aPiece.data(), n,
+                           m_ullUnreadOffset + change.dwFirst + ullEnd)) {
                 bShort = true;
                 nError = errno != 0 ? errno : EIO;
                 break;
             }
-            ReverseFrames(piece.data(), static_cast<std::uint32_t>(n / nFrameBytes));
-            if (!WriteAll(fd, piece.data(), n)) {
+            ReverseFrames(aPiece.data(), static_cast<std::uint32_t>(n / ullFrameBytes));
+            if (!WriteAll(fd, aPiece.data(), n)) {
                 nError = errno != 0 ? errno : EIO;
             }
         }
     } else {
         // Byte b of the block's layout lands at nOffset + (b - first).
-        CEffectFileOut out(fd, static_cast<std::int64_t>(nOffset) - change.dwFirst);
+        CEffectFileOut out(fd, static_cast<std::int64_t>(ullOffset) - change.dwFirst);
         const EEffectResult eResult =
             g_aEffects[change.nEffect].pfnApply(CEffectSource::Descriptor(m_fdUnread), out,
                                                 change.params, change.dwFirst, change.dwCount);
@@ -90,7 +91,8 @@ bool CMireloDoc::ApplyStreamedChange() {
     std::uint8_t* p = m_wave.Lock();
     bool bOk = false;
     if (change.eKind == EChange::Reverse) {
-        bOk = ReadAllAt(m_fdUnread, p + change.dwFirst, dwBytes, m_nUnreadOffset + change.dwFirst);
+        bOk =
+            ReadAllAt(m_fdUnread, p + change.dwFirst, dwBytes, m_ullUnreadOffset + change.dwFirst);
         if (bOk) {
             ReverseFrames(p + change.dwFirst, change.dwCount);
         }

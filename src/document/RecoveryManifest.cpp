@@ -10,49 +10,49 @@ const char kHeader[] = "mirelo-recovery 1";
 
 // Paths may hold any byte but NUL: tabs, line ends and the escape itself are escaped.
 std::string Escape(const std::string& s) {
-    std::string out;
+    std::string strOut;
     for (char c : s) {
         if (c == '%') {
-            out += "%25";
+            strOut += "%25";
         } else if (c == '\t') {
-            out += "%09";
+            strOut += "%09";
         } else if (c == '\n') {
-            out += "%0a";
+            strOut += "%0a";
         } else {
-            out += c;
+            strOut += c;
         }
     }
-    return out;
+    return strOut;
 }
 
 std::string Unescape(const std::string& s) {
-    std::string out;
+    std::string strOut;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && s.compare(i, 3, "%25") == 0) {
-            out += '%';
+            strOut += '%';
         } else if (s[i] == '%' && s.compare(i, 3, "%09") == 0) {
-            out += '\t';
+            strOut += '\t';
         } else if (s[i] == '%' && s.compare(i, 3, "%0a") == 0) {
-            out += '\n';
+            strOut += '\n';
         } else {
-            out += s[i];
+            strOut += s[i];
             continue;
         }
         i += 2;
     }
-    return out;
+    return strOut;
 }
 
 std::vector<std::string> SplitTabs(const std::string& strLine) {
-    std::vector<std::string> fields;
-    std::size_t nFrom = 0;
+    std::vector<std::string> aFields;
+    std::size_t iFrom = 0;
     for (;;) {
-        std::size_t nTab = strLine.find('\t', nFrom);
-        fields.push_back(strLine.substr(nFrom, nTab - nFrom));
-        if (nTab == std::string::npos) {
-            return fields;
+        std::size_t iTab = strLine.find('\t', iFrom);
+        aFields.push_back(strLine.substr(iFrom, iTab - iFrom));
+        if (iTab == std::string::npos) {
+            return aFields;
         }
-        nFrom = nTab + 1;
+        iFrom = iTab + 1;
     }
 }
 
@@ -68,11 +68,11 @@ std::string CRecoveryManifest::ToText() const {
     std::ostringstream out;
     out << kHeader << '\n';
     out << "path\t" << Escape(strPath) << '\n';
-    out << "file\t" << (file.nSize >= 0 ? 1 : 0) << '\t' << file.nDevice << '\t' << file.nInode
-        << '\t' << file.nSize << '\t' << file.nModifiedSeconds << '\t' << file.nModifiedNanoseconds
-        << '\n';
-    out << "current\t" << nCurrent << '\n';
-    for (const CState& state : states) {
+    out << "file\t" << (file.llSize >= 0 ? 1 : 0) << '\t' << file.ullDevice << '\t' << file.ullInode
+        << '\t' << file.llSize << '\t' << file.llModifiedSeconds << '\t'
+        << file.llModifiedNanoseconds << '\n';
+    out << "current\t" << iCurrent << '\n';
+    for (const CState& state : aStates) {
         out << "state\t" << Escape(state.strFile) << '\t' << state.dwBytes << '\t'
             << state.change.ToText() << '\t' << Escape(state.strPathBefore) << '\n';
     }
@@ -96,14 +96,14 @@ bool CRecoveryManifest::FromText(const std::string& strText, CRecoveryManifest& 
                 result.strPath = Unescape(f[1]);
             } else if (f[0] == "file" && f.size() == 7) {
                 if (f[1] == "1") {
-                    result.file.nDevice = std::stoull(f[2]);
-                    result.file.nInode = std::stoull(f[3]);
-                    result.file.nSize = std::stoll(f[4]);
-                    result.file.nModifiedSeconds = std::stoll(f[5]);
-                    result.file.nModifiedNanoseconds = std::stoll(f[6]);
+                    result.file.ullDevice = std::stoull(f[2]);
+                    result.file.ullInode = std::stoull(f[3]);
+                    result.file.llSize = std::stoll(f[4]);
+                    result.file.llModifiedSeconds = std::stoll(f[5]);
+                    result.file.llModifiedNanoseconds = std::stoll(f[6]);
                 }
             } else if (f[0] == "current" && f.size() == 2) {
-                result.nCurrent = std::stoull(f[1]);
+                result.iCurrent = std::stoull(f[1]);
                 bCurrent = true;
             } else if (f[0] == "state" && f.size() == 5) {
                 CState state;
@@ -115,7 +115,7 @@ bool CRecoveryManifest::FromText(const std::string& strText, CRecoveryManifest& 
                 }
                 state.dwBytes = static_cast<std::uint32_t>(nBytes);
                 state.strPathBefore = Unescape(f[4]);
-                result.states.push_back(state);
+                result.aStates.push_back(state);
             } else if (f[0] == "end" && f.size() == 1) {
                 bEnd = true;
             } else {
@@ -126,12 +126,12 @@ bool CRecoveryManifest::FromText(const std::string& strText, CRecoveryManifest& 
         }
     }
     // The current state must be rebuildable: a file, or a replayable change over one.
-    if (!bEnd || !bCurrent || result.nCurrent >= result.states.size()) {
+    if (!bEnd || !bCurrent || result.iCurrent >= result.aStates.size()) {
         return false;
     }
-    const CState& current = result.states[result.nCurrent];
+    const CState& current = result.aStates[result.iCurrent];
     if (current.strFile.empty() &&
-        (result.nCurrent == 0 || result.states[result.nCurrent - 1].strFile.empty() ||
+        (result.iCurrent == 0 || result.aStates[result.iCurrent - 1].strFile.empty() ||
          !current.change.IsReplayable())) {
         return false;
     }
@@ -141,7 +141,7 @@ bool CRecoveryManifest::FromText(const std::string& strText, CRecoveryManifest& 
 
 bool CRecoveryManifest::IsFileUnchanged() const {
     CFileIdentity now;
-    return !strPath.empty() && file.nSize >= 0 && IdentifyFileAt(strPath, now) && now == file;
+    return !strPath.empty() && file.llSize >= 0 && IdentifyFileAt(strPath, now) && now == file;
 }
 
 } // namespace mirelo

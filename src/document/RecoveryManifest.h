@@ -25,8 +25,8 @@ struct CRecoveryManifest {
 
     std::string strPath;
     CFileIdentity file; // nSize -1: no file was known at the path
-    std::vector<CState> states;
-    std::size_t nCurrent = 0;
+    std::vector<CState> aStates;
+    std::size_t iCurrent = 0;
 
     std::string ToText() const;
     // False for a text this program did not write, or one that cannot rebuild a sound.

@@ -28,7 +28,7 @@ public:
     CRecoveryWriter& operator=(const CRecoveryWriter&) = delete;
 
     // The manifest's text and the claimed folder's files it names.
-    void Post(const std::string& strManifest, const std::vector<std::string>& files);
+    void Post(const std::string& strManifest, const std::vector<std::string>& aFiles);
     void PostRemove();
     // Blocks until everything posted so far is on disk (or failed); true when it reached it.
     bool WaitUntilWritten();
@@ -45,10 +45,10 @@ private:
     // The manifest to write next; an empty text removes it.
     std::optional<std::string> m_strPending;
     std::set<std::string> m_synced;
-    std::vector<std::string> m_toSync;
-    std::uint64_t m_nPosted = 0;
-    std::uint64_t m_nFinished = 0;
-    std::uint64_t m_nWrites = 0;
+    std::vector<std::string> m_aToSync;
+    std::uint64_t m_ullPosted = 0;
+    std::uint64_t m_ullFinished = 0;
+    std::uint64_t m_ullWrites = 0;
     bool m_bLastOk = true;
     bool m_bStop = false;
     std::thread m_thread;

@@ -17,8 +17,8 @@ namespace mirelo {
 // is odd, and the bytes of the other chunks kept (each with its header and pad byte).
 constexpr std::uint64_t kMaxRiffSize = 0xFFFFFFFFu;
 
-constexpr bool FitsWaveFile(std::uint64_t nDataBytes, std::uint64_t nChunkBytes) {
-    return 36u + nDataBytes + (nDataBytes & 1u) + nChunkBytes <= kMaxRiffSize;
+constexpr bool FitsWaveFile(std::uint64_t ullDataBytes, std::uint64_t ullChunkBytes) {
+    return 36u + ullDataBytes + (ullDataBytes & 1u) + ullChunkBytes <= kMaxRiffSize;
 }
 
 // The reason for an errno (or kErrorForeignLink, kErrorChangedSinceRead), one line; empty for 0.

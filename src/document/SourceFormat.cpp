@@ -14,14 +14,14 @@ constexpr std::uint32_t kMaxSourceRate = 384000;
 } // namespace
 
 std::string DescribeSourceFormat(const CSoundFileInfo& info) {
-    std::string strBits = FormatInt(info.nBits);
+    std::string strBits = FormatInt(info.uBits);
     switch (info.eEncoding) {
     case ESoundEncoding::Pcm:
         return FormatMessage(LoadString(IDS_FORMAT_PCM), {strBits});
     case ESoundEncoding::Float:
         return FormatMessage(LoadString(IDS_FORMAT_FLOAT), {strBits});
     case ESoundEncoding::Flac:
-        return info.nBits == 0 ? LoadString(IDS_FORMAT_FLAC)
+        return info.uBits == 0 ? LoadString(IDS_FORMAT_FLAC)
                                : FormatMessage(LoadString(IDS_FORMAT_FLAC_BITS), {strBits});
     case ESoundEncoding::Mp3:
         return LoadString(IDS_FORMAT_MP3);
@@ -44,23 +44,23 @@ std::string DescribeRefusal(const std::string& strPath, const CSoundFileInfo& in
         info.nSamplesPerSec > kMaxSourceRate) {
         return FormatMessage(LoadString(IDS_UNREADABLE_FORMAT), {strPath});
     }
-    if (info.nFrames == 0) {
+    if (info.ullFrames == 0) {
         return FormatMessage(LoadString(IDS_NO_SOUND_IN_FILE), {strPath});
     }
-    const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
-    const std::uint64_t nLimit = LargestSourceBytes(info);
-    if (info.nFrames > nLimit / nFrameBytes) {
+    const std::uint64_t ullFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
+    const std::uint64_t ullLimit = LargestSourceBytes(info);
+    if (info.ullFrames > ullLimit / ullFrameBytes) {
         return FormatMessage(LoadString(IDS_SOUND_TOO_LARGE),
                              {strPath,
-                              FormatInt(static_cast<long long>(info.nFrames * nFrameBytes)),
-                              FormatInt(static_cast<long long>(nLimit))});
+                              FormatInt(static_cast<long long>(info.ullFrames * ullFrameBytes)),
+                              FormatInt(static_cast<long long>(ullLimit))});
     }
     return {};
 }
 
 std::uint64_t LargestSourceBytes(const CSoundFileInfo& info) {
-    const std::uint64_t nFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
-    return (kMaxRiffSize - 36u) / nFrameBytes * nFrameBytes;
+    const std::uint64_t ullFrameBytes = info.GetOutputBits() / 8 * info.nChannels;
+    return (kMaxRiffSize - 36u) / ullFrameBytes * ullFrameBytes;
 }
 
 } // namespace mirelo

@@ -21,9 +21,9 @@ CTakeStream::CTakeStream(std::unique_ptr<CStreamedWaveWriter> pWriter, int fdFol
                          const PCMWAVEFORMAT& format, CPosition position)
     : m_pWriter(std::move(pWriter)), m_fdFolder(fdFolder), m_strName(std::move(strName)),
       m_pBlock(pBlock), m_position(std::move(position)) {
-    const std::uint32_t nAlign = std::max<std::uint32_t>(format.nBlockAlign, 1);
-    m_nUnit = nAlign % 2 == 0 ? nAlign : 2 * nAlign;
-    m_vecChunk.resize(std::max<std::uint32_t>(format.nAvgBytesPerSec / m_nUnit, 1) * m_nUnit);
+    const std::uint32_t dwAlign = std::max<std::uint32_t>(format.nBlockAlign, 1);
+    m_dwUnit = dwAlign % 2 == 0 ? dwAlign : 2 * dwAlign;
+    m_aVecChunk.resize(std::max<std::uint32_t>(format.nAvgBytesPerSec / m_dwUnit, 1) * m_dwUnit);
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -41,11 +41,11 @@ CTakeStream::~CTakeStream() {
     }
 }
 
-std::size_t CTakeStream::CopyFrames(std::uint32_t dwEnd, std::vector<std::uint8_t>& buffer) {
-    const std::size_t nBytes = std::min<std::size_t>(dwEnd - m_dwCopied, buffer.size());
-    std::memcpy(buffer.data(), m_pBlock + m_dwCopied, nBytes);
-    m_dwCopied += static_cast<std::uint32_t>(nBytes);
-    return nBytes;
+std::size_t CTakeStream::CopyFrames(std::uint32_t dwEnd, std::vector<std::uint8_t>& aBuffer) {
+    const std::size_t iBytes = std::min<std::size_t>(dwEnd - m_dwCopied, aBuffer.size());
+    std::memcpy(aBuffer.data(), m_pBlock + m_dwCopied, iBytes);
+    m_dwCopied += static_cast<std::uint32_t>(iBytes);
+    return iBytes;
 }
 
 void CTakeStream::Run() {
@@ -59,19 +59,19 @@ void CTakeStream::Run() {
         if (!m_bDeviceAttached || !m_position(dwEnd)) {
             continue;
         }
-        dwEnd -= dwEnd % m_nUnit;
+        dwEnd -= dwEnd % m_dwUnit;
         while (!m_bFailed && m_eState == EState::Recording && dwEnd > m_dwCopied) {
-            const std::size_t nBytes = CopyFrames(dwEnd, m_vecChunk);
+            const std::size_t iBytes = CopyFrames(dwEnd, m_aVecChunk);
             lock.unlock();
-            const bool bOk = m_pWriter->Append(m_vecChunk.data(), nBytes);
+            const bool bOk = m_pWriter->Append(m_aVecChunk.data(), iBytes);
             lock.lock();
             m_bFailed = !bOk;
         }
     }
     if (m_eState == EState::Finished && !m_bFailed) {
-        std::vector<std::uint8_t> tail = std::move(m_vecTail);
+        std::vector<std::uint8_t> aTail = std::move(m_aVecTail);
         lock.unlock();
-        const bool bOk = m_pWriter->Append(tail.data(), tail.size()) && m_pWriter->Sync();
+        const bool bOk = m_pWriter->Append(aTail.data(), aTail.size()) && m_pWriter->Sync();
         lock.lock();
         m_bComplete = bOk;
         m_bFailed = !bOk;
@@ -91,7 +91,7 @@ void CTakeStream::Finish(std::uint32_t dwBytes) {
         }
         m_dwFinal = dwBytes;
         if (!m_bFailed && dwBytes > m_dwCopied) {
-            m_vecTail.assign(m_pBlock + m_dwCopied, m_pBlock + dwBytes);
+            m_aVecTail.assign(m_pBlock + m_dwCopied, m_pBlock + dwBytes);
             m_dwCopied = dwBytes;
         }
         m_eState = EState::Finished;

@@ -62,23 +62,23 @@ private:
     void Run();
     // Under the lock: copies the block's frames from the bytes written up to dwEnd, at most
     // the buffer's size; the bytes copied.
-    std::size_t CopyFrames(std::uint32_t dwEnd, std::vector<std::uint8_t>& buffer);
+    std::size_t CopyFrames(std::uint32_t dwEnd, std::vector<std::uint8_t>& aBuffer);
 
     std::unique_ptr<CStreamedWaveWriter> m_pWriter;
     int m_fdFolder;
     std::string m_strName;
     const std::uint8_t* m_pBlock;
-    std::uint32_t m_nUnit; // the bytes appended at a time while recording: whole, even
+    std::uint32_t m_dwUnit; // the bytes appended at a time while recording: whole, even
     CPosition m_position;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     EState m_eState = EState::Recording;
     bool m_bDeviceAttached = true;
-    std::uint32_t m_dwCopied = 0;         // bytes of the block taken for writing
-    std::uint32_t m_dwFinal = 0;          // the recording's bytes, once Finished
-    std::vector<std::uint8_t> m_vecTail;  // what Finish copied for the thread to write
-    std::vector<std::uint8_t> m_vecChunk; // the thread's second of frames
+    std::uint32_t m_dwCopied = 0;          // bytes of the block taken for writing
+    std::uint32_t m_dwFinal = 0;           // the recording's bytes, once Finished
+    std::vector<std::uint8_t> m_aVecTail;  // what Finish copied for the thread to write
+    std::vector<std::uint8_t> m_aVecChunk; // the thread's second of frames
     bool m_bFailed = false;
     bool m_bComplete = false;
     std::thread m_thread;

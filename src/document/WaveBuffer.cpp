@@ -48,11 +48,11 @@ CWaveBuffer::~CWaveBuffer() {
     Free();
 }
 
-CMemoryBlock* CWaveBuffer::Allocate(std::uint32_t nBytes) {
+CMemoryBlock* CWaveBuffer::Allocate(std::uint32_t dwBytes) {
     m_dwDataSize = 0;
     m_chunks.Clear();
     Free();
-    if (!m_hData.Alloc(nBytes)) {
+    if (!m_hData.Alloc(dwBytes)) {
         return nullptr;
     }
     return &m_hData;
@@ -86,12 +86,12 @@ unsigned CWaveBuffer::GetChannels() const {
 }
 
 std::uint32_t CWaveBuffer::GetFrameCount() const {
-    unsigned nBytesPerSample = GetBitsPerSample() / 8;
+    unsigned uBytesPerSample = GetBitsPerSample() / 8;
     unsigned nChannels = GetChannels();
-    if (nBytesPerSample == 0 || nChannels == 0) {
+    if (uBytesPerSample == 0 || nChannels == 0) {
         return 0;
     }
-    return m_dwDataSize / nBytesPerSample / nChannels;
+    return m_dwDataSize / uBytesPerSample / nChannels;
 }
 
 CMemoryBlock* CWaveBuffer::GetHandle() {
@@ -102,18 +102,18 @@ bool CWaveBuffer::HasData() const {
     return m_bHasData;
 }
 
-bool CWaveBuffer::ReadData(CRiffFile& file, std::uint32_t nBytes) {
+bool CWaveBuffer::ReadData(CRiffFile& file, std::uint32_t dwBytes) {
     std::uint8_t* p = Lock();
-    if (p == nullptr || m_hData.GetSize() < nBytes) {
+    if (p == nullptr || m_hData.GetSize() < dwBytes) {
         Unlock();
         return false;
     }
-    std::size_t nRead = file.Read(p, nBytes);
+    std::size_t iRead = file.Read(p, dwBytes);
     Unlock();
-    if (nRead < nBytes) {
+    if (iRead < dwBytes) {
         return false;
     }
-    m_dwDataSize = nBytes;
+    m_dwDataSize = dwBytes;
     m_bHasData = true;
     return true;
 }
@@ -135,9 +135,9 @@ bool CWaveBuffer::WriteData(CRiffFile& file) {
     if (p == nullptr) {
         return false;
     }
-    std::size_t nWritten = file.Write(p, m_dwDataSize);
+    std::size_t iWritten = file.Write(p, m_dwDataSize);
     Unlock();
-    return nWritten == m_dwDataSize;
+    return iWritten == m_dwDataSize;
 }
 
 void CWaveBuffer::AdoptSound(CWaveBuffer& source) {

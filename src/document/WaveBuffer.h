@@ -33,7 +33,7 @@ public:
 
     // A new block of nBytes with undefined content; the data size becomes 0 and no chunk is
     // kept. Null on failure.
-    virtual CMemoryBlock* Allocate(std::uint32_t nBytes);
+    virtual CMemoryBlock* Allocate(std::uint32_t dwBytes);
     virtual void Free();
     virtual bool IsValid() const;
     virtual std::uint8_t* Lock();
@@ -46,19 +46,19 @@ public:
     // Fills the format record and opens the input device chosen in the settings; the device's
     // notifications go to pWindow. The platform's result.
     virtual int OpenInput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
-                          unsigned nBitsPerSample, unsigned nChannels);
+                          unsigned uBitsPerSample, unsigned nChannels);
     // Queues the whole block for recording and starts the device: 0 started, 1 the header
     // could not be prepared (with a message for the cases the platform tells) or the block
     // does not hold that many seconds, 2 the buffer was not taken, 3 the device did not start.
     // The block stays pinned while recording.
     virtual int StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
-                               unsigned nBitsPerSample, unsigned nChannels);
+                               unsigned uBitsPerSample, unsigned nChannels);
     virtual int StopInput();
     // Unprepares, closes (resetting a device that still holds the buffer) and unpins.
     virtual void CloseInput();
     virtual bool HasData() const;
     virtual int OpenOutput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
-                           unsigned nBitsPerSample, unsigned nChannels);
+                           unsigned uBitsPerSample, unsigned nChannels);
     // The play operations pin the block and queue a range of it; true when it is playing.
     virtual bool PlayRange(std::uint32_t dwStart, std::uint32_t dwEnd);
     virtual bool PlayLength(std::uint32_t dwBytes);
@@ -67,7 +67,7 @@ public:
     virtual int ResetOutput();
     virtual void CloseOutput();
     // Reads nBytes from the file's current position into the start of the block.
-    virtual bool ReadData(CRiffFile& file, std::uint32_t nBytes);
+    virtual bool ReadData(CRiffFile& file, std::uint32_t dwBytes);
     virtual std::uint32_t GetDataSize() const;
     // Takes the first dwSize bytes of the block as the sound without reading them: whoever
     // calls it fills them before they are used.
@@ -122,7 +122,7 @@ protected:
 
 private:
     int OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
-                   unsigned nBitsPerSample, unsigned nChannels);
+                   unsigned uBitsPerSample, unsigned nChannels);
     // Pins the block and points the header at lpData, dwBufferLength bytes.
     void SetHeader(std::uint8_t* pData, std::uint32_t dwLength);
     bool Play(std::uint32_t dwOffset, std::uint32_t dwLength);

@@ -41,15 +41,15 @@ bool CWaveBuffer::IsDeviceOpen(EWaveKind eKind) const {
 }
 
 int CWaveBuffer::OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
-                            unsigned nBitsPerSample, unsigned nChannels) {
+                            unsigned uBitsPerSample, unsigned nChannels) {
     PCMWAVEFORMAT& format = *m_pFormat;
     format.wFormatTag = 1;
     format.nChannels = static_cast<std::uint16_t>(nChannels);
     format.nSamplesPerSec = nSamplesPerSec;
-    format.nAvgBytesPerSec = nChannels * nBitsPerSample * nSamplesPerSec / 8;
-    format.nBlockAlign = static_cast<std::uint16_t>(nChannels * nBitsPerSample / 8);
-    format.wBitsPerSample = static_cast<std::uint16_t>(nBitsPerSample);
-    format.cbSize = 0;
+    format.nAvgBytesPerSec = nChannels * uBitsPerSample * nSamplesPerSec / 8;
+    format.nBlockAlign = static_cast<std::uint16_t>(nChannels * uBitsPerSample / 8);
+    format.wBitsPerSample = static_cast<std::uint16_t>(uBitsPerSample);
+    format.wCbSize = 0;
     if (m_pWaveSystem == nullptr || m_pProfile == nullptr) {
         return MMSYSERR_NODRIVER;
     }
@@ -67,13 +67,13 @@ int CWaveBuffer::OpenDevice(EWaveKind eKind, CDeviceNotifier* pWindow, std::uint
 }
 
 int CWaveBuffer::OpenInput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
-                           unsigned nBitsPerSample, unsigned nChannels) {
-    return OpenDevice(EWaveKind::Input, pWindow, nSamplesPerSec, nBitsPerSample, nChannels);
+                           unsigned uBitsPerSample, unsigned nChannels) {
+    return OpenDevice(EWaveKind::Input, pWindow, nSamplesPerSec, uBitsPerSample, nChannels);
 }
 
 int CWaveBuffer::OpenOutput(CDeviceNotifier* pWindow, std::uint32_t nSamplesPerSec,
-                            unsigned nBitsPerSample, unsigned nChannels) {
-    return OpenDevice(EWaveKind::Output, pWindow, nSamplesPerSec, nBitsPerSample, nChannels);
+                            unsigned uBitsPerSample, unsigned nChannels) {
+    return OpenDevice(EWaveKind::Output, pWindow, nSamplesPerSec, uBitsPerSample, nChannels);
 }
 
 void CWaveBuffer::SetHeader(std::uint8_t* pData, std::uint32_t dwLength) {
@@ -85,29 +85,29 @@ void CWaveBuffer::SetHeader(std::uint8_t* pData, std::uint32_t dwLength) {
 }
 
 int CWaveBuffer::StartRecording(double dSeconds, std::uint32_t nSamplesPerSec,
-                                unsigned nBitsPerSample, unsigned nChannels) {
+                                unsigned uBitsPerSample, unsigned nChannels) {
     // The device is told the size the block was allocated with; a length whose size the block
     // does not hold is never handed over.
     std::optional<std::uint32_t> dwLength =
         dSeconds >= 1.0 && dSeconds < 4294967296.0
             ? RecordBytes(static_cast<std::int64_t>(dSeconds), nSamplesPerSec, nChannels,
-                          nBitsPerSample)
+                          uBitsPerSample)
             : std::nullopt;
     if (!dwLength || *dwLength > m_hData.GetSize()) {
         return 1;
     }
     std::uint8_t* p = Lock();
-    const CMemoryBlock* handles[] = {&m_hHdrUser, &m_hWaveHdr, &m_hData};
-    std::memcpy(m_pHdrUser, handles, sizeof(handles));
+    const CMemoryBlock* aHandles[] = {&m_hHdrUser, &m_hWaveHdr, &m_hData};
+    std::memcpy(m_pHdrUser, aHandles, sizeof(aHandles));
     SetHeader(p, *dwLength);
     m_bHeaderRecords = true;
     m_bInputStopAsked = false;
     WAVEHDR* pHdr = WaveHdr();
     int nResult = m_hWaveIn ? m_hWaveIn->PrepareHeader(pHdr) : MMSYSERR_INVALHANDLE;
     if (nResult != MMSYSERR_NOERROR) {
-        unsigned nMessage = PrepareMessage(nResult);
-        if (nMessage != 0 && m_pMessageBox != nullptr) {
-            m_pMessageBox->Show(LoadString(nMessage), CMessageBox::EIcon::None);
+        unsigned uMessage = PrepareMessage(nResult);
+        if (uMessage != 0 && m_pMessageBox != nullptr) {
+            m_pMessageBox->Show(LoadString(uMessage), CMessageBox::EIcon::None);
         }
         Unlock();
         return 1;

@@ -25,38 +25,38 @@ constexpr std::size_t kSmplLoopBytes = 24;
 
 // Calls fn(id, size, body) for each chunk of bytes laid out as a file lays them out, stopping
 // where a chunk would not fit: the blocks are built whole, but a LIST's body is the file's.
-template <class TBytes, class TFn> void WalkChunks(TBytes* p, std::size_t nBytes, TFn fn) {
-    std::size_t nPos = 0;
-    while (nBytes - nPos >= 8) {
-        std::uint32_t id = ReadLe32(p + nPos);
-        std::uint32_t size = ReadLe32(p + nPos + 4);
-        if (size > nBytes - nPos - 8) {
+template <class TBytes, class TFn> void WalkChunks(TBytes* p, std::size_t iBytes, TFn fn) {
+    std::size_t iPos = 0;
+    while (iBytes - iPos >= 8) {
+        std::uint32_t dwId = ReadLe32(p + iPos);
+        std::uint32_t dwSize = ReadLe32(p + iPos + 4);
+        if (dwSize > iBytes - iPos - 8) {
             return;
         }
-        fn(id, size, p + nPos + 8);
-        nPos += 8 + static_cast<std::size_t>(size) + (size & 1u);
-        if (nPos > nBytes) {
+        fn(dwId, dwSize, p + iPos + 8);
+        iPos += 8 + static_cast<std::size_t>(dwSize) + (dwSize & 1u);
+        if (iPos > iBytes) {
             return;
         }
     }
 }
 
 // Calls fn(id, size, body) for each chunk inside each LIST/adtl.
-template <class TBytes, class TFn> void WalkAdtl(TBytes* p, std::size_t nBytes, TFn fn) {
-    WalkChunks(p, nBytes, [&](std::uint32_t id, std::uint32_t size, TBytes* pBody) {
-        if (id == kList && size >= 4 && ReadLe32(pBody) == kAdtl) {
-            WalkChunks(pBody + 4, size - 4, fn);
+template <class TBytes, class TFn> void WalkAdtl(TBytes* p, std::size_t iBytes, TFn fn) {
+    WalkChunks(p, iBytes, [&](std::uint32_t dwId, std::uint32_t dwSize, TBytes* pBody) {
+        if (dwId == kList && dwSize >= 4 && ReadLe32(pBody) == kAdtl) {
+            WalkChunks(pBody + 4, dwSize - 4, fn);
         }
     });
 }
 
 // The cue points of a cue chunk's body that it holds in full: fn(point's 24 bytes).
-template <class TBytes, class TFn> void WalkCuePoints(TBytes* pBody, std::uint32_t size, TFn fn) {
-    if (size < 4) {
+template <class TBytes, class TFn> void WalkCuePoints(TBytes* pBody, std::uint32_t dwSize, TFn fn) {
+    if (dwSize < 4) {
         return;
     }
-    std::size_t nPoints = std::min<std::size_t>(ReadLe32(pBody), (size - 4) / kCuePointBytes);
-    for (std::size_t i = 0; i < nPoints; ++i) {
+    std::size_t iPoints = std::min<std::size_t>(ReadLe32(pBody), (dwSize - 4) / kCuePointBytes);
+    for (std::size_t i = 0; i < iPoints; ++i) {
         fn(pBody + 4 + i * kCuePointBytes);
     }
 }
@@ -66,24 +66,24 @@ std::uint32_t CueFrame(const std::uint8_t* pPoint) {
 }
 
 // Where a frame lands once [nFirst, nFirst + nCount) is gone.
-std::uint32_t MoveFrame(std::uint32_t dwFrame, std::uint64_t nFirst, std::uint64_t nCount) {
-    if (dwFrame >= nFirst + nCount) {
-        return static_cast<std::uint32_t>(dwFrame - nCount);
+std::uint32_t MoveFrame(std::uint32_t dwFrame, std::uint64_t ullFirst, std::uint64_t ullCount) {
+    if (dwFrame >= ullFirst + ullCount) {
+        return static_cast<std::uint32_t>(dwFrame - ullCount);
     }
-    return dwFrame >= nFirst ? static_cast<std::uint32_t>(nFirst) : dwFrame;
+    return dwFrame >= ullFirst ? static_cast<std::uint32_t>(ullFirst) : dwFrame;
 }
 
-void MoveFieldAt(std::uint8_t* p, std::uint64_t nFirst, std::uint64_t nCount) {
-    WriteLe32(p, MoveFrame(ReadLe32(p), nFirst, nCount));
+void MoveFieldAt(std::uint8_t* p, std::uint64_t ullFirst, std::uint64_t ullCount) {
+    WriteLe32(p, MoveFrame(ReadLe32(p), ullFirst, ullCount));
 }
 
 // Where a frame lands once nCount frames are put in at nFirst (the sound stays within 32 bits
 // of frames, so a frame of it does too).
-void ShiftFieldAt(std::uint8_t* p, std::uint64_t nFirst, std::uint64_t nCount) {
-    const std::uint64_t nFrame = ReadLe32(p);
-    if (nFrame >= nFirst) {
-        WriteLe32(p,
-                  static_cast<std::uint32_t>(std::min<std::uint64_t>(nFrame + nCount, UINT32_MAX)));
+void ShiftFieldAt(std::uint8_t* p, std::uint64_t ullFirst, std::uint64_t ullCount) {
+    const std::uint64_t ullFrame = ReadLe32(p);
+    if (ullFrame >= ullFirst) {
+        WriteLe32(p, static_cast<std::uint32_t>(
+                         std::min<std::uint64_t>(ullFrame + ullCount, UINT32_MAX)));
     }
 }
 
@@ -91,25 +91,25 @@ void ShiftFieldAt(std::uint8_t* p, std::uint64_t nFirst, std::uint64_t nCount) {
 // offset when it points into the data chunk; a loop's start and end) and sets the fact chunk's
 // frame count to nFrames.
 template <class TMove>
-void MovePositions(std::uint8_t* p, std::size_t nBytes, std::uint32_t nFrames, TMove move) {
-    WalkChunks(p, nBytes, [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-        if (id == kCue) {
-            WalkCuePoints(pBody, size, [&](std::uint8_t* pPoint) {
+void MovePositions(std::uint8_t* p, std::size_t iBytes, std::uint32_t dwFrames, TMove move) {
+    WalkChunks(p, iBytes, [&](std::uint32_t dwId, std::uint32_t dwSize, std::uint8_t* pBody) {
+        if (dwId == kCue) {
+            WalkCuePoints(pBody, dwSize, [&](std::uint8_t* pPoint) {
                 move(pPoint + 4);
                 if (ReadLe32(pPoint + 8) == kData) {
                     move(pPoint + 20);
                 }
             });
-        } else if (id == kSmpl && size >= kSmplHeaderBytes) {
-            std::size_t nLoops = std::min<std::size_t>(ReadLe32(pBody + 28),
-                                                       (size - kSmplHeaderBytes) / kSmplLoopBytes);
-            for (std::size_t i = 0; i < nLoops; ++i) {
+        } else if (dwId == kSmpl && dwSize >= kSmplHeaderBytes) {
+            std::size_t iLoops = std::min<std::size_t>(
+                ReadLe32(pBody + 28), (dwSize - kSmplHeaderBytes) / kSmplLoopBytes);
+            for (std::size_t i = 0; i < iLoops; ++i) {
                 std::uint8_t* pLoop = pBody + kSmplHeaderBytes + i * kSmplLoopBytes;
                 move(pLoop + 8);
                 move(pLoop + 12);
             }
-        } else if (id == kFact && size >= 4) {
-            WriteLe32(pBody, nFrames);
+        } else if (dwId == kFact && dwSize >= 4) {
+            WriteLe32(pBody, dwFrames);
         }
     });
 }
@@ -117,116 +117,124 @@ void MovePositions(std::uint8_t* p, std::size_t nBytes, std::uint32_t nFrames, T
 } // namespace
 
 void CWaveChunks::Clear() {
-    m_before.clear();
-    m_before.shrink_to_fit();
-    m_after.clear();
-    m_after.shrink_to_fit();
+    m_aBefore.clear();
+    m_aBefore.shrink_to_fit();
+    m_aAfter.clear();
+    m_aAfter.shrink_to_fit();
 }
 
-std::uint8_t* CWaveChunks::Append(EPlace ePlace, std::uint32_t ckid, std::uint32_t cksize) {
-    std::vector<std::uint8_t>& bytes = ePlace == EPlace::BeforeData ? m_before : m_after;
-    std::size_t nAt = bytes.size();
-    bytes.resize(nAt + 8 + cksize + (cksize & 1u), 0);
-    WriteLe32(bytes.data() + nAt, ckid);
-    WriteLe32(bytes.data() + nAt + 4, cksize);
-    return bytes.data() + nAt + 8;
+std::uint8_t* CWaveChunks::Append(EPlace ePlace, std::uint32_t dwCkid, std::uint32_t dwCksize) {
+    std::vector<std::uint8_t>& aBytes = ePlace == EPlace::BeforeData ? m_aBefore : m_aAfter;
+    std::size_t iAt = aBytes.size();
+    aBytes.resize(iAt + 8 + dwCksize + (dwCksize & 1u), 0);
+    WriteLe32(aBytes.data() + iAt, dwCkid);
+    WriteLe32(aBytes.data() + iAt + 4, dwCksize);
+    return aBytes.data() + iAt + 8;
 }
 
 const std::vector<std::uint8_t>& CWaveChunks::GetBytes(EPlace ePlace) const {
-    return ePlace == EPlace::BeforeData ? m_before : m_after;
+    return ePlace == EPlace::BeforeData ? m_aBefore : m_aAfter;
 }
 
 void CWaveChunks::ForEach(
-    const std::function<void(std::uint32_t ckid, std::uint32_t cksize)>& fn) const {
-    for (const std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
-        WalkChunks(
-            pBytes->data(), pBytes->size(),
-            [&](std::uint32_t id, std::uint32_t size, const std::uint8_t*) { fn(id, size); });
+    const std::function<void(std::uint32_t dwCkid, std::uint32_t dwCksize)>& fn) const {
+    for (const std::vector<std::uint8_t>* pBytes : {&m_aBefore, &m_aAfter}) {
+        WalkChunks(pBytes->data(), pBytes->size(),
+                   [&](std::uint32_t dwId, std::uint32_t dwSize, const std::uint8_t*) {
+                       fn(dwId, dwSize);
+                   });
     }
 }
 
 std::vector<CWaveChunks::CCuePoint> CWaveChunks::GetCuePoints() const {
-    std::vector<CCuePoint> points;
+    std::vector<CCuePoint> aPoints;
     std::unordered_map<std::uint32_t, std::string> labels;
-    for (const std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
+    for (const std::vector<std::uint8_t>* pBytes : {&m_aBefore, &m_aAfter}) {
         const std::uint8_t* p = pBytes->data();
         WalkChunks(p, pBytes->size(),
-                   [&](std::uint32_t id, std::uint32_t size, const std::uint8_t* pBody) {
-                       if (id == kCue) {
-                           WalkCuePoints(pBody, size, [&](const std::uint8_t* pPoint) {
-                               points.push_back({ReadLe32(pPoint), CueFrame(pPoint), {}});
+                   [&](std::uint32_t dwId, std::uint32_t dwSize, const std::uint8_t* pBody) {
+                       if (dwId == kCue) {
+                           WalkCuePoints(pBody, dwSize, [&](const std::uint8_t* pPoint) {
+                               aPoints.push_back({ReadLe32(pPoint), CueFrame(pPoint), {}});
                            });
                        }
                    });
         WalkAdtl(p, pBytes->size(),
-                 [&](std::uint32_t id, std::uint32_t size, const std::uint8_t* pBody) {
-                     if (id == kLabl && size >= 4) {
+                 [&](std::uint32_t dwId, std::uint32_t dwSize, const std::uint8_t* pBody) {
+                     if (dwId == kLabl && dwSize >= 4) {
                          const char* pText = reinterpret_cast<const char*>(pBody + 4);
-                         std::size_t nText = std::find(pText, pText + (size - 4), '\0') - pText;
-                         labels.emplace(ReadLe32(pBody), std::string(pText, nText));
+                         std::size_t iText = std::find(pText, pText + (dwSize - 4), '\0') - pText;
+                         labels.emplace(ReadLe32(pBody), std::string(pText, iText));
                      }
                  });
     }
-    for (CCuePoint& point : points) {
+    for (CCuePoint& point : aPoints) {
         auto it = labels.find(point.dwName);
         if (it != labels.end()) {
             point.strLabel = it->second;
         }
     }
-    return points;
+    return aPoints;
 }
 
-void CWaveChunks::DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames) {
-    const std::uint64_t nStart = nFirst;
-    const std::uint64_t nEnd = nStart + nCount;
+void CWaveChunks::DeleteFrames(std::uint32_t dwFirst, std::uint32_t dwCount,
+                               std::uint32_t dwFrames) {
+    const std::uint64_t ullStart = dwFirst;
+    const std::uint64_t ullEnd = ullStart + dwCount;
     // A region's length depends on where its cue point stood before the delete.
     std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
     for (const CCuePoint& point : GetCuePoints()) {
         cueFrames.emplace(point.dwName, point.dwFrame);
     }
-    for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
+    for (std::vector<std::uint8_t>* pBytes : {&m_aBefore, &m_aAfter}) {
         std::uint8_t* p = pBytes->data();
-        WalkAdtl(p, pBytes->size(), [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-            auto it = id == kLtxt && size >= 8 ? cueFrames.find(ReadLe32(pBody)) : cueFrames.end();
-            if (it == cueFrames.end()) {
-                return;
-            }
-            std::uint64_t nRegion = it->second;
-            std::uint64_t nLength = ReadLe32(pBody + 4);
-            std::uint64_t nLow = std::max(nRegion, nStart);
-            std::uint64_t nHigh = std::min(nRegion + nLength, nEnd);
-            if (nHigh > nLow) {
-                WriteLe32(pBody + 4, static_cast<std::uint32_t>(nLength - (nHigh - nLow)));
-            }
-        });
-        MovePositions(p, pBytes->size(), nFrames,
-                      [&](std::uint8_t* pField) { MoveFieldAt(pField, nStart, nCount); });
+        WalkAdtl(p, pBytes->size(),
+                 [&](std::uint32_t dwId, std::uint32_t dwSize, std::uint8_t* pBody) {
+                     auto it = dwId == kLtxt && dwSize >= 8 ? cueFrames.find(ReadLe32(pBody))
+                                                            : cueFrames.end();
+                     if (it == cueFrames.end()) {
+                         return;
+                     }
+                     std::uint64_t ullRegion = it->second;
+                     std::uint64_t ullLength = ReadLe32(pBody + 4);
+                     std::uint64_t ullLow = std::max(ullRegion, ullStart);
+                     std::uint64_t ullHigh = std::min(ullRegion + ullLength, ullEnd);
+                     if (ullHigh > ullLow) {
+                         WriteLe32(pBody + 4,
+                                   static_cast<std::uint32_t>(ullLength - (ullHigh - ullLow)));
+                     }
+                 });
+        MovePositions(p, pBytes->size(), dwFrames,
+                      [&](std::uint8_t* pField) { MoveFieldAt(pField, ullStart, dwCount); });
     }
 }
 
-void CWaveChunks::InsertFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames) {
-    const std::uint64_t nAt = nFirst;
+void CWaveChunks::InsertFrames(std::uint32_t dwFirst, std::uint32_t dwCount,
+                               std::uint32_t dwFrames) {
+    const std::uint64_t ullAt = dwFirst;
     // A region's length depends on where its cue point stood before the insert.
     std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
     for (const CCuePoint& point : GetCuePoints()) {
         cueFrames.emplace(point.dwName, point.dwFrame);
     }
-    for (std::vector<std::uint8_t>* pBytes : {&m_before, &m_after}) {
+    for (std::vector<std::uint8_t>* pBytes : {&m_aBefore, &m_aAfter}) {
         std::uint8_t* p = pBytes->data();
-        WalkAdtl(p, pBytes->size(), [&](std::uint32_t id, std::uint32_t size, std::uint8_t* pBody) {
-            auto it = id == kLtxt && size >= 8 ? cueFrames.find(ReadLe32(pBody)) : cueFrames.end();
-            if (it == cueFrames.end()) {
-                return;
-            }
-            const std::uint64_t nRegion = it->second;
-            const std::uint64_t nLength = ReadLe32(pBody + 4);
-            if (nRegion < nAt && nAt < nRegion + nLength) {
-                WriteLe32(pBody + 4, static_cast<std::uint32_t>(
-                                         std::min<std::uint64_t>(nLength + nCount, UINT32_MAX)));
-            }
-        });
-        MovePositions(p, pBytes->size(), nFrames,
-                      [&](std::uint8_t* pField) { ShiftFieldAt(pField, nAt, nCount); });
+        WalkAdtl(p, pBytes->size(),
+                 [&](std::uint32_t dwId, std::uint32_t dwSize, std::uint8_t* pBody) {
+                     auto it = dwId == kLtxt && dwSize >= 8 ? cueFrames.find(ReadLe32(pBody))
+                                                            : cueFrames.end();
+                     if (it == cueFrames.end()) {
+                         return;
+                     }
+                     const std::uint64_t ullRegion = it->second;
+                     const std::uint64_t ullLength = ReadLe32(pBody + 4);
+                     if (ullRegion < ullAt && ullAt < ullRegion + ullLength) {
+                         WriteLe32(pBody + 4, static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                                  ullLength + dwCount, UINT32_MAX)));
+                     }
+                 });
+        MovePositions(p, pBytes->size(), dwFrames,
+                      [&](std::uint8_t* pField) { ShiftFieldAt(pField, ullAt, dwCount); });
     }
 }
 

@@ -31,29 +31,29 @@ public:
     };
 
     void Clear();
-    bool IsEmpty() const { return m_before.empty() && m_after.empty(); }
+    bool IsEmpty() const { return m_aBefore.empty() && m_aAfter.empty(); }
     // Appends a chunk with a body of cksize bytes, followed by a 0 pad byte when cksize is odd,
     // and returns where its body (and pad byte) go, for the caller to fill. Throws
     // std::bad_alloc when the memory cannot be had.
-    std::uint8_t* Append(EPlace ePlace, std::uint32_t ckid, std::uint32_t cksize);
+    std::uint8_t* Append(EPlace ePlace, std::uint32_t dwCkid, std::uint32_t dwCksize);
 
     // The chunks of a place as a file holds them.
     const std::vector<std::uint8_t>& GetBytes(EPlace ePlace) const;
-    std::uint64_t GetByteCount() const { return m_before.size() + m_after.size(); }
+    std::uint64_t GetByteCount() const { return m_aBefore.size() + m_aAfter.size(); }
     // Each chunk's identifier and size, in file order.
-    void ForEach(const std::function<void(std::uint32_t ckid, std::uint32_t cksize)>& fn) const;
+    void ForEach(const std::function<void(std::uint32_t dwCkid, std::uint32_t dwCksize)>& fn) const;
     std::vector<CCuePoint> GetCuePoints() const;
 
     // After frames [nFirst, nFirst + nCount) were removed from the sound, which now has nFrames.
-    void DeleteFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames);
+    void DeleteFrames(std::uint32_t dwFirst, std::uint32_t dwCount, std::uint32_t dwFrames);
     // After nCount frames were put in at nFirst, the sound now having nFrames: what names a
     // frame at or after nFirst moves with the frames that were there, and a labelled region
     // that held nFirst inside it grows by the frames put in.
-    void InsertFrames(std::uint32_t nFirst, std::uint32_t nCount, std::uint32_t nFrames);
+    void InsertFrames(std::uint32_t dwFirst, std::uint32_t dwCount, std::uint32_t dwFrames);
 
 private:
-    std::vector<std::uint8_t> m_before;
-    std::vector<std::uint8_t> m_after;
+    std::vector<std::uint8_t> m_aBefore;
+    std::vector<std::uint8_t> m_aAfter;
 };
 
 } // namespace mirelo

@@ -26,43 +26,44 @@ CWaveLoader::~CWaveLoader() {
     Cancel();
 }
 
-void CWaveLoader::Start(int fd, std::uint64_t nDataOffset, std::uint8_t* pBlock,
-                        std::uint64_t nFirst, std::uint64_t nBytes, unsigned nBits,
+void CWaveLoader::Start(int fd, std::uint64_t ullDataOffset, std::uint8_t* pBlock,
+                        std::uint64_t ullFirst, std::uint64_t ullBytes, unsigned uBits,
                         unsigned nChannels, CGate gate, CSettled settled) {
     m_fd = fd;
-    m_nDataOffset = nDataOffset;
+    m_ullDataOffset = ullDataOffset;
     m_pBlock = pBlock;
-    m_nFirst = nFirst;
-    m_nBytes = nBytes;
+    m_ullFirst = ullFirst;
+    m_ullBytes = ullBytes;
     m_gate = std::move(gate);
     m_settled = std::move(settled);
     m_bCancelled.store(false);
     // The pieces lie on multiples of their size, the first from nFirst to the next multiple.
-    m_nFirstPiece = static_cast<std::size_t>(nFirst / kPieceBytes);
-    m_nPieces = static_cast<std::size_t>((nBytes + kPieceBytes - 1) / kPieceBytes) - m_nFirstPiece;
-    if (nFirst >= nBytes) {
-        m_nPieces = 0;
+    m_iFirstPiece = static_cast<std::size_t>(ullFirst / kPieceBytes);
+    m_iPieces =
+        static_cast<std::size_t>((ullBytes + kPieceBytes - 1) / kPieceBytes) - m_iFirstPiece;
+    if (ullFirst >= ullBytes) {
+        m_iPieces = 0;
     }
-    m_abDone.assign(m_nPieces, false);
-    m_nDonePrefix = 0;
+    m_abDone.assign(m_iPieces, false);
+    m_iDonePrefix = 0;
     m_nNextPiece.store(0);
     m_bStop.store(false);
     // The part already read is summarised here, the rest by the threads that read it.
-    m_summary.Prepare(pBlock, static_cast<std::uint32_t>(nBytes), nBits, nChannels);
-    m_summary.BuildPiece(0, nFirst);
-    m_nReady.store(nFirst, std::memory_order_release);
-    if (m_nPieces == 0) {
+    m_summary.Prepare(pBlock, static_cast<std::uint32_t>(ullBytes), uBits, nChannels);
+    m_summary.BuildPiece(0, ullFirst);
+    m_nReady.store(ullFirst, std::memory_order_release);
+    if (m_iPieces == 0) {
         m_summary.MarkComplete();
         m_eState.store(EState::Complete, std::memory_order_release);
         return;
     }
     m_eState.store(EState::Reading, std::memory_order_release);
-    const unsigned nCores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned nThreads =
-        static_cast<unsigned>(std::min<std::size_t>({kMaxThreads, nCores, m_nPieces}));
-    m_nRunning = nThreads;
-    for (unsigned i = 0; i < nThreads; ++i) {
-        m_threads.emplace_back([this] { Run(); });
+    const unsigned uCores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned uThreads =
+        static_cast<unsigned>(std::min<std::size_t>({kMaxThreads, uCores, m_iPieces}));
+    m_iRunning = uThreads;
+    for (unsigned i = 0; i < uThreads; ++i) {
+        m_aThreads.emplace_back([this] { Run(); });
     }
 }
 
@@ -73,10 +74,10 @@ void CWaveLoader::Cancel() {
 }
 
 void CWaveLoader::Wait() {
-    for (std::thread& thread : m_threads) {
+    for (std::thread& thread : m_aThreads) {
         thread.join();
     }
-    m_threads.clear();
+    m_aThreads.clear();
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
@@ -85,35 +86,35 @@ void CWaveLoader::Wait() {
 
 void CWaveLoader::Run() {
     for (;;) {
-        const std::size_t nPiece = m_nNextPiece.fetch_add(1);
-        if (nPiece >= m_nPieces || m_bStop.load()) {
+        const std::size_t iPiece = m_nNextPiece.fetch_add(1);
+        if (iPiece >= m_iPieces || m_bStop.load()) {
             break;
         }
-        const std::uint64_t nStart = std::max(m_nFirst, (m_nFirstPiece + nPiece) * kPieceBytes);
+        const std::uint64_t ullStart = std::max(m_ullFirst, (m_iFirstPiece + iPiece) * kPieceBytes);
         if (m_gate) {
-            m_gate(nStart, m_bStop);
+            m_gate(ullStart, m_bStop);
         }
         if (m_bStop.load()) {
             break;
         }
-        const std::uint64_t nLength =
-            std::min((m_nFirstPiece + nPiece + 1) * kPieceBytes, m_nBytes) - nStart;
-        const bool bOk = ReadAllAt(m_fd, m_pBlock + nStart, static_cast<std::size_t>(nLength),
-                                   m_nDataOffset + nStart);
+        const std::uint64_t ullLength =
+            std::min((m_iFirstPiece + iPiece + 1) * kPieceBytes, m_ullBytes) - ullStart;
+        const bool bOk = ReadAllAt(m_fd, m_pBlock + ullStart, static_cast<std::size_t>(ullLength),
+                                   m_ullDataOffset + ullStart);
         // While the piece is still in this core's cache.
         if (bOk) {
-            m_summary.BuildPiece(nStart, nStart + nLength);
+            m_summary.BuildPiece(ullStart, ullStart + ullLength);
         }
-        PieceDone(nPiece, bOk);
+        PieceDone(iPiece, bOk);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // The last thread out settles the state: complete only when every piece arrived.
-        if (--m_nRunning != 0) {
+        if (--m_iRunning != 0) {
             return;
         }
         if (m_eState.load() == EState::Reading) {
-            const bool bComplete = m_nDonePrefix == m_nPieces;
+            const bool bComplete = m_iDonePrefix == m_iPieces;
             if (bComplete) {
                 m_summary.MarkComplete();
             }
@@ -127,7 +128,7 @@ void CWaveLoader::Run() {
     }
 }
 
-void CWaveLoader::PieceDone(std::size_t nPiece, bool bOk) {
+void CWaveLoader::PieceDone(std::size_t iPiece, bool bOk) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!bOk) {
         // The file no longer holds the sound: the others stop at their next piece.
@@ -135,12 +136,12 @@ void CWaveLoader::PieceDone(std::size_t nPiece, bool bOk) {
         m_eState.store(EState::Failed, std::memory_order_release);
         return;
     }
-    m_abDone[nPiece] = true;
-    while (m_nDonePrefix < m_nPieces && m_abDone[m_nDonePrefix]) {
-        ++m_nDonePrefix;
+    m_abDone[iPiece] = true;
+    while (m_iDonePrefix < m_iPieces && m_abDone[m_iDonePrefix]) {
+        ++m_iDonePrefix;
     }
     m_nReady.store(
-        std::min(m_nBytes, std::max(m_nFirst, (m_nFirstPiece + m_nDonePrefix) * kPieceBytes)),
+        std::min(m_ullBytes, std::max(m_ullFirst, (m_iFirstPiece + m_iDonePrefix) * kPieceBytes)),
         std::memory_order_release);
 }
 

@@ -28,7 +28,8 @@ class CWaveLoader {
 public:
     enum class EState { Reading, Complete, Failed };
     // Returns to let the piece be read, and at the latest once the read is stopped.
-    using CGate = std::function<void(std::uint64_t nFirstByte, const std::atomic<bool>& bStopped)>;
+    using CGate =
+        std::function<void(std::uint64_t ullFirstByte, const std::atomic<bool>& bStopped)>;
     // Called on the last reading thread once the read has ended by itself (not by Cancel),
     // after the state is settled.
     using CSettled = std::function<void()>;
@@ -42,8 +43,8 @@ public:
     // nBits and nChannels; nFirst is a multiple of CWaveSummary::kPieceAlignment. The pieces
     // lie on multiples of their size, so that where the complete part stands between them
     // does not depend on nFirst.
-    void Start(int fd, std::uint64_t nDataOffset, std::uint8_t* pBlock, std::uint64_t nFirst,
-               std::uint64_t nBytes, unsigned nBits, unsigned nChannels, CGate gate = {},
+    void Start(int fd, std::uint64_t ullDataOffset, std::uint8_t* pBlock, std::uint64_t ullFirst,
+               std::uint64_t ullBytes, unsigned uBits, unsigned nChannels, CGate gate = {},
                CSettled settled = {});
     void Cancel();
     // Until every thread has ended; the state is then Complete or Failed.
@@ -51,34 +52,34 @@ public:
     EState GetState() const { return m_eState.load(std::memory_order_acquire); }
     // The bytes from the start of the data that are in the block.
     std::uint64_t GetReadyBytes() const { return m_nReady.load(std::memory_order_acquire); }
-    std::uint64_t GetTotalBytes() const { return m_nBytes; }
+    std::uint64_t GetTotalBytes() const { return m_ullBytes; }
     const CWaveSummary& GetSummary() const { return m_summary; }
     // Once Complete: the summary of the whole sound.
     CWaveSummary TakeSummary() { return std::move(m_summary); }
 
 private:
     void Run();
-    void PieceDone(std::size_t nPiece, bool bOk);
+    void PieceDone(std::size_t iPiece, bool bOk);
 
     int m_fd = -1;
-    std::uint64_t m_nDataOffset = 0;
+    std::uint64_t m_ullDataOffset = 0;
     std::uint8_t* m_pBlock = nullptr;
-    std::uint64_t m_nFirst = 0;
-    std::uint64_t m_nBytes = 0;
+    std::uint64_t m_ullFirst = 0;
+    std::uint64_t m_ullBytes = 0;
     CGate m_gate;
     CSettled m_settled;
     std::atomic<bool> m_bCancelled{false};
-    std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_aThreads;
     std::atomic<std::size_t> m_nNextPiece{0};
-    std::size_t m_nFirstPiece = 0;
-    std::size_t m_nPieces = 0;
+    std::size_t m_iFirstPiece = 0;
+    std::size_t m_iPieces = 0;
     std::atomic<bool> m_bStop{false};
     std::atomic<EState> m_eState{EState::Complete};
     std::atomic<std::uint64_t> m_nReady{0};
     std::mutex m_mutex;
     std::vector<bool> m_abDone;
-    std::size_t m_nDonePrefix = 0;
-    std::size_t m_nRunning = 0;
+    std::size_t m_iDonePrefix = 0;
+    std::size_t m_iRunning = 0;
     CWaveSummary m_summary;
 };
 

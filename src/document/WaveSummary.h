@@ -28,37 +28,38 @@ class CWaveSummary {
 public:
     // The bytes before dwFromByte are unchanged; the rest must be read again.
     void Invalidate(std::uint32_t dwFromByte = 0);
-    void Update(const std::uint8_t* pData, std::uint32_t dwSize, unsigned nBits,
+    void Update(const std::uint8_t* pData, std::uint32_t dwSize, unsigned uBits,
                 unsigned nChannels);
-    void Prepare(const std::uint8_t* pData, std::uint32_t dwSize, unsigned nBits,
+    void Prepare(const std::uint8_t* pData, std::uint32_t dwSize, unsigned uBits,
                  unsigned nChannels);
     // Bytes [nFirst, nEnd) of the sound: nFirst a multiple of kPieceAlignment, nEnd too or the
     // end of the sound.
-    void BuildPiece(std::uint64_t nFirst, std::uint64_t nEnd);
-    void MarkComplete() { m_nValidFrames = m_nFrames; }
+    void BuildPiece(std::uint64_t ullFirst, std::uint64_t ullEnd);
+    void MarkComplete() { m_dwValidFrames = m_dwFrames; }
     // What a piece's first byte is a multiple of: the bytes of a large block of any format.
     static constexpr std::uint64_t kPieceAlignment = std::uint64_t{65536} * 4;
     // Lowers aMin and raises aMax of each channel to the extremes of frames [nFirst, nEnd),
     // which must lie within the sound of the last Update.
-    void Extend(std::uint32_t nFirst, std::uint32_t nEnd, int (&aMin)[2], int (&aMax)[2]) const;
+    void Extend(std::uint32_t dwFirst, std::uint32_t dwEnd, int (&aMin)[2], int (&aMax)[2]) const;
     // What the summary holds, in bytes.
     std::size_t GetMemoryBytes() const;
 
 private:
-    void BuildSmall(std::uint32_t nFirstBlock);
-    void BuildSmallBlocks(std::uint32_t nFirstBlock, std::uint32_t nEndBlock);
-    void BuildLarge(std::uint32_t nFirstBlock);
-    void BuildLargeBlocks(std::size_t nFirstBlock, std::size_t nEndBlock);
+    void BuildSmall(std::uint32_t dwFirstBlock);
+    void BuildSmallBlocks(std::uint32_t dwFirstBlock, std::uint32_t dwEndBlock);
+    void BuildLarge(std::uint32_t dwFirstBlock);
+    void BuildLargeBlocks(std::size_t iFirstBlock, std::size_t iEndBlock);
     void Resize();
-    void ScanFrames(std::uint32_t nFirst, std::uint32_t nEnd, int (&aMin)[2], int (&aMax)[2]) const;
+    void ScanFrames(std::uint32_t dwFirst, std::uint32_t dwEnd, int (&aMin)[2],
+                    int (&aMax)[2]) const;
 
     const std::uint8_t* m_pData = nullptr;
-    std::uint32_t m_nFrames = 0;
-    unsigned m_nBits = 0;
-    unsigned m_nChannels = 0;
-    std::uint32_t m_nSmallFrames = 256;
+    std::uint32_t m_dwFrames = 0;
+    unsigned m_uBits = 0;
+    unsigned m_uChannels = 0;
+    std::uint32_t m_dwSmallFrames = 256;
     // The frames whose blocks are up to date.
-    std::uint32_t m_nValidFrames = 0;
+    std::uint32_t m_dwValidFrames = 0;
     // Per block, one entry per channel: block * channels + channel.
     std::vector<std::int16_t> m_aSmallMin;
     std::vector<std::int16_t> m_aSmallMax;

@@ -10,8 +10,8 @@
 namespace mirelo {
 
 bool PrepareEditorStart(int argc, char** argv, int& nExitCode) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    EInfoOption eInfo = FindInfoOption(args);
+    std::vector<std::string> aArgs(argv + (argc > 0 ? 1 : 0), argv + argc);
+    EInfoOption eInfo = FindInfoOption(aArgs);
     if (eInfo != EInfoOption::None) {
         std::fputs(GetInfoText(eInfo).c_str(), stdout);
         nExitCode = 0;

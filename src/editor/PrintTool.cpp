@@ -133,9 +133,9 @@ int PrintFailed(int nError) {
     return PrintFailed(DescribeSaveError(nError));
 }
 
-std::string TooLargeReason(unsigned nPages, std::uint64_t nBytes) {
-    return "the job takes " + std::to_string(nPages) + " pages, a PDF of about " +
-           std::to_string(nBytes >> 20) +
+std::string TooLargeReason(unsigned uPages, std::uint64_t ullBytes) {
+    return "the job takes " + std::to_string(uPages) + " pages, a PDF of about " +
+           std::to_string(ullBytes >> 20) +
            " MiB, past the 2 GiB a PDF file can hold; print a part of the sound with "
            "--frames START:COUNT";
 }
@@ -180,10 +180,10 @@ int Print(CMireloView& view, CCliSession& session, CReplacingFile* pOut,
         return kExitFailed;
     }
     // A printer is sent a PDF too: neither can hold a job past the writer's limit.
-    const unsigned nJobPages = CountJobPages(view, GeometryOf(printer));
-    const std::uint64_t nEstimate = EstimatePdfBytes(view, printer, nJobPages);
-    if (nEstimate > kMaxPdfBytes) {
-        return PrintFailed(TooLargeReason(nJobPages, nEstimate));
+    const unsigned uJobPages = CountJobPages(view, GeometryOf(printer));
+    const std::uint64_t ullEstimate = EstimatePdfBytes(view, printer, uJobPages);
+    if (ullEstimate > kMaxPdfBytes) {
+        return PrintFailed(TooLargeReason(uJobPages, ullEstimate));
     }
     // The estimate reads a few pages: a job whose other pages are larger stops at the limit.
     bool bTooLarge = false;
@@ -199,12 +199,12 @@ int Print(CMireloView& view, CCliSession& session, CReplacingFile* pOut,
     CPrintInfo info;
     info.m_bDirect = true;
     info.SetMaxPage(32767);
-    unsigned nPages = 0;
-    const EPrintResult eResult = RunPrintPages(view, info, job, nPages);
+    unsigned uPages = 0;
+    const EPrintResult eResult = RunPrintPages(view, info, job, uPages);
     const bool bFinished = job.Finish(eResult);
     if (bTooLarge) {
         return PrintFailed(
-            TooLargeReason(nJobPages, static_cast<std::uint64_t>(SizeOf(pOut->GetDescriptor()))));
+            TooLargeReason(uJobPages, static_cast<std::uint64_t>(SizeOf(pOut->GetDescriptor()))));
     }
     if (pOut != nullptr && (!bFinished || !IsWholePdf(pOut->GetDescriptor()))) {
         return PrintFailed(WhyUnfinished(pOut->GetDescriptor()));
@@ -215,7 +215,7 @@ int Print(CMireloView& view, CCliSession& session, CReplacingFile* pOut,
     if (int nError = 0; pOut != nullptr && !pOut->Commit(nError)) {
         return PrintFailed(nError);
     }
-    std::printf("pages: %u\n", nPages);
+    std::printf("pages: %u\n", uPages);
     return kExitOk;
 }
 
@@ -260,9 +260,9 @@ std::optional<std::string> ReadLayoutOptions(const CCliArgs& parsed, CLayoutOver
     return std::nullopt;
 }
 
-int RunPrint(const std::vector<std::string>& args) {
-    CCliArgs parsed(args, {"-o", "--printer", "--frames", "--dpi", "--paper", "--left", "--right",
-                           "--top", "--bottom", "--reso"});
+int RunPrint(const std::vector<std::string>& aArgs) {
+    CCliArgs parsed(aArgs, {"-o", "--printer", "--frames", "--dpi", "--paper", "--left", "--right",
+                            "--top", "--bottom", "--reso"});
     if (!parsed.IsValid()) {
         return Usage(parsed.GetError());
     }

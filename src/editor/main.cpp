@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
     // The desktop (a Wayland compositor's app id, X's startup id) matches windows to the entry.
     QApplication::setDesktopFileName(QString::fromUtf8(GetApplicationId()));
 
-    std::vector<std::string> args;
+    std::vector<std::string> aArgs;
     QStringList qargs = QApplication::arguments();
     for (qsizetype i = 1; i < qargs.size(); ++i) {
-        args.push_back(qargs[i].toStdString());
+        aArgs.push_back(qargs[i].toStdString());
     }
 
     CQtMainWindow window;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<CStallGuard> pStallGuard;
     std::unique_ptr<CHeldMessageBox> pHeldBox;
     CMessageBox* pMessageBox = &window.GetMessageBox();
-    if (CMireloApp::IsPrintForm(args)) {
+    if (CMireloApp::IsPrintForm(aArgs)) {
         pStallGuard = std::make_unique<CStallGuard>(
             kPrintStallLimit, std::string("mirelo: ") + kPrintStartFailed +
                                   "\nmirelo: the print made no progress for " +
@@ -111,13 +111,13 @@ int main(int argc, char** argv) {
     window.SetCommands(&app.GetCommands());
     window.SetOnClose([&app] { return app.CanCloseFrame(); });
     window.SetOnDropFiles(
-        [&app](const std::vector<std::string>& paths) { app.OnDropFiles(paths); });
+        [&app](const std::vector<std::string>& aPaths) { app.OnDropFiles(aPaths); });
     CQtInstanceChannel channel(InstanceSocketPath(), &window);
     CXdgDesktopRegistry registry(CXdgDesktopRegistry::RunningProgram(), profile.GetPath());
     app.SetDesktopServices(&channel, &registry);
 
     int nExitCode = 0;
-    if (!app.InitInstance(args, nExitCode)) {
+    if (!app.InitInstance(aArgs, nExitCode)) {
         return nExitCode;
     }
     return QApplication::exec();

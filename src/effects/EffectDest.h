@@ -15,10 +15,10 @@ class CEffectFileOut {
 public:
     // Byte b of the block's layout goes to byte nBase + b of the descriptor, which stays the
     // caller's.
-    CEffectFileOut(int fd, std::int64_t nBase) : m_fd(fd), m_nBase(nBase) {}
+    CEffectFileOut(int fd, std::int64_t llBase) : m_fd(fd), m_llBase(llBase) {}
 
     // Writes nBytes at block offset nAt; safe from several threads at once.
-    void Write(const std::uint8_t* p, std::int64_t nBytes, std::int64_t nAt);
+    void Write(const std::uint8_t* p, std::int64_t llBytes, std::int64_t llAt);
     // The source read shorter than it was at the opening (cut short, or a read failed): the
     // frames written from it are not the sound's.
     void SourceCutShort() { m_bCutShort.store(true); }
@@ -28,7 +28,7 @@ public:
 
 private:
     int m_fd;
-    std::int64_t m_nBase;
+    std::int64_t m_llBase;
     std::atomic<int> m_nError{0};
     std::atomic<bool> m_bCutShort{false};
 };

@@ -16,11 +16,11 @@ namespace mirelo {
 // result is the opening's, Ok once the loop has run.
 template <bool bThreeIsZero, class TPrepare, class TRun>
 EEffectResult RunEffectEntry(const CEffectSource& source, const CEffectDest& dest, int nChannelMode,
-                             std::int64_t nRangeStart, std::int64_t nRangeFrames,
+                             std::int64_t llRangeStart, std::int64_t llRangeFrames,
                              TPrepare&& prepare, TRun&& run) {
     CEffectStream stream;
     EEffectResult eResult =
-        stream.OpenForEffect(source, dest, nChannelMode, nRangeStart, nRangeFrames);
+        stream.OpenForEffect(source, dest, nChannelMode, llRangeStart, llRangeFrames);
     if (eResult != EEffectResult::Ok) {
         return eResult;
     }

@@ -35,12 +35,12 @@ inline double WrapPhase(double dPhase) {
 // 2 pi, every addition of a positive step rounds to the same whole number of the binade's units,
 // so a run of them is one integer sum; a step that leaves the binade, wraps, or rounds a tie
 // (whose result depends on the last bit) is done as it is written.
-inline double WalkPhase(double dPhase, double dStep, std::int64_t nSteps) {
+inline double WalkPhase(double dPhase, double dStep, std::int64_t llSteps) {
     constexpr std::int64_t kTop = (std::int64_t{1} << 53) - 2;
-    while (nSteps > 0) {
-        std::int64_t nRun = 0;
-        std::int64_t nUnits = 0;
-        std::int64_t nStepUnits = 0;
+    while (llSteps > 0) {
+        std::int64_t llRun = 0;
+        std::int64_t llUnits = 0;
+        std::int64_t llStepUnits = 0;
         int nExp = 0;
         if (dPhase >= DBL_MIN && dPhase <= kTwoPi && dStep > 0.0 && std::isfinite(dStep)) {
             nExp = std::ilogb(dPhase) - 52;
@@ -48,23 +48,23 @@ inline double WalkPhase(double dPhase, double dStep, std::int64_t nSteps) {
             const double dFloor = std::floor(dUnitsOfStep);
             const double dFraction = dUnitsOfStep - dFloor;
             if (dUnitsOfStep < 0x1p52 && dFraction != 0.5) {
-                nStepUnits = static_cast<std::int64_t>(dFloor) + (dFraction > 0.5 ? 1 : 0);
-                nUnits = static_cast<std::int64_t>(std::ldexp(dPhase, -nExp));
+                llStepUnits = static_cast<std::int64_t>(dFloor) + (dFraction > 0.5 ? 1 : 0);
+                llUnits = static_cast<std::int64_t>(std::ldexp(dPhase, -nExp));
                 const double dWrapUnits = std::ldexp(kTwoPi, -nExp);
-                const std::int64_t nLimit = dWrapUnits < static_cast<double>(kTop)
-                                                ? static_cast<std::int64_t>(std::floor(dWrapUnits))
-                                                : kTop;
-                if (nStepUnits > 0 && nLimit > nUnits) {
-                    nRun = std::min(nSteps, (nLimit - nUnits) / nStepUnits);
+                const std::int64_t llLimit = dWrapUnits < static_cast<double>(kTop)
+                                                 ? static_cast<std::int64_t>(std::floor(dWrapUnits))
+                                                 : kTop;
+                if (llStepUnits > 0 && llLimit > llUnits) {
+                    llRun = std::min(llSteps, (llLimit - llUnits) / llStepUnits);
                 }
             }
         }
-        if (nRun > 0) {
-            dPhase = std::ldexp(static_cast<double>(nUnits + nRun * nStepUnits), nExp);
-            nSteps -= nRun;
+        if (llRun > 0) {
+            dPhase = std::ldexp(static_cast<double>(llUnits + llRun * llStepUnits), nExp);
+            llSteps -= llRun;
         } else {
             dPhase = WrapPhase(dPhase + dStep);
-            --nSteps;
+            --llSteps;
         }
     }
     return dPhase;
@@ -88,16 +88,17 @@ inline double NearSineOf(double x) {
     const int q = static_cast<int>(x * kTwoOverPi + 0.5);
     const double dQuarter = static_cast<double>(q);
     const double r = (x - dQuarter * kHalfPiHigh) - dQuarter * kHalfPiLow;
-    const double r2 = r * r;
+    const double dR2 = r * r;
     const double dSin =
-        r * (1.0 + r2 * (-1.0 / 6 +
-                         r2 * (1.0 / 120 +
-                               r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800))))));
+        r * (1.0 +
+             dR2 * (-1.0 / 6 +
+                    dR2 * (1.0 / 120 +
+                           dR2 * (-1.0 / 5040 + dR2 * (1.0 / 362880 + dR2 * (-1.0 / 39916800))))));
     const double dCos =
-        1.0 +
-        r2 * (-0.5 + r2 * (1.0 / 24 +
-                           r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
-                                                                        r2 * (1.0 / 479001600))))));
+        1.0 + dR2 * (-0.5 + dR2 * (1.0 / 24 +
+                                   dR2 * (-1.0 / 720 +
+                                          dR2 * (1.0 / 40320 + dR2 * (-1.0 / 3628800 +
+                                                                      dR2 * (1.0 / 479001600))))));
     const double dValue = (q & 1) == 0 ? dSin : dCos;
     return (q & 2) == 0 ? dValue : -dValue;
 }

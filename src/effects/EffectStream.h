@@ -53,73 +53,73 @@ public:
     // reader has after producing the frames before nFrame, provided none of those reads went past
     // the frame being produced, writing where other writes from output frame nFrame on. Lets parts
     // of such an effect run side by side, bit-identically.
-    EEffectResult OpenAtFrame(const CEffectStream& other, std::int64_t nFrame);
+    EEffectResult OpenAtFrame(const CEffectStream& other, std::int64_t llFrame);
     // Puts an open stream into the state OpenAtFrame gives; frame 0 is the state of the
     // opening.
-    void MoveToFrame(std::int64_t nFrame);
+    void MoveToFrame(std::int64_t llFrame);
     void CloseEffectSource();
 
     int GetRate() const { return m_nRate; }
     int GetBits() const { return m_nBits; }
     int GetChannels() const { return m_nChannels; }
-    std::int64_t GetDataBytes() const { return m_nDataBytes; }
+    std::int64_t GetDataBytes() const { return m_llDataBytes; }
     // The file offset of the data's first byte.
-    std::int64_t GetDataOffset() const { return m_nDataOffset; }
+    std::int64_t GetDataOffset() const { return m_llDataOffset; }
     // Data bytes / frame bytes.
     std::int64_t GetTotalFrames() const;
     // The frames whose bytes the file holds in full, from the data's start.
-    std::int64_t GetFileFrames() const { return m_nFileFrames; }
+    std::int64_t GetFileFrames() const { return m_llFileFrames; }
 
-    CStereoFrame ReadSourceFrame(std::int64_t nIndex);
+    CStereoFrame ReadSourceFrame(std::int64_t llIndex);
     CStereoFrame ReadSourceFrameAt(double dPosition);
 
     // False only for a file out whose piece buffer cannot be allocated.
     bool BeginEffectOutput(const CEffectDest& dest, int nBits, int nChannels,
-                           std::int64_t nRangeStart, std::int64_t nRangeFrames);
+                           std::int64_t llRangeStart, std::int64_t llRangeFrames);
     // The opening every routine shares: opens the source, gives a mono source channel mode 0
     // and begins output in the source's format into the range. The result of
     // OpenEffectSource; output has begun only on Ok.
     EEffectResult OpenForEffect(const CEffectSource& source, const CEffectDest& dest,
-                                int& nChannelMode, std::int64_t nRangeStart,
-                                std::int64_t nRangeFrames);
-    void WriteEffectFrame(std::int64_t nLeft, std::int64_t nRight);
+                                int& nChannelMode, std::int64_t llRangeStart,
+                                std::int64_t llRangeFrames);
+    void WriteEffectFrame(std::int64_t llLeft, std::int64_t llRight);
 
     // For an effect that works on each frame in place: the source bytes of frames [nFirst,
     // nEnd), which the file must hold, read into the same frames of the block, or with a file
     // out into pScratch (room for those frames); the address of the first, null when the file
     // cannot be read. PutChangedFrames then hands them on: with a file out it writes them. Both
     // are safe from several threads at once.
-    std::uint8_t* ReadFramesToChange(std::int64_t nFirst, std::int64_t nEnd,
+    std::uint8_t* ReadFramesToChange(std::int64_t llFirst, std::int64_t llEnd,
                                      std::uint8_t* pScratch) const;
-    void PutChangedFrames(const std::uint8_t* p, std::int64_t nFirst, std::int64_t nEnd) const;
+    void PutChangedFrames(const std::uint8_t* p, std::int64_t llFirst, std::int64_t llEnd) const;
     bool HasFileOut() const { return m_pFileOut != nullptr; }
 
     // The output frames that are stored: [GetRangeFirst(), GetRangeEnd()).
-    std::int64_t GetRangeFirst() const { return m_nRangeFirst; }
-    std::int64_t GetRangeEnd() const { return m_nRangeEnd; }
+    std::int64_t GetRangeFirst() const { return m_llRangeFirst; }
+    std::int64_t GetRangeEnd() const { return m_llRangeEnd; }
     // The first frame past the current window: reads below it never advance the window.
-    std::int64_t GetWindowEnd() const { return m_nWindowEnd; }
+    std::int64_t GetWindowEnd() const { return m_llWindowEnd; }
 
-    template <class TFormat> CStereoFrame Read(std::int64_t nIndex) {
-        if (nIndex >= m_nWindowEnd) {
-            Advance(nIndex);
+    template <class TFormat> CStereoFrame Read(std::int64_t llIndex) {
+        if (llIndex >= m_llWindowEnd) {
+            Advance(llIndex);
         }
-        return ReadHeld<TFormat>(nIndex);
+        return ReadHeld<TFormat>(llIndex);
     }
 
     // Read for an index below GetWindowEnd().
     template <class TFormat>
-    [[gnu::always_inline]] CStereoFrame ReadHeld(std::int64_t nIndex) const {
+    [[gnu::always_inline]] CStereoFrame ReadHeld(std::int64_t llIndex) const {
         constexpr std::int64_t F = TFormat::kWindowFrames;
-        std::int64_t r = nIndex - (m_nWindowEnd - F);
+        std::int64_t r = llIndex - (m_llWindowEnd - F);
         if (r < -F) {
             r = -F;
         }
-        std::int64_t nSlot = r + (m_nWindow & 1) * F;
-        if (nSlot < 0) {
-            nSlot += 2 * F;
+        std::int64_t llSlot = r + (m_llWindow & 1) * F;
+        if (llSlot < 0) {
+            llSlot += 2 * F;
         }
-        return TFormat::Decode(m_pBuffer.get() + nSlot * TFormat::kFrameBytes);
+        return TFormat::Decode(m_pBuffer.get() + llSlot * TFormat::kFrameBytes);
     }
 
     template <class TFormat, bool bHeld = false>
@@ -134,34 +134,36 @@ public:
 
     // Writes output frame n when it lies in the range. The frame that follows the last one
     // stored, within the piece, takes the short way.
-    template <class TFormat> void Store(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
-        if (n == m_nOutNext && n < m_nStoreEnd) [[likely]] {
-            TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(nLeft),
-                            Saturate16(nRight));
-            m_nOutNext = n + 1;
-        } else if (n >= m_nRangeFirst && n < m_nRangeEnd) {
-            StoreOutOfTurn<TFormat>(n, nLeft, nRight);
+    template <class TFormat> void Store(std::int64_t n, std::int64_t llLeft, std::int64_t llRight) {
+        if (n == m_llOutNext && n < m_llStoreEnd) [[likely]] {
+            TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(llLeft),
+                            Saturate16(llRight));
+            m_llOutNext = n + 1;
+        } else if (n >= m_llRangeFirst && n < m_llRangeEnd) {
+            StoreOutOfTurn<TFormat>(n, llLeft, llRight);
         }
     }
 
     // Store for a frame known to lie in the range.
     template <class TFormat>
-    void StoreInRange(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
-        if (n == m_nOutNext && n < m_nStoreEnd) [[likely]] {
-            TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(nLeft),
-                            Saturate16(nRight));
-            m_nOutNext = n + 1;
+    void StoreInRange(std::int64_t n, std::int64_t llLeft, std::int64_t llRight) {
+        if (n == m_llOutNext && n < m_llStoreEnd) [[likely]] {
+            TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(llLeft),
+                            Saturate16(llRight));
+            m_llOutNext = n + 1;
         } else {
-            StoreOutOfTurn<TFormat>(n, nLeft, nRight);
+            StoreOutOfTurn<TFormat>(n, llLeft, llRight);
         }
     }
 
 private:
     template <class TFormat>
-    [[gnu::noinline]] void StoreOutOfTurn(std::int64_t n, std::int64_t nLeft, std::int64_t nRight) {
+    [[gnu::noinline]] void StoreOutOfTurn(std::int64_t n, std::int64_t llLeft,
+                                          std::int64_t llRight) {
         MoveOutputTo(n);
-        TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(nLeft), Saturate16(nRight));
-        m_nOutNext = n + 1;
+        TFormat::Encode(m_pStore + n * TFormat::kFrameBytes, Saturate16(llLeft),
+                        Saturate16(llRight));
+        m_llOutNext = n + 1;
     }
     // Output continues at frame n: with a file out, the piece gathered goes to the file and a
     // new one starts at n.
@@ -170,30 +172,30 @@ private:
     void FlushOutput();
     // The output's state for a new stream on a destination set up before.
     bool SetUpOutput();
-    void Advance(std::int64_t nIndex);
+    void Advance(std::int64_t llIndex);
     // Fills the window buffer's half with window w of the source, read from the stream's read
     // position; the first window is read as the opening reads it.
-    void LoadHalf(int nHalf, std::int64_t nWindow);
-    void SeekToWindow(std::int64_t nWindow);
+    void LoadHalf(int nHalf, std::int64_t llWindow);
+    void SeekToWindow(std::int64_t llWindow);
     void Release();
 
     // Reads up to nBytes at m_nFilePos, moving it on; the count read (short only at the end
     // of the file or on an error).
-    std::int64_t ReadOn(std::uint8_t* p, std::int64_t nBytes);
+    std::int64_t ReadOn(std::uint8_t* p, std::int64_t llBytes);
 
     int m_fd = -1;
     // Where the next forward read starts: each stream keeps its own, the descriptor has none.
-    std::int64_t m_nFilePos = 0;
+    std::int64_t m_llFilePos = 0;
     std::unique_ptr<std::uint8_t[]> m_pBuffer;
     int m_nRate = 0;
     int m_nBits = 0;
     int m_nChannels = 0;
-    std::int64_t m_nDataBytes = 0;
-    std::int64_t m_nDataOffset = 0;
-    std::int64_t m_nFileFrames = 0;
-    std::int64_t m_nWindowFrames = 0;
-    std::int64_t m_nWindow = 0;
-    std::int64_t m_nWindowEnd = 0;
+    std::int64_t m_llDataBytes = 0;
+    std::int64_t m_llDataOffset = 0;
+    std::int64_t m_llFileFrames = 0;
+    std::int64_t m_llWindowFrames = 0;
+    std::int64_t m_llWindow = 0;
+    std::int64_t m_llWindowEnd = 0;
     // Bytes the last load of each half read; both 0 means both halves hold silence.
     std::int64_t m_anHalfRead[2] = {0, 0};
 
@@ -203,16 +205,16 @@ private:
     // Frame n is stored at m_pStore + n * frame bytes while m_nOutNext <= n < m_nStoreEnd: the
     // block itself, or the piece, which holds [m_nOutFirst, m_nOutNext).
     std::uint8_t* m_pStore = nullptr;
-    std::int64_t m_nOutFirst = 0;
-    std::int64_t m_nOutNext = 0;
-    std::int64_t m_nStoreEnd = 0;
+    std::int64_t m_llOutFirst = 0;
+    std::int64_t m_llOutNext = 0;
+    std::int64_t m_llStoreEnd = 0;
     // The file offset where the sound ended at the opening.
-    std::int64_t m_nSoundEnd = 0;
+    std::int64_t m_llSoundEnd = 0;
     int m_nOutBits = 0;
     int m_nOutChannels = 0;
-    std::int64_t m_nRangeFirst = 0;
-    std::int64_t m_nRangeEnd = 0;
-    std::int64_t m_nOutputCounter = 0;
+    std::int64_t m_llRangeFirst = 0;
+    std::int64_t m_llRangeEnd = 0;
+    std::int64_t m_llOutputCounter = 0;
 };
 
 } // namespace mirelo

@@ -11,9 +11,9 @@ namespace {
 template <class TParams, EEffectResult (*pfnRoutine)(const CEffectSource&, const CEffectDest&,
                                                      const TParams&, std::int64_t, std::int64_t)>
 EEffectResult ApplyRecord(const CEffectSource& source, const CEffectDest& dest,
-                          const CEffectParams& params, std::int64_t nRangeStart,
-                          std::int64_t nRangeFrames) {
-    return pfnRoutine(source, dest, std::get<TParams>(params), nRangeStart, nRangeFrames);
+                          const CEffectParams& params, std::int64_t llRangeStart,
+                          std::int64_t llRangeFrames) {
+    return pfnRoutine(source, dest, std::get<TParams>(params), llRangeStart, llRangeFrames);
 }
 
 constexpr CEchoParams kEchoDefaults{.dFirstDelayMs = 100.0,

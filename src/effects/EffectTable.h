@@ -88,12 +88,12 @@ struct CEffectRow {
     CEffectParams audible;
     // The routine with a record of this row's kind.
     EEffectResult (*pfnApply)(const CEffectSource& source, const CEffectDest& dest,
-                              const CEffectParams& params, std::int64_t nRangeStart,
-                              std::int64_t nRangeFrames);
+                              const CEffectParams& params, std::int64_t llRangeStart,
+                              std::int64_t llRangeFrames);
     // In the order the usage lists them.
-    std::vector<CEffectOption> options;
+    std::vector<CEffectOption> aOptions;
     // The dialog's fields, in the order OK reads them (it stops at the first refused).
-    std::vector<CEffectField> fields;
+    std::vector<CEffectField> aFields;
 };
 
 // The rows, in the menu's order.

@@ -18,23 +18,23 @@
 namespace mirelo {
 
 EEffectResult ApplyEcho(const CEffectSource& source, const CEffectDest& dest,
-                        const CEchoParams& params, std::int64_t nRangeStart,
-                        std::int64_t nRangeFrames);
+                        const CEchoParams& params, std::int64_t llRangeStart,
+                        std::int64_t llRangeFrames);
 
 EEffectResult ApplyVibrato(const CEffectSource& source, const CEffectDest& dest,
-                           const CVibratoParams& params, std::int64_t nRangeStart,
-                           std::int64_t nRangeFrames);
+                           const CVibratoParams& params, std::int64_t llRangeStart,
+                           std::int64_t llRangeFrames);
 
 EEffectResult ApplyChorus(const CEffectSource& source, const CEffectDest& dest,
-                          const CChorusParams& params, std::int64_t nRangeStart,
-                          std::int64_t nRangeFrames);
+                          const CChorusParams& params, std::int64_t llRangeStart,
+                          std::int64_t llRangeFrames);
 
 EEffectResult ApplyTremolo(const CEffectSource& source, const CEffectDest& dest,
-                           const CTremoloParams& params, std::int64_t nRangeStart,
-                           std::int64_t nRangeFrames);
+                           const CTremoloParams& params, std::int64_t llRangeStart,
+                           std::int64_t llRangeFrames);
 
 EEffectResult ApplyVoiceChanger(const CEffectSource& source, const CEffectDest& dest,
-                                const CVoiceChangerParams& params, std::int64_t nRangeStart,
-                                std::int64_t nRangeFrames);
+                                const CVoiceChangerParams& params, std::int64_t llRangeStart,
+                                std::int64_t llRangeFrames);
 
 } // namespace mirelo

@@ -23,7 +23,7 @@ struct CFrameParts {
 
 // [nFirst, nEnd) in at most as many parts as there are cores (and nMaxParts, at most
 // kMaxFrameParts), none shorter than nMinPart frames; no part for an empty span.
-CFrameParts SplitFrames(std::int64_t nFirst, std::int64_t nEnd, std::int64_t nMinPart,
+CFrameParts SplitFrames(std::int64_t llFirst, std::int64_t llEnd, std::int64_t llMinPart,
                         int nMaxParts = kMaxStreamParts);
 
 // Runs fn(nPart, first, end) for every part, the first on the calling thread, the others on
@@ -61,11 +61,11 @@ template <class TFn> void RunPartsSideBySide(const CFrameParts& parts, TFn&& fn)
 // all lie within a window's span around the frame produced reads every frame exactly whatever
 // the stream's state, and opens each part far enough behind for its first reads.
 template <class TFn>
-bool RunFrameParts(CEffectStream& source, const CFrameParts& parts, std::int64_t nOpenBehind,
+bool RunFrameParts(CEffectStream& source, const CFrameParts& parts, std::int64_t llOpenBehind,
                    TFn&& fn) {
     auto OpenFrame = [&](int i) {
-        std::int64_t nOpen = parts.anBounds[i] - nOpenBehind;
-        return nOpen < 0 ? 0 : nOpen;
+        std::int64_t llOpen = parts.anBounds[i] - llOpenBehind;
+        return llOpen < 0 ? 0 : llOpen;
     };
     CEffectStream aStreams[kMaxFrameParts];
     for (int i = 1; i < parts.nParts; ++i) {

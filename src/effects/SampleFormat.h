@@ -110,8 +110,8 @@ template <bool bThreeIsZero, class TFn> void WithChannelMode(int nMode, TFn&& fn
     }
 }
 
-inline int Saturate16(std::int64_t nValue) {
-    return nValue < -32768 ? -32768 : (nValue > 32767 ? 32767 : static_cast<int>(nValue));
+inline int Saturate16(std::int64_t llValue) {
+    return llValue < -32768 ? -32768 : (llValue > 32767 ? 32767 : static_cast<int>(llValue));
 }
 
 // A fractional value truncated toward zero to a 32-bit integer. Values beyond the 32-bit range

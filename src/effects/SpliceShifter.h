@@ -26,26 +26,26 @@ namespace mirelo {
 
 struct CSpliceSetup {
     double dRatio = 0.0;
-    std::int64_t nSegment = 1;
-    std::int64_t nCrossfade = 0;
+    std::int64_t llSegment = 1;
+    std::int64_t llCrossfade = 0;
 };
 
 struct CSpliceState {
     double dHeadA = 0.0;
     double dHeadB = 0.0;
-    std::int64_t nInSegment = 0;
+    std::int64_t llInSegment = 0;
 };
 
 inline CSpliceSetup MakeSpliceSetup(int nRate, double dRatio, int nSegmentMs, int nCrossfadeMs) {
     CSpliceSetup setup;
     setup.dRatio = dRatio;
-    setup.nSegment = (static_cast<std::int64_t>(nSegmentMs) * nRate) / 1000;
-    setup.nCrossfade = (static_cast<std::int64_t>(nRate) * nCrossfadeMs) / 1000;
-    if (setup.nSegment <= 0) {
-        setup.nSegment = 1;
+    setup.llSegment = (static_cast<std::int64_t>(nSegmentMs) * nRate) / 1000;
+    setup.llCrossfade = (static_cast<std::int64_t>(nRate) * nCrossfadeMs) / 1000;
+    if (setup.llSegment <= 0) {
+        setup.llSegment = 1;
     }
-    if (setup.nCrossfade > setup.nSegment) {
-        setup.nCrossfade = setup.nSegment;
+    if (setup.llCrossfade > setup.llSegment) {
+        setup.llCrossfade = setup.llSegment;
     }
     return setup;
 }
@@ -61,11 +61,11 @@ class CCrossfadeWeights {
 public:
     static constexpr std::int64_t kMaxTable = 65536;
 
-    explicit CCrossfadeWeights(std::int64_t nCrossfade)
-        : m_dCrossfade(static_cast<double>(nCrossfade)) {
-        std::int64_t nTable = std::clamp<std::int64_t>(nCrossfade, 0, kMaxTable);
-        m_adWeights.reserve(static_cast<std::size_t>(nTable));
-        for (std::int64_t k = 0; k < nTable; ++k) {
+    explicit CCrossfadeWeights(std::int64_t llCrossfade)
+        : m_dCrossfade(static_cast<double>(llCrossfade)) {
+        std::int64_t llTable = std::clamp<std::int64_t>(llCrossfade, 0, kMaxTable);
+        m_adWeights.reserve(static_cast<std::size_t>(llTable));
+        for (std::int64_t k = 0; k < llTable; ++k) {
             m_adWeights.push_back(CrossfadeWeight(k, m_dCrossfade));
         }
     }
@@ -83,14 +83,14 @@ private:
 
 // The state after frame n has been produced.
 inline void StepSplice(const CSpliceSetup& setup, CSpliceState& state, std::int64_t n) {
-    if (state.nInSegment < setup.nCrossfade) {
+    if (state.llInSegment < setup.llCrossfade) {
         state.dHeadA += setup.dRatio;
     }
     state.dHeadB += setup.dRatio;
-    if (++state.nInSegment == setup.nSegment) {
+    if (++state.llInSegment == setup.llSegment) {
         state.dHeadA = state.dHeadB;
         state.dHeadB = static_cast<double>(n + 1);
-        state.nInSegment = 0;
+        state.llInSegment = 0;
     }
 }
 
@@ -98,16 +98,16 @@ inline void StepSplice(const CSpliceSetup& setup, CSpliceState& state, std::int6
 // segment from its start and becomes head A.
 inline CSpliceState SpliceStateAt(const CSpliceSetup& setup, std::int64_t n) {
     CSpliceState state;
-    std::int64_t nSegmentStart = n / setup.nSegment * setup.nSegment;
-    if (nSegmentStart > 0) {
-        double dHead = static_cast<double>(nSegmentStart - setup.nSegment);
-        for (std::int64_t i = 0; i < setup.nSegment; ++i) {
+    std::int64_t llSegmentStart = n / setup.llSegment * setup.llSegment;
+    if (llSegmentStart > 0) {
+        double dHead = static_cast<double>(llSegmentStart - setup.llSegment);
+        for (std::int64_t i = 0; i < setup.llSegment; ++i) {
             dHead += setup.dRatio;
         }
         state.dHeadA = dHead;
-        state.dHeadB = static_cast<double>(nSegmentStart);
+        state.dHeadB = static_cast<double>(llSegmentStart);
     }
-    for (std::int64_t m = nSegmentStart; m < n; ++m) {
+    for (std::int64_t m = llSegmentStart; m < n; ++m) {
         StepSplice(setup, state, m);
     }
     return state;
@@ -134,10 +134,10 @@ template <class TFormat, bool bHeld, class TEmit>
 inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState& state,
                         const CCrossfadeWeights& weights, std::int64_t n, TEmit& emit) {
     CStereoFrame shifted;
-    if (state.nInSegment < setup.nCrossfade) {
+    if (state.llInSegment < setup.llCrossfade) {
         CStereoFrame a = ReadHead<TFormat, bHeld>(stream, state.dHeadA);
         CStereoFrame b = ReadHead<TFormat, bHeld>(stream, state.dHeadB);
-        double w = weights.At(state.nInSegment);
+        double w = weights.At(state.llInSegment);
         if constexpr (bHeld) {
             // The weight lies within [0, 1], so the crossfade of two held reads stays as small.
             shifted = {static_cast<int>(a.nLeft * w + b.nLeft * (1.0 - w)),
@@ -158,15 +158,15 @@ inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSplic
 // need no check.
 template <class TFormat, class TEmit>
 void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState state,
-                  const CCrossfadeWeights& weights, std::int64_t nFirst, std::int64_t nEnd,
-                  std::int64_t nAhead, TEmit& emit) {
-    std::int64_t n = nFirst;
-    while (n < nEnd) {
-        std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd() - nAhead);
-        for (; n < nHeldEnd; ++n) {
+                  const CCrossfadeWeights& weights, std::int64_t llFirst, std::int64_t llEnd,
+                  std::int64_t llAhead, TEmit& emit) {
+    std::int64_t n = llFirst;
+    while (n < llEnd) {
+        std::int64_t llHeldEnd = std::min(llEnd, stream.GetWindowEnd() - llAhead);
+        for (; n < llHeldEnd; ++n) {
             SpliceFrame<TFormat, true>(stream, setup, state, weights, n, emit);
         }
-        if (n < nEnd) {
+        if (n < llEnd) {
             SpliceFrame<TFormat, false>(stream, setup, state, weights, n, emit);
             ++n;
         }
@@ -176,27 +176,28 @@ void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState
 // Every output frame n from 0 while n < nFrames; only those from the range's first are
 // computed when the heads stay within reach.
 template <class TFormat, class TEmit>
-void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int64_t nFrames,
+void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int64_t llFrames,
                       TEmit emit) {
     constexpr std::int64_t F = TFormat::kWindowFrames;
-    const std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
-    const CCrossfadeWeights weights(setup.nCrossfade);
+    const std::int64_t llFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+    const CCrossfadeWeights weights(setup.llCrossfade);
     // Within a segment the heads drift by (ratio - 1) a frame, head A for at most two segments;
     // the margin covers the rounding of the running sums over two segments of a window or less.
-    const double dDrift = 2.0 * static_cast<double>(setup.nSegment) * std::fabs(setup.dRatio - 1.0);
-    if (setup.nSegment <= F && dDrift + 16.0 <= static_cast<double>(F / 2)) {
-        const std::int64_t nReach = static_cast<std::int64_t>(dDrift) + 16;
-        CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * F);
-        if (RunFrameParts(stream, parts, nReach,
+    const double dDrift =
+        2.0 * static_cast<double>(setup.llSegment) * std::fabs(setup.dRatio - 1.0);
+    if (setup.llSegment <= F && dDrift + 16.0 <= static_cast<double>(F / 2)) {
+        const std::int64_t llReach = static_cast<std::int64_t>(dDrift) + 16;
+        CFrameParts parts = SplitFrames(llFirst, llFrames, 2 * F);
+        if (RunFrameParts(stream, parts, llReach,
                           [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
                               SpliceFrames<TFormat>(part, setup, SpliceStateAt(setup, a), weights,
-                                                    a, b, nReach, emit);
+                                                    a, b, llReach, emit);
                           })) {
             return;
         }
     }
     // Heads beyond a window's reach: every frame from the first, in order, on the one stream.
-    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, weights, 0, nFrames,
+    SpliceFrames<TFormat>(stream, setup, CSpliceState{}, weights, 0, llFrames,
                           std::numeric_limits<std::int64_t>::max() / 2, emit);
 }
 

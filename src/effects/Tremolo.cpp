@@ -69,17 +69,17 @@ inline CStereoFrame TrembleAt(CStereoFrame f, double dPhase, const CTremoloSetup
 // Frames [nFirst, nEnd), all in the range, from the phase at nFirst.
 template <class TFormat, int Mode>
 void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
-                   std::int64_t nFirst, std::int64_t nEnd) {
-    std::int64_t n = nFirst;
-    while (n < nEnd) {
+                   std::int64_t llFirst, std::int64_t llEnd) {
+    std::int64_t n = llFirst;
+    while (n < llEnd) {
         // Frames below the window end are held already: only the block's last read may
         // move the window.
-        std::int64_t nHeldEnd = std::min(nEnd, stream.GetWindowEnd());
-        if (nHeldEnd <= n) {
+        std::int64_t llHeldEnd = std::min(llEnd, stream.GetWindowEnd());
+        if (llHeldEnd <= n) {
             stream.Read<TFormat>(n);
             continue;
         }
-        for (; n < nHeldEnd; ++n) {
+        for (; n < llHeldEnd; ++n) {
             CStereoFrame f = TrembleAt<Mode>(stream.ReadHeld<TFormat>(n), dPhase, t);
             dPhase = WrapPhase(dPhase + t.dStep);
             stream.StoreInRange<TFormat>(n, f.nLeft, f.nRight);
@@ -127,12 +127,12 @@ bool TrembleBlock(std::uint8_t* p, const double* pSines, int nCount, const CTrem
 // after them. A block's phases come first, then their near sines all at once, then the frames.
 template <class TFormat, int Mode>
 double TremoloInPlace(std::uint8_t* p, const CTremoloSetup& t, double dPhase,
-                      std::int64_t nFrames) {
+                      std::int64_t llFrames) {
     constexpr int kBlock = 256;
     double adPhase[kBlock];
     double adSine[kBlock];
-    for (std::int64_t n = 0; n < nFrames; n += kBlock) {
-        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, nFrames - n));
+    for (std::int64_t n = 0; n < llFrames; n += kBlock) {
+        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, llFrames - n));
         for (int i = 0; i < nCount; ++i) {
             adPhase[i] = dPhase;
             dPhase = WrapPhase(dPhase + t.dStep);
@@ -153,14 +153,14 @@ double TremoloInPlace(std::uint8_t* p, const CTremoloSetup& t, double dPhase,
 }
 
 template <class TFormat, int Mode>
-void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFrames) {
+void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t llFrames) {
     // Frames read into the destination at a time: small enough to stay in the cache.
     constexpr std::int64_t kChunk = 65536;
-    std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
-    std::int64_t nEnd = std::min(nFrames, stream.GetRangeEnd());
-    const bool bInPlace = nEnd <= stream.GetFileFrames();
-    CFrameParts parts = bInPlace ? SplitFrames(nFirst, nEnd, kChunk, kMaxFrameParts)
-                                 : SplitFrames(nFirst, nEnd, 2 * TFormat::kWindowFrames);
+    std::int64_t llFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+    std::int64_t llEnd = std::min(llFrames, stream.GetRangeEnd());
+    const bool bInPlace = llEnd <= stream.GetFileFrames();
+    CFrameParts parts = bInPlace ? SplitFrames(llFirst, llEnd, kChunk, kMaxFrameParts)
+                                 : SplitFrames(llFirst, llEnd, 2 * TFormat::kWindowFrames);
     double adPhase[kMaxFrameParts] = {};
     double dPhase = 0.0;
     std::int64_t n = 0;
@@ -205,17 +205,17 @@ void RunTremolo(CEffectStream& stream, const CTremoloSetup& t, std::int64_t nFra
     };
     if (!RunFrameParts(stream, parts, 0, Part)) {
         // No second stream: the frames in order on the one stream.
-        TremoloFrames<TFormat, Mode>(stream, t, adPhase[0], nFirst, nEnd);
+        TremoloFrames<TFormat, Mode>(stream, t, adPhase[0], llFirst, llEnd);
     }
 }
 
 } // namespace
 
 EEffectResult ApplyTremolo(const CEffectSource& source, const CEffectDest& dest,
-                           const CTremoloParams& p, std::int64_t nRangeStart,
-                           std::int64_t nRangeFrames) {
+                           const CTremoloParams& p, std::int64_t llRangeStart,
+                           std::int64_t llRangeFrames) {
     return RunEffectEntry<true>(
-        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, llRangeStart, llRangeFrames,
         [&](CEffectStream& stream) {
             CTremoloSetup t;
             t.dLevel = p.dLevel;

@@ -21,8 +21,8 @@ constexpr double kSemitone = 0.05946;
 struct CVibratoSetup {
     double dPhase = 0.0;
     double dStep = 0.0;
-    std::int64_t nDepth = 0;
-    std::int64_t nFrames = 0;
+    std::int64_t llDepth = 0;
+    std::int64_t llFrames = 0;
 };
 
 // The interpolation of ReadAt between a and b at fraction f.
@@ -37,10 +37,10 @@ inline int Between(int a, int b, double f) {
 [[gnu::always_inline]] inline bool SameBetween(int a, int b, double dLo, double dHi, int& nValue) {
     constexpr double kMargin = 1e-9;
     const double d = static_cast<double>(b - a);
-    const double v1 = a + d * dLo;
-    const double v2 = a + d * dHi;
-    nValue = static_cast<int>((v1 < v2 ? v1 : v2) - kMargin);
-    return nValue == static_cast<int>((v1 < v2 ? v2 : v1) + kMargin);
+    const double dV1 = a + d * dLo;
+    const double dV2 = a + d * dHi;
+    nValue = static_cast<int>((dV1 < dV2 ? dV1 : dV2) - kMargin);
+    return nValue == static_cast<int>((dV1 < dV2 ? dV2 : dV1) + kMargin);
 }
 
 // The wet frame at sin(dPhase) * dDepth + n, read and interpolated as ReadAt does. The position
@@ -102,26 +102,26 @@ inline void VibratoFrame(CEffectStream& stream, double dPhase, double dSine, boo
 // then their near sines all at once, then the frames. The frames whose reads all lie below the
 // window end need no check.
 template <class TFormat, int Mode, bool bInRange>
-void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
-                   std::int64_t nFirst, std::int64_t nEnd) {
+void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int64_t llDepth,
+                   std::int64_t llFirst, std::int64_t llEnd) {
     constexpr int kBlock = 256;
     double adPhase[kBlock];
     double adSine[kBlock];
-    const double dDepth = static_cast<double>(nDepth);
-    const std::int64_t nReach = (nDepth < 0 ? -nDepth : nDepth) + 2;
+    const double dDepth = static_cast<double>(llDepth);
+    const std::int64_t llReach = (llDepth < 0 ? -llDepth : llDepth) + 2;
     // The position's bracket holds the exact one for a depth whose product with the sine's
     // bound is small and exact fractions; a deeper one takes std::sin everywhere.
     const bool bNearDepth = std::fabs(dDepth) < 0x1p30;
-    for (std::int64_t nBlock = nFirst; nBlock < nEnd; nBlock += kBlock) {
-        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, nEnd - nBlock));
+    for (std::int64_t llBlock = llFirst; llBlock < llEnd; llBlock += kBlock) {
+        const int nCount = static_cast<int>(std::min<std::int64_t>(kBlock, llEnd - llBlock));
         for (int i = 0; i < nCount; ++i) {
             adPhase[i] = dPhase;
             dPhase = WrapPhase(dPhase + dStep);
         }
         const bool bNear = bNearDepth && NearSines(adPhase, adSine, nCount);
         for (int i = 0; i < nCount; ++i) {
-            const std::int64_t n = nBlock + i;
-            if (n < stream.GetWindowEnd() - nReach) {
+            const std::int64_t n = llBlock + i;
+            if (n < stream.GetWindowEnd() - llReach) {
                 VibratoFrame<TFormat, Mode, true, bInRange>(stream, adPhase[i], adSine[i], bNear,
                                                             dDepth, n);
             } else {
@@ -133,32 +133,32 @@ void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int6
 }
 
 template <class TFormat, int Mode>
-void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t nDepth,
-                std::int64_t nFrames) {
+void RunVibrato(CEffectStream& stream, double dPhase, double dStep, std::int64_t llDepth,
+                std::int64_t llFrames) {
     // The reads of frame n lie within |depth| + 1 of n.
-    const std::int64_t nReach = (nDepth < 0 ? -nDepth : nDepth) + 2;
-    if (2 * nReach <= TFormat::kWindowFrames) {
-        std::int64_t nFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
-        CFrameParts parts = SplitFrames(nFirst, nFrames, 2 * TFormat::kWindowFrames);
-        if (RunFrameParts(stream, parts, nReach,
+    const std::int64_t llReach = (llDepth < 0 ? -llDepth : llDepth) + 2;
+    if (2 * llReach <= TFormat::kWindowFrames) {
+        std::int64_t llFirst = std::max<std::int64_t>(0, stream.GetRangeFirst());
+        CFrameParts parts = SplitFrames(llFirst, llFrames, 2 * TFormat::kWindowFrames);
+        if (RunFrameParts(stream, parts, llReach,
                           [&](CEffectStream& part, int, std::int64_t a, std::int64_t b) {
                               VibratoFrames<TFormat, Mode, true>(part, WalkPhase(dPhase, dStep, a),
-                                                                 dStep, nDepth, a, b);
+                                                                 dStep, llDepth, a, b);
                           })) {
             return;
         }
     }
     // A depth beyond a window: every frame from the first, in order, on the one stream.
-    VibratoFrames<TFormat, Mode, false>(stream, dPhase, dStep, nDepth, 0, nFrames);
+    VibratoFrames<TFormat, Mode, false>(stream, dPhase, dStep, llDepth, 0, llFrames);
 }
 
 } // namespace
 
 EEffectResult ApplyVibrato(const CEffectSource& source, const CEffectDest& dest,
-                           const CVibratoParams& p, std::int64_t nRangeStart,
-                           std::int64_t nRangeFrames) {
+                           const CVibratoParams& p, std::int64_t llRangeStart,
+                           std::int64_t llRangeFrames) {
     return RunEffectEntry<true>(
-        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, llRangeStart, llRangeFrames,
         [&](CEffectStream& stream) {
             const int nRate = stream.GetRate();
             CVibratoSetup v;
@@ -167,16 +167,16 @@ EEffectResult ApplyVibrato(const CEffectSource& source, const CEffectDest& dest,
                 v.dStep = (p.dFrequency / nRate) * kTwoPi;
                 double dRateTimesAmplitude =
                     static_cast<double>(static_cast<std::int64_t>(nRate) * p.nAmplitude);
-                v.nDepth = TruncToInt64(
+                v.llDepth = TruncToInt64(
                     (((dRateTimesAmplitude * kSemitone) / (p.dFrequency * kTwoPi)) * 0.01));
             }
             // Only the frames up to the range's end can be stored; later ones are not computed.
-            v.nFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
+            v.llFrames = std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
             return v;
         },
         []<class TFormat, int nMode>(CEffectStream& stream, const CVibratoSetup& v, TFormat,
                                      std::integral_constant<int, nMode>) {
-            RunVibrato<TFormat, nMode>(stream, v.dPhase, v.dStep, v.nDepth, v.nFrames);
+            RunVibrato<TFormat, nMode>(stream, v.dPhase, v.dStep, v.llDepth, v.llFrames);
         });
 }
 

@@ -12,9 +12,9 @@ namespace {
 
 template <class TFormat, int Mode>
 void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int nCrossfadeMs,
-                     std::int64_t nFrames) {
+                     std::int64_t llFrames) {
     RunSpliceShifter<TFormat>(
-        stream, MakeSpliceSetup(stream.GetRate(), dRatio, nSegmentMs, nCrossfadeMs), nFrames,
+        stream, MakeSpliceSetup(stream.GetRate(), dRatio, nSegmentMs, nCrossfadeMs), llFrames,
         [&](CEffectStream& out, std::int64_t n, CStereoFrame x, CStereoFrame dry) {
             if constexpr (Mode == 0) {
                 out.Store<TFormat>(n, x.nLeft, x.nRight);
@@ -31,18 +31,18 @@ void RunVoiceChanger(CEffectStream& stream, double dRatio, int nSegmentMs, int n
 } // namespace
 
 EEffectResult ApplyVoiceChanger(const CEffectSource& source, const CEffectDest& dest,
-                                const CVoiceChangerParams& p, std::int64_t nRangeStart,
-                                std::int64_t nRangeFrames) {
+                                const CVoiceChangerParams& p, std::int64_t llRangeStart,
+                                std::int64_t llRangeFrames) {
     return RunEffectEntry<true>(
-        source, dest, p.nChannelMode, nRangeStart, nRangeFrames,
+        source, dest, p.nChannelMode, llRangeStart, llRangeFrames,
         // Frames past the range's end are dropped, so they are not computed.
         [](CEffectStream& stream) {
             return std::min(stream.GetTotalFrames(), stream.GetRangeEnd());
         },
-        [&]<class TFormat, int nMode>(CEffectStream& stream, std::int64_t nFrames, TFormat,
+        [&]<class TFormat, int nMode>(CEffectStream& stream, std::int64_t llFrames, TFormat,
                                       std::integral_constant<int, nMode>) {
             RunVoiceChanger<TFormat, nMode>(stream, p.dRatio, p.nSegmentMs, p.nCrossfadeMs,
-                                            nFrames);
+                                            llFrames);
         });
 }
 

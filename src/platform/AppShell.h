@@ -17,7 +17,7 @@ public:
     virtual bool AskSavePath(const std::string& strInitial, std::string& strPath) = 0;
     virtual void SetCaption(const std::string& strCaption) = 0;
     // The recent-file entries' menu texts, most recent first (none: the placeholder).
-    virtual void SetRecentFiles(const std::vector<std::string>& menuTexts) = 0;
+    virtual void SetRecentFiles(const std::vector<std::string>& aMenuTexts) = 0;
     virtual bool IsBarVisible(int nBarID) = 0;
     virtual void ShowBar(int nBarID, bool bShow) = 0;
     virtual void ShowHelp() = 0;

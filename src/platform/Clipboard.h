@@ -13,11 +13,11 @@ class CClipboard {
 public:
     virtual ~CClipboard() = default;
     // Offers the bytes, which replace whatever the clipboard held; false when it refused them.
-    virtual bool SetWave(const std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool SetWave(const std::vector<std::uint8_t>& aBytes) = 0;
     // Whether the clipboard offers a sound now (another program's too).
     virtual bool HasWave() = 0;
     // The sound offered; false when there is none.
-    virtual bool GetWave(std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool GetWave(std::vector<std::uint8_t>& aBytes) = 0;
 };
 
 } // namespace mirelo

@@ -13,13 +13,13 @@ void CDataExchange::Fail() {
     }
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+void DDX_Text(CDataExchange* pDX, int nIDC, int& nValue) {
     if (pDX->HasFailed()) {
         return;
     }
     pDX->PrepareEditCtrl(nIDC);
     if (!pDX->m_bSaveAndValidate) {
-        pDX->m_controls.SetItemText(nIDC, FormatInt(value));
+        pDX->m_controls.SetItemText(nIDC, FormatInt(nValue));
         return;
     }
     int nParsed = 0;
@@ -29,16 +29,16 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
         pDX->Fail();
         return;
     }
-    value = nParsed;
+    nValue = nParsed;
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
+void DDX_Text(CDataExchange* pDX, int nIDC, double& dValue) {
     if (pDX->HasFailed()) {
         return;
     }
     pDX->PrepareEditCtrl(nIDC);
     if (!pDX->m_bSaveAndValidate) {
-        pDX->m_controls.SetItemText(nIDC, FormatGeneral(value, 15));
+        pDX->m_controls.SetItemText(nIDC, FormatGeneral(dValue, 15));
         return;
     }
     double dParsed = 0.0;
@@ -48,17 +48,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
         pDX->Fail();
         return;
     }
-    value = dParsed;
+    dValue = dParsed;
 }
 
-void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal) {
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& dValue, double dMinVal, double dMaxVal) {
     if (pDX->HasFailed() || !pDX->m_bSaveAndValidate) {
         return;
     }
-    if (value < minVal || value > maxVal) {
+    if (dValue < dMinVal || dValue > dMaxVal) {
         std::string strText =
             FormatMessage(AfxGetResourceModule().LoadString(AFX_IDP_PARSE_REAL_RANGE),
-                          {FormatGeneral(minVal, 15), FormatGeneral(maxVal, 15)});
+                          {FormatGeneral(dMinVal, 15), FormatGeneral(dMaxVal, 15)});
         pDX->m_controls.GetMessageBox().Show(strText, CMessageBox::EIcon::Exclamation);
         pDX->Fail();
     }

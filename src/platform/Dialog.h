@@ -67,10 +67,10 @@ private:
 
 // Field text <-> member. Reading a field that does not hold a number (an integer for int
 // members) shows the framework's message and fails the exchange.
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, int& nValue);
+void DDX_Text(CDataExchange* pDX, int nIDC, double& dValue);
 // Checks, right after its DDX_Text, that a confirmed value lies in [minVal, maxVal].
-void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal);
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& dValue, double dMinVal, double dMaxVal);
 
 class CDialog {
 public:
@@ -88,7 +88,7 @@ public:
     // Called by the host.
     void AttachControls(CDialogControls* pControls) { m_pControls = pControls; }
     virtual bool OnInitDialog();
-    virtual void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID);
+    virtual void OnVScroll(int nSBCode, unsigned uPos, int nScrollBarID);
     virtual void OnOK();
     virtual void OnCancel();
     // A button other than OK and Cancel was clicked.

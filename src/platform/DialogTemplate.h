@@ -29,16 +29,16 @@ struct CDialogItem {
     EControlKind eKind;
     // A list's initial entries are its text's lines; an icon's text names the icon.
     const char* pszText;
-    int x, y, cx, cy;
+    int x, y, nCx, nCy;
 };
 
 struct CDialogTemplate {
     int nID;
     const char* pszCaption;
-    int cx, cy;
+    int nCx, nCy;
     const char* pszFont;
     int nPointSize;
-    std::span<const CDialogItem> items;
+    std::span<const CDialogItem> aItems;
 };
 
 } // namespace mirelo

@@ -23,8 +23,8 @@ bool CDocument::OnOpenDocument(const std::string& strPath) {
     // blocking, so that a FIFO does not hold the open until someone writes into it.
     int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        unsigned nID = (errno == ENOENT) ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FAILED_TO_OPEN_DOC;
-        m_messageBox.Show(FormatMessage(AfxGetResourceModule().LoadString(nID), {strPath}),
+        unsigned uID = (errno == ENOENT) ? AFX_IDP_FILE_NOT_FOUND : AFX_IDP_FAILED_TO_OPEN_DOC;
+        m_messageBox.Show(FormatMessage(AfxGetResourceModule().LoadString(uID), {strPath}),
                           CMessageBox::EIcon::Exclamation);
         return false;
     }
@@ -55,20 +55,20 @@ bool CDocument::SaveDocumentFile(const std::string& strPath) {
 
 void CDocument::SetPathName(const std::string& strPath) {
     m_strPathName = strPath;
-    std::size_t nSlash = strPath.find_last_of('/');
-    m_strTitle = (nSlash == std::string::npos) ? strPath : strPath.substr(nSlash + 1);
+    std::size_t iSlash = strPath.find_last_of('/');
+    m_strTitle = (iSlash == std::string::npos) ? strPath : strPath.substr(iSlash + 1);
 }
 
 void CDocument::AddView(CView* pView) {
-    m_views.push_back(pView);
+    m_aViews.push_back(pView);
 }
 
 void CDocument::RemoveView(CView* pView) {
-    m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
+    m_aViews.erase(std::remove(m_aViews.begin(), m_aViews.end(), pView), m_aViews.end());
 }
 
 void CDocument::UpdateAllViews(CView* pSender) {
-    for (CView* pView : m_views) {
+    for (CView* pView : m_aViews) {
         if (pView != pSender) {
             pView->OnUpdate();
         }

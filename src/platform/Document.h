@@ -64,7 +64,7 @@ private:
     std::string m_strPathName;
     std::string m_strTitle;
     bool m_bModified = false;
-    std::vector<CView*> m_views;
+    std::vector<CView*> m_aViews;
 };
 
 } // namespace mirelo

@@ -29,12 +29,12 @@ constexpr unsigned GetBValue(COLORREF c) {
 
 // Left, top, right, bottom; right and bottom are exclusive.
 struct CRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    int nLeft = 0;
+    int nTop = 0;
+    int nRight = 0;
+    int nBottom = 0;
+    int Width() const { return nRight - nLeft; }
+    int Height() const { return nBottom - nTop; }
     bool operator==(const CRect&) const = default;
 };
 

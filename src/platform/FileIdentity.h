@@ -9,15 +9,15 @@
 namespace mirelo {
 
 struct CFileIdentity {
-    std::uint64_t nDevice = 0;
-    std::uint64_t nInode = 0;
-    std::int64_t nSize = -1;
-    std::int64_t nModifiedSeconds = 0;
-    std::int64_t nModifiedNanoseconds = 0;
+    std::uint64_t ullDevice = 0;
+    std::uint64_t ullInode = 0;
+    std::int64_t llSize = -1;
+    std::int64_t llModifiedSeconds = 0;
+    std::int64_t llModifiedNanoseconds = 0;
 
     bool operator==(const CFileIdentity&) const = default;
     bool IsSameFile(const CFileIdentity& other) const {
-        return nDevice == other.nDevice && nInode == other.nInode;
+        return ullDevice == other.ullDevice && ullInode == other.ullInode;
     }
 };
 

@@ -11,9 +11,9 @@
 
 namespace mirelo {
 
-bool WriteAll(int fd, const void* p, std::size_t nBytes);
+bool WriteAll(int fd, const void* p, std::size_t iBytes);
 bool WriteAll(int fd, const std::string& strText);
-bool WriteAllAt(int fd, const void* p, std::size_t nBytes, std::uint64_t nOffset);
-bool ReadAllAt(int fd, void* p, std::size_t nBytes, std::uint64_t nOffset);
+bool WriteAllAt(int fd, const void* p, std::size_t iBytes, std::uint64_t ullOffset);
+bool ReadAllAt(int fd, void* p, std::size_t iBytes, std::uint64_t ullOffset);
 
 } // namespace mirelo

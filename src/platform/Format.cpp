@@ -12,17 +12,17 @@ std::string FormatInt(long long nValue) {
 }
 
 std::string FormatFixed(double dValue, int nDigits) {
-    char buffer[512];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, dValue, std::chars_format::fixed, nDigits);
-    return std::string(buffer, result.ptr);
+    char szBuffer[512];
+    auto result = std::to_chars(szBuffer, szBuffer + sizeof szBuffer, dValue,
+                                std::chars_format::fixed, nDigits);
+    return std::string(szBuffer, result.ptr);
 }
 
 std::string FormatGeneral(double dValue, int nSignificant) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, dValue, std::chars_format::general,
-                                nSignificant);
-    return std::string(buffer, result.ptr);
+    char szBuffer[64];
+    auto result = std::to_chars(szBuffer, szBuffer + sizeof szBuffer, dValue,
+                                std::chars_format::general, nSignificant);
+    return std::string(szBuffer, result.ptr);
 }
 
 namespace {
@@ -99,22 +99,22 @@ bool ParseDouble(const std::string& strText, double& dValue) {
 }
 
 std::string FormatMessage(const std::string& strTemplate, std::initializer_list<std::string> args) {
-    std::vector<std::string> values(args);
-    std::string out;
+    std::vector<std::string> aValues(args);
+    std::string strOut;
     for (std::size_t i = 0; i < strTemplate.size(); ++i) {
         char c = strTemplate[i];
         if (c == '%' && i + 1 < strTemplate.size() && strTemplate[i + 1] >= '1' &&
             strTemplate[i + 1] <= '9') {
             std::size_t n = static_cast<std::size_t>(strTemplate[i + 1] - '1');
-            if (n < values.size()) {
-                out += values[n];
+            if (n < aValues.size()) {
+                strOut += aValues[n];
                 ++i;
                 continue;
             }
         }
-        out += c;
+        strOut += c;
     }
-    return out;
+    return strOut;
 }
 
 } // namespace mirelo

@@ -16,7 +16,7 @@ public:
     // showing why, when the entered length is refused.
     virtual bool GetRecordSettings() = 0;
     virtual void ShowDataSize(std::uint32_t dwBytes) = 0;
-    virtual bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned nBits) = 0;
+    virtual bool ShowFormat(std::uint32_t nSamplesPerSec, unsigned nChannels, unsigned uBits) = 0;
     // A time of 0 empties both panes.
     virtual void ShowTimeAndFrequency(double dMilliseconds, double dHertz) = 0;
     // The status bar's first pane; an empty text brings back the idle prompt.

@@ -14,8 +14,8 @@ std::string HomeFolder() {
     }
     struct passwd pw {};
     struct passwd* pResult = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwuid_r(geteuid(), &pw, buffer.data(), buffer.size(), &pResult) == 0 &&
+    std::vector<char> aBuffer(16384);
+    if (getpwuid_r(geteuid(), &pw, aBuffer.data(), aBuffer.size(), &pResult) == 0 &&
         pResult != nullptr && pw.pw_dir != nullptr && pw.pw_dir[0] == '/') {
         return pw.pw_dir;
     }

@@ -57,9 +57,9 @@ std::string ReadAll(int fdFolder, const std::string& strName, bool& bTooLarge) {
         return strText;
     }
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buffer[4096];
+        char szBuffer[4096];
         ssize_t n = 0;
-        while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        while ((n = ::read(fd, szBuffer, sizeof szBuffer)) != 0) {
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -72,7 +72,7 @@ std::string ReadAll(int fdFolder, const std::string& strName, bool& bTooLarge) {
                 bTooLarge = true;
                 break;
             }
-            strText.append(buffer, static_cast<std::size_t>(n));
+            strText.append(szBuffer, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
@@ -102,8 +102,8 @@ std::string CIniProfile::DefaultPath() {
 }
 
 std::string CIniProfile::GetFolder() const {
-    std::size_t nSlash = m_strPath.find_last_of('/');
-    return nSlash == std::string::npos ? std::string() : m_strPath.substr(0, nSlash);
+    std::size_t iSlash = m_strPath.find_last_of('/');
+    return iSlash == std::string::npos ? std::string() : m_strPath.substr(0, iSlash);
 }
 
 std::string CIniProfile::GetFileName() const {
@@ -151,26 +151,26 @@ void CIniProfile::Load() {
             std::string strName = Trim(strText.substr(1, strText.size() - 2));
             pCurrent = FindSection(strName);
             if (pCurrent == nullptr) {
-                m_sections.push_back(CSection{strName, {}});
-                pCurrent = &m_sections.back();
+                m_aSections.push_back(CSection{strName, {}});
+                pCurrent = &m_aSections.back();
             }
             continue;
         }
-        std::size_t nEq = strText.find('=');
-        if (pCurrent == nullptr || nEq == std::string::npos) {
+        std::size_t iEq = strText.find('=');
+        if (pCurrent == nullptr || iEq == std::string::npos) {
             continue;
         }
-        std::string strKey = Trim(strText.substr(0, nEq));
-        std::string strValue = DecodeIniValue(Trim(strText.substr(nEq + 1)));
+        std::string strKey = Trim(strText.substr(0, iEq));
+        std::string strValue = DecodeIniValue(Trim(strText.substr(iEq + 1)));
         bool bFound = false;
-        for (auto& kv : pCurrent->keys) {
+        for (auto& kv : pCurrent->aKeys) {
             if (EqualNoCase(kv.first, strKey)) {
                 kv.second = strValue;
                 bFound = true;
             }
         }
         if (!bFound) {
-            pCurrent->keys.emplace_back(strKey, strValue);
+            pCurrent->aKeys.emplace_back(strKey, strValue);
         }
     }
 }
@@ -197,9 +197,9 @@ bool CIniProfile::Store() {
         return m_bStored = false;
     }
     std::string strText;
-    for (const CSection& section : m_sections) {
+    for (const CSection& section : m_aSections) {
         strText.append("[").append(section.strName).append("]\n");
-        for (const auto& kv : section.keys) {
+        for (const auto& kv : section.aKeys) {
             strText.append(kv.first).append("=").append(EncodeIniValue(kv.second)).append("\n");
         }
         strText.append("\n");
@@ -236,7 +236,7 @@ bool CIniProfile::Store() {
 }
 
 CIniProfile::CSection* CIniProfile::FindSection(const std::string& strName) {
-    for (CSection& section : m_sections) {
+    for (CSection& section : m_aSections) {
         if (EqualNoCase(section.strName, strName)) {
             return &section;
         }
@@ -250,7 +250,7 @@ const std::string* CIniProfile::FindValue(const std::string& strSection,
     if (pSection == nullptr) {
         return nullptr;
     }
-    for (const auto& kv : pSection->keys) {
+    for (const auto& kv : pSection->aKeys) {
         if (EqualNoCase(kv.first, strKey)) {
             return &kv.second;
         }
@@ -283,18 +283,18 @@ void CIniProfile::WriteProfileString(const std::string& strSection, const std::s
                                      const std::string& strValue) {
     CSection* pSection = FindSection(strSection);
     if (pSection == nullptr) {
-        m_sections.push_back(CSection{strSection, {}});
-        pSection = &m_sections.back();
+        m_aSections.push_back(CSection{strSection, {}});
+        pSection = &m_aSections.back();
     }
     bool bFound = false;
-    for (auto& kv : pSection->keys) {
+    for (auto& kv : pSection->aKeys) {
         if (EqualNoCase(kv.first, strKey)) {
             kv.second = strValue;
             bFound = true;
         }
     }
     if (!bFound) {
-        pSection->keys.emplace_back(strKey, strValue);
+        pSection->aKeys.emplace_back(strKey, strValue);
     }
     Store();
 }

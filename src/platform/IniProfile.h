@@ -45,7 +45,7 @@ public:
 private:
     struct CSection {
         std::string strName;
-        std::vector<std::pair<std::string, std::string>> keys;
+        std::vector<std::pair<std::string, std::string>> aKeys;
     };
     std::string GetFolder() const;
     std::string GetFileName() const;
@@ -57,7 +57,7 @@ private:
     const std::string* FindValue(const std::string& strSection, const std::string& strKey);
 
     std::string m_strPath;
-    std::vector<CSection> m_sections;
+    std::vector<CSection> m_aSections;
     bool m_bStored = true;
     std::function<void(const std::string&)> m_report;
     bool m_bReported = false;

@@ -83,15 +83,15 @@ std::string DecodeIniValue(const std::string& strText) {
     std::string strValue;
     for (std::size_t i = 0; i < strInside.size(); ++i) {
         const char c = strInside[i];
-        const char next = i + 1 < strInside.size() ? strInside[i + 1] : '\0';
-        if (c != '\\' || next == '\0') {
+        const char chNext = i + 1 < strInside.size() ? strInside[i + 1] : '\0';
+        if (c != '\\' || chNext == '\0') {
             strValue += c;
             continue;
         }
-        switch (next) {
+        switch (chNext) {
         case '\\':
         case '"':
-            strValue += next;
+            strValue += chNext;
             ++i;
             break;
         case 'n':

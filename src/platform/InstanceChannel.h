@@ -19,11 +19,11 @@ enum class EHandOver { Taken, Busy, NoEditor };
 
 class CInstanceChannel {
 public:
-    using COnOpen = std::function<void(const std::vector<std::string>& paths)>;
+    using COnOpen = std::function<void(const std::vector<std::string>& aPaths)>;
 
     virtual ~CInstanceChannel() = default;
     // Hands absolute paths (none: only "come to the front") to the running editor.
-    virtual EHandOver SendToRunning(const std::vector<std::string>& paths) = 0;
+    virtual EHandOver SendToRunning(const std::vector<std::string>& aPaths) = 0;
     // Becomes the editor that receives requests, replacing a channel a crashed editor left;
     // false when another editor answers on it, another start is deciding, or it cannot be
     // opened. onOpen runs on the user-interface thread, one request at a time, with the window

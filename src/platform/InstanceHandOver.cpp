@@ -56,11 +56,11 @@ EConnect Connect(int fd, const std::string& strSocketPath) {
 // False when the listener did not read the request in time.
 bool WriteAll(int fd, const std::string& strRequest) {
     const auto deadline = CClock::now() + kWriteTime;
-    std::size_t nDone = 0;
-    while (nDone < strRequest.size()) {
-        ssize_t n = send(fd, strRequest.data() + nDone, strRequest.size() - nDone, MSG_NOSIGNAL);
+    std::size_t iDone = 0;
+    while (iDone < strRequest.size()) {
+        ssize_t n = send(fd, strRequest.data() + iDone, strRequest.size() - iDone, MSG_NOSIGNAL);
         if (n > 0) {
-            nDone += static_cast<std::size_t>(n);
+            iDone += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -78,10 +78,10 @@ bool WriteAll(int fd, const std::string& strRequest) {
 EHandOver ReadAnswer(int fd) {
     const auto deadline = CClock::now() + kAnswerTime;
     for (;;) {
-        char cAnswer = 0;
-        ssize_t n = recv(fd, &cAnswer, 1, 0);
+        char chAnswer = 0;
+        ssize_t n = recv(fd, &chAnswer, 1, 0);
         if (n == 1) {
-            return cAnswer == kOpenRequestAccepted ? EHandOver::Taken : EHandOver::Busy;
+            return chAnswer == kOpenRequestAccepted ? EHandOver::Taken : EHandOver::Busy;
         }
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             return EHandOver::NoEditor;

@@ -76,15 +76,15 @@ bool CInstanceListener::Start(COnQueued onQueued) {
         }
     }
     struct stat st {};
-    int fdsStop[2] = {-1, -1};
+    int aFdsStop[2] = {-1, -1};
     if (!bBound || listen(fd, kBacklog) != 0 || lstat(m_strSocketPath.c_str(), &st) != 0 ||
-        pipe2(fdsStop, O_CLOEXEC | O_NONBLOCK) != 0) {
+        pipe2(aFdsStop, O_CLOEXEC | O_NONBLOCK) != 0) {
         close(fd);
         return false;
     }
     m_fdListen = fd;
-    m_fdStopRead = fdsStop[0];
-    m_fdStopWrite = fdsStop[1];
+    m_fdStopRead = aFdsStop[0];
+    m_fdStopWrite = aFdsStop[1];
     m_dev = st.st_dev;
     m_ino = st.st_ino;
     m_changed = st.st_ctim;
@@ -98,10 +98,10 @@ void CInstanceListener::Stop() {
         (void)!write(m_fdStopWrite, "x", 1);
         m_thread.join();
     }
-    for (CConnection& connection : m_connections) {
+    for (CConnection& connection : m_aConnections) {
         close(connection.fd);
     }
-    m_connections.clear();
+    m_aConnections.clear();
     CloseQuietly(m_fdListen);
     CloseQuietly(m_fdStopRead);
     CloseQuietly(m_fdStopWrite);
@@ -117,26 +117,26 @@ void CInstanceListener::RemoveSocket() {
     m_ino = 0;
 }
 
-bool CInstanceListener::TakeRequest(std::vector<std::string>& paths) {
+bool CInstanceListener::TakeRequest(std::vector<std::string>& aPaths) {
     std::string strRequest;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_queue.empty()) {
+        if (m_aQueue.empty()) {
             return false;
         }
-        strRequest = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_nQueuedBytes -= strRequest.size();
+        strRequest = std::move(m_aQueue.front());
+        m_aQueue.pop_front();
+        m_iQueuedBytes -= strRequest.size();
     }
     // Queued requests were decoded when they arrived.
-    return DecodeOpenRequest(strRequest, paths) == EOpenRequestState::Complete;
+    return DecodeOpenRequest(strRequest, aPaths) == EOpenRequestState::Complete;
 }
 
 void CInstanceListener::Run() {
-    std::vector<pollfd> fds;
+    std::vector<pollfd> aFds;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        std::erase_if(m_connections, [&](const CConnection& connection) {
+        std::erase_if(m_aConnections, [&](const CConnection& connection) {
             if (connection.deadline > now) {
                 return false;
             }
@@ -144,7 +144,7 @@ void CInstanceListener::Run() {
             return true;
         });
         int nTimeoutMs = -1;
-        for (const CConnection& connection : m_connections) {
+        for (const CConnection& connection : m_aConnections) {
             auto nLeft =
                 std::chrono::duration_cast<std::chrono::milliseconds>(connection.deadline - now)
                     .count() +
@@ -152,26 +152,26 @@ void CInstanceListener::Run() {
             nTimeoutMs = nTimeoutMs < 0 ? static_cast<int>(nLeft)
                                         : std::min(nTimeoutMs, static_cast<int>(nLeft));
         }
-        fds.assign({{m_fdStopRead, POLLIN, 0}, {m_fdListen, POLLIN, 0}});
-        for (const CConnection& connection : m_connections) {
-            fds.push_back({connection.fd, POLLIN, 0});
+        aFds.assign({{m_fdStopRead, POLLIN, 0}, {m_fdListen, POLLIN, 0}});
+        for (const CConnection& connection : m_aConnections) {
+            aFds.push_back({connection.fd, POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), nTimeoutMs) < 0 && errno != EINTR) {
+        if (poll(aFds.data(), aFds.size(), nTimeoutMs) < 0 && errno != EINTR) {
             return;
         }
-        if (fds[0].revents != 0) {
+        if (aFds[0].revents != 0) {
             return;
         }
         // The connections polled are the first ones; those accepted now come after them.
-        std::size_t nPolled = fds.size() - 2;
-        std::vector<CConnection> kept;
-        for (std::size_t i = 0; i < nPolled; ++i) {
-            if (fds[i + 2].revents == 0 || Read(m_connections[i])) {
-                kept.push_back(std::move(m_connections[i]));
+        std::size_t iPolled = aFds.size() - 2;
+        std::vector<CConnection> aKept;
+        for (std::size_t i = 0; i < iPolled; ++i) {
+            if (aFds[i + 2].revents == 0 || Read(m_aConnections[i])) {
+                aKept.push_back(std::move(m_aConnections[i]));
             }
         }
-        m_connections = std::move(kept);
-        if (fds[1].revents != 0) {
+        m_aConnections = std::move(aKept);
+        if (aFds[1].revents != 0) {
             Accept();
         }
     }
@@ -183,30 +183,30 @@ void CInstanceListener::Accept() {
         if (fd < 0) {
             return;
         }
-        if (m_connections.size() >= kMaxConnections) {
+        if (m_aConnections.size() >= kMaxConnections) {
             (void)!send(fd, &kOpenRequestBusy, 1, MSG_NOSIGNAL);
             close(fd);
             continue;
         }
-        m_connections.push_back(
+        m_aConnections.push_back(
             {fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestMs)});
     }
 }
 
 bool CInstanceListener::Read(CConnection& connection) {
     // One byte past the largest request shows that a sender sent too much.
-    char buffer[65536];
-    std::size_t nWant =
-        std::min(sizeof(buffer), kMaxOpenRequestBytes + 1 - connection.strBytes.size());
-    ssize_t nRead = read(connection.fd, buffer, nWant);
+    char szBuffer[65536];
+    std::size_t iWant =
+        std::min(sizeof(szBuffer), kMaxOpenRequestBytes + 1 - connection.strBytes.size());
+    ssize_t nRead = read(connection.fd, szBuffer, iWant);
     if (nRead < 0 && (errno == EAGAIN || errno == EINTR)) {
         return true;
     }
     if (nRead > 0) {
-        connection.strBytes.append(buffer, static_cast<std::size_t>(nRead));
+        connection.strBytes.append(szBuffer, static_cast<std::size_t>(nRead));
     }
-    std::vector<std::string> paths;
-    EOpenRequestState eState = DecodeOpenRequest(connection.strBytes, paths);
+    std::vector<std::string> aPaths;
+    EOpenRequestState eState = DecodeOpenRequest(connection.strBytes, aPaths);
     if (eState == EOpenRequestState::Incomplete && nRead > 0) {
         return true;
     }
@@ -221,12 +221,12 @@ void CInstanceListener::Answer(int fd, const std::string& strRequest) {
     bool bQueued = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        bool bRoom = m_queue.size() < kMaxQueuedRequests &&
-                     m_nQueuedBytes + strRequest.size() <= kMaxQueuedBytes;
-        char cAnswer = bRoom ? kOpenRequestAccepted : kOpenRequestBusy;
-        if (send(fd, &cAnswer, 1, MSG_NOSIGNAL) == 1 && bRoom) {
-            m_queue.push_back(strRequest);
-            m_nQueuedBytes += strRequest.size();
+        bool bRoom = m_aQueue.size() < kMaxQueuedRequests &&
+                     m_iQueuedBytes + strRequest.size() <= kMaxQueuedBytes;
+        char chAnswer = bRoom ? kOpenRequestAccepted : kOpenRequestBusy;
+        if (send(fd, &chAnswer, 1, MSG_NOSIGNAL) == 1 && bRoom) {
+            m_aQueue.push_back(strRequest);
+            m_iQueuedBytes += strRequest.size();
             bQueued = true;
         }
     }

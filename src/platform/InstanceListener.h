@@ -48,7 +48,7 @@ public:
     // Removes the socket's name when it is still the one this listener made.
     void RemoveSocket();
     // The oldest queued request's paths; false when none waits.
-    bool TakeRequest(std::vector<std::string>& paths);
+    bool TakeRequest(std::vector<std::string>& aPaths);
 
 private:
     struct CConnection {
@@ -72,10 +72,10 @@ private:
     dev_t m_dev = 0;
     ino_t m_ino = 0;
     timespec m_changed{};
-    std::vector<CConnection> m_connections;
+    std::vector<CConnection> m_aConnections;
     std::mutex m_mutex;
-    std::deque<std::string> m_queue;
-    std::size_t m_nQueuedBytes = 0;
+    std::deque<std::string> m_aQueue;
+    std::size_t m_iQueuedBytes = 0;
     std::thread m_thread;
 };
 

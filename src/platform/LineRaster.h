@@ -12,32 +12,33 @@
 
 namespace mirelo {
 
-template <class TSetPixel> void RasterLine(int x0, int y0, int x1, int y1, TSetPixel&& setPixel) {
-    const std::int64_t dx = std::abs(static_cast<std::int64_t>(x1) - x0);
-    const std::int64_t dy = std::abs(static_cast<std::int64_t>(y1) - y0);
-    const int sx = x1 > x0 ? 1 : -1;
-    const int sy = y1 > y0 ? 1 : -1;
-    const bool bXMajor = dx >= dy;
-    const std::int64_t nMajor = bXMajor ? dx : dy;
-    const std::int64_t nMinor = bXMajor ? dy : dx;
+template <class TSetPixel>
+void RasterLine(int nX0, int nY0, int nX1, int nY1, TSetPixel&& setPixel) {
+    const std::int64_t llDx = std::abs(static_cast<std::int64_t>(nX1) - nX0);
+    const std::int64_t llDy = std::abs(static_cast<std::int64_t>(nY1) - nY0);
+    const int nSx = nX1 > nX0 ? 1 : -1;
+    const int nSy = nY1 > nY0 ? 1 : -1;
+    const bool bXMajor = llDx >= llDy;
+    const std::int64_t llMajor = bXMajor ? llDx : llDy;
+    const std::int64_t llMinor = bXMajor ? llDy : llDx;
     // The minor offset at step i is round(i * minor / major), halves up: the error term holds
     // 2 * i * minor + major - 2 * major * offset, and the offset grows when it reaches 2 * major.
-    std::int64_t nError = nMajor;
-    int x = x0;
-    int y = y0;
-    for (std::int64_t i = 0; i < nMajor; ++i) {
+    std::int64_t llError = llMajor;
+    int x = nX0;
+    int y = nY0;
+    for (std::int64_t i = 0; i < llMajor; ++i) {
         setPixel(x, y);
-        nError += 2 * nMinor;
-        const bool bMinorStep = nError >= 2 * nMajor;
+        llError += 2 * llMinor;
+        const bool bMinorStep = llError >= 2 * llMajor;
         if (bMinorStep) {
-            nError -= 2 * nMajor;
+            llError -= 2 * llMajor;
         }
         if (bXMajor) {
-            x += sx;
-            y += bMinorStep ? sy : 0;
+            x += nSx;
+            y += bMinorStep ? nSy : 0;
         } else {
-            y += sy;
-            x += bMinorStep ? sx : 0;
+            y += nSy;
+            x += bMinorStep ? nSx : 0;
         }
     }
 }

@@ -10,35 +10,35 @@ CMemoryBlock::~CMemoryBlock() {
 }
 
 CMemoryBlock::CMemoryBlock(CMemoryBlock&& other) noexcept
-    : m_pBytes(std::exchange(other.m_pBytes, nullptr)), m_nSize(std::exchange(other.m_nSize, 0)),
+    : m_pBytes(std::exchange(other.m_pBytes, nullptr)), m_iSize(std::exchange(other.m_iSize, 0)),
       m_nPins(std::exchange(other.m_nPins, 0)) {}
 
 CMemoryBlock& CMemoryBlock::operator=(CMemoryBlock&& other) noexcept {
     if (this != &other) {
         Free();
         m_pBytes = std::exchange(other.m_pBytes, nullptr);
-        m_nSize = std::exchange(other.m_nSize, 0);
+        m_iSize = std::exchange(other.m_iSize, 0);
         m_nPins = std::exchange(other.m_nPins, 0);
     }
     return *this;
 }
 
-bool CMemoryBlock::Alloc(std::size_t nBytes) {
+bool CMemoryBlock::Alloc(std::size_t iBytes) {
     Free();
     // malloc leaves the pages untouched, so a large sound costs memory only as it is filled;
     // a zero-byte block still needs an address of its own.
-    m_pBytes = static_cast<std::uint8_t*>(std::malloc(nBytes == 0 ? 1 : nBytes));
+    m_pBytes = static_cast<std::uint8_t*>(std::malloc(iBytes == 0 ? 1 : iBytes));
     if (m_pBytes == nullptr) {
         return false;
     }
-    m_nSize = nBytes;
+    m_iSize = iBytes;
     return true;
 }
 
 void CMemoryBlock::Free() {
     std::free(m_pBytes);
     m_pBytes = nullptr;
-    m_nSize = 0;
+    m_iSize = 0;
     m_nPins = 0;
 }
 

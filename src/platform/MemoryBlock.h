@@ -21,12 +21,12 @@ public:
     CMemoryBlock& operator=(CMemoryBlock&& other) noexcept;
 
     // Releases any block held, then allocates nBytes; false when the memory cannot be had.
-    bool Alloc(std::size_t nBytes);
+    bool Alloc(std::size_t iBytes);
     // Releases the block, whatever its pin count.
     void Free();
 
     bool IsAllocated() const { return m_pBytes != nullptr; }
-    std::size_t GetSize() const { return m_nSize; }
+    std::size_t GetSize() const { return m_iSize; }
 
     // Null when no block is held.
     std::uint8_t* Lock();
@@ -35,7 +35,7 @@ public:
 
 private:
     std::uint8_t* m_pBytes = nullptr;
-    std::size_t m_nSize = 0;
+    std::size_t m_iSize = 0;
     int m_nPins = 0;
 };
 

@@ -16,7 +16,7 @@ struct CMenuEntry {
 
 struct CMenuPopup {
     const char* pszText;
-    std::span<const CMenuEntry> entries;
+    std::span<const CMenuEntry> aEntries;
 };
 
 // Virtual keys of the accelerator table and of the view's keys; a letter or a digit is its

@@ -6,16 +6,16 @@ namespace {
 
 constexpr char kMagic[4] = {'M', 'R', 'O', '1'};
 
-void PutLength(std::string& strOut, std::size_t nLength) {
+void PutLength(std::string& strOut, std::size_t iLength) {
     for (int i = 0; i < 4; ++i) {
-        strOut += static_cast<char>((nLength >> (8 * i)) & 0xFF);
+        strOut += static_cast<char>((iLength >> (8 * i)) & 0xFF);
     }
 }
 
-std::uint32_t GetLength(const std::string& strBytes, std::size_t nAt) {
+std::uint32_t GetLength(const std::string& strBytes, std::size_t iAt) {
     std::uint32_t n = 0;
     for (int i = 3; i >= 0; --i) {
-        n = (n << 8) | static_cast<unsigned char>(strBytes[nAt + static_cast<std::size_t>(i)]);
+        n = (n << 8) | static_cast<unsigned char>(strBytes[iAt + static_cast<std::size_t>(i)]);
     }
     return n;
 }
@@ -27,9 +27,9 @@ bool IsAcceptablePath(const std::string& strPath) {
 
 } // namespace
 
-bool EncodeOpenRequest(const std::vector<std::string>& paths, std::string& strRequest) {
+bool EncodeOpenRequest(const std::vector<std::string>& aPaths, std::string& strRequest) {
     std::string strBody;
-    for (const std::string& strPath : paths) {
+    for (const std::string& strPath : aPaths) {
         if (!IsAcceptablePath(strPath)) {
             return false;
         }
@@ -45,8 +45,8 @@ bool EncodeOpenRequest(const std::vector<std::string>& paths, std::string& strRe
     return true;
 }
 
-EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std::string>& paths) {
-    paths.clear();
+EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std::string>& aPaths) {
+    aPaths.clear();
     for (std::size_t i = 0; i < sizeof(kMagic) && i < strBytes.size(); ++i) {
         if (strBytes[i] != kMagic[i]) {
             return EOpenRequestState::Malformed;
@@ -55,32 +55,32 @@ EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std
     if (strBytes.size() < kOpenRequestHeaderBytes) {
         return EOpenRequestState::Incomplete;
     }
-    std::uint32_t nBody = GetLength(strBytes, 4);
-    if (nBody > kMaxOpenRequestBody || strBytes.size() > kOpenRequestHeaderBytes + nBody) {
+    std::uint32_t dwBody = GetLength(strBytes, 4);
+    if (dwBody > kMaxOpenRequestBody || strBytes.size() > kOpenRequestHeaderBytes + dwBody) {
         return EOpenRequestState::Malformed;
     }
-    if (strBytes.size() < kOpenRequestHeaderBytes + nBody) {
+    if (strBytes.size() < kOpenRequestHeaderBytes + dwBody) {
         return EOpenRequestState::Incomplete;
     }
-    std::size_t nAt = kOpenRequestHeaderBytes;
-    while (nAt < strBytes.size()) {
-        if (strBytes.size() - nAt < 4) {
-            paths.clear();
+    std::size_t iAt = kOpenRequestHeaderBytes;
+    while (iAt < strBytes.size()) {
+        if (strBytes.size() - iAt < 4) {
+            aPaths.clear();
             return EOpenRequestState::Malformed;
         }
-        std::uint32_t nLength = GetLength(strBytes, nAt);
-        nAt += 4;
-        if (nLength > strBytes.size() - nAt) {
-            paths.clear();
+        std::uint32_t dwLength = GetLength(strBytes, iAt);
+        iAt += 4;
+        if (dwLength > strBytes.size() - iAt) {
+            aPaths.clear();
             return EOpenRequestState::Malformed;
         }
-        std::string strPath = strBytes.substr(nAt, nLength);
-        nAt += nLength;
+        std::string strPath = strBytes.substr(iAt, dwLength);
+        iAt += dwLength;
         if (!IsAcceptablePath(strPath)) {
-            paths.clear();
+            aPaths.clear();
             return EOpenRequestState::Malformed;
         }
-        paths.push_back(std::move(strPath));
+        aPaths.push_back(std::move(strPath));
     }
     return EOpenRequestState::Complete;
 }

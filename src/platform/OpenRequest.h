@@ -26,12 +26,12 @@ constexpr char kOpenRequestAccepted = 'A';
 constexpr char kOpenRequestBusy = 'B';
 
 // False when a path breaks the rules (nothing is then sent).
-bool EncodeOpenRequest(const std::vector<std::string>& paths, std::string& strRequest);
+bool EncodeOpenRequest(const std::vector<std::string>& aPaths, std::string& strRequest);
 
 enum class EOpenRequestState { Incomplete, Complete, Malformed };
 
 // Looks at the bytes received so far. Complete: paths holds the request. Incomplete: more
 // bytes are needed (never more than the limits allow).
-EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std::string>& paths);
+EOpenRequestState DecodeOpenRequest(const std::string& strBytes, std::vector<std::string>& aPaths);
 
 } // namespace mirelo

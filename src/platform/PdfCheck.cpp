@@ -14,14 +14,14 @@ namespace {
 constexpr off_t kTailBytes = 1024;
 
 bool ReadAt(int fd, off_t nOffset, std::string& str) {
-    std::size_t nDone = 0;
-    while (nDone < str.size()) {
+    std::size_t iDone = 0;
+    while (iDone < str.size()) {
         ssize_t n =
-            pread(fd, str.data() + nDone, str.size() - nDone, nOffset + static_cast<off_t>(nDone));
+            pread(fd, str.data() + iDone, str.size() - iDone, nOffset + static_cast<off_t>(iDone));
         if (n <= 0) {
             return false;
         }
-        nDone += static_cast<std::size_t>(n);
+        iDone += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -38,15 +38,15 @@ bool IsWholePdf(int fd) {
     if (!ReadAt(fd, st.st_size - nTail, strTail)) {
         return false;
     }
-    std::size_t nEnd = strTail.find_last_not_of("\r\n \t");
-    if (nEnd == std::string::npos || nEnd < 4 || strTail.compare(nEnd - 4, 5, "%%EOF") != 0) {
+    std::size_t iEnd = strTail.find_last_not_of("\r\n \t");
+    if (iEnd == std::string::npos || iEnd < 4 || strTail.compare(iEnd - 4, 5, "%%EOF") != 0) {
         return false;
     }
-    std::size_t nStart = strTail.rfind("startxref", nEnd);
-    if (nStart == std::string::npos) {
+    std::size_t iStart = strTail.rfind("startxref", iEnd);
+    if (iStart == std::string::npos) {
         return false;
     }
-    const char* pszNumber = strTail.c_str() + nStart + 9;
+    const char* pszNumber = strTail.c_str() + iStart + 9;
     char* pszAfter = nullptr;
     const long long nXref = std::strtoll(pszNumber, &pszAfter, 10);
     if (pszAfter == pszNumber || nXref < 0 || nXref + 4 > st.st_size) {

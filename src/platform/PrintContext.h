@@ -18,8 +18,8 @@
 namespace mirelo {
 
 struct CSize {
-    int cx = 0;
-    int cy = 0;
+    int nCx = 0;
+    int nCy = 0;
     bool operator==(const CSize&) const = default;
 };
 
@@ -38,7 +38,7 @@ public:
     virtual bool RestoreDC(int nSavedDC) = 0;
     virtual void SetMapMode(EMapMode eMode) = 0;
     virtual CSize GetViewportExt() = 0;
-    virtual void SetViewportExt(int cx, int cy) = 0;
+    virtual void SetViewportExt(int nCx, int nCy) = 0;
     virtual void SetWindowOrg(int x, int y) = 0;
     virtual void IntersectClipRect(const CRect& rc) = 0;
     // The whole sheet in dots, and the printable area's distance from its top-left corner.
@@ -64,10 +64,10 @@ enum EPrintDialogFlags : std::uint32_t {
 struct CPrintInfo {
     std::uint32_t m_dwFlags = 0;
     const char* m_pszTemplateName = nullptr;
-    unsigned m_nMinPage = 1;
-    unsigned m_nMaxPage = 0xffff;
+    unsigned m_uMinPage = 1;
+    unsigned m_uMaxPage = 0xffff;
     // The page being drawn, from 1.
-    unsigned m_nCurPage = 1;
+    unsigned m_uCurPage = 1;
     // Cleared by the page that ends the job.
     bool m_bContinuePrinting = true;
     // Set by a page whose area inside the margins holds no row or no frame step: the layout
@@ -77,9 +77,9 @@ struct CPrintInfo {
     bool m_bDirect = false;
     bool m_bPreview = false;
 
-    void SetMinPage(unsigned n) { m_nMinPage = n; }
-    void SetMaxPage(unsigned n) { m_nMaxPage = n; }
-    unsigned GetMaxPage() const { return m_nMaxPage; }
+    void SetMinPage(unsigned n) { m_uMinPage = n; }
+    void SetMaxPage(unsigned n) { m_uMaxPage = n; }
+    unsigned GetMaxPage() const { return m_uMaxPage; }
 };
 
 // The framework's side of printing that a view's hooks call: the dialog and the printer.

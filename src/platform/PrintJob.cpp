@@ -2,20 +2,20 @@
 
 namespace mirelo {
 
-EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& nPages) {
-    nPages = 0;
+EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& uPages) {
+    uPages = 0;
     CPrintDC& dc = sheets.GetDC();
     view.OnBeginPrinting(dc, info);
     EPrintResult eResult = EPrintResult::Printed;
-    for (unsigned nPage = info.m_nMinPage; nPage <= info.GetMaxPage(); ++nPage) {
-        if (nPage > info.m_nMinPage && !sheets.NewSheet()) {
+    for (unsigned uPage = info.m_uMinPage; uPage <= info.GetMaxPage(); ++uPage) {
+        if (uPage > info.m_uMinPage && !sheets.NewSheet()) {
             eResult = EPrintResult::Failed;
             break;
         }
-        info.m_nCurPage = nPage;
+        info.m_uCurPage = uPage;
         view.OnPrint(dc, info);
-        ++nPages;
-        if (!sheets.PageDone(nPage)) {
+        ++uPages;
+        if (!sheets.PageDone(uPage)) {
             eResult = EPrintResult::Cancelled;
             break;
         }

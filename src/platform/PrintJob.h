@@ -16,12 +16,12 @@ public:
     // Before every page but the first; false when the printer failed.
     virtual bool NewSheet() = 0;
     // After each page, with its number; false when the user cancelled the job.
-    virtual bool PageDone(unsigned nPage) = 0;
+    virtual bool PageDone(unsigned uPage) = 0;
 };
 
 enum class EPrintResult { Printed, Cancelled, Failed };
 
 // The pages printed are counted in nPages.
-EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& nPages);
+EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& uPages);
 
 } // namespace mirelo

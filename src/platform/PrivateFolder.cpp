@@ -23,9 +23,9 @@ bool ParentsAreSafe(const std::string& strPath) {
         return false;
     }
     std::string strReal = szReal;
-    for (std::size_t nEnd = strReal.rfind('/'); nEnd != std::string::npos;
-         nEnd = nEnd == 0 ? std::string::npos : strReal.rfind('/', nEnd - 1)) {
-        std::string strParent = nEnd == 0 ? "/" : strReal.substr(0, nEnd);
+    for (std::size_t iEnd = strReal.rfind('/'); iEnd != std::string::npos;
+         iEnd = iEnd == 0 ? std::string::npos : strReal.rfind('/', iEnd - 1)) {
+        std::string strParent = iEnd == 0 ? "/" : strReal.substr(0, iEnd);
         struct stat st {};
         if (stat(strParent.c_str(), &st) != 0 || (st.st_uid != 0 && st.st_uid != geteuid()) ||
             ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0)) {
@@ -66,24 +66,24 @@ int OpenPrivateFolder(const std::string& strPath, bool bCreate) {
 }
 
 std::vector<std::string> ListFolder(int fdFolder) {
-    std::vector<std::string> names;
+    std::vector<std::string> aNames;
     int fd = fcntl(fdFolder, F_DUPFD_CLOEXEC, 0);
     DIR* pDir = fd < 0 ? nullptr : fdopendir(fd);
     if (pDir == nullptr) {
         if (fd >= 0) {
             close(fd);
         }
-        return names;
+        return aNames;
     }
     rewinddir(pDir);
     while (struct dirent* pEntry = readdir(pDir)) {
         std::string strName = pEntry->d_name;
         if (strName != "." && strName != "..") {
-            names.push_back(strName);
+            aNames.push_back(strName);
         }
     }
     closedir(pDir);
-    return names;
+    return aNames;
 }
 
 std::string RandomHex() {

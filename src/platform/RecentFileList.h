@@ -20,18 +20,18 @@ public:
     void Add(const std::string& strPath);
     void Remove(int nIndex);
 
-    int GetSize() const { return static_cast<int>(m_paths.size()); }
-    const std::string& operator[](int nIndex) const { return m_paths[nIndex]; }
+    int GetSize() const { return static_cast<int>(m_aPaths.size()); }
+    const std::string& operator[](int nIndex) const { return m_aPaths[nIndex]; }
     // The menu text of an entry: "&1 " and the name shortened to at most 30 characters.
     std::string GetMenuText(int nIndex) const;
     // A path shortened to at most nMax characters: leading folders become "...", and a file
     // name that alone is too long is cut.
-    static std::string Abbreviate(const std::string& strPath, std::size_t nMax);
+    static std::string Abbreviate(const std::string& strPath, std::size_t iMax);
 
 private:
     CProfile& m_profile;
     int m_nSize;
-    std::vector<std::string> m_paths;
+    std::vector<std::string> m_aPaths;
 };
 
 } // namespace mirelo

@@ -8,13 +8,13 @@ const CResourceModule* g_pModule = nullptr;
 
 } // namespace
 
-std::string CResourceModule::LoadPrompt(unsigned nCommandID) const {
-    const std::string& str = LoadString(nCommandID);
+std::string CResourceModule::LoadPrompt(unsigned uCommandID) const {
+    const std::string& str = LoadString(uCommandID);
     return str.substr(0, str.find('\n'));
 }
 
-std::string CResourceModule::LoadTooltip(unsigned nCommandID) const {
-    const std::string& str = LoadString(nCommandID);
+std::string CResourceModule::LoadTooltip(unsigned uCommandID) const {
+    const std::string& str = LoadString(uCommandID);
     std::size_t n = str.find('\n');
     return n == std::string::npos ? std::string() : str.substr(n + 1);
 }

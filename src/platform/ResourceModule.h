@@ -41,11 +41,11 @@ public:
     virtual ~CResourceModule() = default;
 
     // The empty text for an identifier that is not in the string table.
-    virtual const std::string& LoadString(unsigned nID) const = 0;
+    virtual const std::string& LoadString(unsigned uID) const = 0;
     // A command's status-bar prompt and tooltip: the text before and after the line break of
     // the string with the command's identifier (empty when there is none).
-    std::string LoadPrompt(unsigned nCommandID) const;
-    std::string LoadTooltip(unsigned nCommandID) const;
+    std::string LoadPrompt(unsigned uCommandID) const;
+    std::string LoadTooltip(unsigned uCommandID) const;
 
     // Null when no template has that identifier.
     virtual const CDialogTemplate* FindDialogTemplate(int nID) const = 0;

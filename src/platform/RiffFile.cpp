@@ -174,7 +174,7 @@ bool CRiffFile::OpenForWriting() {
 
 bool CRiffFile::OpenForReading(const std::string& strPath) {
     m_bNotRegularFile = false;
-    m_nReadSize = 0;
+    m_ullReadSize = 0;
     // Opening a FIFO for reading would wait for a writer that may never come; without blocking
     // it opens at once and is then refused as what it is.
     int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -207,12 +207,12 @@ bool CRiffFile::OpenForReading(const std::string& strPath) {
         close(fd);
         return false;
     }
-    m_nReadSize = static_cast<std::uint64_t>(st.st_size);
+    m_ullReadSize = static_cast<std::uint64_t>(st.st_size);
     return true;
 }
 
-bool CRiffFile::SeekTo(std::uint64_t nOffset) {
-    return fseeko(m_pFile, static_cast<off_t>(nOffset), SEEK_SET) == 0;
+bool CRiffFile::SeekTo(std::uint64_t ullOffset) {
+    return fseeko(m_pFile, static_cast<off_t>(ullOffset), SEEK_SET) == 0;
 }
 
 bool CRiffFile::Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind) {
@@ -221,28 +221,29 @@ bool CRiffFile::Descend(CRiffChunk& ck, const CRiffChunk* pParent, EFind eFind) 
     }
     // Nothing is searched past the end of the file, so a walk over chunks ends however they
     // are sized.
-    std::uint64_t nEnd = m_nReadSize;
+    std::uint64_t ullEnd = m_ullReadSize;
     if (pParent != nullptr) {
-        std::uint64_t nParentEnd = pParent->dwDataOffset + pParent->cksize;
-        if (pParent->ckid == kRiff || pParent->ckid == kList) {
-            nParentEnd -= 4; // the body counted in cksize starts at the form type
+        std::uint64_t ullParentEnd = pParent->ullDataOffset + pParent->dwCksize;
+        if (pParent->dwCkid == kRiff || pParent->dwCkid == kList) {
+            ullParentEnd -= 4; // the body counted in cksize starts at the form type
         }
-        nEnd = std::min(nEnd, nParentEnd);
+        ullEnd = std::min(ullEnd, ullParentEnd);
     }
     off_t nPos = ftello(m_pFile);
     if (nPos < 0) {
         return false;
     }
-    std::vector<std::uint8_t> buffer(kWalkPiece);
-    CRiffWalk walk(fileno(m_pFile), static_cast<std::uint64_t>(nPos), nEnd, buffer.data(),
-                   buffer.size());
+    std::vector<std::uint8_t> aBuffer(kWalkPiece);
+    CRiffWalk walk(fileno(m_pFile), static_cast<std::uint64_t>(nPos), ullEnd, aBuffer.data(),
+                   aBuffer.size());
     CRiffChunk found;
     while (walk.Next(found)) {
-        bool bMatch = (eFind == EFind::Riff) ? (found.ckid == kRiff && found.fccType == ck.fccType)
-                                             : (found.ckid == ck.ckid);
+        bool bMatch = (eFind == EFind::Riff)
+                          ? (found.dwCkid == kRiff && found.dwFccType == ck.dwFccType)
+                          : (found.dwCkid == ck.dwCkid);
         if (bMatch) {
             ck = found;
-            return SeekTo(found.dwDataOffset);
+            return SeekTo(found.ullDataOffset);
         }
         if (eFind == EFind::Riff) {
             return false;
@@ -255,22 +256,22 @@ bool CRiffFile::Ascend(const CRiffChunk& ck) {
     if (m_pFile == nullptr) {
         return false;
     }
-    std::uint64_t nBodyStart = ck.dwDataOffset;
-    std::uint64_t nSize = ck.cksize;
-    if (ck.ckid == kRiff || ck.ckid == kList) {
-        nBodyStart -= 4;
+    std::uint64_t ullBodyStart = ck.ullDataOffset;
+    std::uint64_t ullSize = ck.dwCksize;
+    if (ck.dwCkid == kRiff || ck.dwCkid == kList) {
+        ullBodyStart -= 4;
     }
-    return SeekTo(nBodyStart + nSize + (nSize & 1u));
+    return SeekTo(ullBodyStart + ullSize + (ullSize & 1u));
 }
 
-std::size_t CRiffFile::Read(void* pBuffer, std::size_t nBytes) {
+std::size_t CRiffFile::Read(void* pBuffer, std::size_t iBytes) {
     if (m_pFile == nullptr || m_eMode != EMode::Read) {
         return 0;
     }
-    return std::fread(pBuffer, 1, nBytes, m_pFile);
+    return std::fread(pBuffer, 1, iBytes, m_pFile);
 }
 
-std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
+std::size_t CRiffFile::Write(const void* pBuffer, std::size_t iBytes) {
     if (m_pFile == nullptr || m_eMode == EMode::Read) {
         return 0;
     }
@@ -279,15 +280,15 @@ std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
     // (Reading gains nothing from pieces: a single read measured as fast or faster.)
     const auto* p = static_cast<const std::uint8_t*>(pBuffer);
     std::size_t n = 0;
-    while (n < nBytes) {
-        std::size_t nPiece = std::min(nBytes - n, kIoPiece);
-        std::size_t nDone = std::fwrite(p + n, 1, nPiece, m_pFile);
-        n += nDone;
-        if (nDone != nPiece) {
+    while (n < iBytes) {
+        std::size_t iPiece = std::min(iBytes - n, kIoPiece);
+        std::size_t iDone = std::fwrite(p + n, 1, iPiece, m_pFile);
+        n += iDone;
+        if (iDone != iPiece) {
             break;
         }
     }
-    if (n != nBytes) {
+    if (n != iBytes) {
         m_bWriteFailed = true;
         if (m_nError == 0) {
             m_nError = (errno != 0) ? errno : EIO;
@@ -296,7 +297,7 @@ std::size_t CRiffFile::Write(const void* pBuffer, std::size_t nBytes) {
     return n;
 }
 
-bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
+bool CRiffFile::CopyFrom(int nFd, std::uint64_t ullOffset, std::uint64_t ullBytes) {
     if (m_pFile == nullptr || m_eMode == EMode::Read) {
         return false;
     }
@@ -308,15 +309,15 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
         return false;
     }
     int fdOut = fileno(m_pFile);
-    off_t nIn = static_cast<off_t>(nOffset);
-    off_t nInEnd = nIn + static_cast<off_t>(nBytes);
+    off_t nIn = static_cast<off_t>(ullOffset);
+    off_t nInEnd = nIn + static_cast<off_t>(ullBytes);
     int nError = 0;
     // Between files of one file system the kernel copies without bringing the bytes here (or
     // shares them); across file systems, or without the call, it says so and nothing is done.
     bool bKernel = true;
     while (nIn < nInEnd && bKernel) {
-        std::size_t nPiece = static_cast<std::size_t>(std::min<off_t>(nInEnd - nIn, 1 << 30));
-        ssize_t n = copy_file_range(nFd, &nIn, fdOut, &nOut, nPiece, 0);
+        std::size_t iPiece = static_cast<std::size_t>(std::min<off_t>(nInEnd - nIn, 1 << 30));
+        ssize_t n = copy_file_range(nFd, &nIn, fdOut, &nOut, iPiece, 0);
         if (n < 0 &&
             (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
             bKernel = false;
@@ -328,19 +329,19 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
             break;
         }
     }
-    std::vector<char> buffer;
+    std::vector<char> aBuffer;
     while (nError == 0 && nIn < nInEnd) {
-        buffer.resize(kIoPiece);
-        std::size_t nChunk = static_cast<std::size_t>(
-            std::min<off_t>(static_cast<off_t>(buffer.size()), nInEnd - nIn));
-        ssize_t nRead = pread(nFd, buffer.data(), nChunk, nIn);
+        aBuffer.resize(kIoPiece);
+        std::size_t iChunk = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(aBuffer.size()), nInEnd - nIn));
+        ssize_t nRead = pread(nFd, aBuffer.data(), iChunk, nIn);
         if (nRead <= 0) {
             nError = (nRead < 0) ? errno : EIO;
             break;
         }
         for (ssize_t nDone = 0; nDone < nRead;) {
-            ssize_t n =
-                pwrite(fdOut, buffer.data() + nDone, static_cast<std::size_t>(nRead - nDone), nOut);
+            ssize_t n = pwrite(fdOut, aBuffer.data() + nDone,
+                               static_cast<std::size_t>(nRead - nDone), nOut);
             if (n < 0) {
                 nError = errno;
                 break;
@@ -361,8 +362,8 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes) {
     return true;
 }
 
-bool CRiffFile::WriteRegion(std::uint64_t nBytes,
-                            const std::function<int(int fd, std::uint64_t nOffset)>& fn) {
+bool CRiffFile::WriteRegion(std::uint64_t ullBytes,
+                            const std::function<int(int fd, std::uint64_t ullOffset)>& fn) {
     if (m_pFile == nullptr || m_eMode == EMode::Read) {
         return false;
     }
@@ -371,7 +372,7 @@ bool CRiffFile::WriteRegion(std::uint64_t nBytes,
     if (nError == 0) {
         nError = fn(fileno(m_pFile), static_cast<std::uint64_t>(nOut));
     }
-    if (nError == 0 && !SeekTo(static_cast<std::uint64_t>(nOut) + nBytes)) {
+    if (nError == 0 && !SeekTo(static_cast<std::uint64_t>(nOut) + ullBytes)) {
         nError = errno != 0 ? errno : EIO;
     }
     if (nError != 0) {
@@ -386,8 +387,8 @@ int CRiffFile::GetDescriptor() const {
     return m_pFile == nullptr ? -1 : fileno(m_pFile);
 }
 
-bool CRiffFile::MoveTo(std::uint64_t nOffset) {
-    return m_pFile != nullptr && m_eMode == EMode::Read && SeekTo(nOffset);
+bool CRiffFile::MoveTo(std::uint64_t ullOffset) {
+    return m_pFile != nullptr && m_eMode == EMode::Read && SeekTo(ullOffset);
 }
 
 int CRiffFile::DuplicateDescriptor() const {

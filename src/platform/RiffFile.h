@@ -54,10 +54,10 @@ constexpr std::uint32_t MakeFourCC(char a, char b, char c, char d) {
 }
 
 struct CRiffChunk {
-    std::uint32_t ckid = 0;
-    std::uint32_t cksize = 0;
-    std::uint32_t fccType = 0;      // form type, for RIFF and LIST chunks
-    std::uint64_t dwDataOffset = 0; // file offset of the body (behind the form type for RIFF)
+    std::uint32_t dwCkid = 0;
+    std::uint32_t dwCksize = 0;
+    std::uint32_t dwFccType = 0;     // form type, for RIFF and LIST chunks
+    std::uint64_t ullDataOffset = 0; // file offset of the body (behind the form type for RIFF)
 };
 
 class CRiffFile {
@@ -88,24 +88,24 @@ public:
     // Moves to the end of the chunk's body and its pad byte.
     bool Ascend(const CRiffChunk& ck);
 
-    std::size_t Read(void* pBuffer, std::size_t nBytes);
-    std::size_t Write(const void* pBuffer, std::size_t nBytes);
+    std::size_t Read(void* pBuffer, std::size_t iBytes);
+    std::size_t Write(const void* pBuffer, std::size_t iBytes);
     // Writing: appends nBytes of another file, read from nOffset of descriptor nFd, by the
     // kernel where it can copy between the two files, else by reads and writes. False, as a
     // failed Write, when fewer bytes were copied.
-    bool CopyFrom(int nFd, std::uint64_t nOffset, std::uint64_t nBytes);
+    bool CopyFrom(int nFd, std::uint64_t ullOffset, std::uint64_t ullBytes);
     // Writing: the next nBytes of the file are written by fn(fd, nOffset), with the descriptor
     // standing at nOffset: in order with write, or at their offsets from any threads with
     // pwrite; fn returns 0, or an errno (or one of the errors above) when they could not all be
     // written. The file then stands behind them. False, as a failed Write, on a failure.
-    bool WriteRegion(std::uint64_t nBytes,
-                     const std::function<int(int fd, std::uint64_t nOffset)>& fn);
+    bool WriteRegion(std::uint64_t ullBytes,
+                     const std::function<int(int fd, std::uint64_t ullOffset)>& fn);
 
     // Reading: the size the file had when it was opened, its descriptor (for a CRiffWalk over
     // it, still owned by this object), and a move to an offset for the next Read.
-    std::uint64_t GetReadSize() const { return m_nReadSize; }
+    std::uint64_t GetReadSize() const { return m_ullReadSize; }
     int GetDescriptor() const;
-    bool MoveTo(std::uint64_t nOffset);
+    bool MoveTo(std::uint64_t ullOffset);
     // A new descriptor of the open file (close-on-exec), which outlives Close; -1 on failure.
     int DuplicateDescriptor() const;
 
@@ -127,7 +127,7 @@ private:
     // Takes the exclusive lock on the file to replace and checks it against RequireUnchanged;
     // false, with the error set, when it fails.
     bool LockUnchanged(int fdTarget);
-    bool SeekTo(std::uint64_t nOffset);
+    bool SeekTo(std::uint64_t ullOffset);
     bool OpenForWriting();
     bool CopyOverTarget();
     void Discard();
@@ -143,7 +143,7 @@ private:
     bool m_bWriteFailed = false;
     int m_nError = 0;
     bool m_bNotRegularFile = false;
-    std::uint64_t m_nReadSize = 0; // the size of the file read, taken when it was opened
+    std::uint64_t m_ullReadSize = 0; // the size of the file read, taken when it was opened
 };
 
 } // namespace mirelo

@@ -18,8 +18,8 @@ namespace mirelo {
 
 class CRiffWalk {
 public:
-    CRiffWalk(int nFd, std::uint64_t nStart, std::uint64_t nEnd, std::uint8_t* pBuffer,
-              std::size_t nBufferBytes);
+    CRiffWalk(int nFd, std::uint64_t ullStart, std::uint64_t ullEnd, std::uint8_t* pBuffer,
+              std::size_t iBufferBytes);
 
     // The next chunk; false at the end, when the end cuts its header off (IsCutOff then tells)
     // or when the file cannot be read.
@@ -27,23 +27,23 @@ public:
     bool IsCutOff() const { return m_bCutOff; }
     // The file offset of the last chunk's header, and of the byte behind its body and pad byte
     // (which may lie past the end when the chunk claims more than the file holds).
-    std::uint64_t GetChunkStart() const { return m_nChunkStart; }
-    std::uint64_t GetChunkEnd() const { return m_nPos; }
+    std::uint64_t GetChunkStart() const { return m_ullChunkStart; }
+    std::uint64_t GetChunkEnd() const { return m_ullPos; }
     // nBytes from nOffset; false when they do not all lie below the end or cannot be read.
-    bool Read(std::uint64_t nOffset, void* pBuffer, std::size_t nBytes);
+    bool Read(std::uint64_t ullOffset, void* pBuffer, std::size_t iBytes);
 
 private:
     // Makes [nOffset, nOffset + nBytes) lie in the buffer, reading from nOffset when it does not.
-    bool Hold(std::uint64_t nOffset, std::size_t nBytes);
+    bool Hold(std::uint64_t ullOffset, std::size_t iBytes);
 
     int m_fd;
-    std::uint64_t m_nPos;
-    std::uint64_t m_nEnd;
+    std::uint64_t m_ullPos;
+    std::uint64_t m_ullEnd;
     std::uint8_t* m_pBuffer;
-    std::size_t m_nBufferBytes;
-    std::uint64_t m_nHeld = 0;    // the file offset of the buffer's first byte
-    std::size_t m_nHeldBytes = 0; // how many bytes of the buffer hold the file's
-    std::uint64_t m_nChunkStart = 0;
+    std::size_t m_iBufferBytes;
+    std::uint64_t m_ullHeld = 0;  // the file offset of the buffer's first byte
+    std::size_t m_iHeldBytes = 0; // how many bytes of the buffer hold the file's
+    std::uint64_t m_ullChunkStart = 0;
     bool m_bCutOff = false;
 };
 

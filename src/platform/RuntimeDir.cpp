@@ -66,10 +66,10 @@ std::string DisplayKey() {
     std::string strX = Env("DISPLAY");
     if (!strX.empty()) {
         // ":0" and ":0.0" are the same display.
-        std::size_t nColon = strX.rfind(':');
-        std::size_t nDot = strX.find('.', nColon == std::string::npos ? 0 : nColon);
-        if (nColon != std::string::npos && nDot != std::string::npos) {
-            strX.erase(nDot);
+        std::size_t iColon = strX.rfind(':');
+        std::size_t iDot = strX.find('.', iColon == std::string::npos ? 0 : iColon);
+        if (iColon != std::string::npos && iDot != std::string::npos) {
+            strX.erase(iDot);
         }
         return FileNamePart(strX);
     }

@@ -40,7 +40,7 @@ struct CRecordFolder {
     std::string strName;
     std::string strPath;
     int nLive = 0;
-    unsigned nNext = 0;
+    unsigned uNext = 0;
 };
 
 CRecordFolder g_folder;
@@ -173,12 +173,12 @@ std::string IdentityOf(const struct stat& st) {
 } // namespace
 
 bool IsTempFileName(const std::string& strName) {
-    const std::size_t nPrefix = sizeof kTempPrefix - 1;
-    if (strName.size() != nPrefix + 10 || strName.compare(0, nPrefix, kTempPrefix) != 0 ||
-        strName.compare(nPrefix + 6, 4, ".tmp") != 0) {
+    const std::size_t iPrefix = sizeof kTempPrefix - 1;
+    if (strName.size() != iPrefix + 10 || strName.compare(0, iPrefix, kTempPrefix) != 0 ||
+        strName.compare(iPrefix + 6, 4, ".tmp") != 0) {
         return false;
     }
-    return std::all_of(strName.begin() + nPrefix, strName.begin() + nPrefix + 6, [](char c) {
+    return std::all_of(strName.begin() + iPrefix, strName.begin() + iPrefix + 6, [](char c) {
         return std::string_view(kNameLetters).find(c) != std::string_view::npos;
     });
 }
@@ -201,20 +201,20 @@ std::string EscapeRecordValue(const std::string& str) {
 
 std::map<std::string, std::string> ParseRecord(const std::string& strText) {
     std::map<std::string, std::string> fields;
-    std::size_t nLine = 0;
-    while (nLine < strText.size()) {
-        std::size_t nEnd = strText.find('\n', nLine);
-        if (nEnd == std::string::npos) {
+    std::size_t iLine = 0;
+    while (iLine < strText.size()) {
+        std::size_t iEnd = strText.find('\n', iLine);
+        if (iEnd == std::string::npos) {
             break; // a line cut short is no line
         }
-        std::string strLine = strText.substr(nLine, nEnd - nLine);
-        nLine = nEnd + 1;
-        std::size_t nSpace = strLine.find(' ');
-        if (nSpace == std::string::npos) {
+        std::string strLine = strText.substr(iLine, iEnd - iLine);
+        iLine = iEnd + 1;
+        std::size_t iSpace = strLine.find(' ');
+        if (iSpace == std::string::npos) {
             continue;
         }
         std::string strValue;
-        for (std::size_t i = nSpace + 1; i < strLine.size(); ++i) {
+        for (std::size_t i = iSpace + 1; i < strLine.size(); ++i) {
             int nHigh = i + 2 < strLine.size() ? HexDigit(strLine[i + 1]) : -1;
             int nLow = i + 2 < strLine.size() ? HexDigit(strLine[i + 2]) : -1;
             if (strLine[i] == '%' && nHigh >= 0 && nLow >= 0) {
@@ -224,29 +224,29 @@ std::map<std::string, std::string> ParseRecord(const std::string& strText) {
                 strValue += strLine[i];
             }
         }
-        fields[strLine.substr(0, nSpace)] = strValue;
+        fields[strLine.substr(0, iSpace)] = strValue;
     }
     return fields;
 }
 
-int CopyFileOver(int fdSource, int fdTarget, std::uint64_t nSize, bool& bTouched) {
+int CopyFileOver(int fdSource, int fdTarget, std::uint64_t ullSize, bool& bTouched) {
     bTouched = false;
-    auto nEnd = static_cast<off_t>(nSize);
+    auto nEnd = static_cast<off_t>(ullSize);
     if (nEnd > 0 && fallocate(fdTarget, FALLOC_FL_KEEP_SIZE, 0, nEnd) != 0 &&
         (errno == ENOSPC || errno == EDQUOT)) {
         return errno;
     }
-    std::vector<char> buffer(kIoPiece);
+    std::vector<char> aBuffer(kIoPiece);
     for (off_t nPos = 0; nPos < nEnd;) {
         auto nChunk = static_cast<std::size_t>(
-            std::min<off_t>(static_cast<off_t>(buffer.size()), nEnd - nPos));
-        ssize_t nRead = pread(fdSource, buffer.data(), nChunk, nPos);
+            std::min<off_t>(static_cast<off_t>(aBuffer.size()), nEnd - nPos));
+        ssize_t nRead = pread(fdSource, aBuffer.data(), nChunk, nPos);
         if (nRead <= 0) {
             return (nRead < 0) ? errno : EIO;
         }
         for (ssize_t nDone = 0; nDone < nRead;) {
             bTouched = true;
-            ssize_t n = pwrite(fdTarget, buffer.data() + nDone,
+            ssize_t n = pwrite(fdTarget, aBuffer.data() + nDone,
                                static_cast<std::size_t>(nRead - nDone), nPos + nDone);
             if (n < 0) {
                 return errno;
@@ -282,7 +282,7 @@ int CSaveTemp::Create(const std::string& strFolder, int& nError) {
         if (!strAbsolute.empty()) {
             std::lock_guard<std::mutex> lock(g_folder.mutex);
             if (ClaimFolder(g_folder)) {
-                std::string strRecord = std::to_string(g_folder.nNext++);
+                std::string strRecord = std::to_string(g_folder.uNext++);
                 if (WriteRecord(g_folder.fdDir, strRecord + kTempRecordSuffix,
                                 "temp " + EscapeRecordValue(strAbsolute + "/" + strName) + "\n",
                                 false)) {

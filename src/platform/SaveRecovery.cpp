@@ -27,14 +27,14 @@ bool EndsWith(const std::string& s, const char* pszEnd) {
 
 // "<pid>-<16 hex digits>".
 bool IsProcessFolder(const std::string& s) {
-    std::size_t nDash = s.find('-');
-    if (nDash == std::string::npos || nDash == 0 || s.size() != nDash + 17) {
+    std::size_t iDash = s.find('-');
+    if (iDash == std::string::npos || iDash == 0 || s.size() != iDash + 17) {
         return false;
     }
     for (std::size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
-        bool bOk = i < nDash ? (c >= '0' && c <= '9')
-                             : (i == nDash || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+        bool bOk = i < iDash ? (c >= '0' && c <= '9')
+                             : (i == iDash || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
         if (!bOk) {
             return false;
         }
@@ -58,10 +58,10 @@ std::string ReadText(int fdFolder, const std::string& strName) {
     if (fd < 0) {
         return strText;
     }
-    char buffer[4096];
+    char szBuffer[4096];
     ssize_t n = 0;
-    while (strText.size() < 65536 && (n = read(fd, buffer, sizeof buffer)) > 0) {
-        strText.append(buffer, static_cast<std::size_t>(n));
+    while (strText.size() < 65536 && (n = read(fd, szBuffer, sizeof szBuffer)) > 0) {
+        strText.append(szBuffer, static_cast<std::size_t>(n));
     }
     close(fd);
     return strText;
@@ -89,7 +89,7 @@ bool FinishCopy(const std::map<std::string, std::string>& fields) {
         strSize.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
-    std::uint64_t nSize = std::stoull(strSize);
+    std::uint64_t ullSize = std::stoull(strSize);
     int fdTemp = open(Field("temp").c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fdTemp < 0) {
         return false;
@@ -97,7 +97,7 @@ bool FinishCopy(const std::map<std::string, std::string>& fields) {
     struct stat stTemp {};
     bool bOk = fstat(fdTemp, &stTemp) == 0 && S_ISREG(stTemp.st_mode) &&
                stTemp.st_uid == geteuid() && HasIdentity(stTemp, Field("temp-id")) &&
-               static_cast<std::uint64_t>(stTemp.st_size) == nSize;
+               static_cast<std::uint64_t>(stTemp.st_size) == ullSize;
     int fdTarget =
         bOk ? open(Field("target").c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     struct stat stTarget {};
@@ -105,7 +105,7 @@ bool FinishCopy(const std::map<std::string, std::string>& fields) {
           HasIdentity(stTarget, Field("target-id"));
     bool bTouched = false;
     bOk = bOk && LockWaiting(fdTarget, LOCK_EX) == 0 &&
-          CopyFileOver(fdTemp, fdTarget, nSize, bTouched) == 0;
+          CopyFileOver(fdTemp, fdTarget, ullSize, bTouched) == 0;
     if (fdTarget >= 0) {
         close(fdTarget);
     }
@@ -141,7 +141,7 @@ int TakeDeadLock(int fdDir) {
 }
 
 void ClearFolder(int fdSaves, const std::string& strFolder,
-                 std::vector<CInterruptedSave>& results) {
+                 std::vector<CInterruptedSave>& aResults) {
     int fdDir = OpenOwn(fdSaves, strFolder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fdDir < 0) {
         return;
@@ -151,9 +151,9 @@ void ClearFolder(int fdSaves, const std::string& strFolder,
         close(fdDir);
         return;
     }
-    std::vector<std::string> names = ListFolder(fdDir);
+    std::vector<std::string> aNames = ListFolder(fdDir);
     std::set<std::string> kept;
-    for (const std::string& strName : names) {
+    for (const std::string& strName : aNames) {
         if (!EndsWith(strName, kCopyRecordSuffix)) {
             continue;
         }
@@ -166,9 +166,9 @@ void ClearFolder(int fdSaves, const std::string& strFolder,
             std::string strBase = strName.substr(0, strName.rfind('.'));
             kept.insert(ParseRecord(ReadText(fdDir, strBase + kTempRecordSuffix))["temp"]);
         }
-        results.push_back(save);
+        aResults.push_back(save);
     }
-    for (const std::string& strName : names) {
+    for (const std::string& strName : aNames) {
         if (EndsWith(strName, kTempRecordSuffix)) {
             std::string strTemp = ParseRecord(ReadText(fdDir, strName))["temp"];
             if (!strTemp.empty() && kept.count(strTemp) == 0) {
@@ -176,7 +176,7 @@ void ClearFolder(int fdSaves, const std::string& strFolder,
             }
         }
     }
-    for (const std::string& strName : names) {
+    for (const std::string& strName : aNames) {
         if (strName != kSavesLock) {
             unlinkat(fdDir, strName.c_str(), 0);
         }
@@ -190,24 +190,24 @@ void ClearFolder(int fdSaves, const std::string& strFolder,
 } // namespace
 
 std::vector<CInterruptedSave> FinishInterruptedSaves(const std::string& strStateFolder) {
-    std::vector<CInterruptedSave> results;
+    std::vector<CInterruptedSave> aResults;
     int fdRoot = OpenPrivateFolder(
         strStateFolder.empty() ? CSnapshotDir::DefaultRoot() : strStateFolder, false);
     if (fdRoot < 0) {
-        return results;
+        return aResults;
     }
     int fdSaves = OpenOwn(fdRoot, kSavesFolder, O_RDONLY | O_DIRECTORY);
     if (fdSaves >= 0) {
         for (const std::string& strName : ListFolder(fdSaves)) {
             if (IsProcessFolder(strName)) {
-                ClearFolder(fdSaves, strName, results);
+                ClearFolder(fdSaves, strName, aResults);
             }
         }
         close(fdSaves);
         unlinkat(fdRoot, kSavesFolder, AT_REMOVEDIR); // only when empty
     }
     close(fdRoot);
-    return results;
+    return aResults;
 }
 
 } // namespace mirelo

@@ -30,11 +30,11 @@ bool IsAbsolute(const char* psz) {
     return psz != nullptr && psz[0] == '/';
 }
 
-bool IsDigits(const std::string& s, std::size_t nFrom, std::size_t nTo) {
-    if (nFrom >= nTo) {
+bool IsDigits(const std::string& s, std::size_t iFrom, std::size_t iTo) {
+    if (iFrom >= iTo) {
         return false;
     }
-    for (std::size_t i = nFrom; i < nTo; ++i) {
+    for (std::size_t i = iFrom; i < iTo; ++i) {
         if (s[i] < '0' || s[i] > '9') {
             return false;
         }
@@ -44,13 +44,13 @@ bool IsDigits(const std::string& s, std::size_t nFrom, std::size_t nTo) {
 
 // "snapshot-<pid>-<16 hex digits>": the folders this program claims.
 bool IsSnapshotFolder(const std::string& s) {
-    const std::size_t nPrefix = sizeof kPrefix - 1;
-    std::size_t nDash = s.find('-', nPrefix);
-    if (s.compare(0, nPrefix, kPrefix) != 0 || nDash == std::string::npos ||
-        !IsDigits(s, nPrefix, nDash) || s.size() != nDash + 17) {
+    const std::size_t iPrefix = sizeof kPrefix - 1;
+    std::size_t iDash = s.find('-', iPrefix);
+    if (s.compare(0, iPrefix, kPrefix) != 0 || iDash == std::string::npos ||
+        !IsDigits(s, iPrefix, iDash) || s.size() != iDash + 17) {
         return false;
     }
-    for (std::size_t i = nDash + 1; i < s.size(); ++i) {
+    for (std::size_t i = iDash + 1; i < s.size(); ++i) {
         if (std::strchr("0123456789abcdef", s[i]) == nullptr) {
             return false;
         }
@@ -165,10 +165,10 @@ bool ReadManifest(int fdFolder, std::string& strText, std::time_t& tWritten) {
     struct stat st {};
     bool bOk = fstat(fd, &st) == 0 && IsOwnRegularFile(st) && st.st_size < (1 << 20);
     strText.clear();
-    char buf[4096];
+    char szBuf[4096];
     ssize_t n = 0;
-    while (bOk && (n = read(fd, buf, sizeof buf)) > 0) {
-        strText.append(buf, static_cast<std::size_t>(n));
+    while (bOk && (n = read(fd, szBuf, sizeof szBuf)) > 0) {
+        strText.append(szBuf, static_cast<std::size_t>(n));
     }
     close(fd);
     tWritten = st.st_mtime;
@@ -337,10 +337,10 @@ bool CSnapshotDir::WriteDurably(const std::string& strFileName, const std::strin
         return false;
     }
     bool bOk = true;
-    for (std::size_t nDone = 0; bOk && nDone < strText.size();) {
-        ssize_t n = write(fd, strText.data() + nDone, strText.size() - nDone);
+    for (std::size_t iDone = 0; bOk && iDone < strText.size();) {
+        ssize_t n = write(fd, strText.data() + iDone, strText.size() - iDone);
         bOk = n > 0;
-        nDone += bOk ? static_cast<std::size_t>(n) : 0;
+        iDone += bOk ? static_cast<std::size_t>(n) : 0;
     }
     bOk = fsync(fd) == 0 && bOk;
     bOk = close(fd) == 0 && bOk;
@@ -351,12 +351,12 @@ bool CSnapshotDir::WriteDurably(const std::string& strFileName, const std::strin
     return SyncFolder(m_fdDir);
 }
 
-bool CSnapshotDir::GetFreeBytes(std::uint64_t& nFree) const {
+bool CSnapshotDir::GetFreeBytes(std::uint64_t& ullFree) const {
     struct statvfs st {};
     if (m_fdDir < 0 || fstatvfs(m_fdDir, &st) != 0) {
         return false;
     }
-    nFree = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+    ullFree = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
     return true;
 }
 
@@ -371,10 +371,10 @@ bool CSnapshotDir::RemoveFile(const std::string& strFileName) {
 }
 
 std::vector<CLeftState> CSnapshotDir::TakeLeftStates() {
-    std::vector<CLeftState> left;
+    std::vector<CLeftState> aLeft;
     int fdRoot = OpenRoot(false);
     if (fdRoot < 0) {
-        return left;
+        return aLeft;
     }
     const std::string strMine =
         m_strClaimed.empty() ? std::string() : m_strClaimed.substr(m_strClaimed.rfind('/') + 1);
@@ -397,7 +397,7 @@ std::vector<CLeftState> CSnapshotDir::TakeLeftStates() {
             state.strFolder = strName;
             state.fdFolder = fdFolder;
             state.fdLock = fdLock;
-            left.push_back(std::move(state));
+            aLeft.push_back(std::move(state));
             continue;
         }
         if (fdLock >= 0) {
@@ -406,10 +406,10 @@ std::vector<CLeftState> CSnapshotDir::TakeLeftStates() {
         close(fdFolder);
     }
     close(fdRoot);
-    std::stable_sort(left.begin(), left.end(), [](const CLeftState& a, const CLeftState& b) {
+    std::stable_sort(aLeft.begin(), aLeft.end(), [](const CLeftState& a, const CLeftState& b) {
         return a.tWritten > b.tWritten;
     });
-    return left;
+    return aLeft;
 }
 
 bool CSnapshotDir::AdoptFile(const CLeftState& left, const std::string& strFrom,

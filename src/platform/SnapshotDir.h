@@ -81,7 +81,7 @@ public:
     bool RemoveFile(const std::string& strFileName);
     bool IsClaimed() const { return m_fdDir >= 0; }
     // The space free for the user on the claimed folder's file system.
-    bool GetFreeBytes(std::uint64_t& nFree) const;
+    bool GetFreeBytes(std::uint64_t& ullFree) const;
 
     // The folders of processes that no longer run holding a recovery manifest, newest first,
     // their locks taken. Folders of other users, links and manifests that are not plain files

@@ -53,27 +53,27 @@ const CSndfileApi* Sndfile() {
 // Frames converted per library call: a few hundred KiB of buffer at most.
 constexpr std::size_t kChunkFrames = 16384;
 
-ESoundEncoding EncodingOf(int nFormat, unsigned& nBits) {
-    nBits = 0;
+ESoundEncoding EncodingOf(int nFormat, unsigned& uBits) {
+    uBits = 0;
     int nMajor = nFormat & SF_FORMAT_TYPEMASK;
     int nSub = nFormat & SF_FORMAT_SUBMASK;
     switch (nSub) {
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
-        nBits = 8;
+        uBits = 8;
         break;
     case SF_FORMAT_PCM_16:
-        nBits = 16;
+        uBits = 16;
         break;
     case SF_FORMAT_PCM_24:
-        nBits = 24;
+        uBits = 24;
         break;
     case SF_FORMAT_PCM_32:
     case SF_FORMAT_FLOAT:
-        nBits = 32;
+        uBits = 32;
         break;
     case SF_FORMAT_DOUBLE:
-        nBits = 64;
+        uBits = 64;
         break;
     case SF_FORMAT_VORBIS:
         return ESoundEncoding::Vorbis;
@@ -104,9 +104,9 @@ std::int16_t ConvertFloatSample(double dSample) {
 
 struct CSoundFileReader::CState {
     SNDFILE* pFile = nullptr;
-    std::vector<std::int16_t> shorts;
-    std::vector<std::int32_t> ints;
-    std::vector<double> doubles;
+    std::vector<std::int16_t> aShorts;
+    std::vector<std::int32_t> aInts;
+    std::vector<double> aDoubles;
 };
 
 CSoundFileReader::CSoundFileReader() : m_pState(std::make_unique<CState>()) {}
@@ -145,10 +145,10 @@ bool CSoundFileReader::Open(const std::string& strPath) {
     m_pState->pFile = pFile;
     m_bFailed = false;
     m_info = {};
-    m_info.nFrames = info.frames < 0 ? 0 : static_cast<std::uint64_t>(info.frames);
+    m_info.ullFrames = info.frames < 0 ? 0 : static_cast<std::uint64_t>(info.frames);
     m_info.nSamplesPerSec = info.samplerate < 0 ? 0 : static_cast<std::uint32_t>(info.samplerate);
     m_info.nChannels = info.channels < 0 ? 0 : static_cast<unsigned>(info.channels);
-    m_info.eEncoding = EncodingOf(info.format, m_info.nBits);
+    m_info.eEncoding = EncodingOf(info.format, m_info.uBits);
     int nMajor = info.format & SF_FORMAT_TYPEMASK;
     m_info.bRiffWave = nMajor == SF_FORMAT_WAV || nMajor == SF_FORMAT_WAVEX;
     m_info.bWaveFile = m_info.bRiffWave || nMajor == SF_FORMAT_RF64;
@@ -157,7 +157,7 @@ bool CSoundFileReader::Open(const std::string& strPath) {
     return true;
 }
 
-std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
+std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t iFrames) {
     SNDFILE* pFile = m_pState->pFile;
     const CSndfileApi* pApi = Sndfile();
     const std::size_t nChannels = m_info.nChannels;
@@ -167,49 +167,49 @@ std::size_t CSoundFileReader::Read(std::uint8_t* pOut, std::size_t nFrames) {
     }
     const bool bEight = m_info.GetOutputBits() == 8;
     const bool bExact = !m_info.NeedsConversion();
-    std::size_t nDone = 0;
-    while (nDone < nFrames) {
-        std::size_t nAsk = std::min(kChunkFrames, nFrames - nDone);
-        std::size_t nSamples = nAsk * nChannels;
+    std::size_t iDone = 0;
+    while (iDone < iFrames) {
+        std::size_t iAsk = std::min(kChunkFrames, iFrames - iDone);
+        std::size_t iSamples = iAsk * nChannels;
         sf_count_t nGot = 0;
         if (bExact) {
-            m_pState->shorts.resize(nSamples);
+            m_pState->aShorts.resize(iSamples);
             nGot =
-                pApi->pfnReadShort(pFile, m_pState->shorts.data(), static_cast<sf_count_t>(nAsk));
+                pApi->pfnReadShort(pFile, m_pState->aShorts.data(), static_cast<sf_count_t>(iAsk));
         } else if (m_info.IsLossyOrFloat()) {
-            m_pState->doubles.resize(nSamples);
-            nGot =
-                pApi->pfnReadDouble(pFile, m_pState->doubles.data(), static_cast<sf_count_t>(nAsk));
+            m_pState->aDoubles.resize(iSamples);
+            nGot = pApi->pfnReadDouble(pFile, m_pState->aDoubles.data(),
+                                       static_cast<sf_count_t>(iAsk));
         } else {
-            m_pState->ints.resize(nSamples);
-            nGot = pApi->pfnReadInt(pFile, m_pState->ints.data(), static_cast<sf_count_t>(nAsk));
+            m_pState->aInts.resize(iSamples);
+            nGot = pApi->pfnReadInt(pFile, m_pState->aInts.data(), static_cast<sf_count_t>(iAsk));
         }
         if (nGot <= 0) {
             break;
         }
-        std::size_t nGotSamples = static_cast<std::size_t>(nGot) * nChannels;
-        for (std::size_t i = 0; i < nGotSamples; ++i) {
+        std::size_t iGotSamples = static_cast<std::size_t>(nGot) * nChannels;
+        for (std::size_t i = 0; i < iGotSamples; ++i) {
             if (bEight) {
                 // An 8-bit sample arrives as v * 256; the editor's 8-bit samples are unsigned.
-                *pOut++ = static_cast<std::uint8_t>((m_pState->shorts[i] >> 8) + 128);
+                *pOut++ = static_cast<std::uint8_t>((m_pState->aShorts[i] >> 8) + 128);
                 continue;
             }
-            std::int16_t n = bExact                    ? m_pState->shorts[i]
-                             : m_info.IsLossyOrFloat() ? ConvertFloatSample(m_pState->doubles[i])
-                                                       : ConvertIntSample(m_pState->ints[i]);
+            std::int16_t n = bExact                    ? m_pState->aShorts[i]
+                             : m_info.IsLossyOrFloat() ? ConvertFloatSample(m_pState->aDoubles[i])
+                                                       : ConvertIntSample(m_pState->aInts[i]);
             auto u = static_cast<std::uint16_t>(n);
             *pOut++ = static_cast<std::uint8_t>(u & 0xffu);
             *pOut++ = static_cast<std::uint8_t>(u >> 8);
         }
-        nDone += static_cast<std::size_t>(nGot);
-        if (static_cast<std::size_t>(nGot) < nAsk) {
+        iDone += static_cast<std::size_t>(nGot);
+        if (static_cast<std::size_t>(nGot) < iAsk) {
             break;
         }
     }
-    if (nDone < nFrames && pApi->pfnError(pFile) != SF_ERR_NO_ERROR) {
+    if (iDone < iFrames && pApi->pfnError(pFile) != SF_ERR_NO_ERROR) {
         m_bFailed = true;
     }
-    return nDone;
+    return iDone;
 }
 
 } // namespace mirelo

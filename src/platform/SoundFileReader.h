@@ -33,11 +33,11 @@ enum class ESoundEncoding {
 };
 
 struct CSoundFileInfo {
-    std::uint64_t nFrames = 0;
+    std::uint64_t ullFrames = 0;
     std::uint32_t nSamplesPerSec = 0;
     unsigned nChannels = 0;
     // The stored sample width; 0 for a lossy encoding, which has none.
-    unsigned nBits = 0;
+    unsigned uBits = 0;
     ESoundEncoding eEncoding = ESoundEncoding::Other;
     // A WAV, WAVEX or RF64 file (not W64, AIFF, FLAC, ...).
     bool bWaveFile = false;
@@ -45,14 +45,14 @@ struct CSoundFileInfo {
     bool bRiffWave = false;
 
     // The width of the samples handed over: 8 for an 8-bit integer source, 16 for all others.
-    unsigned GetOutputBits() const { return nBits == 8 && !IsLossyOrFloat() ? 8u : 16u; }
+    unsigned GetOutputBits() const { return uBits == 8 && !IsLossyOrFloat() ? 8u : 16u; }
     // Whether the handed-over samples differ from the stored ones: more than 16 bits, float
     // or lossy.
-    bool NeedsConversion() const { return IsLossyOrFloat() || nBits > 16; }
+    bool NeedsConversion() const { return IsLossyOrFloat() || uBits > 16; }
     // A file of the editor's own reader (8- or 16-bit PCM, mono or stereo, in RIFF WAVE): its
     // refusal of such a file is the verdict, whatever the library would make of it.
     bool IsOwnReadersFormat() const {
-        return bRiffWave && eEncoding == ESoundEncoding::Pcm && nBits <= 16 && nChannels <= 2;
+        return bRiffWave && eEncoding == ESoundEncoding::Pcm && uBits <= 16 && nChannels <= 2;
     }
     bool IsLossyOrFloat() const {
         return eEncoding == ESoundEncoding::Float || eEncoding == ESoundEncoding::Vorbis ||
@@ -80,7 +80,7 @@ public:
     const CSoundFileInfo& GetInfo() const { return m_info; }
     // Converts up to nFrames of the next frames into pOut (GetOutputBits() / 8 * nChannels
     // bytes a frame); the frames converted, fewer only at the end or on a read error.
-    std::size_t Read(std::uint8_t* pOut, std::size_t nFrames);
+    std::size_t Read(std::uint8_t* pOut, std::size_t iFrames);
     // After a short Read: whether the file failed (rather than ended).
     bool HasFailed() const { return m_bFailed; }
 

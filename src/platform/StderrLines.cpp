@@ -23,15 +23,15 @@ constexpr std::chrono::milliseconds kDrainTime{1000};
 
 } // namespace
 
-CStderrLines::CStderrLines(std::string strPrefix, std::vector<std::string> keptStarts)
-    : m_strPrefix(std::move(strPrefix)), m_keptStarts(std::move(keptStarts)) {
-    int fds[2] = {-1, -1};
+CStderrLines::CStderrLines(std::string strPrefix, std::vector<std::string> aKeptStarts)
+    : m_strPrefix(std::move(strPrefix)), m_aKeptStarts(std::move(aKeptStarts)) {
+    int aFds[2] = {-1, -1};
     m_fdOriginal = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (m_fdOriginal < 0) {
         return;
     }
-    if (pipe2(fds, O_CLOEXEC) != 0 || dup2(fds[1], STDERR_FILENO) < 0) {
-        for (int fd : fds) {
+    if (pipe2(aFds, O_CLOEXEC) != 0 || dup2(aFds[1], STDERR_FILENO) < 0) {
+        for (int fd : aFds) {
             if (fd >= 0) {
                 close(fd);
             }
@@ -40,8 +40,8 @@ CStderrLines::CStderrLines(std::string strPrefix, std::vector<std::string> keptS
         m_fdOriginal = -1;
         return;
     }
-    close(fds[1]);
-    m_fdRead = fds[0];
+    close(aFds[1]);
+    m_fdRead = aFds[0];
     if (__sanitizer_set_report_fd != nullptr) {
         __sanitizer_set_report_fd(
             reinterpret_cast<void*>(static_cast<std::intptr_t>(m_fdOriginal)));
@@ -66,7 +66,7 @@ CStderrLines::~CStderrLines() {
 }
 
 void CStderrLines::WriteLine(const std::string& strLine) {
-    for (const std::string& strStart : m_keptStarts) {
+    for (const std::string& strStart : m_aKeptStarts) {
         if (strLine.compare(0, strStart.size(), strStart) == 0) {
             WriteAll(m_fdOriginal, strLine);
             return;
@@ -78,7 +78,7 @@ void CStderrLines::WriteLine(const std::string& strLine) {
 void CStderrLines::Read() {
     std::string strLine;
     std::chrono::steady_clock::time_point drainEnd{};
-    char buffer[4096];
+    char szBuffer[4096];
     for (;;) {
         pollfd pfd{m_fdRead, POLLIN, 0};
         const bool bEnding = m_bEnding.load();
@@ -98,18 +98,18 @@ void CStderrLines::Read() {
             }
             continue;
         }
-        ssize_t n = read(m_fdRead, buffer, sizeof buffer);
+        ssize_t n = read(m_fdRead, szBuffer, sizeof szBuffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             break;
         }
-        strLine.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t nEnd = strLine.find('\n'); nEnd != std::string::npos;
-             nEnd = strLine.find('\n')) {
-            WriteLine(strLine.substr(0, nEnd + 1));
-            strLine.erase(0, nEnd + 1);
+        strLine.append(szBuffer, static_cast<std::size_t>(n));
+        for (std::size_t iEnd = strLine.find('\n'); iEnd != std::string::npos;
+             iEnd = strLine.find('\n')) {
+            WriteLine(strLine.substr(0, iEnd + 1));
+            strLine.erase(0, iEnd + 1);
         }
     }
     if (!strLine.empty()) {

@@ -19,7 +19,7 @@ namespace mirelo {
 
 class CStderrLines {
 public:
-    CStderrLines(std::string strPrefix, std::vector<std::string> keptStarts);
+    CStderrLines(std::string strPrefix, std::vector<std::string> aKeptStarts);
     ~CStderrLines();
     CStderrLines(const CStderrLines&) = delete;
     CStderrLines& operator=(const CStderrLines&) = delete;
@@ -29,7 +29,7 @@ private:
     void WriteLine(const std::string& strLine);
 
     std::string m_strPrefix;
-    std::vector<std::string> m_keptStarts;
+    std::vector<std::string> m_aKeptStarts;
     int m_fdOriginal = -1;
     int m_fdRead = -1;
     std::atomic<bool> m_bEnding{false};

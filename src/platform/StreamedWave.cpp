@@ -20,10 +20,10 @@ namespace {
 
 constexpr std::uint64_t kMaxRiffSize = 0xFFFFFFFFu;
 
-bool WriteLe32At(int fd, std::uint32_t v, std::uint64_t nOffset) {
+bool WriteLe32At(int fd, std::uint32_t v, std::uint64_t ullOffset) {
     std::uint8_t a[4];
     WriteLe32(a, v);
-    return pwrite(fd, a, sizeof a, static_cast<off_t>(nOffset)) == static_cast<ssize_t>(sizeof a);
+    return pwrite(fd, a, sizeof a, static_cast<off_t>(ullOffset)) == static_cast<ssize_t>(sizeof a);
 }
 
 // "<digits>-<16 lowercase hex digits><suffix>" after the prefix: the names this program gives.
@@ -33,17 +33,17 @@ bool IsClaimName(const std::string& s, const std::string& strPrefix, const std::
         s.compare(s.size() - strSuffix.size(), strSuffix.size(), strSuffix) != 0) {
         return false;
     }
-    const std::size_t nEnd = s.size() - strSuffix.size();
-    const std::size_t nDash = nEnd - 17;
-    if (s[nDash] != '-' || nDash == strPrefix.size()) {
+    const std::size_t iEnd = s.size() - strSuffix.size();
+    const std::size_t iDash = iEnd - 17;
+    if (s[iDash] != '-' || iDash == strPrefix.size()) {
         return false;
     }
-    for (std::size_t i = strPrefix.size(); i < nDash; ++i) {
+    for (std::size_t i = strPrefix.size(); i < iDash; ++i) {
         if (s[i] < '0' || s[i] > '9') {
             return false;
         }
     }
-    for (std::size_t i = nDash + 1; i < nEnd; ++i) {
+    for (std::size_t i = iDash + 1; i < iEnd; ++i) {
         if (std::strchr("0123456789abcdef", s[i]) == nullptr) {
             return false;
         }
@@ -85,7 +85,7 @@ int OpenFolder(int fdParent, const char* pszName) {
     return fd;
 }
 
-void AddCliTakes(int fdRoot, std::vector<COrphanTake>& takes) {
+void AddCliTakes(int fdRoot, std::vector<COrphanTake>& aTakes) {
     int fdTakes = OpenFolder(fdRoot, kTakesFolder);
     if (fdTakes < 0) {
         return;
@@ -97,7 +97,7 @@ void AddCliTakes(int fdRoot, std::vector<COrphanTake>& takes) {
                      : -1;
         if (fd >= 0) {
             if (IsFree(fd)) {
-                takes.push_back({std::string(kTakesFolder) + "/" + strName, st.st_mtim});
+                aTakes.push_back({std::string(kTakesFolder) + "/" + strName, st.st_mtim});
             }
             close(fd);
         }
@@ -105,7 +105,7 @@ void AddCliTakes(int fdRoot, std::vector<COrphanTake>& takes) {
     close(fdTakes);
 }
 
-void AddEditorTakes(int fdRoot, std::vector<COrphanTake>& takes) {
+void AddEditorTakes(int fdRoot, std::vector<COrphanTake>& aTakes) {
     for (const std::string& strName : ListFolder(fdRoot)) {
         if (!IsClaimName(strName, "snapshot-", "")) {
             continue;
@@ -119,7 +119,7 @@ void AddEditorTakes(int fdRoot, std::vector<COrphanTake>& takes) {
         if (fdLock >= 0 && IsFree(fdLock)) {
             int fd = OpenOwnFile(fdFolder, kRecordingName, st);
             if (fd >= 0) {
-                takes.push_back({strName + "/" + kRecordingName, st.st_mtim});
+                aTakes.push_back({strName + "/" + kRecordingName, st.st_mtim});
                 close(fd);
             }
         }
@@ -199,29 +199,29 @@ CStreamedWaveWriter::~CStreamedWaveWriter() {
     close(m_fd);
 }
 
-bool CStreamedWaveWriter::Append(const std::uint8_t* p, std::size_t nBytes) {
-    if (nBytes == 0) {
+bool CStreamedWaveWriter::Append(const std::uint8_t* p, std::size_t iBytes) {
+    if (iBytes == 0) {
         return true;
     }
-    const std::uint64_t nData = m_nData + nBytes;
-    const std::uint64_t nPadded = nData + (nData & 1u);
-    if (kHeaderBytes - 8 + nPadded > kMaxRiffSize) {
+    const std::uint64_t ullData = m_ullData + iBytes;
+    const std::uint64_t ullPadded = ullData + (ullData & 1u);
+    if (kHeaderBytes - 8 + ullPadded > kMaxRiffSize) {
         errno = EFBIG;
         return false;
     }
-    const std::uint8_t bPad = 0;
-    if (!WriteAllAt(m_fd, p, nBytes, kHeaderBytes + m_nData) ||
-        (nPadded != nData && !WriteAllAt(m_fd, &bPad, 1, kHeaderBytes + nData)) ||
+    const std::uint8_t byPad = 0;
+    if (!WriteAllAt(m_fd, p, iBytes, kHeaderBytes + m_ullData) ||
+        (ullPadded != ullData && !WriteAllAt(m_fd, &byPad, 1, kHeaderBytes + ullData)) ||
         fdatasync(m_fd) != 0) {
         return false;
     }
     // Both sizes in one write, once the data they name is on the disk.
-    WriteLe32(m_aHeader + 4, static_cast<std::uint32_t>(kHeaderBytes - 8 + nPadded));
-    WriteLe32(m_aHeader + 40, static_cast<std::uint32_t>(nData));
+    WriteLe32(m_aHeader + 4, static_cast<std::uint32_t>(kHeaderBytes - 8 + ullPadded));
+    WriteLe32(m_aHeader + 40, static_cast<std::uint32_t>(ullData));
     if (!WriteAllAt(m_fd, m_aHeader + 4, kHeaderBytes - 4, 4)) {
         return false;
     }
-    m_nData = nData;
+    m_ullData = ullData;
     return true;
 }
 
@@ -234,77 +234,78 @@ bool RepairStreamedWave(int fd) {
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
-    const std::uint64_t nFileSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t ullFileSize = static_cast<std::uint64_t>(st.st_size);
     std::uint8_t aRiff[12];
-    if (nFileSize < sizeof aRiff || !ReadAllAt(fd, aRiff, sizeof aRiff, 0) ||
+    if (ullFileSize < sizeof aRiff || !ReadAllAt(fd, aRiff, sizeof aRiff, 0) ||
         ReadLe32(aRiff) != MakeFourCC('R', 'I', 'F', 'F') ||
         ReadLe32(aRiff + 8) != MakeFourCC('W', 'A', 'V', 'E')) {
         return false;
     }
     // The chunks up to the data chunk, whose body runs to the end of the file.
-    std::uint64_t nPos = sizeof aRiff;
+    std::uint64_t ullPos = sizeof aRiff;
     std::uint16_t nBlockAlign = 0;
-    std::uint32_t nDeclared = 0;
+    std::uint32_t dwDeclared = 0;
     for (;;) {
         std::uint8_t aHeader[8];
-        if (nPos + sizeof aHeader > nFileSize || !ReadAllAt(fd, aHeader, sizeof aHeader, nPos)) {
+        if (ullPos + sizeof aHeader > ullFileSize ||
+            !ReadAllAt(fd, aHeader, sizeof aHeader, ullPos)) {
             return false;
         }
-        const std::uint32_t ckid = ReadLe32(aHeader);
-        const std::uint32_t cksize = ReadLe32(aHeader + 4);
-        nPos += sizeof aHeader;
-        if (ckid == MakeFourCC('d', 'a', 't', 'a')) {
-            nDeclared = cksize;
+        const std::uint32_t dwCkid = ReadLe32(aHeader);
+        const std::uint32_t dwCksize = ReadLe32(aHeader + 4);
+        ullPos += sizeof aHeader;
+        if (dwCkid == MakeFourCC('d', 'a', 't', 'a')) {
+            dwDeclared = dwCksize;
             break;
         }
-        if (ckid == MakeFourCC('f', 'm', 't', ' ')) {
+        if (dwCkid == MakeFourCC('f', 'm', 't', ' ')) {
             std::uint8_t aFmt[16];
-            if (cksize < sizeof aFmt || nPos + cksize > nFileSize ||
-                !ReadAllAt(fd, aFmt, sizeof aFmt, nPos)) {
+            if (dwCksize < sizeof aFmt || ullPos + dwCksize > ullFileSize ||
+                !ReadAllAt(fd, aFmt, sizeof aFmt, ullPos)) {
                 return false;
             }
             nBlockAlign = ReadLe16(aFmt + 12);
         }
-        nPos += cksize + (cksize & 1u);
+        ullPos += dwCksize + (dwCksize & 1u);
     }
     if (nBlockAlign == 0) {
         return false;
     }
-    const std::uint64_t nDataStart = nPos;
-    const std::uint64_t nPresent = nFileSize - nDataStart;
+    const std::uint64_t ullDataStart = ullPos;
+    const std::uint64_t ullPresent = ullFileSize - ullDataStart;
     // A file whose odd data of whole frames is followed by its pad byte holds exactly what it
     // says: that byte is no frame.
-    const bool bPadded = (nDeclared & 1u) != 0 && nDeclared % nBlockAlign == 0 &&
-                         nPresent == std::uint64_t{nDeclared} + 1;
-    const std::uint64_t nData = bPadded ? nDeclared : nPresent / nBlockAlign * nBlockAlign;
-    const std::uint64_t nEnd = nDataStart + nData + (nData & 1u);
-    const std::uint64_t nRiffSize = nEnd - 8;
-    if (nRiffSize > kMaxRiffSize) {
+    const bool bPadded = (dwDeclared & 1u) != 0 && dwDeclared % nBlockAlign == 0 &&
+                         ullPresent == std::uint64_t{dwDeclared} + 1;
+    const std::uint64_t ullData = bPadded ? dwDeclared : ullPresent / nBlockAlign * nBlockAlign;
+    const std::uint64_t ullEnd = ullDataStart + ullData + (ullData & 1u);
+    const std::uint64_t ullRiffSize = ullEnd - 8;
+    if (ullRiffSize > kMaxRiffSize) {
         return false;
     }
-    if (nData == nDeclared && nRiffSize == ReadLe32(aRiff + 4) && nEnd == nFileSize) {
+    if (ullData == dwDeclared && ullRiffSize == ReadLe32(aRiff + 4) && ullEnd == ullFileSize) {
         return true;
     }
     // The file's length first, so that the sizes never name bytes that are not there.
-    return ftruncate(fd, static_cast<off_t>(nEnd)) == 0 &&
-           WriteLe32At(fd, static_cast<std::uint32_t>(nData), nDataStart - 4) &&
-           WriteLe32At(fd, static_cast<std::uint32_t>(nRiffSize), 4) && fsync(fd) == 0;
+    return ftruncate(fd, static_cast<off_t>(ullEnd)) == 0 &&
+           WriteLe32At(fd, static_cast<std::uint32_t>(ullData), ullDataStart - 4) &&
+           WriteLe32At(fd, static_cast<std::uint32_t>(ullRiffSize), 4) && fsync(fd) == 0;
 }
 
 std::vector<COrphanTake> FindOrphanTakes(int fdStateRoot) {
-    std::vector<COrphanTake> takes;
+    std::vector<COrphanTake> aTakes;
     if (fdStateRoot < 0 || !IsOwnFolder(fdStateRoot)) {
-        return takes;
+        return aTakes;
     }
-    AddCliTakes(fdStateRoot, takes);
-    AddEditorTakes(fdStateRoot, takes);
-    std::sort(takes.begin(), takes.end(), [](const COrphanTake& a, const COrphanTake& b) {
+    AddCliTakes(fdStateRoot, aTakes);
+    AddEditorTakes(fdStateRoot, aTakes);
+    std::sort(aTakes.begin(), aTakes.end(), [](const COrphanTake& a, const COrphanTake& b) {
         if (a.m_tsModified.tv_sec != b.m_tsModified.tv_sec) {
             return a.m_tsModified.tv_sec > b.m_tsModified.tv_sec;
         }
         return a.m_tsModified.tv_nsec > b.m_tsModified.tv_nsec;
     });
-    return takes;
+    return aTakes;
 }
 
 } // namespace mirelo

@@ -50,10 +50,10 @@ public:
     // Appends frames (with a pad byte when the data becomes odd), syncs them, then rewrites
     // the sizes. False, with the sizes as they were, when they cannot be written or the data
     // would outgrow the RIFF sizes.
-    bool Append(const std::uint8_t* p, std::size_t nBytes);
+    bool Append(const std::uint8_t* p, std::size_t iBytes);
     // Makes the sizes written durable too.
     bool Sync();
-    std::uint64_t GetDataSize() const { return m_nData; }
+    std::uint64_t GetDataSize() const { return m_ullData; }
     int GetFd() const { return m_fd; }
 
 private:
@@ -61,7 +61,7 @@ private:
 
     static constexpr std::size_t kHeaderBytes = 44;
     int m_fd;
-    std::uint64_t m_nData = 0;
+    std::uint64_t m_ullData = 0;
     std::uint8_t m_aHeader[kHeaderBytes] = {};
 };
 

@@ -21,7 +21,7 @@ PCMWAVEFORMAT PCMWAVEFORMAT::FromBytes(const std::uint8_t* p) {
     f.nAvgBytesPerSec = ReadLe32(p + 8);
     f.nBlockAlign = ReadLe16(p + 12);
     f.wBitsPerSample = ReadLe16(p + 14);
-    f.cbSize = 0;
+    f.wCbSize = 0;
     return f;
 }
 

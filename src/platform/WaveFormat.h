@@ -15,7 +15,7 @@ struct PCMWAVEFORMAT {
     std::uint32_t nAvgBytesPerSec = 0;
     std::uint16_t nBlockAlign = 0;
     std::uint16_t wBitsPerSample = 0;
-    std::uint16_t cbSize = 0;
+    std::uint16_t wCbSize = 0;
 
     static constexpr std::size_t kFileBytes = 16;
     // The 16 bytes as stored in a file, little-endian; cbSize is not among them (0 when read).

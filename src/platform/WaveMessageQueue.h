@@ -27,7 +27,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_cvPosted;
-    std::deque<CMessage> m_messages;
+    std::deque<CMessage> m_aMessages;
 };
 
 } // namespace mirelo

@@ -41,15 +41,15 @@ std::vector<std::string> DataDirs() {
     if (strDirs.empty()) {
         strDirs = "/usr/local/share:/usr/share";
     }
-    std::vector<std::string> dirs;
+    std::vector<std::string> aDirs;
     std::stringstream in(strDirs);
     std::string strDir;
     while (std::getline(in, strDir, ':')) {
         if (!strDir.empty() && strDir[0] == '/') {
-            dirs.push_back(strDir);
+            aDirs.push_back(strDir);
         }
     }
-    return dirs;
+    return aDirs;
 }
 
 bool Exists(const std::string& strPath) {
@@ -212,12 +212,12 @@ std::string CXdgDesktopRegistry::FindInstalledEntry() {
 }
 
 std::string CXdgDesktopRegistry::RunningProgram() {
-    std::vector<char> buffer(4096);
-    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
+    std::vector<char> aBuffer(4096);
+    ssize_t n = readlink("/proc/self/exe", aBuffer.data(), aBuffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= aBuffer.size()) {
         return {};
     }
-    return std::string(buffer.data(), static_cast<std::size_t>(n));
+    return std::string(aBuffer.data(), static_cast<std::size_t>(n));
 }
 
 bool CXdgDesktopRegistry::MakeEntry(const std::string& strProgram, std::string& strEntry) {
@@ -234,9 +234,9 @@ bool CXdgDesktopRegistry::MakeEntry(const std::string& strProgram, std::string& 
     std::string strLine;
     strEntry.clear();
     while (std::getline(in, strLine)) {
-        std::size_t nAt = strLine.find("{EXEC}");
-        if (nAt != std::string::npos) {
-            strLine.replace(nAt, 6, strExec);
+        std::size_t iAt = strLine.find("{EXEC}");
+        if (iAt != std::string::npos) {
+            strLine.replace(iAt, 6, strExec);
         }
         strEntry += strLine + "\n";
         if (strLine == "[Desktop Entry]") {

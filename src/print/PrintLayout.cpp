@@ -27,7 +27,7 @@ CPrintLayout CPrintLayout::Read(CProfile& profile) {
 }
 
 std::span<const CLayoutCheck> LayoutChecks() {
-    static const std::array<CLayoutCheck, 5> checks = {{
+    static const std::array<CLayoutCheck, 5> aChecks = {{
         {IDC_LAYOUT_LEFT, "Left", 0, 50, "左を0から50の数値で入力してください。",
          &CPrintLayout::nLeft},
         {IDC_LAYOUT_RIGHT, "right", 0, 50, "右を0から50の数値で入力してください。",
@@ -38,7 +38,7 @@ std::span<const CLayoutCheck> LayoutChecks() {
         {IDC_LAYOUT_RESO, "Reso", 1, 10, "分解能を1から10の数値で入力してください。",
          &CPrintLayout::nReso},
     }};
-    return checks;
+    return aChecks;
 }
 
 } // namespace mirelo

@@ -34,30 +34,30 @@ constexpr CListedTemplate kTemplates[] = {
 };
 
 constexpr bool HasUniqueIds() {
-    std::array<int, std::size(kTemplates)> ids{};
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        ids[i] = kTemplates[i].nID;
+    std::array<int, std::size(kTemplates)> aIds{};
+    for (std::size_t i = 0; i < aIds.size(); ++i) {
+        aIds[i] = kTemplates[i].nID;
     }
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    std::sort(aIds.begin(), aIds.end());
+    return std::adjacent_find(aIds.begin(), aIds.end()) == aIds.end();
 }
 static_assert(HasUniqueIds(), "two dialog templates share a number");
 
 } // namespace
 
 std::span<const CDialogTemplate* const> AllDialogTemplates() {
-    static const std::array<const CDialogTemplate*, std::size(kTemplates)> templates = [] {
-        std::array<const CDialogTemplate*, std::size(kTemplates)> pointers{};
-        for (std::size_t i = 0; i < pointers.size(); ++i) {
-            pointers[i] = kTemplates[i].pTemplate;
+    static const std::array<const CDialogTemplate*, std::size(kTemplates)> aTemplates = [] {
+        std::array<const CDialogTemplate*, std::size(kTemplates)> aPointers{};
+        for (std::size_t i = 0; i < aPointers.size(); ++i) {
+            aPointers[i] = kTemplates[i].pTemplate;
         }
-        return pointers;
+        return aPointers;
     }();
-    return templates;
+    return aTemplates;
 }
 
-int ListedDialogTemplateId(std::size_t nIndex) {
-    return kTemplates[nIndex].nID;
+int ListedDialogTemplateId(std::size_t iIndex) {
+    return kTemplates[iIndex].nID;
 }
 
 } // namespace mirelo

@@ -12,6 +12,6 @@ namespace mirelo {
 
 std::span<const CDialogTemplate* const> AllDialogTemplates();
 // The number the list gives the template at nIndex of AllDialogTemplates.
-int ListedDialogTemplateId(std::size_t nIndex);
+int ListedDialogTemplateId(std::size_t iIndex);
 
 } // namespace mirelo

@@ -15,7 +15,7 @@ namespace {
 
 class CProgramResources : public CResourceModule {
 public:
-    const std::string& LoadString(unsigned nID) const override { return mirelo::LoadString(nID); }
+    const std::string& LoadString(unsigned uID) const override { return mirelo::LoadString(uID); }
     const CDialogTemplate* FindDialogTemplate(int nID) const override {
         return mirelo::FindDialogTemplate(nID);
     }

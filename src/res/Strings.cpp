@@ -13,7 +13,7 @@ namespace mirelo {
 namespace {
 
 struct CEntry {
-    unsigned nID;
+    unsigned uID;
     const char* pszText;
 };
 
@@ -181,12 +181,12 @@ constexpr CEntry kEntries[] = {
 };
 
 constexpr bool HasUniqueIds() {
-    std::array<unsigned, std::size(kEntries)> ids{};
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        ids[i] = kEntries[i].nID;
+    std::array<unsigned, std::size(kEntries)> aIds{};
+    for (std::size_t i = 0; i < aIds.size(); ++i) {
+        aIds[i] = kEntries[i].uID;
     }
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    std::sort(aIds.begin(), aIds.end());
+    return std::adjacent_find(aIds.begin(), aIds.end()) == aIds.end();
 }
 static_assert(HasUniqueIds(), "two strings share an identifier");
 
@@ -194,7 +194,7 @@ const std::map<unsigned, std::string>& Table() {
     static const std::map<unsigned, std::string> table = [] {
         std::map<unsigned, std::string> m;
         for (const CEntry& e : kEntries) {
-            m.emplace(e.nID, e.pszText);
+            m.emplace(e.uID, e.pszText);
         }
         return m;
     }();
@@ -203,22 +203,22 @@ const std::map<unsigned, std::string>& Table() {
 
 } // namespace
 
-const std::string& LoadString(unsigned nID) {
-    static const std::string empty;
-    auto it = Table().find(nID);
-    return it == Table().end() ? empty : it->second;
+const std::string& LoadString(unsigned uID) {
+    static const std::string strEmpty;
+    auto it = Table().find(uID);
+    return it == Table().end() ? strEmpty : it->second;
 }
 
 } // namespace mirelo
 
 namespace mirelo {
 
-std::string LoadPrompt(unsigned nCommandID) {
-    return ProgramResources().LoadPrompt(nCommandID);
+std::string LoadPrompt(unsigned uCommandID) {
+    return ProgramResources().LoadPrompt(uCommandID);
 }
 
-std::string LoadTooltip(unsigned nCommandID) {
-    return ProgramResources().LoadTooltip(nCommandID);
+std::string LoadTooltip(unsigned uCommandID) {
+    return ProgramResources().LoadTooltip(uCommandID);
 }
 
 } // namespace mirelo

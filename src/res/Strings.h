@@ -130,11 +130,11 @@ enum EStringID : unsigned {
     IDS_FORMAT_OPUS = 30611,
 };
 
-const std::string& LoadString(unsigned nID);
+const std::string& LoadString(unsigned uID);
 
 // A command's status-bar prompt and tooltip: the text before and after the line break of the
 // string with the command's identifier (empty when there is none).
-std::string LoadPrompt(unsigned nCommandID);
-std::string LoadTooltip(unsigned nCommandID);
+std::string LoadPrompt(unsigned uCommandID);
+std::string LoadTooltip(unsigned uCommandID);
 
 } // namespace mirelo

@@ -56,11 +56,11 @@ public:
     void OnMouseMove(int x, int y) override;
     // The keys the view answers itself (the selection's keys, Esc) and the wheel turned with
     // Ctrl (zoom); the others scroll as the scroll bar does.
-    bool OnKeyDown(int nKey, unsigned nFlags) override;
-    bool OnMouseWheel(unsigned nFlags, int nDelta, int x, int y) override;
+    bool OnKeyDown(int nKey, unsigned uFlags) override;
+    bool OnMouseWheel(unsigned uFlags, int nDelta, int x, int y) override;
     // Space: plays the selection, or from the cursor to the end when nothing is selected; while
     // a device runs it stops it. False for any other key.
-    bool OnPlayKey(int nKey, unsigned nFlags);
+    bool OnPlayKey(int nKey, unsigned uFlags);
     // The name and the value a screen reader speaks: the selection's start and length, or the
     // cursor's time, with the zoom level.
     CViewAccessText GetAccessText() override;
@@ -75,7 +75,7 @@ public:
     virtual void DrawDetailStereo8(CDC& dc);
     virtual void DrawDetailStereo16(CDC& dc);
     virtual void DrawPositionStrip(CDC& dc);
-    virtual bool IsStrictlyInside(int x, int y, int left, int top, int right, int bottom);
+    virtual bool IsStrictlyInside(int x, int y, int nLeft, int nTop, int nRight, int nBottom);
     virtual void TrackSelection(CDC& dc, int x, int y);
     virtual void InvertSelection(CDC& dc);
     virtual std::uint32_t GetSelectionLength();
@@ -140,20 +140,20 @@ public:
     void OnBeginPrinting(CPrintDC& dc, CPrintInfo& info) override;
     void OnPrint(CPrintDC& dc, CPrintInfo& info) override;
     void OnEndPrinting(CPrintDC& dc, CPrintInfo& info) override;
-    virtual void PrintWaveMono8(CDC& dc, int nReso, int left, int top, int right, int bottom,
-                                unsigned nPage);
-    virtual void PrintWaveMono16(CDC& dc, int nReso, int left, int top, int right, int bottom,
-                                 unsigned nPage);
-    virtual void PrintWaveStereo8(CDC& dc, int nReso, int left, int top, int right, int bottom,
-                                  unsigned nPage);
-    virtual void PrintWaveStereo16(CDC& dc, int nReso, int left, int top, int right, int bottom,
-                                   unsigned nPage);
-    virtual unsigned CountPrintPages(int nReso, int left, int top, int right, int bottom);
+    virtual void PrintWaveMono8(CDC& dc, int nReso, int nLeft, int nTop, int nRight, int nBottom,
+                                unsigned uPage);
+    virtual void PrintWaveMono16(CDC& dc, int nReso, int nLeft, int nTop, int nRight, int nBottom,
+                                 unsigned uPage);
+    virtual void PrintWaveStereo8(CDC& dc, int nReso, int nLeft, int nTop, int nRight, int nBottom,
+                                  unsigned uPage);
+    virtual void PrintWaveStereo16(CDC& dc, int nReso, int nLeft, int nTop, int nRight, int nBottom,
+                                   unsigned uPage);
+    virtual unsigned CountPrintPages(int nReso, int nLeft, int nTop, int nRight, int nBottom);
     void AttachPrinting(CPrintFramework* pFramework, CProfile* pLayoutProfile);
     // The frames a printout covers: the selection's, or the whole sound; a range chosen here
     // (the command line's) takes their place.
-    void GetPrintedRange(std::uint64_t& nFirst, std::uint64_t& nCount);
-    void SetPrintedRange(std::uint64_t nFirst, std::uint64_t nCount);
+    void GetPrintedRange(std::uint64_t& ullFirst, std::uint64_t& ullCount);
+    void SetPrintedRange(std::uint64_t ullFirst, std::uint64_t ullCount);
 
     // A load ended (the document's listener): the sound is whole, or the one before is back
     // with the place the view had on it.
@@ -162,7 +162,7 @@ public:
     CMireloDoc& GetDocument() { return m_doc; }
 
     // The layout of a client area of the given size and sizing-frame width.
-    void ComputeLayout(int nWidth, int nHeight, int cxFrame);
+    void ComputeLayout(int nWidth, int nHeight, int nCxFrame);
     // F, the frame count of the document's sound in the current format, and V, the frames the
     // detail pane shows.
     std::uint32_t GetFrameCount();
@@ -175,13 +175,13 @@ public:
     std::uint64_t GetFramesPerPixel();
     int GetMaxZoomLevel();
     std::int64_t GetDetailFrameAt(int x);
-    std::int64_t GetDetailColumn(std::int64_t nFrame);
+    std::int64_t GetDetailColumn(std::int64_t llFrame);
     // Goes to nLevel (kept within 0 .. GetMaxZoomLevel) keeping nFrame at client x of the
     // detail pane as far as the scroll range allows; redraws the detail pane and the strip.
-    void ZoomTo(int nLevel, std::int64_t nFrame, int x);
+    void ZoomTo(int nLevel, std::int64_t llFrame, int x);
     // The selection in frames, from its first frame: the pane code's arithmetic at the zoom
     // level, or the frames held by a keyboard selection; not limited to the sound.
-    void GetSelectionFrames(std::uint64_t& nFirst, std::uint64_t& nCount);
+    void GetSelectionFrames(std::uint64_t& ullFirst, std::uint64_t& ullCount);
 
     int m_nTransport = 0;
     CRect m_rcOverview;
@@ -220,7 +220,7 @@ private:
     bool IsAcceptedEnd(int nPane, int x);
     int LimitAnchor(int nPane, int x);
     // The band's rectangles for the pane code; returns how many (0 to 2).
-    int GetBandRects(CRect (&rc)[2]);
+    int GetBandRects(CRect (&aRc)[2]);
     // The selection as a byte range kept inside the sound.
     void GetSelectedRange(std::uint32_t& dwStart, std::uint32_t& dwLength);
     // Runs one of the document's range operations (an effect, reverse) on the selection.
@@ -235,22 +235,22 @@ private:
     bool IsFrameSelection() const { return m_bSelectionInFrames && m_nSelPane != 0; }
     // Whether the ends differ, as the print dialog asks.
     bool HasSelection();
-    void SetFrameSelection(std::uint64_t nAnchor, std::uint64_t nEnd);
+    void SetFrameSelection(std::uint64_t ullAnchor, std::uint64_t ullEnd);
     void ClearSelection();
     // Holds a selection made in the detail pane in frames, before the zoom level or the scroll
     // position changes under it; false when there was none to hold.
     bool HoldDetailSelectionInFrames();
     // The frames of the selection's anchor and moving end; without a selection, the cursor's
     // (frame 0 without one) for both.
-    void GetSelectionEnds(std::uint64_t& nAnchor, std::uint64_t& nEnd);
+    void GetSelectionEnds(std::uint64_t& ullAnchor, std::uint64_t& ullEnd);
     // The keys' selection from nAnchor to nEnd (both kept within the sound), with its readouts;
     // the cursor becomes its anchor and the moving end is scrolled into sight.
-    void ExtendSelection(std::uint64_t nAnchor, std::int64_t nEnd);
+    void ExtendSelection(std::uint64_t ullAnchor, std::int64_t llEnd);
     void SelectAll();
     // Esc: false when there is nothing to clear.
     bool CancelSelection();
     // The readouts of a selection of nFrames, as a drag shows them.
-    void ShowSelectionSpan(std::uint64_t nFrames);
+    void ShowSelectionSpan(std::uint64_t ullFrames);
     // Inverts the band of a frame selection in the panes asked for.
     void InvertFrameBand(CDC& dc, bool bOverview, bool bDetail);
     // The selection's band and the cursor as a paint draws them; inverting twice removes them.
@@ -267,31 +267,31 @@ private:
     void OnClickWithoutDrag();
     // A delete of nCount frames from nFirst: a cursor inside them goes to where they were, one
     // after them moves with its frame.
-    void MoveCursorOverRemoval(std::uint64_t nFirst, std::uint64_t nCount);
+    void MoveCursorOverRemoval(std::uint64_t ullFirst, std::uint64_t ullCount);
     // The frame the zoom keys keep in place, and its column: the cursor's, else the middle's.
-    void GetZoomPivot(std::int64_t& nFrame, int& x);
+    void GetZoomPivot(std::int64_t& llFrame, int& x);
     // Scrolls the detail pane so that nFrame shows, if it does not.
-    void RevealFrame(std::int64_t nFrame);
+    void RevealFrame(std::int64_t llFrame);
     // The scroll position kept within 0 .. F - V.
-    std::int64_t ClampFirstFrame(std::int64_t nFirst);
+    std::int64_t ClampFirstFrame(std::int64_t llFirst);
     // Puts the detail pane's left edge at nFirst (kept within the scroll range), sets the thumb
     // and redraws the detail pane and the strip at once, as the scroll model does.
     // The first frame of the detail pane, kept inside the sound, with the scroll bar's thumb;
     // draws nothing.
-    void SetFirstFrame(std::int64_t nFirst);
-    void ScrollDetailTo(std::int64_t nFirst);
+    void SetFirstFrame(std::int64_t llFirst);
+    void ScrollDetailTo(std::int64_t llFirst);
     // The detail pane at a zoom level n >= 1: one min/max column per pixel from the summary.
     void DrawDetailColumns(CDC& dc, int nBits, int nLanes);
     // The level, after a change of size or of the sound, is kept within the levels there are.
     void KeepZoomLevel();
     // The four printed renderers share this: bits 8 or 16, lanes 1 or 2.
-    void PrintWaveRows(CDC& dc, int nBits, int nLanes, int left, int top, int right, int bottom,
-                       unsigned nPage);
+    void PrintWaveRows(CDC& dc, int nBits, int nLanes, int nLeft, int nTop, int nRight, int nBottom,
+                       unsigned uPage);
     // Whether a drawing rectangle holds at least one row of one frame step.
-    bool HoldsPrintedRow(int left, int top, int right, int bottom);
+    bool HoldsPrintedRow(int nLeft, int nTop, int nRight, int nBottom);
     // The labels of a page whose area (0, 0, W, H) has margins L wide and T high before it.
-    void PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, unsigned nPage,
-                           unsigned nPages);
+    void PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, unsigned uPage,
+                           unsigned uPages);
 
     // The selection offered to the clipboard; false when nothing was offered.
     bool CopySelection();
@@ -313,8 +313,8 @@ private:
     std::uint32_t m_dwUnchangedBytes = 0;
 
     bool m_bSelectionInFrames = false;
-    std::uint64_t m_nSelAnchorFrame = 0;
-    std::uint64_t m_nSelEndFrame = 0;
+    std::uint64_t m_ullSelAnchorFrame = 0;
+    std::uint64_t m_ullSelEndFrame = 0;
     // Whether the pointer went elsewhere since the press: then the release sets no cursor.
     bool m_bMovedSincePress = false;
     int m_nPressX = 0;
@@ -324,16 +324,16 @@ private:
     void StartPositionTracking(std::uint32_t dwStartByte);
     void StopPositionTracking();
     // The line at nFrame in the detail pane, and with bWithOverview in the overview too.
-    void InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview);
+    void InvertPositionLine(CDC& dc, std::int64_t llFrame, bool bWithOverview);
     // The detail pane's column that shows nFrame, or none when the pane does not show it.
-    std::optional<int> DetailColumnOf(std::int64_t nFrame);
+    std::optional<int> DetailColumnOf(std::int64_t llFrame);
     // Plays the byte range (the whole sound for a length of 0) and tracks the position; with
     // bFollow the detail pane turns a page whenever the line leaves it. False when the device
     // holds a block or does not open (said to the user).
     bool StartPlayback(std::uint32_t dwStart, std::uint32_t dwLength, bool bFollow);
     // Scrolls the detail pane so that it starts at nFrame (or shows the sound's end) and draws
     // it, the strip and a band in it again.
-    void TurnDetailPage(CDC& dc, std::int64_t nFrame);
+    void TurnDetailPage(CDC& dc, std::int64_t llFrame);
     // While the document reads in the background (MireloViewLoading.cpp): the timer repaints
     // what has come in and, on a long read, the progress.
     void BeginLoadDisplay();
@@ -346,8 +346,8 @@ private:
         std::optional<std::uint64_t> nCursorFrame;
         int nZoomLevel = 0;
         bool bSelectionInFrames = false;
-        std::uint64_t nSelAnchorFrame = 0;
-        std::uint64_t nSelEndFrame = 0;
+        std::uint64_t ullSelAnchorFrame = 0;
+        std::uint64_t ullSelEndFrame = 0;
     };
     std::optional<CPlace> m_placeBeforeLoad;
     bool m_bLoadTimer = false;
@@ -357,7 +357,7 @@ private:
     bool m_bTracking = false;
     bool m_bFollowLine = false;
     // The frame at which the line is drawn, or -1.
-    std::int64_t m_nLineFrame = -1;
+    std::int64_t m_llLineFrame = -1;
 };
 
 } // namespace mirelo

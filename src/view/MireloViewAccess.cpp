@@ -10,16 +10,16 @@ namespace mirelo {
 CViewAccessText CMireloView::GetAccessText() {
     CViewAccessFacts facts;
     facts.dwRate = m_frame.GetSamplesPerSec();
-    facts.nFrames = GetFrameCount();
-    const unsigned nFrameBytes = GetBytesPerFrame();
-    if (nFrameBytes != 0) {
+    facts.ullFrames = GetFrameCount();
+    const unsigned uFrameBytes = GetBytesPerFrame();
+    if (uFrameBytes != 0) {
         std::uint32_t dwStart = 0;
         std::uint32_t dwLength = 0;
         GetSelectedRange(dwStart, dwLength);
-        facts.nSelectionStart = dwStart / nFrameBytes;
-        facts.nSelectionLength = dwLength / nFrameBytes;
+        facts.ullSelectionStart = dwStart / uFrameBytes;
+        facts.ullSelectionLength = dwLength / uFrameBytes;
     }
-    facts.nCursorFrame = m_nCursorFrame.value_or(0);
+    facts.ullCursorFrame = m_nCursorFrame.value_or(0);
     facts.nZoomLevel = m_nZoomLevel;
     return MakeViewAccessText(facts);
 }

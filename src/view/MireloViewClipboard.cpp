@@ -16,11 +16,11 @@ bool CMireloView::CopySelection() {
     std::uint32_t dwStart = 0;
     std::uint32_t dwLength = 0;
     GetSelectedRange(dwStart, dwLength);
-    std::vector<std::uint8_t> bytes;
-    if (m_pClipboard == nullptr || dwLength == 0 || !m_doc.CopyAsWave(dwStart, dwLength, bytes)) {
+    std::vector<std::uint8_t> aBytes;
+    if (m_pClipboard == nullptr || dwLength == 0 || !m_doc.CopyAsWave(dwStart, dwLength, aBytes)) {
         return false;
     }
-    if (!m_pClipboard->SetWave(bytes)) {
+    if (!m_pClipboard->SetWave(aBytes)) {
         m_doc.ShowClipboardFailure(IDS_CLIP_COPY_FAILED);
         return false;
     }
@@ -50,8 +50,8 @@ void CMireloView::OnEditPaste() {
     if (m_pClipboard == nullptr) {
         return;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!m_pClipboard->GetWave(bytes)) {
+    std::vector<std::uint8_t> aBytes;
+    if (!m_pClipboard->GetWave(aBytes)) {
         m_doc.ShowClipboardFailure(IDS_CLIP_NO_SOUND);
         return;
     }
@@ -60,12 +60,12 @@ void CMireloView::OnEditPaste() {
     GetSelectedRange(dwStart, dwLength);
     if (dwLength == 0) {
         // At the cursor, kept inside the sound.
-        const std::uint64_t nFrame =
+        const std::uint64_t ullFrame =
             std::min<std::uint64_t>(m_nCursorFrame.value_or(0), GetFrameCount());
-        dwStart = static_cast<std::uint32_t>(nFrame * GetBytesPerFrame());
+        dwStart = static_cast<std::uint32_t>(ullFrame * GetBytesPerFrame());
     }
     m_dwUnchangedBytes = dwStart;
-    const bool bPasted = m_doc.PasteWave(bytes, dwStart, dwLength);
+    const bool bPasted = m_doc.PasteWave(aBytes, dwStart, dwLength);
     m_dwUnchangedBytes = 0;
     if (bPasted) {
         AfterLengthChange();

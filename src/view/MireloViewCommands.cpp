@@ -15,8 +15,8 @@ void CMireloView::OnEditDelete() {
     if (dwLength == 0) {
         return;
     }
-    const unsigned nFrameBytes = GetBytesPerFrame();
-    MoveCursorOverRemoval(dwStart / nFrameBytes, dwLength / nFrameBytes);
+    const unsigned uFrameBytes = GetBytesPerFrame();
+    MoveCursorOverRemoval(dwStart / uFrameBytes, dwLength / uFrameBytes);
     m_dwUnchangedBytes = dwStart;
     m_doc.DeleteRange(dwStart, dwLength);
     m_dwUnchangedBytes = 0;

@@ -69,19 +69,19 @@ void CMireloView::OnUpdate() {
     }
 }
 
-void CMireloView::ComputeLayout(int nWidth, int nHeight, int cx) {
+void CMireloView::ComputeLayout(int nWidth, int nHeight, int nCx) {
     const int W = nWidth;
     const int H = nHeight;
     m_rcStrip = CRect{0, 0, W, 16};
-    m_rcOverview = CRect{0, 17, W, H / 3 - cx};
-    m_rcDetail = CRect{0, H / 3 + cx - 2, W, H};
-    const int h1 = (m_rcOverview.bottom - 17) / 2;
+    m_rcOverview = CRect{0, 17, W, H / 3 - nCx};
+    m_rcDetail = CRect{0, H / 3 + nCx - 2, W, H};
+    const int h1 = (m_rcOverview.nBottom - 17) / 2;
     m_rcOverviewUpper = CRect{0, 17, W, 17 + h1 - 2};
-    m_rcOverviewLower = CRect{0, 17 + h1 + cx - 2, W, H / 3 - cx};
-    const int t3 = m_rcDetail.top;
-    const int h3 = (H - t3) / 2;
-    m_rcDetailUpper = CRect{0, t3, W, t3 + h3 - 4};
-    m_rcDetailLower = CRect{0, t3 + h3, W, H};
+    m_rcOverviewLower = CRect{0, 17 + h1 + nCx - 2, W, H / 3 - nCx};
+    const int nT3 = m_rcDetail.nTop;
+    const int h3 = (H - nT3) / 2;
+    m_rcDetailUpper = CRect{0, nT3, W, nT3 + h3 - 4};
+    m_rcDetailLower = CRect{0, nT3 + h3, W, H};
 }
 
 unsigned CMireloView::GetBytesPerFrame() {
@@ -90,18 +90,18 @@ unsigned CMireloView::GetBytesPerFrame() {
 
 std::uint32_t CMireloView::GetFrameCount() {
     unsigned nChannels = m_frame.GetChannels();
-    unsigned nBytesPerSample = m_frame.GetBitsPerSample() / 8;
-    if (nChannels == 0 || nBytesPerSample == 0) {
+    unsigned uBytesPerSample = m_frame.GetBitsPerSample() / 8;
+    if (nChannels == 0 || uBytesPerSample == 0) {
         return 0;
     }
-    return m_doc.GetDataSize() / nChannels / nBytesPerSample;
+    return m_doc.GetDataSize() / nChannels / uBytesPerSample;
 }
 
 std::int64_t CMireloView::GetVisibleFrames() {
     if (m_nZoomLevel == 0) {
-        return m_rcStrip.right / m_nPixelsPerFrame;
+        return m_rcStrip.nRight / m_nPixelsPerFrame;
     }
-    return static_cast<std::int64_t>(m_rcStrip.right) *
+    return static_cast<std::int64_t>(m_rcStrip.nRight) *
            static_cast<std::int64_t>(GetFramesPerPixel());
 }
 
@@ -115,42 +115,42 @@ void CMireloView::OnHScroll(int nSBCode, int nPos) {
     int nMax = 0;
     m_pWindow->GetScrollRange(nMin, nMax);
     const std::int64_t U = nMax;
-    const std::int64_t nSpan = F - V;
+    const std::int64_t llSpan = F - V;
     // A line is a frame at zoom level 0 and a pixel's frames at the others.
-    const std::int64_t nLine =
+    const std::int64_t llLine =
         m_nZoomLevel == 0 ? 1 : static_cast<std::int64_t>(GetFramesPerPixel());
-    std::int64_t nFirst = m_nFirstFrame;
+    std::int64_t llFirst = m_nFirstFrame;
     switch (nSBCode) {
     case SB_LINELEFT:
-        if (nFirst != 0) {
-            nFirst -= nLine;
+        if (llFirst != 0) {
+            llFirst -= llLine;
         }
         break;
     case SB_LINERIGHT:
-        if (nFirst < nSpan) {
-            nFirst += nLine;
+        if (llFirst < llSpan) {
+            llFirst += llLine;
         }
         break;
     case SB_PAGELEFT:
-        nFirst = std::max<std::int64_t>(nFirst - F / 100, 0);
+        llFirst = std::max<std::int64_t>(llFirst - F / 100, 0);
         break;
     case SB_PAGERIGHT:
-        nFirst = std::min<std::int64_t>(nFirst + F / 100, nSpan);
+        llFirst = std::min<std::int64_t>(llFirst + F / 100, llSpan);
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        nFirst = U == 0 ? 0 : nSpan * nPos / U;
+        llFirst = U == 0 ? 0 : llSpan * nPos / U;
         break;
     case SB_LEFT:
-        nFirst = 0;
+        llFirst = 0;
         break;
     case SB_RIGHT:
-        nFirst = nSpan;
+        llFirst = llSpan;
         break;
     default:
         break;
     }
-    ScrollDetailTo(nFirst);
+    ScrollDetailTo(llFirst);
 }
 
 } // namespace mirelo

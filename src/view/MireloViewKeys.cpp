@@ -27,29 +27,29 @@ namespace mirelo {
 namespace {
 
 // The lanes of a pane: the pane itself for a mono sound, both lanes for a stereo one.
-int PaneLanes(const CMireloView& view, bool bOverview, bool bStereo, CRect (&rc)[2]) {
+int PaneLanes(const CMireloView& view, bool bOverview, bool bStereo, CRect (&aRc)[2]) {
     if (!bStereo) {
-        rc[0] = bOverview ? view.m_rcOverview : view.m_rcDetail;
+        aRc[0] = bOverview ? view.m_rcOverview : view.m_rcDetail;
         return 1;
     }
-    rc[0] = bOverview ? view.m_rcOverviewUpper : view.m_rcDetailUpper;
-    rc[1] = bOverview ? view.m_rcOverviewLower : view.m_rcDetailLower;
+    aRc[0] = bOverview ? view.m_rcOverviewUpper : view.m_rcDetailUpper;
+    aRc[1] = bOverview ? view.m_rcOverviewLower : view.m_rcDetailLower;
     return 2;
 }
 
 } // namespace
 
 bool CMireloView::HasSelection() {
-    return IsFrameSelection() ? m_nSelAnchorFrame != m_nSelEndFrame : m_nAnchorX != m_nCurrentX;
+    return IsFrameSelection() ? m_ullSelAnchorFrame != m_ullSelEndFrame : m_nAnchorX != m_nCurrentX;
 }
 
-void CMireloView::SetFrameSelection(std::uint64_t nAnchor, std::uint64_t nEnd) {
+void CMireloView::SetFrameSelection(std::uint64_t ullAnchor, std::uint64_t ullEnd) {
     if (m_nSelPane == 0) {
         m_nSelPane = m_frame.GetChannels() == 1 ? 4 : 5;
     }
     m_bSelectionInFrames = true;
-    m_nSelAnchorFrame = nAnchor;
-    m_nSelEndFrame = nEnd;
+    m_ullSelAnchorFrame = ullAnchor;
+    m_ullSelEndFrame = ullEnd;
     m_nAnchorX = m_nCurrentX;
 }
 
@@ -63,67 +63,67 @@ bool CMireloView::HoldDetailSelectionInFrames() {
     if (IsFrameSelection() || m_nSelPane < 4 || m_nSelPane > 6 || m_nAnchorX == m_nCurrentX) {
         return false;
     }
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
     if (m_nAnchorX < m_nCurrentX) {
-        SetFrameSelection(nFirst, nFirst + nCount);
+        SetFrameSelection(ullFirst, ullFirst + ullCount);
     } else {
-        SetFrameSelection(nFirst + nCount, nFirst);
+        SetFrameSelection(ullFirst + ullCount, ullFirst);
     }
     return true;
 }
 
-void CMireloView::GetSelectionEnds(std::uint64_t& nAnchor, std::uint64_t& nEnd) {
+void CMireloView::GetSelectionEnds(std::uint64_t& ullAnchor, std::uint64_t& ullEnd) {
     if (IsFrameSelection()) {
-        nAnchor = m_nSelAnchorFrame;
-        nEnd = m_nSelEndFrame;
+        ullAnchor = m_ullSelAnchorFrame;
+        ullEnd = m_ullSelEndFrame;
         return;
     }
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
-    if (nCount == 0) {
-        nAnchor = m_nCursorFrame.value_or(0);
-        nEnd = nAnchor;
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
+    if (ullCount == 0) {
+        ullAnchor = m_nCursorFrame.value_or(0);
+        ullEnd = ullAnchor;
     } else if (m_nAnchorX < m_nCurrentX) {
-        nAnchor = nFirst;
-        nEnd = nFirst + nCount;
+        ullAnchor = ullFirst;
+        ullEnd = ullFirst + ullCount;
     } else {
-        nAnchor = nFirst + nCount;
-        nEnd = nFirst;
+        ullAnchor = ullFirst + ullCount;
+        ullEnd = ullFirst;
     }
 }
 
-void CMireloView::GetSelectionFrames(std::uint64_t& nFirst, std::uint64_t& nCount) {
+void CMireloView::GetSelectionFrames(std::uint64_t& ullFirst, std::uint64_t& ullCount) {
     if (IsFrameSelection()) {
-        nFirst = std::min(m_nSelAnchorFrame, m_nSelEndFrame);
-        nCount = std::max(m_nSelAnchorFrame, m_nSelEndFrame) - nFirst;
+        ullFirst = std::min(m_ullSelAnchorFrame, m_ullSelEndFrame);
+        ullCount = std::max(m_ullSelAnchorFrame, m_ullSelEndFrame) - ullFirst;
         return;
     }
     const std::uint64_t m =
         static_cast<std::uint64_t>(std::max(std::min(m_nAnchorX, m_nCurrentX), 0));
     const std::uint64_t d = static_cast<std::uint64_t>(std::abs(m_nAnchorX - m_nCurrentX));
-    const std::uint64_t nScroll = static_cast<std::uint64_t>(std::max(m_nFirstFrame, 0));
-    nFirst = 0;
-    nCount = 0;
+    const std::uint64_t ullScroll = static_cast<std::uint64_t>(std::max(m_nFirstFrame, 0));
+    ullFirst = 0;
+    ullCount = 0;
     if (m_nSelPane >= 1 && m_nSelPane <= 3) {
-        nFirst = m * m_nFramesPerColumn;
-        nCount = d * m_nFramesPerColumn;
+        ullFirst = m * m_nFramesPerColumn;
+        ullCount = d * m_nFramesPerColumn;
     } else if (m_nSelPane >= 4 && m_nSelPane <= 6 && m_nZoomLevel == 0) {
-        nFirst = nScroll + m / 2;
-        nCount = d / 2;
+        ullFirst = ullScroll + m / 2;
+        ullCount = d / 2;
     } else if (m_nSelPane >= 4 && m_nSelPane <= 6) {
         // An end at the column after the last frame stands for the end of the sound.
         const std::uint64_t F = GetFrameCount();
-        nFirst = std::min(nScroll + m * GetFramesPerPixel(), F);
-        nCount = std::min(d * GetFramesPerPixel(), F - nFirst);
+        ullFirst = std::min(ullScroll + m * GetFramesPerPixel(), F);
+        ullCount = std::min(d * GetFramesPerPixel(), F - ullFirst);
     }
 }
 
-void CMireloView::ShowSelectionSpan(std::uint64_t nFrames) {
+void CMireloView::ShowSelectionSpan(std::uint64_t ullFrames) {
     const double r = m_frame.GetSamplesPerSec();
-    const double T = r != 0.0 ? static_cast<double>(nFrames) / r * 1000.0 : 0.0;
+    const double T = r != 0.0 ? static_cast<double>(ullFrames) / r * 1000.0 : 0.0;
     m_frame.ShowTimeAndFrequency(T, T != 0.0 ? 1000.0 / T : 0.0);
 }
 
@@ -131,10 +131,10 @@ bool CMireloView::IsCursorShown() {
     if (!m_nCursorFrame || *m_nCursorFrame > GetFrameCount() || GetFrameCount() == 0) {
         return false;
     }
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
-    return nCount == 0;
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
+    return ullCount == 0;
 }
 
 void CMireloView::InvertCursor(CDC& dc, bool bOverview, bool bDetail) {
@@ -147,9 +147,9 @@ void CMireloView::InvertCursorLine(CDC& dc, bool bOverview, bool bDetail) {
     if (!m_nCursorFrame) {
         return;
     }
-    const std::int64_t nFrame = static_cast<std::int64_t>(*m_nCursorFrame);
+    const std::int64_t llFrame = static_cast<std::int64_t>(*m_nCursorFrame);
     const bool bStereo = m_frame.GetChannels() != 1;
-    const int W = m_rcStrip.right;
+    const int W = m_rcStrip.nRight;
     // Around column x, top to bottom of each lane, as the position line.
     auto invertColumn = [&](std::int64_t x, bool bInOverview) {
         if (x < 0 || x >= W) {
@@ -158,54 +158,55 @@ void CMireloView::InvertCursorLine(CDC& dc, bool bOverview, bool bDetail) {
         CRect aLanes[2];
         const int nLanes = PaneLanes(*this, bInOverview, bStereo, aLanes);
         for (int i = 0; i < nLanes; ++i) {
-            const int xc = static_cast<int>(x);
-            dc.XorRectangle(CRect{xc - 1, aLanes[i].top - 1, xc + 2, aLanes[i].bottom + 1});
+            const int nXc = static_cast<int>(x);
+            dc.XorRectangle(CRect{nXc - 1, aLanes[i].nTop - 1, nXc + 2, aLanes[i].nBottom + 1});
         }
     };
     if (bOverview && m_nFramesPerColumn != 0) {
-        invertColumn(nFrame / m_nFramesPerColumn, true);
+        invertColumn(llFrame / m_nFramesPerColumn, true);
     }
     if (bDetail) {
-        invertColumn(GetDetailColumn(nFrame), false);
+        invertColumn(GetDetailColumn(llFrame), false);
     }
 }
 
 void CMireloView::InvertFrameBand(CDC& dc, bool bOverview, bool bDetail) {
     const std::uint64_t F = GetFrameCount();
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
-    nFirst = std::min(nFirst, F);
-    nCount = std::min(nCount, F - nFirst);
-    if (nCount == 0) {
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
+    ullFirst = std::min(ullFirst, F);
+    ullCount = std::min(ullCount, F - ullFirst);
+    if (ullCount == 0) {
         return;
     }
-    const std::int64_t s = static_cast<std::int64_t>(nFirst);
-    const std::int64_t t = s + static_cast<std::int64_t>(nCount);
+    const std::int64_t s = static_cast<std::int64_t>(ullFirst);
+    const std::int64_t t = s + static_cast<std::int64_t>(ullCount);
     const bool bStereo = m_frame.GetChannels() != 1;
-    const std::int64_t W = m_rcStrip.right;
+    const std::int64_t W = m_rcStrip.nRight;
     // Columns x0 to x1 - 1 inverted, rows as the band of a drag.
-    auto invertColumns = [&](std::int64_t x0, std::int64_t x1, bool bInOverview) {
-        x0 = std::max<std::int64_t>(x0, 0);
-        x1 = std::min(x1, W);
-        if (x0 >= x1) {
+    auto invertColumns = [&](std::int64_t llX0, std::int64_t llX1, bool bInOverview) {
+        llX0 = std::max<std::int64_t>(llX0, 0);
+        llX1 = std::min(llX1, W);
+        if (llX0 >= llX1) {
             return;
         }
         CRect aLanes[2];
         const int nLanes = PaneLanes(*this, bInOverview, bStereo, aLanes);
         for (int i = 0; i < nLanes; ++i) {
-            dc.XorRectangle(CRect{static_cast<int>(x0) - 1, aLanes[i].top, static_cast<int>(x1) + 1,
-                                  aLanes[i].bottom});
+            dc.XorRectangle(CRect{static_cast<int>(llX0) - 1, aLanes[i].nTop,
+                                  static_cast<int>(llX1) + 1, aLanes[i].nBottom});
         }
     };
     if (bOverview && m_nFramesPerColumn != 0) {
-        const std::int64_t nStep = m_nFramesPerColumn;
-        invertColumns(s / nStep, (t - 1) / nStep + 1, true);
+        const std::int64_t llStep = m_nFramesPerColumn;
+        invertColumns(s / llStep, (t - 1) / llStep + 1, true);
     }
     if (bDetail) {
         // The columns that show a frame of the selection.
-        const std::int64_t x1 = m_nZoomLevel == 0 ? GetDetailColumn(t) : GetDetailColumn(t - 1) + 1;
-        invertColumns(GetDetailColumn(s), x1, false);
+        const std::int64_t llX1 =
+            m_nZoomLevel == 0 ? GetDetailColumn(t) : GetDetailColumn(t - 1) + 1;
+        invertColumns(GetDetailColumn(s), llX1, false);
     }
 }
 
@@ -239,63 +240,64 @@ void CMireloView::SetCursor(std::optional<std::uint64_t> nFrame) {
 }
 
 void CMireloView::OnClickWithoutDrag() {
-    std::uint64_t nFrame = 0;
+    std::uint64_t ullFrame = 0;
     if (m_nSelPane >= 1 && m_nSelPane <= 3) {
-        nFrame = static_cast<std::uint64_t>(m_nAnchorX) * m_nFramesPerColumn;
+        ullFrame = static_cast<std::uint64_t>(m_nAnchorX) * m_nFramesPerColumn;
     } else {
-        nFrame =
+        ullFrame =
             static_cast<std::uint64_t>(std::max<std::int64_t>(GetDetailFrameAt(m_nAnchorX), 0));
     }
-    nFrame = std::min<std::uint64_t>(nFrame, GetFrameCount());
+    ullFrame = std::min<std::uint64_t>(ullFrame, GetFrameCount());
     if (m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertCursor(*pDC, true, true);
-        m_nCursorFrame = nFrame;
+        m_nCursorFrame = ullFrame;
         InvertCursor(*pDC, true, true);
     }
-    SetCursor(nFrame);
+    SetCursor(ullFrame);
 }
 
-void CMireloView::MoveCursorOverRemoval(std::uint64_t nFirst, std::uint64_t nCount) {
-    if (!m_nCursorFrame || *m_nCursorFrame < nFirst) {
+void CMireloView::MoveCursorOverRemoval(std::uint64_t ullFirst, std::uint64_t ullCount) {
+    if (!m_nCursorFrame || *m_nCursorFrame < ullFirst) {
         return;
     }
-    SetCursor(*m_nCursorFrame < nFirst + nCount ? nFirst : *m_nCursorFrame - nCount);
+    SetCursor(*m_nCursorFrame < ullFirst + ullCount ? ullFirst : *m_nCursorFrame - ullCount);
 }
 
-void CMireloView::RevealFrame(std::int64_t nFrame) {
+void CMireloView::RevealFrame(std::int64_t llFrame) {
     const std::int64_t V = GetVisibleFrames();
-    const std::int64_t nShown = nFrame - m_nFirstFrame;
-    if (nShown >= 0 && nShown < V) {
+    const std::int64_t llShown = llFrame - m_nFirstFrame;
+    if (llShown >= 0 && llShown < V) {
         return;
     }
     // To the edge it went out by.
-    const std::int64_t nFirst = ClampFirstFrame(nShown < 0 ? nFrame : nFrame - V + 1);
-    if (nFirst != m_nFirstFrame) {
-        ScrollDetailTo(nFirst);
+    const std::int64_t llFirst = ClampFirstFrame(llShown < 0 ? llFrame : llFrame - V + 1);
+    if (llFirst != m_nFirstFrame) {
+        ScrollDetailTo(llFirst);
     }
 }
 
-void CMireloView::ExtendSelection(std::uint64_t nAnchor, std::int64_t nEnd) {
+void CMireloView::ExtendSelection(std::uint64_t ullAnchor, std::int64_t llEnd) {
     const std::int64_t F = GetFrameCount();
-    nEnd = std::clamp<std::int64_t>(nEnd, 0, F);
-    nAnchor = std::min<std::uint64_t>(nAnchor, static_cast<std::uint64_t>(F));
+    llEnd = std::clamp<std::int64_t>(llEnd, 0, F);
+    ullAnchor = std::min<std::uint64_t>(ullAnchor, static_cast<std::uint64_t>(F));
     if (m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertMarks(*pDC, true, true);
     }
-    SetFrameSelection(nAnchor, static_cast<std::uint64_t>(nEnd));
-    m_nCursorFrame = nAnchor;
+    SetFrameSelection(ullAnchor, static_cast<std::uint64_t>(llEnd));
+    m_nCursorFrame = ullAnchor;
     const int nOldFirst = m_nFirstFrame;
     // The frame inside the moving end stays in sight; a scroll redraws the detail pane with its
     // marks.
-    RevealFrame(static_cast<std::uint64_t>(nEnd) > nAnchor ? nEnd - 1 : nEnd);
+    RevealFrame(static_cast<std::uint64_t>(llEnd) > ullAnchor ? llEnd - 1 : llEnd);
     if (m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertMarks(*pDC, true, m_nFirstFrame == nOldFirst);
     }
     ShowCursorReadout();
-    ShowSelectionSpan(nAnchor > static_cast<std::uint64_t>(nEnd) ? nAnchor - nEnd : nEnd - nAnchor);
+    ShowSelectionSpan(ullAnchor > static_cast<std::uint64_t>(llEnd) ? ullAnchor - llEnd
+                                                                    : llEnd - ullAnchor);
 }
 
 void CMireloView::SelectAll() {
@@ -329,44 +331,44 @@ bool CMireloView::CancelSelection() {
     return true;
 }
 
-bool CMireloView::OnKeyDown(int nKey, unsigned nFlags) {
-    if (OnPlayKey(nKey, nFlags)) {
+bool CMireloView::OnKeyDown(int nKey, unsigned uFlags) {
+    if (OnPlayKey(nKey, uFlags)) {
         return true;
     }
     const std::int64_t F = GetFrameCount();
     if (F == 0 || m_bDragging) {
         return false;
     }
-    const unsigned nMods = nFlags & (MK_SHIFT | MK_CONTROL | MK_ALT);
-    if (nMods == MK_SHIFT) {
-        std::uint64_t nAnchor = 0;
-        std::uint64_t nEnd = 0;
-        GetSelectionEnds(nAnchor, nEnd);
-        const std::int64_t nStep =
+    const unsigned uMods = uFlags & (MK_SHIFT | MK_CONTROL | MK_ALT);
+    if (uMods == MK_SHIFT) {
+        std::uint64_t ullAnchor = 0;
+        std::uint64_t ullEnd = 0;
+        GetSelectionEnds(ullAnchor, ullEnd);
+        const std::int64_t llStep =
             m_nZoomLevel == 0 ? 1 : static_cast<std::int64_t>(GetFramesPerPixel());
-        const std::int64_t nFrom = static_cast<std::int64_t>(nEnd);
+        const std::int64_t llFrom = static_cast<std::int64_t>(ullEnd);
         switch (nKey) {
         case VK_RIGHT:
-            ExtendSelection(nAnchor, nFrom + nStep);
+            ExtendSelection(ullAnchor, llFrom + llStep);
             return true;
         case VK_LEFT:
-            ExtendSelection(nAnchor, nFrom - nStep);
+            ExtendSelection(ullAnchor, llFrom - llStep);
             return true;
         case VK_HOME:
-            ExtendSelection(nAnchor, 0);
+            ExtendSelection(ullAnchor, 0);
             return true;
         case VK_END:
-            ExtendSelection(nAnchor, F);
+            ExtendSelection(ullAnchor, F);
             return true;
         default:
             return false;
         }
     }
-    if (nMods == MK_CONTROL && nKey == 'A') {
+    if (uMods == MK_CONTROL && nKey == 'A') {
         SelectAll();
         return true;
     }
-    if (nMods == 0 && nKey == VK_ESCAPE) {
+    if (uMods == 0 && nKey == VK_ESCAPE) {
         return CancelSelection();
     }
     return false;

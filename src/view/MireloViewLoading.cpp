@@ -31,9 +31,9 @@ void CMireloView::BeginLoadDisplay() {
     }
     // A second open while the first still reads keeps the place before the first.
     if (!m_placeBeforeLoad) {
-        m_placeBeforeLoad = CPlace{m_nFirstFrame,        m_nAnchorX,        m_nCurrentX,
-                                   m_nSelPane,           m_nCursorFrame,    m_nZoomLevel,
-                                   m_bSelectionInFrames, m_nSelAnchorFrame, m_nSelEndFrame};
+        m_placeBeforeLoad = CPlace{m_nFirstFrame,        m_nAnchorX,          m_nCurrentX,
+                                   m_nSelPane,           m_nCursorFrame,      m_nZoomLevel,
+                                   m_bSelectionInFrames, m_ullSelAnchorFrame, m_ullSelEndFrame};
     }
     m_nLoadTicks = 0;
     if (m_pWindow != nullptr) {
@@ -51,10 +51,10 @@ bool CMireloView::PollLoading() {
         return true;
     }
     if (++m_nLoadTicks >= kProgressAfterTicks && m_doc.GetDataSize() != 0) {
-        const std::uint64_t nPercent =
+        const std::uint64_t ullPercent =
             std::uint64_t{m_doc.GetReadyBytes()} * 100 / m_doc.GetDataSize();
         m_frame.ShowStatusText(FormatMessage(LoadString(IDS_LOADING_PROGRESS),
-                                             {FormatInt(static_cast<long long>(nPercent))}));
+                                             {FormatInt(static_cast<long long>(ullPercent))}));
     }
     if (m_pWindow != nullptr) {
         m_pWindow->Invalidate();
@@ -78,8 +78,8 @@ void CMireloView::OnLoadEnd(bool bComplete) {
         m_nSelPane = place.nSelPane;
         m_nZoomLevel = place.nZoomLevel;
         m_bSelectionInFrames = place.bSelectionInFrames;
-        m_nSelAnchorFrame = place.nSelAnchorFrame;
-        m_nSelEndFrame = place.nSelEndFrame;
+        m_ullSelAnchorFrame = place.ullSelAnchorFrame;
+        m_ullSelEndFrame = place.ullSelEndFrame;
         // The thumb where the scroll model puts that first frame.
         SetFirstFrame(place.nFirstFrame);
         SetCursor(place.nCursorFrame);

@@ -10,8 +10,8 @@
 
 namespace mirelo {
 
-bool CMireloView::OnPlayKey(int nKey, unsigned nFlags) {
-    if (nKey != VK_SPACE || nFlags != 0) {
+bool CMireloView::OnPlayKey(int nKey, unsigned uFlags) {
+    if (nKey != VK_SPACE || uFlags != 0) {
         return false;
     }
     if (m_nTransport != 0) {
@@ -22,13 +22,13 @@ bool CMireloView::OnPlayKey(int nKey, unsigned nFlags) {
     std::uint32_t dwLength = 0;
     GetSelectedRange(dwStart, dwLength);
     if (dwLength == 0) {
-        const std::uint64_t nFrame = m_nCursorFrame.value_or(0);
-        if (nFrame >= GetFrameCount()) {
+        const std::uint64_t ullFrame = m_nCursorFrame.value_or(0);
+        if (ullFrame >= GetFrameCount()) {
             // Nothing lies after the cursor.
             return true;
         }
         // Below the frame count, so inside the sound's 32-bit size.
-        dwStart = static_cast<std::uint32_t>(nFrame * GetBytesPerFrame());
+        dwStart = static_cast<std::uint32_t>(ullFrame * GetBytesPerFrame());
         dwLength = m_doc.GetDataSize() - dwStart;
     }
     StartPlayback(dwStart, dwLength, true);

@@ -42,12 +42,12 @@ void CMireloView::StopPositionTracking() {
     m_bFollowLine = false;
     if (m_pWindow != nullptr) {
         m_pWindow->KillTimer();
-        if (m_nLineFrame >= 0) {
+        if (m_llLineFrame >= 0) {
             std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
-            InvertPositionLine(*pDC, m_nLineFrame, true);
+            InvertPositionLine(*pDC, m_llLineFrame, true);
         }
     }
-    m_nLineFrame = -1;
+    m_llLineFrame = -1;
     ShowCursorReadout();
 }
 
@@ -64,70 +64,70 @@ void CMireloView::OnTimer() {
                                            dwBytes)) {
         return;
     }
-    const unsigned nFrameBytes = GetBytesPerFrame();
+    const unsigned uFrameBytes = GetBytesPerFrame();
     const std::uint32_t dwRate = m_frame.GetSamplesPerSec();
-    if (nFrameBytes == 0 || dwRate == 0) {
+    if (uFrameBytes == 0 || dwRate == 0) {
         return;
     }
-    const double dSeconds = static_cast<double>(dwBytes / nFrameBytes) / dwRate;
+    const double dSeconds = static_cast<double>(dwBytes / uFrameBytes) / dwRate;
     m_frame.ShowStatusText(
         FormatMessage(LoadString(bRecording ? IDS_RECORDING_TIME : IDS_PLAYING_TIME),
                       {FormatFixed(dSeconds, bRecording ? 1 : 3)}));
     if (bRecording || m_pWindow == nullptr) {
         return;
     }
-    const std::int64_t nFrame = (static_cast<std::int64_t>(m_dwTrackStart) + dwBytes) /
-                                static_cast<std::int64_t>(nFrameBytes);
-    if (nFrame == m_nLineFrame) {
+    const std::int64_t llFrame = (static_cast<std::int64_t>(m_dwTrackStart) + dwBytes) /
+                                 static_cast<std::int64_t>(uFrameBytes);
+    if (llFrame == m_llLineFrame) {
         return;
     }
     std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
-    if (m_nLineFrame >= 0) {
-        InvertPositionLine(*pDC, m_nLineFrame, true);
+    if (m_llLineFrame >= 0) {
+        InvertPositionLine(*pDC, m_llLineFrame, true);
     }
     // A followed line that leaves the detail pane (or starts outside it) turns the page; one
     // the user scrolled away from is left alone until it comes back into view.
-    const bool bWasShown = m_nLineFrame < 0 || DetailColumnOf(m_nLineFrame).has_value();
-    if (m_bFollowLine && bWasShown && !DetailColumnOf(nFrame)) {
-        TurnDetailPage(*pDC, nFrame);
+    const bool bWasShown = m_llLineFrame < 0 || DetailColumnOf(m_llLineFrame).has_value();
+    if (m_bFollowLine && bWasShown && !DetailColumnOf(llFrame)) {
+        TurnDetailPage(*pDC, llFrame);
     }
-    m_nLineFrame = nFrame;
-    InvertPositionLine(*pDC, m_nLineFrame, true);
+    m_llLineFrame = llFrame;
+    InvertPositionLine(*pDC, m_llLineFrame, true);
 }
 
-std::optional<int> CMireloView::DetailColumnOf(std::int64_t nFrame) {
-    const std::int64_t nShown = nFrame - m_nFirstFrame;
-    if (nShown < 0 || nShown >= GetVisibleFrames()) {
+std::optional<int> CMireloView::DetailColumnOf(std::int64_t llFrame) {
+    const std::int64_t llShown = llFrame - m_nFirstFrame;
+    if (llShown < 0 || llShown >= GetVisibleFrames()) {
         return std::nullopt;
     }
     // Inside the pane, so inside its width.
-    return static_cast<int>(GetDetailColumn(nFrame));
+    return static_cast<int>(GetDetailColumn(llFrame));
 }
 
-void CMireloView::TurnDetailPage(CDC& dc, std::int64_t nFrame) {
+void CMireloView::TurnDetailPage(CDC& dc, std::int64_t llFrame) {
     // A band the mouse drew in the detail pane is kept in the pane's pixels: scrolling would
     // move what it selects, so such a selection keeps its page.
     if (!IsFrameSelection() && m_nSelPane >= 4 && m_nSelPane <= 6 && GetSelectionLength() != 0) {
         return;
     }
-    if (ClampFirstFrame(nFrame) == m_nFirstFrame) {
+    if (ClampFirstFrame(llFrame) == m_nFirstFrame) {
         return;
     }
-    SetFirstFrame(nFrame);
+    SetFirstFrame(llFrame);
     DrawDetail(dc);
     DrawPositionStrip(dc);
     InvertMarks(dc, false, true);
 }
 
-void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOverview) {
+void CMireloView::InvertPositionLine(CDC& dc, std::int64_t llFrame, bool bWithOverview) {
     const bool bStereo = m_frame.GetChannels() != 1;
     // The XOR rectangle inverts its interior: one around column x inverts x alone, top to
     // bottom of the pane or lane.
     auto invertColumn = [&dc](int x, const CRect& rc) {
-        dc.XorRectangle(CRect{x - 1, rc.top - 1, x + 2, rc.bottom + 1});
+        dc.XorRectangle(CRect{x - 1, rc.nTop - 1, x + 2, rc.nBottom + 1});
     };
     if (bWithOverview && m_nFramesPerColumn != 0) {
-        const std::int64_t x = nFrame / m_nFramesPerColumn;
+        const std::int64_t x = llFrame / m_nFramesPerColumn;
         if (x < m_rcOverview.Width()) {
             if (bStereo) {
                 invertColumn(static_cast<int>(x), m_rcOverviewUpper);
@@ -137,7 +137,7 @@ void CMireloView::InvertPositionLine(CDC& dc, std::int64_t nFrame, bool bWithOve
             }
         }
     }
-    if (const std::optional<int> x = DetailColumnOf(nFrame)) {
+    if (const std::optional<int> x = DetailColumnOf(llFrame)) {
         if (bStereo) {
             invertColumn(*x, m_rcDetailUpper);
             invertColumn(*x, m_rcDetailLower);

@@ -27,24 +27,24 @@ constexpr int kLaneSpacing = 127;
 constexpr const char* kLaneNames[2] = {"L", "R"};
 constexpr const char* kEllipsis = "\xe2\x80\xa6";
 
-std::string FrameTime(std::uint64_t nFrame, std::uint32_t nRate) {
-    const std::uint64_t nMs = nFrame * 1000 / nRate;
-    const std::uint64_t nHours = nMs / 3600000;
-    const unsigned nMinutes = static_cast<unsigned>(nMs / 60000 % 60);
-    const unsigned nSeconds = static_cast<unsigned>(nMs / 1000 % 60);
-    const unsigned nMillis = static_cast<unsigned>(nMs % 1000);
+std::string FrameTime(std::uint64_t ullFrame, std::uint32_t dwRate) {
+    const std::uint64_t ullMs = ullFrame * 1000 / dwRate;
+    const std::uint64_t ullHours = ullMs / 3600000;
+    const unsigned uMinutes = static_cast<unsigned>(ullMs / 60000 % 60);
+    const unsigned uSeconds = static_cast<unsigned>(ullMs / 1000 % 60);
+    const unsigned uMillis = static_cast<unsigned>(ullMs % 1000);
     char szText[48];
-    if (nHours > 0) {
-        std::snprintf(szText, sizeof szText, "%" PRIu64 ":%02u:%02u.%03u", nHours, nMinutes,
-                      nSeconds, nMillis);
+    if (ullHours > 0) {
+        std::snprintf(szText, sizeof szText, "%" PRIu64 ":%02u:%02u.%03u", ullHours, uMinutes,
+                      uSeconds, uMillis);
     } else {
-        std::snprintf(szText, sizeof szText, "%u:%02u.%03u", nMinutes, nSeconds, nMillis);
+        std::snprintf(szText, sizeof szText, "%u:%02u.%03u", uMinutes, uSeconds, uMillis);
     }
     return szText;
 }
 
 int TextWidth(CPrintDC& dc, const std::string& strText) {
-    return dc.GetTextExtent(strText, kLabelPoints).cx;
+    return dc.GetTextExtent(strText, kLabelPoints).nCx;
 }
 
 // The text, or as much of it as fits the width with an ellipsis after it (whole characters
@@ -70,9 +70,9 @@ std::string Fitted(CPrintDC& dc, const std::string& strText, int nWidth) {
 
 } // namespace
 
-void CMireloView::PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, unsigned nPage,
-                                    unsigned nPages) {
-    const int h = dc.GetTextExtent("0", kLabelPoints).cy;
+void CMireloView::PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, unsigned uPage,
+                                    unsigned uPages) {
+    const int h = dc.GetTextExtent("0", kLabelPoints).nCy;
     if (h <= 0) {
         return;
     }
@@ -81,7 +81,7 @@ void CMireloView::PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, un
     // Above the rows: the page number at the right end, the name from the left end up to a
     // line's height before it.
     if (T >= h + g) {
-        const std::string strPage = std::to_string(nPage) + " / " + std::to_string(nPages);
+        const std::string strPage = std::to_string(uPage) + " / " + std::to_string(uPages);
         const int nPageWidth = TextWidth(dc, strPage);
         if (nPageWidth <= W) {
             dc.TextOut(W - nPageWidth, -g - h, strPage, kLabelPoints);
@@ -92,20 +92,20 @@ void CMireloView::PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, un
         }
     }
 
-    const std::uint32_t nRate = m_frame.GetSamplesPerSec();
-    const unsigned nLanes = m_frame.GetChannels() == 1 ? 1 : 2;
-    const unsigned nSampleBytes = m_frame.GetBitsPerSample() == 8 ? 1 : 2;
-    const std::uint64_t F = m_doc.GetDataSize() / nLanes / nSampleBytes;
+    const std::uint32_t dwRate = m_frame.GetSamplesPerSec();
+    const unsigned uLanes = m_frame.GetChannels() == 1 ? 1 : 2;
+    const unsigned uSampleBytes = m_frame.GetBitsPerSample() == 8 ? 1 : 2;
+    const std::uint64_t F = m_doc.GetDataSize() / uLanes / uSampleBytes;
     std::uint64_t S = 0;
     std::uint64_t N = 0;
     GetPrintedRange(S, N);
-    if (nPage == 0 || nRate == 0 || F == 0 || N == 0) {
+    if (uPage == 0 || dwRate == 0 || F == 0 || N == 0) {
         return;
     }
     // Next to the rows the channel letters, then the times.
     int nTimeRight = g;
     bool bLetters = false;
-    if (nLanes == 2) {
+    if (uLanes == 2) {
         const int nLetters = std::max(TextWidth(dc, kLaneNames[0]), TextWidth(dc, kLaneNames[1]));
         bLetters = h <= kLaneSpacing && g + nLetters <= L;
         if (bLetters) {
@@ -114,19 +114,19 @@ void CMireloView::PrintMarginLabels(CPrintDC& dc, int L, int T, int W, int H, un
     }
     // Every time of the job fits when its longest one (the range's last frame's) does.
     const bool bTimes =
-        h <= kRowHeight && nTimeRight + TextWidth(dc, FrameTime(S + N - 1, nRate)) <= L;
+        h <= kRowHeight && nTimeRight + TextWidth(dc, FrameTime(S + N - 1, dwRate)) <= L;
     if (!bTimes && !bLetters) {
         return;
     }
-    const std::uint64_t nRows = static_cast<std::uint64_t>(H / kRowHeight);
+    const std::uint64_t ullRows = static_cast<std::uint64_t>(H / kRowHeight);
     const std::uint64_t P = static_cast<std::uint64_t>(W / m_nPixelsPerFrame);
-    const std::uint64_t first = S + nRows * (nPage - 1) * P;
+    const std::uint64_t ullFirst = S + ullRows * (uPage - 1) * P;
     // The rows that show sound: each step reads a frame and its successor.
-    const std::uint64_t end = std::min(S + N, F - 1);
-    for (std::uint64_t r = 0; r < nRows && first + r * P < end; ++r) {
+    const std::uint64_t ullEnd = std::min(S + N, F - 1);
+    for (std::uint64_t r = 0; r < ullRows && ullFirst + r * P < ullEnd; ++r) {
         const int y = kRowHeight * static_cast<int>(r);
         if (bTimes) {
-            const std::string strTime = FrameTime(first + r * P, nRate);
+            const std::string strTime = FrameTime(ullFirst + r * P, dwRate);
             dc.TextOut(-nTimeRight - TextWidth(dc, strTime), y, strTime, kLabelPoints);
         }
         if (bLetters) {

@@ -49,53 +49,54 @@ void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
     dc.SaveDC();
     dc.SetMapMode(EMapMode::LoMetric);
     const CSize ext = dc.GetViewportExt();
-    const int Dx = ext.cx;
-    const int Dy = -ext.cy;
+    const int nDx = ext.nCx;
+    const int nDy = -ext.nCy;
     const CSize page = dc.GetPhysPageSize();
     const CPoint offset = dc.GetPrintingOffset();
     dc.RestoreDC(-1);
     // A printer that reports no resolution has nothing to measure a page by: one empty page.
-    if (Dx <= 0 || Dy <= 0) {
+    if (nDx <= 0 || nDy <= 0) {
         info.SetMaxPage(1);
         info.m_bContinuePrinting = false;
         info.m_bNoRoom = true;
         return;
     }
-    const int offX = static_cast<int>(offset.x / static_cast<double>(Dx) * 25.4);
-    const int offY = static_cast<int>(offset.y / static_cast<double>(Dy) * 25.4);
+    const int offX = static_cast<int>(offset.x / static_cast<double>(nDx) * 25.4);
+    const int offY = static_cast<int>(offset.y / static_cast<double>(nDy) * 25.4);
 
-    int left = layout.nLeft;
-    int right = layout.nRight;
-    int top = layout.nUp;
-    int bottom = layout.nDown;
-    left = left < offX ? 0 : left - offX;
-    top = top < offY ? 0 : top - offY;
-    right += offX;
-    bottom += offY;
+    int nLeft = layout.nLeft;
+    int nRight = layout.nRight;
+    int nTop = layout.nUp;
+    int nBottom = layout.nDown;
+    nLeft = nLeft < offX ? 0 : nLeft - offX;
+    nTop = nTop < offY ? 0 : nTop - offY;
+    nRight += offX;
+    nBottom += offY;
 
     dc.SaveDC();
     dc.SetMapMode(EMapMode::Anisotropic);
-    int Sx = Dy < Dx ? Dx * R / Dy : R;
-    int Sy = Dy < Dx ? R : Dy * R / Dx;
-    Sx = Sx == 0 ? 1 : Sx;
-    Sy = Sy == 0 ? 1 : Sy;
-    dc.SetViewportExt(Sx, Sy);
+    int nSx = nDy < nDx ? nDx * R / nDy : R;
+    int nSy = nDy < nDx ? R : nDy * R / nDx;
+    nSx = nSx == 0 ? 1 : nSx;
+    nSy = nSy == 0 ? 1 : nSy;
+    dc.SetViewportExt(nSx, nSy);
 
-    const int L = static_cast<int>(static_cast<double>(Dx * left) / Sx * kInchesPerMm);
-    const int Rt = static_cast<int>(static_cast<double>(Dx * right) / Sx * kInchesPerMm);
-    const int T = static_cast<int>(static_cast<double>(Dy * top) / Sy * kInchesPerMm);
-    const int B = static_cast<int>(static_cast<double>(Dy * bottom) / Sy * kInchesPerMm);
+    const int L = static_cast<int>(static_cast<double>(nDx * nLeft) / nSx * kInchesPerMm);
+    const int nRt = static_cast<int>(static_cast<double>(nDx * nRight) / nSx * kInchesPerMm);
+    const int T = static_cast<int>(static_cast<double>(nDy * nTop) / nSy * kInchesPerMm);
+    const int B = static_cast<int>(static_cast<double>(nDy * nBottom) / nSy * kInchesPerMm);
     dc.SetWindowOrg(-L, -T);
 
     const int W =
-        static_cast<int>(page.cx / Sx - static_cast<double>(Dx * offX) / Sx * kInchesPerMm) - Rt -
-        L;
+        static_cast<int>(page.nCx / nSx - static_cast<double>(nDx * offX) / nSx * kInchesPerMm) -
+        nRt - L;
     const int H =
-        static_cast<int>(page.cy / Sy - static_cast<double>(Dy * offY) / Sy * kInchesPerMm) - B - T;
-    const unsigned nPages = CountPrintPages(R, 0, 0, W, H);
+        static_cast<int>(page.nCy / nSy - static_cast<double>(nDy * offY) / nSy * kInchesPerMm) -
+        B - T;
+    const unsigned uPages = CountPrintPages(R, 0, 0, W, H);
     if (HoldsPrintedRow(0, 0, W, H)) {
         // Outside the clip: the labels stand in the margins.
-        PrintMarginLabels(dc, L, T, W, H, info.m_nCurPage, nPages);
+        PrintMarginLabels(dc, L, T, W, H, info.m_uCurPage, uPages);
     } else {
         info.m_bNoRoom = true;
     }
@@ -103,22 +104,22 @@ void CMireloView::OnPrint(CPrintDC& dc, CPrintInfo& info) {
 
     const bool bMono = m_frame.GetChannels() == 1;
     const bool b8 = m_frame.GetBitsPerSample() == 8;
-    const unsigned nPage = info.m_nCurPage;
+    const unsigned uPage = info.m_uCurPage;
     if (bMono) {
-        b8 ? PrintWaveMono8(dc, R, 0, 0, W, H, nPage) : PrintWaveMono16(dc, R, 0, 0, W, H, nPage);
+        b8 ? PrintWaveMono8(dc, R, 0, 0, W, H, uPage) : PrintWaveMono16(dc, R, 0, 0, W, H, uPage);
     } else {
-        b8 ? PrintWaveStereo8(dc, R, 0, 0, W, H, nPage)
-           : PrintWaveStereo16(dc, R, 0, 0, W, H, nPage);
+        b8 ? PrintWaveStereo8(dc, R, 0, 0, W, H, uPage)
+           : PrintWaveStereo16(dc, R, 0, 0, W, H, uPage);
     }
     dc.RestoreDC(-1);
 
-    if (info.m_nCurPage >= nPages) {
-        info.SetMaxPage(nPages);
+    if (info.m_uCurPage >= uPages) {
+        info.SetMaxPage(uPages);
         info.m_bContinuePrinting = false;
-    } else if (nPages > info.GetMaxPage()) {
+    } else if (uPages > info.GetMaxPage()) {
         // The job started without knowing its last page: a sound that takes more pages than
         // that guess is printed to its end, not cut at the guess.
-        info.SetMaxPage(nPages);
+        info.SetMaxPage(uPages);
     }
 }
 

@@ -15,9 +15,9 @@ namespace {
 constexpr COLORREF kNavy = RGB(0, 0, 128);
 
 // A line with a pen made for it alone.
-void PenLine(CDC& dc, const CPen& pen, int x0, int y0, int x1, int y1) {
+void PenLine(CDC& dc, const CPen& pen, int nX0, int nY0, int nX1, int nY1) {
     CPen old = dc.SelectPen(pen);
-    DrawLine(dc, x0, y0, x1, y1);
+    DrawLine(dc, nX0, nY0, nX1, nY1);
     dc.SelectPen(old);
 }
 
@@ -35,8 +35,8 @@ void CMireloView::OnDraw(CDC& dc) {
     DrawPositionStrip(dc);
     InvertSelection(dc);
     InvertCursor(dc, true, true);
-    if (m_nLineFrame >= 0) {
-        InvertPositionLine(dc, m_nLineFrame, true);
+    if (m_llLineFrame >= 0) {
+        InvertPositionLine(dc, m_llLineFrame, true);
     }
 }
 
@@ -64,28 +64,28 @@ void CMireloView::DrawPaneBorders(CDC& dc) {
     if (m_pWindow == nullptr) {
         return;
     }
-    const int cx = m_pWindow->GetFrameWidth();
+    const int nCx = m_pWindow->GetFrameWidth();
     const COLORREF crMenu = m_pWindow->GetSysColor(ESysColor::Menu);
     const COLORREF crLight = m_pWindow->GetSysColor(ESysColor::ButtonHighlight);
     const COLORREF crDark = m_pWindow->GetSysColor(ESysColor::ButtonShadow);
-    const int b1 = m_rcOverview.bottom;
-    PenLine(dc, CPen{cx, crMenu}, 0, b1 + cx - 1, m_rcOverview.right, b1 + cx - 1);
-    PenLine(dc, CPen{1, crLight}, m_rcOverview.left, b1, m_rcOverview.right, b1);
-    PenLine(dc, CPen{1, crDark}, m_rcDetail.left, m_rcDetail.top - 1, m_rcDetail.right,
-            m_rcDetail.top - 1);
+    const int n1 = m_rcOverview.nBottom;
+    PenLine(dc, CPen{nCx, crMenu}, 0, n1 + nCx - 1, m_rcOverview.nRight, n1 + nCx - 1);
+    PenLine(dc, CPen{1, crLight}, m_rcOverview.nLeft, n1, m_rcOverview.nRight, n1);
+    PenLine(dc, CPen{1, crDark}, m_rcDetail.nLeft, m_rcDetail.nTop - 1, m_rcDetail.nRight,
+            m_rcDetail.nTop - 1);
     if (m_frame.GetChannels() == 2) {
         const CRect& ou = m_rcOverviewUpper;
         const CRect& ol = m_rcOverviewLower;
         const CRect& du = m_rcDetailUpper;
         const CRect& dl = m_rcDetailLower;
-        PenLine(dc, CPen{2, crMenu}, 0, ou.bottom + 2, m_rcOverview.right, ou.bottom + 2);
-        PenLine(dc, CPen{1, crLight}, ou.left, ou.bottom, ou.right, ou.bottom);
-        PenLine(dc, CPen{1, crDark}, ol.left, ol.top - 1, ol.right, ol.top - 1);
-        PenLine(dc, CPen{2, crMenu}, 0, du.bottom + 2, du.right, du.bottom + 2);
-        PenLine(dc, CPen{1, crLight}, du.left, du.bottom, du.right, du.bottom);
-        PenLine(dc, CPen{1, crDark}, dl.left, dl.top - 1, dl.right, dl.top - 1);
+        PenLine(dc, CPen{2, crMenu}, 0, ou.nBottom + 2, m_rcOverview.nRight, ou.nBottom + 2);
+        PenLine(dc, CPen{1, crLight}, ou.nLeft, ou.nBottom, ou.nRight, ou.nBottom);
+        PenLine(dc, CPen{1, crDark}, ol.nLeft, ol.nTop - 1, ol.nRight, ol.nTop - 1);
+        PenLine(dc, CPen{2, crMenu}, 0, du.nBottom + 2, du.nRight, du.nBottom + 2);
+        PenLine(dc, CPen{1, crLight}, du.nLeft, du.nBottom, du.nRight, du.nBottom);
+        PenLine(dc, CPen{1, crDark}, dl.nLeft, dl.nTop - 1, dl.nRight, dl.nTop - 1);
     }
-    PenLine(dc, CPen{1, crLight}, 0, 16, m_rcOverview.right, 16);
+    PenLine(dc, CPen{1, crLight}, 0, 16, m_rcOverview.nRight, 16);
 }
 
 void CMireloView::DrawOverviewMono8(CDC& dc) {
@@ -124,48 +124,48 @@ const CWaveSummary& CMireloView::UpdatedSummary(const std::uint8_t* pData, std::
 }
 
 void CMireloView::DrawOverviewColumns(CDC& dc, int nBits, int nLanes) {
-    CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcOverview : m_rcOverviewUpper),
-                          MakeWaveLane(m_rcOverviewLower)};
+    CWaveLane aLanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcOverview : m_rcOverviewUpper),
+                           MakeWaveLane(m_rcOverviewLower)};
     for (int l = 0; l < nLanes; ++l) {
-        dc.FillSolidRect(lanes[l].rc, kPaneWhite);
+        dc.FillSolidRect(aLanes[l].rc, kPaneWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
     const std::uint32_t N = m_doc.GetDataSize();
     const int nSampleBytes = nBits / 8;
     const int nFrameBytes = nSampleBytes * nLanes;
     const std::uint32_t F = N / static_cast<std::uint32_t>(nFrameBytes);
-    const std::uint32_t W = static_cast<std::uint32_t>(std::max(lanes[0].rc.Width(), 0));
+    const std::uint32_t W = static_cast<std::uint32_t>(std::max(aLanes[0].rc.Width(), 0));
     // A pane squeezed to nothing has no columns, and less than one frame has no step: draw
     // nothing and keep the step, which others divide by.
     if (pData == nullptr || N == 0 || W == 0 || F == 0) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = DrawCentreLines(dc, lanes, nLanes);
+    CPen old = DrawCentreLines(dc, aLanes, nLanes);
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
-    std::uint32_t nStep = 0;
-    std::uint32_t nLimit = 0;
+    std::uint32_t dwStep = 0;
+    std::uint32_t dwLimit = 0;
     if (F % W == 0) {
-        nStep = F / W;
-        nLimit = F;
+        dwStep = F / W;
+        dwLimit = F;
     } else {
-        nStep = F / W + 1;
-        nLimit = F - nStep;
+        dwStep = F / W + 1;
+        dwLimit = F - dwStep;
     }
-    m_nFramesPerColumn = nStep;
+    m_nFramesPerColumn = dwStep;
 
     // Each column's extremes come from the summary, exactly those of its frames; while the
     // sound loads, only the columns whose frames are all in.
-    const std::uint32_t nReady = m_doc.GetReadyBytes();
-    const std::uint32_t nReadyFrames = nReady / static_cast<std::uint32_t>(nFrameBytes);
-    const CWaveSummary& summary = UpdatedSummary(pData, nReady, nBits, nLanes);
+    const std::uint32_t dwReady = m_doc.GetReadyBytes();
+    const std::uint32_t dwReadyFrames = dwReady / static_cast<std::uint32_t>(nFrameBytes);
+    const CWaveSummary& summary = UpdatedSummary(pData, dwReady, nBits, nLanes);
     int x = 0;
-    for (std::uint32_t p = 0; p < nLimit && nReadyFrames - p >= nStep; p += nStep, ++x) {
+    for (std::uint32_t p = 0; p < dwLimit && dwReadyFrames - p >= dwStep; p += dwStep, ++x) {
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
-        summary.Extend(p, p + nStep, aMin, aMax);
-        DrawWaveColumn(dc, lanes, nLanes, x, aMin, aMax, nDivisor);
+        summary.Extend(p, p + dwStep, aMin, aMax);
+        DrawWaveColumn(dc, aLanes, nLanes, x, aMin, aMax, nDivisor);
     }
     dc.SelectPen(old);
     m_doc.UnlockData();
@@ -180,10 +180,10 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         DrawDetailColumns(dc, nBits, nLanes);
         return;
     }
-    CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
-                          MakeWaveLane(m_rcDetailLower)};
+    CWaveLane aLanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
+                           MakeWaveLane(m_rcDetailLower)};
     for (int l = 0; l < nLanes; ++l) {
-        dc.FillSolidRect(lanes[l].rc, kPaneWhite);
+        dc.FillSolidRect(aLanes[l].rc, kPaneWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
     // While the sound loads, the frames that are in.
@@ -192,7 +192,7 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = DrawCentreLines(dc, lanes, nLanes);
+    CPen old = DrawCentreLines(dc, aLanes, nLanes);
 
     const int nSampleBytes = nBits / 8;
     const int nFrameBytes = nSampleBytes * nLanes;
@@ -200,15 +200,15 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
     const std::int64_t F = N / static_cast<std::uint32_t>(nFrameBytes);
     const int nDivisor = nBits == 8 ? 128 : 32768;
     int x = 0;
-    for (std::int64_t i = m_nFirstFrame; i < F - 1 && x < m_rcDetail.right;
+    for (std::int64_t i = m_nFirstFrame; i < F - 1 && x < m_rcDetail.nRight;
          ++i, x += m_nPixelsPerFrame) {
         const std::uint8_t* pFrame = pData + static_cast<std::size_t>(i) * nFrameBytes;
         for (int l = 0; l < nLanes; ++l) {
-            const CWaveLane& lane = lanes[l];
-            int d0 = (lane.A * DecodeSample(pFrame + l * nSampleBytes, nBits)) / nDivisor;
-            int d1 =
+            const CWaveLane& lane = aLanes[l];
+            int n0 = (lane.A * DecodeSample(pFrame + l * nSampleBytes, nBits)) / nDivisor;
+            int n1 =
                 (lane.A * DecodeSample(pFrame + nFrameBytes + l * nSampleBytes, nBits)) / nDivisor;
-            DrawLine(dc, lane.rc.left + x, lane.y0 - d0, lane.rc.left + x + 2, lane.y0 - d1);
+            DrawLine(dc, lane.rc.nLeft + x, lane.nY0 - n0, lane.rc.nLeft + x + 2, lane.nY0 - n1);
         }
     }
     dc.SelectPen(old);
@@ -218,7 +218,7 @@ void CMireloView::DrawDetailSegments(CDC& dc, int nBits, int nLanes) {
 void CMireloView::DrawPositionStrip(CDC& dc) {
     COLORREF crMenu =
         m_pWindow != nullptr ? m_pWindow->GetSysColor(ESysColor::Menu) : RGB(192, 192, 192);
-    dc.FillSolidRect(CRect{0, 0, m_rcStrip.right, 16}, crMenu);
+    dc.FillSolidRect(CRect{0, 0, m_rcStrip.nRight, 16}, crMenu);
     if (GetFrameCount() == 0) {
         return;
     }

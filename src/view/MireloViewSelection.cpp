@@ -9,8 +9,8 @@
 
 namespace mirelo {
 
-bool CMireloView::IsStrictlyInside(int x, int y, int left, int top, int right, int bottom) {
-    return left < x && x < right && top < y && y < bottom;
+bool CMireloView::IsStrictlyInside(int x, int y, int nLeft, int nTop, int nRight, int nBottom) {
+    return nLeft < x && x < nRight && nTop < y && y < nBottom;
 }
 
 void CMireloView::OnLButtonDown(int x, int y) {
@@ -21,17 +21,17 @@ void CMireloView::OnLButtonDown(int x, int y) {
         const CRect* pRect;
         int nPane;
     };
-    const CHit mono[] = {{&m_rcOverview, 1}, {&m_rcDetail, 4}};
-    const CHit stereo[] = {{&m_rcOverviewUpper, 2},
-                           {&m_rcOverviewLower, 3},
-                           {&m_rcDetailUpper, 5},
-                           {&m_rcDetailLower, 6}};
+    const CHit aMono[] = {{&m_rcOverview, 1}, {&m_rcDetail, 4}};
+    const CHit aStereo[] = {{&m_rcOverviewUpper, 2},
+                            {&m_rcOverviewLower, 3},
+                            {&m_rcDetailUpper, 5},
+                            {&m_rcDetailLower, 6}};
     const bool bMono = m_frame.GetChannels() == 1;
-    const CHit* pHits = bMono ? mono : stereo;
+    const CHit* pHits = bMono ? aMono : aStereo;
     const int nHits = bMono ? 2 : 4;
     for (int i = 0; i < nHits; ++i) {
         const CRect& rc = *pHits[i].pRect;
-        if (IsStrictlyInside(x, y, rc.left, rc.top, rc.right, rc.bottom)) {
+        if (IsStrictlyInside(x, y, rc.nLeft, rc.nTop, rc.nRight, rc.nBottom)) {
             m_nSelPane = pHits[i].nPane;
             m_bSelectionInFrames = false;
             m_bDragging = true;
@@ -83,8 +83,8 @@ bool CMireloView::IsAcceptedEnd(int nPane, int x) {
     }
     if (m_nZoomLevel > 0) {
         // Up to the column after the last frame's, which stands for the end of the sound.
-        const std::int64_t nPerPixel = static_cast<std::int64_t>(GetFramesPerPixel());
-        return static_cast<std::int64_t>(m_nFirstFrame) + x * nPerPixel < F + nPerPixel;
+        const std::int64_t llPerPixel = static_cast<std::int64_t>(GetFramesPerPixel());
+        return static_cast<std::int64_t>(m_nFirstFrame) + x * llPerPixel < F + llPerPixel;
     }
     return static_cast<std::int64_t>(m_nFirstFrame) + x / 2 < F;
 }
@@ -98,30 +98,30 @@ int CMireloView::LimitAnchor(int nPane, int x) {
         return static_cast<int>(F / m_nFramesPerColumn);
     }
     if (m_nZoomLevel > 0) {
-        const std::int64_t nPerPixel = static_cast<std::int64_t>(GetFramesPerPixel());
+        const std::int64_t llPerPixel = static_cast<std::int64_t>(GetFramesPerPixel());
         return static_cast<int>(
-            std::max<std::int64_t>(0, (F - m_nFirstFrame + nPerPixel - 1) / nPerPixel));
+            std::max<std::int64_t>(0, (F - m_nFirstFrame + llPerPixel - 1) / llPerPixel));
     }
     return static_cast<int>(std::max<std::int64_t>(0, 2 * (F - 1 - m_nFirstFrame) + 1));
 }
 
-int CMireloView::GetBandRects(CRect (&rc)[2]) {
+int CMireloView::GetBandRects(CRect (&aRc)[2]) {
     switch (m_nSelPane) {
     case 1:
-        rc[0] = m_rcOverview;
+        aRc[0] = m_rcOverview;
         return 1;
     case 2:
     case 3:
-        rc[0] = m_rcOverviewUpper;
-        rc[1] = m_rcOverviewLower;
+        aRc[0] = m_rcOverviewUpper;
+        aRc[1] = m_rcOverviewLower;
         return 2;
     case 4:
-        rc[0] = m_rcDetail;
+        aRc[0] = m_rcDetail;
         return 1;
     case 5:
     case 6:
-        rc[0] = m_rcDetailUpper;
-        rc[1] = m_rcDetailLower;
+        aRc[0] = m_rcDetailUpper;
+        aRc[1] = m_rcDetailLower;
         return 2;
     default:
         return 0;
@@ -144,16 +144,16 @@ void CMireloView::TrackSelection(CDC& dc, int x, int) {
     CRect aBand[2];
     const int nBand = GetBandRects(aBand);
     for (int i = 0; i < nBand; ++i) {
-        dc.XorRectangle(CRect{nLeft, aBand[i].top, nRight, aBand[i].bottom});
+        dc.XorRectangle(CRect{nLeft, aBand[i].nTop, nRight, aBand[i].nBottom});
     }
     if (bCursorWasShown != IsCursorShown()) {
         InvertCursorLine(dc, true, true);
     }
     if (m_nSelPane >= 4 && m_nSelPane <= 6 && m_nZoomLevel > 0) {
-        std::uint64_t nFirst = 0;
-        std::uint64_t nCount = 0;
-        GetSelectionFrames(nFirst, nCount);
-        ShowSelectionSpan(nCount);
+        std::uint64_t ullFirst = 0;
+        std::uint64_t ullCount = 0;
+        GetSelectionFrames(ullFirst, ullCount);
+        ShowSelectionSpan(ullCount);
         return;
     }
     const double d = std::abs(m_nCurrentX - m_nAnchorX);
@@ -185,7 +185,7 @@ void CMireloView::InvertSelection(CDC& dc) {
     CRect aBand[2];
     const int nBand = GetBandRects(aBand);
     for (int i = 0; i < nBand; ++i) {
-        dc.XorRectangle(CRect{nMin - 1, aBand[i].top, nMax + 1, aBand[i].bottom});
+        dc.XorRectangle(CRect{nMin - 1, aBand[i].nTop, nMax + 1, aBand[i].nBottom});
     }
 }
 
@@ -193,24 +193,24 @@ namespace {
 
 // A byte count of a sound, which fits 32 bits; a selection reaching past the sound is cut to it
 // by GetSelectedRange.
-std::uint32_t BytesOf(std::uint64_t nFrames, unsigned nFrameBytes) {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(nFrames * nFrameBytes, UINT32_MAX));
+std::uint32_t BytesOf(std::uint64_t ullFrames, unsigned uFrameBytes) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(ullFrames * uFrameBytes, UINT32_MAX));
 }
 
 } // namespace
 
 std::uint32_t CMireloView::GetSelectionLength() {
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
-    return BytesOf(nCount, GetBytesPerFrame());
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
+    return BytesOf(ullCount, GetBytesPerFrame());
 }
 
 std::uint32_t CMireloView::GetSelectionStart() {
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
-    return BytesOf(nFirst, GetBytesPerFrame());
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
+    return BytesOf(ullFirst, GetBytesPerFrame());
 }
 
 void CMireloView::ApplyToSelection(

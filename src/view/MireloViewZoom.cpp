@@ -33,7 +33,7 @@ std::uint64_t CMireloView::GetFramesPerPixel() {
 
 int CMireloView::GetMaxZoomLevel() {
     const std::uint64_t F = GetFrameCount();
-    const std::int64_t W = m_rcStrip.right;
+    const std::int64_t W = m_rcStrip.nRight;
     if (W <= 0 || F <= static_cast<std::uint64_t>(W / m_nPixelsPerFrame)) {
         return 0;
     }
@@ -52,35 +52,35 @@ std::int64_t CMireloView::GetDetailFrameAt(int x) {
            static_cast<std::int64_t>(x) * static_cast<std::int64_t>(GetFramesPerPixel());
 }
 
-std::int64_t CMireloView::GetDetailColumn(std::int64_t nFrame) {
-    const std::int64_t nShown = nFrame - m_nFirstFrame;
+std::int64_t CMireloView::GetDetailColumn(std::int64_t llFrame) {
+    const std::int64_t llShown = llFrame - m_nFirstFrame;
     if (m_nZoomLevel == 0) {
-        return nShown * m_nPixelsPerFrame;
+        return llShown * m_nPixelsPerFrame;
     }
-    return FloorDiv(nShown, static_cast<std::int64_t>(GetFramesPerPixel()));
+    return FloorDiv(llShown, static_cast<std::int64_t>(GetFramesPerPixel()));
 }
 
-std::int64_t CMireloView::ClampFirstFrame(std::int64_t nFirst) {
-    const std::int64_t nSpan = static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
-    return std::clamp<std::int64_t>(nFirst, 0, std::max<std::int64_t>(0, nSpan));
+std::int64_t CMireloView::ClampFirstFrame(std::int64_t llFirst) {
+    const std::int64_t llSpan = static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
+    return std::clamp<std::int64_t>(llFirst, 0, std::max<std::int64_t>(0, llSpan));
 }
 
-void CMireloView::SetFirstFrame(std::int64_t nFirst) {
-    nFirst = ClampFirstFrame(nFirst);
-    m_nFirstFrame = static_cast<int>(nFirst);
+void CMireloView::SetFirstFrame(std::int64_t llFirst) {
+    llFirst = ClampFirstFrame(llFirst);
+    m_nFirstFrame = static_cast<int>(llFirst);
     if (m_pWindow == nullptr) {
         return;
     }
-    const std::int64_t nSpan = static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
+    const std::int64_t llSpan = static_cast<std::int64_t>(GetFrameCount()) - GetVisibleFrames();
     int nMin = 0;
     int nMax = 0;
     m_pWindow->GetScrollRange(nMin, nMax);
     const std::int64_t U = nMax;
-    m_pWindow->SetScrollPos(nSpan > 0 ? static_cast<int>(nFirst * U / nSpan) : 0, true);
+    m_pWindow->SetScrollPos(llSpan > 0 ? static_cast<int>(llFirst * U / llSpan) : 0, true);
 }
 
-void CMireloView::ScrollDetailTo(std::int64_t nFirst) {
-    SetFirstFrame(nFirst);
+void CMireloView::ScrollDetailTo(std::int64_t llFirst) {
+    SetFirstFrame(llFirst);
     if (m_pWindow == nullptr) {
         return;
     }
@@ -90,19 +90,19 @@ void CMireloView::ScrollDetailTo(std::int64_t nFirst) {
     DrawDetail(*pDC);
     DrawPositionStrip(*pDC);
     InvertMarks(*pDC, false, true);
-    if (m_nLineFrame >= 0) {
-        InvertPositionLine(*pDC, m_nLineFrame, false);
+    if (m_llLineFrame >= 0) {
+        InvertPositionLine(*pDC, m_llLineFrame, false);
     }
 }
 
-void CMireloView::ZoomTo(int nLevel, std::int64_t nFrame, int x) {
+void CMireloView::ZoomTo(int nLevel, std::int64_t llFrame, int x) {
     nLevel = std::clamp(nLevel, 0, GetMaxZoomLevel());
     if (nLevel == m_nZoomLevel || GetFrameCount() == 0) {
         return;
     }
     const bool bHeld = HoldDetailSelectionInFrames();
     m_nZoomLevel = nLevel;
-    ScrollDetailTo(nFrame - (GetDetailFrameAt(x) - m_nFirstFrame));
+    ScrollDetailTo(llFrame - (GetDetailFrameAt(x) - m_nFirstFrame));
     if (bHeld && m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertFrameBand(*pDC, true, false);
@@ -120,56 +120,56 @@ void CMireloView::KeepZoomLevel() {
     }
 }
 
-void CMireloView::GetZoomPivot(std::int64_t& nFrame, int& x) {
-    const int W = m_rcStrip.right;
+void CMireloView::GetZoomPivot(std::int64_t& llFrame, int& x) {
+    const int W = m_rcStrip.nRight;
     if (m_nCursorFrame) {
-        nFrame = static_cast<std::int64_t>(*m_nCursorFrame);
-        const std::int64_t nColumn = GetDetailColumn(nFrame);
+        llFrame = static_cast<std::int64_t>(*m_nCursorFrame);
+        const std::int64_t llColumn = GetDetailColumn(llFrame);
         // A cursor out of sight comes to the middle.
-        x = nColumn >= 0 && nColumn < W ? static_cast<int>(nColumn) : W / 2;
+        x = llColumn >= 0 && llColumn < W ? static_cast<int>(llColumn) : W / 2;
         return;
     }
     x = W / 2;
-    nFrame = GetDetailFrameAt(x);
+    llFrame = GetDetailFrameAt(x);
 }
 
 void CMireloView::OnViewZoomIn() {
-    std::int64_t nFrame = 0;
+    std::int64_t llFrame = 0;
     int x = 0;
-    GetZoomPivot(nFrame, x);
-    ZoomTo(m_nZoomLevel - 1, nFrame, x);
+    GetZoomPivot(llFrame, x);
+    ZoomTo(m_nZoomLevel - 1, llFrame, x);
 }
 
 void CMireloView::OnViewZoomOut() {
-    std::int64_t nFrame = 0;
+    std::int64_t llFrame = 0;
     int x = 0;
-    GetZoomPivot(nFrame, x);
-    ZoomTo(m_nZoomLevel + 1, nFrame, x);
+    GetZoomPivot(llFrame, x);
+    ZoomTo(m_nZoomLevel + 1, llFrame, x);
 }
 
 void CMireloView::OnViewZoomReset() {
-    std::int64_t nFrame = 0;
+    std::int64_t llFrame = 0;
     int x = 0;
-    GetZoomPivot(nFrame, x);
-    ZoomTo(0, nFrame, x);
+    GetZoomPivot(llFrame, x);
+    ZoomTo(0, llFrame, x);
 }
 
 void CMireloView::OnViewZoomSelection() {
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    GetSelectionFrames(nFirst, nCount);
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    GetSelectionFrames(ullFirst, ullCount);
     const std::uint64_t F = GetFrameCount();
-    nFirst = std::min(nFirst, F);
-    nCount = std::min(nCount, F - nFirst);
-    const std::int64_t W = m_rcStrip.right;
-    if (nCount == 0 || W <= 0) {
+    ullFirst = std::min(ullFirst, F);
+    ullCount = std::min(ullCount, F - ullFirst);
+    const std::int64_t W = m_rcStrip.nRight;
+    if (ullCount == 0 || W <= 0) {
         return;
     }
     // The most detailed level whose pane holds the whole selection.
     int nLevel = 0;
-    if (nCount > static_cast<std::uint64_t>(W / m_nPixelsPerFrame)) {
+    if (ullCount > static_cast<std::uint64_t>(W / m_nPixelsPerFrame)) {
         nLevel = 1;
-        while ((static_cast<std::uint64_t>(W) << (nLevel - 1)) < nCount) {
+        while ((static_cast<std::uint64_t>(W) << (nLevel - 1)) < ullCount) {
             ++nLevel;
         }
     }
@@ -177,54 +177,54 @@ void CMireloView::OnViewZoomSelection() {
     const bool bHeld = HoldDetailSelectionInFrames();
     m_nZoomLevel = nLevel;
     // The selection in the middle of the pane.
-    const std::int64_t nSpare = GetVisibleFrames() - static_cast<std::int64_t>(nCount);
-    ScrollDetailTo(static_cast<std::int64_t>(nFirst) - std::max<std::int64_t>(nSpare, 0) / 2);
+    const std::int64_t llSpare = GetVisibleFrames() - static_cast<std::int64_t>(ullCount);
+    ScrollDetailTo(static_cast<std::int64_t>(ullFirst) - std::max<std::int64_t>(llSpare, 0) / 2);
     if (bHeld && m_pWindow != nullptr) {
         std::unique_ptr<CDC> pDC = m_pWindow->GetDC();
         InvertFrameBand(*pDC, true, false);
     }
 }
 
-bool CMireloView::OnMouseWheel(unsigned nFlags, int nDelta, int x, int) {
-    if ((nFlags & MK_CONTROL) == 0) {
+bool CMireloView::OnMouseWheel(unsigned uFlags, int nDelta, int x, int) {
+    if ((uFlags & MK_CONTROL) == 0) {
         return false;
     }
     // The frame under the pointer stays under it; turning the wheel away from the user zooms in.
-    const int W = m_rcStrip.right;
+    const int W = m_rcStrip.nRight;
     x = std::clamp(x, 0, std::max(W - 1, 0));
     ZoomTo(nDelta > 0 ? m_nZoomLevel - 1 : m_nZoomLevel + 1, GetDetailFrameAt(x), x);
     return true;
 }
 
 void CMireloView::DrawDetailColumns(CDC& dc, int nBits, int nLanes) {
-    CWaveLane lanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
-                          MakeWaveLane(m_rcDetailLower)};
+    CWaveLane aLanes[2] = {MakeWaveLane(nLanes == 1 ? m_rcDetail : m_rcDetailUpper),
+                           MakeWaveLane(m_rcDetailLower)};
     for (int l = 0; l < nLanes; ++l) {
-        dc.FillSolidRect(lanes[l].rc, kPaneWhite);
+        dc.FillSolidRect(aLanes[l].rc, kPaneWhite);
     }
     const std::uint8_t* pData = m_doc.LockData();
     // While the sound loads, only the frames that are in.
     const std::uint32_t N = m_doc.GetReadyBytes();
-    const std::uint32_t nFrameBytes = static_cast<std::uint32_t>(nBits / 8 * nLanes);
-    const std::uint32_t F = N / nFrameBytes;
+    const std::uint32_t dwFrameBytes = static_cast<std::uint32_t>(nBits / 8 * nLanes);
+    const std::uint32_t F = N / dwFrameBytes;
     if (pData == nullptr || N == 0 || F == 0) {
         m_doc.UnlockData();
         return;
     }
-    CPen old = DrawCentreLines(dc, lanes, nLanes);
+    CPen old = DrawCentreLines(dc, aLanes, nLanes);
 
     const int nDivisor = nBits == 8 ? 128 : 32768;
-    const std::uint64_t nPerPixel = GetFramesPerPixel();
+    const std::uint64_t ullPerPixel = GetFramesPerPixel();
     const CWaveSummary& summary = UpdatedSummary(pData, N, nBits, nLanes);
     std::uint64_t p = static_cast<std::uint64_t>(std::max(m_nFirstFrame, 0));
     // As in the overview, both extremes start at 0, so that every column reaches the centre.
-    for (int x = 0; x < m_rcDetail.right && p < F; ++x, p += nPerPixel) {
-        const std::uint32_t nEnd =
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(p + nPerPixel, F));
+    for (int x = 0; x < m_rcDetail.nRight && p < F; ++x, p += ullPerPixel) {
+        const std::uint32_t dwEnd =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(p + ullPerPixel, F));
         int aMax[2] = {0, 0};
         int aMin[2] = {0, 0};
-        summary.Extend(static_cast<std::uint32_t>(p), nEnd, aMin, aMax);
-        DrawWaveColumn(dc, lanes, nLanes, x, aMin, aMax, nDivisor);
+        summary.Extend(static_cast<std::uint32_t>(p), dwEnd, aMin, aMax);
+        DrawWaveColumn(dc, aLanes, nLanes, x, aMin, aMax, nDivisor);
     }
     dc.SelectPen(old);
     m_doc.UnlockData();

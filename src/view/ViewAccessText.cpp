@@ -7,8 +7,8 @@ namespace mirelo {
 
 namespace {
 
-double Seconds(std::uint64_t nFrames, std::uint32_t dwRate) {
-    return static_cast<double>(nFrames) / dwRate;
+double Seconds(std::uint64_t ullFrames, std::uint32_t dwRate) {
+    return static_cast<double>(ullFrames) / dwRate;
 }
 
 } // namespace
@@ -16,20 +16,20 @@ double Seconds(std::uint64_t nFrames, std::uint32_t dwRate) {
 CViewAccessText MakeViewAccessText(const CViewAccessFacts& facts) {
     CViewAccessText text;
     text.strName = LoadString(IDS_ACCESS_VIEW_NAME);
-    if (facts.dwRate == 0 || facts.nFrames == 0) {
+    if (facts.dwRate == 0 || facts.ullFrames == 0) {
         text.strValue = LoadString(IDS_ACCESS_NO_SOUND);
         return text;
     }
-    text.dLengthSeconds = Seconds(facts.nFrames, facts.dwRate);
+    text.dLengthSeconds = Seconds(facts.ullFrames, facts.dwRate);
     const std::string strZoom = FormatInt(facts.nZoomLevel);
-    if (facts.nSelectionLength != 0) {
-        text.dSeconds = Seconds(facts.nSelectionStart, facts.dwRate);
-        text.strValue =
-            FormatMessage(LoadString(IDS_ACCESS_SELECTION),
-                          {FormatFixed(text.dSeconds, 3),
-                           FormatFixed(Seconds(facts.nSelectionLength, facts.dwRate), 3), strZoom});
+    if (facts.ullSelectionLength != 0) {
+        text.dSeconds = Seconds(facts.ullSelectionStart, facts.dwRate);
+        text.strValue = FormatMessage(
+            LoadString(IDS_ACCESS_SELECTION),
+            {FormatFixed(text.dSeconds, 3),
+             FormatFixed(Seconds(facts.ullSelectionLength, facts.dwRate), 3), strZoom});
     } else {
-        text.dSeconds = Seconds(facts.nCursorFrame, facts.dwRate);
+        text.dSeconds = Seconds(facts.ullCursorFrame, facts.dwRate);
         text.strValue =
             FormatMessage(LoadString(IDS_ACCESS_CURSOR), {FormatFixed(text.dSeconds, 3), strZoom});
     }

@@ -15,12 +15,12 @@ namespace mirelo {
 
 struct CViewAccessFacts {
     std::uint32_t dwRate = 0;
-    std::uint64_t nFrames = 0;
+    std::uint64_t ullFrames = 0;
     // The selection's first frame and length; a length of 0 for no selection.
-    std::uint64_t nSelectionStart = 0;
-    std::uint64_t nSelectionLength = 0;
+    std::uint64_t ullSelectionStart = 0;
+    std::uint64_t ullSelectionLength = 0;
     // Where the keys act when nothing is selected.
-    std::uint64_t nCursorFrame = 0;
+    std::uint64_t ullCursorFrame = 0;
     int nZoomLevel = 0;
 };
 

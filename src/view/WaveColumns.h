@@ -16,43 +16,43 @@ inline constexpr COLORREF kPaneBlack = RGB(0, 0, 0);
 
 struct CWaveLane {
     CRect rc;
-    int y0;
+    int nY0;
     int A;
 };
 
 inline CWaveLane MakeWaveLane(const CRect& rc) {
     const int h = rc.Height();
-    return CWaveLane{rc, rc.top + h / 2, h / 2 - 1};
+    return CWaveLane{rc, rc.nTop + h / 2, h / 2 - 1};
 }
 
-inline void DrawLine(CDC& dc, int x0, int y0, int x1, int y1) {
-    dc.MoveTo(x0, y0);
-    dc.LineTo(x1, y1);
+inline void DrawLine(CDC& dc, int nX0, int nY0, int nX1, int nY1) {
+    dc.MoveTo(nX0, nY0);
+    dc.LineTo(nX1, nY1);
 }
 
 // The lanes' centre lines in light grey; leaves the black pen of the columns selected and
 // returns the pen that was.
-inline CPen DrawCentreLines(CDC& dc, const CWaveLane (&lanes)[2], int nLanes) {
+inline CPen DrawCentreLines(CDC& dc, const CWaveLane (&aLanes)[2], int nLanes) {
     CPen old = dc.SelectPen(CPen{1, kPaneLightGrey});
     for (int l = 0; l < nLanes; ++l) {
-        DrawLine(dc, lanes[l].rc.left, lanes[l].y0, lanes[l].rc.right, lanes[l].y0);
+        DrawLine(dc, aLanes[l].rc.nLeft, aLanes[l].nY0, aLanes[l].rc.nRight, aLanes[l].nY0);
     }
     dc.SelectPen(CPen{1, kPaneBlack});
     return old;
 }
 
 // Column x of each of the nLanes lanes, from the lanes' extremes.
-inline void DrawWaveColumn(CDC& dc, const CWaveLane (&lanes)[2], int nLanes, int x,
+inline void DrawWaveColumn(CDC& dc, const CWaveLane (&aLanes)[2], int nLanes, int x,
                            const int (&aMin)[2], const int (&aMax)[2], int nDivisor) {
     for (int l = 0; l < nLanes; ++l) {
-        const CWaveLane& lane = lanes[l];
-        const int yTop = (lane.A * aMax[l]) / nDivisor;
-        const int yBottom = (lane.A * aMin[l]) / nDivisor;
-        const int xc = lane.rc.left + x;
-        if (yTop != yBottom) {
-            DrawLine(dc, xc, lane.y0 - yTop, xc, lane.y0 - yBottom);
+        const CWaveLane& lane = aLanes[l];
+        const int nYTop = (lane.A * aMax[l]) / nDivisor;
+        const int nYBottom = (lane.A * aMin[l]) / nDivisor;
+        const int nXc = lane.rc.nLeft + x;
+        if (nYTop != nYBottom) {
+            DrawLine(dc, nXc, lane.nY0 - nYTop, nXc, lane.nY0 - nYBottom);
         } else {
-            DrawLine(dc, xc, lane.y0, xc + 1, lane.y0);
+            DrawLine(dc, nXc, lane.nY0, nXc + 1, lane.nY0);
         }
     }
 }

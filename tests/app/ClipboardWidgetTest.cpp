@@ -46,17 +46,17 @@ TEST(ClipboardWidget, TheEditMenuAndTheToolbarHoldTheThreeCommands) {
         }
     }
     ASSERT_NE(pEdit, nullptr);
-    std::vector<std::string> entries;
+    std::vector<std::string> aEntries;
     for (QAction* pAction : pEdit->actions()) {
-        entries.push_back(pAction->isSeparator() ? "-" : pAction->text().toStdString());
+        aEntries.push_back(pAction->isSeparator() ? "-" : pAction->text().toStdString());
     }
     // The keys are shown beside the texts as the toolkit writes them.
-    const std::vector<std::string> expected = {
+    const std::vector<std::string> aExpected = {
         "元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
         "切り取り(&T)\tCtrl+X", "ｺﾋﾟｰ(&C)\tCtrl+C",     "貼り付け(&P)\tCtrl+V",
         "削除(&D)\tDel",
     };
-    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(aEntries, aExpected);
 
     auto* pToolbar = f.m_window.findChild<QToolBar*>();
     ASSERT_NE(pToolbar, nullptr);
@@ -90,26 +90,26 @@ TEST(ClipboardWidget, TheKeysCutCopyAndPasteThroughTheDesktopsClipboard) {
     ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("keys.wav", 1, 8000, 8, original)));
     f.Idle();
     CMireloView& view = f.m_app.GetView();
-    const int yDetail = (view.m_rcDetail.top + view.m_rcDetail.bottom) / 2;
+    const int nYDetail = (view.m_rcDetail.nTop + view.m_rcDetail.nBottom) / 2;
 
     // Each key of a pair offers the selection under both types, and changes the sound as its
     // command does.
-    struct Key {
+    struct CKey {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         bool bCut;
-    } keys[] = {
+    } aKeys[] = {
         {Qt::Key_C, Qt::ControlModifier, false},
         {Qt::Key_Insert, Qt::ControlModifier, false},
         {Qt::Key_X, Qt::ControlModifier, true},
         {Qt::Key_Delete, Qt::ShiftModifier, true},
     };
-    for (const Key& k : keys) {
+    for (const CKey& k : aKeys) {
         SCOPED_TRACE(QKeySequence(static_cast<int>(k.key) | static_cast<int>(k.mods))
                          .toString()
                          .toStdString());
         QGuiApplication::clipboard()->clear();
-        Drag(view, 100, 160, yDetail);
+        Drag(view, 100, 160, nYDetail);
         const std::uint32_t dwStart = view.GetSelectionStart();
         const std::uint32_t dwLength = view.GetSelectionLength();
         ASSERT_GT(dwLength, 0u);
@@ -149,7 +149,7 @@ TEST(ClipboardWidget, TheKeysCutCopyAndPasteThroughTheDesktopsClipboard) {
         Bytes expected = theirs;
         expected.insert(expected.end(), before.begin(), before.end());
         EXPECT_EQ(Sound(f), expected);
-        Drag(view, 100, 160, yDetail);
+        Drag(view, 100, 160, nYDetail);
         const std::uint32_t dwStart = view.GetSelectionStart();
         const std::uint32_t dwLength = view.GetSelectionLength();
         QTest::keyClick(&f.m_window, key, mods);

@@ -7,7 +7,7 @@ namespace {
 
 struct CInfoCase {
     const char* pszName;
-    std::vector<std::string> args;
+    std::vector<std::string> aArgs;
     EInfoOption eOption;
 };
 
@@ -18,7 +18,7 @@ void PrintTo(const CInfoCase& c, std::ostream* pOut) {
 class InfoOptionTest : public testing::TestWithParam<CInfoCase> {};
 
 TEST_P(InfoOptionTest, OnlyTheFirstArgumentCounts) {
-    EXPECT_EQ(FindInfoOption(GetParam().args), GetParam().eOption);
+    EXPECT_EQ(FindInfoOption(GetParam().aArgs), GetParam().eOption);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,7 +84,7 @@ TEST(CommandTexts, EveryPromptAndTooltipIsTheProgramsOwn) {
         listed.insert(text.nID);
     }
     for (const CMenuPopup& popup : GetMainMenu()) {
-        for (const CMenuEntry& entry : popup.entries) {
+        for (const CMenuEntry& entry : popup.aEntries) {
             if (entry.pszText != nullptr) {
                 EXPECT_TRUE(listed.count(entry.nID)) << "menu entry " << entry.nID;
             }

@@ -48,12 +48,12 @@ void Touch(const std::string& strPath, const std::string& strText = {}) {
 int main(int argc, char** argv) {
     AfxSetResourceModule(ProgramResources());
     QApplication qapp(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2) {
+    std::vector<std::string> aArgs(argv + 1, argv + argc);
+    if (aArgs.size() < 2) {
         return 2;
     }
-    const bool bEdit = args[0] == "edit";
-    const std::string strOut = bEdit ? args[2] : args[1];
+    const bool bEdit = aArgs[0] == "edit";
+    const std::string strOut = bEdit ? aArgs[2] : aArgs[1];
 
     CQtMainWindow window;
     test::CScriptedDialogHost dialogHost;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     answer.start(10);
 
     int nExitCode = 0;
-    if (!app.InitInstance(bEdit ? std::vector<std::string>{args[1]} : std::vector<std::string>{},
+    if (!app.InitInstance(bEdit ? std::vector<std::string>{aArgs[1]} : std::vector<std::string>{},
                           nExitCode)) {
         return nExitCode == 0 ? 3 : nExitCode;
     }
@@ -92,22 +92,22 @@ int main(int argc, char** argv) {
         Touch(strOut + "/caption.txt", window.windowTitle().toStdString());
         return 0;
     }
-    std::vector<std::uint8_t> cut;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "cut") {
-            if (!doc.CopyAsWave(400, 4000, cut)) {
+    std::vector<std::uint8_t> aCut;
+    for (std::size_t i = 3; i < aArgs.size(); ++i) {
+        if (aArgs[i] == "cut") {
+            if (!doc.CopyAsWave(400, 4000, aCut)) {
                 return 5;
             }
             doc.DeleteRange(400, 4000);
-        } else if (args[i] == "paste") {
-            if (!doc.PasteWave(cut, 0, 0)) {
+        } else if (aArgs[i] == "paste") {
+            if (!doc.PasteWave(aCut, 0, 0)) {
                 return 5;
             }
-        } else if (args[i] == "delete") {
+        } else if (aArgs[i] == "delete") {
             doc.DeleteRange(400, 4000);
-        } else if (args[i] == "tremolo") {
+        } else if (aArgs[i] == "tremolo") {
             doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
-        } else if (args[i] == "reverse") {
+        } else if (aArgs[i] == "reverse") {
             doc.DoReverse(0, 0);
         }
         const std::string strAfter = strOut + "/after-" + std::to_string(i - 2) + ".raw";

@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 
 struct CCase {
     const char* pszName;
-    std::vector<std::string> steps;
+    std::vector<std::string> aSteps;
     // strace kills the process at this rename of the manifest; 0: SIGKILL once ready.
     int nKillAtRename;
     // The state that must come back: after this many steps.
     int nExpectedStep;
 };
 
-test::Bytes Pattern(std::size_t nBytes) {
-    test::Bytes b(nBytes);
+test::Bytes Pattern(std::size_t iBytes) {
+    test::Bytes b(iBytes);
     std::uint32_t n = 5;
     for (std::uint8_t& x : b) {
         n = n * 1664525u + 1013904223u;
@@ -41,7 +41,7 @@ test::Bytes Pattern(std::size_t nBytes) {
 }
 
 TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"killed after a delete", {"delete"}, 0, 1},
         {"killed after an effect", {"delete", "tremolo"}, 0, 2},
         {"killed during the recovery write", {"delete", "reverse"}, 2, 1},
@@ -50,7 +50,7 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         {"killed during the recovery write of a paste", {"cut", "paste"}, 2, 1},
     };
     const bool bStrace = access("/usr/bin/strace", X_OK) == 0;
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         if (c.nKillAtRename != 0 && !bStrace) {
             std::cout << "strace is not installed: skipping \"" << c.pszName << "\"\n";
@@ -66,12 +66,12 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         fs::permissions(dir.File("open"), fs::perms::all);
         const std::string strWav = dir.File("song.wav");
         test::WriteFile(strWav, test::PcmWave(2, 44100, 16, Pattern(400000)));
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
-                                        "XDG_RUNTIME_DIR=" + dir.File("run"),
-                                        "XDG_CONFIG_HOME=" + dir.File("open/config"),
-                                        "XDG_STATE_HOME=" + dir.File("state"),
-                                        "HOME=" + dir.Path(),
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<std::string> aEnv = {"QT_QPA_PLATFORM=offscreen",
+                                         "XDG_RUNTIME_DIR=" + dir.File("run"),
+                                         "XDG_CONFIG_HOME=" + dir.File("open/config"),
+                                         "XDG_STATE_HOME=" + dir.File("state"),
+                                         "HOME=" + dir.Path(),
+                                         "ASAN_OPTIONS=detect_leaks=0"};
         const std::string strEditor = test::BuiltProgram("tests/app/crash_editor");
         std::vector<std::string> argv;
         if (c.nKillAtRename != 0) {
@@ -84,13 +84,13 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
         }
         argv.push_back(strEditor);
         argv.insert(argv.end(), {"edit", strWav, dir.File("out")});
-        argv.insert(argv.end(), c.steps.begin(), c.steps.end());
+        argv.insert(argv.end(), c.aSteps.begin(), c.aSteps.end());
         std::vector<char*> apArgs, apEnv;
         for (std::string& s : argv) {
             apArgs.push_back(s.data());
         }
         apArgs.push_back(nullptr);
-        for (std::string& s : env) {
+        for (std::string& s : aEnv) {
             apEnv.push_back(s.data());
         }
         apEnv.push_back(nullptr);
@@ -117,10 +117,10 @@ TEST(CrashRecovery, AKilledEditorsSoundIsOfferedAndRestoredByteForByte) {
                 fs::exists(dir.File("out/after-" + std::to_string(c.nExpectedStep) + ".raw")));
         }
 
-        std::vector<std::string> restoreArgs = {"60", "/usr/bin/env", "-i"};
-        restoreArgs.insert(restoreArgs.end(), env.begin(), env.end());
-        restoreArgs.insert(restoreArgs.end(), {strEditor, "restore", dir.File("out")});
-        test::CRunResult r = test::RunProgram("/usr/bin/timeout", restoreArgs);
+        std::vector<std::string> aRestoreArgs = {"60", "/usr/bin/env", "-i"};
+        aRestoreArgs.insert(aRestoreArgs.end(), aEnv.begin(), aEnv.end());
+        aRestoreArgs.insert(aRestoreArgs.end(), {strEditor, "restore", dir.File("out")});
+        test::CRunResult r = test::RunProgram("/usr/bin/timeout", aRestoreArgs);
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
         EXPECT_EQ(
             test::ReadFile(dir.File("out/restored.raw")),

@@ -58,13 +58,13 @@ private:
         m_window.SetCommands(&m_app.GetCommands());
         m_window.SetOnClose([this] { return m_app.CanCloseFrame(); });
         m_window.SetOnDropFiles(
-            [this](const std::vector<std::string>& paths) { m_app.OnDropFiles(paths); });
+            [this](const std::vector<std::string>& aPaths) { m_app.OnDropFiles(aPaths); });
     }
 
 public:
-    bool Start(const std::vector<std::string>& args = {}) {
+    bool Start(const std::vector<std::string>& aArgs = {}) {
         int nExit = 0;
-        if (!m_app.InitInstance(args, nExit)) {
+        if (!m_app.InitInstance(aArgs, nExit)) {
             m_nExitCode = nExit;
             return false;
         }
@@ -88,10 +88,10 @@ public:
         m_window.UpdateCommandUI();
     }
 
-    std::string MakeWav(const std::string& strName, std::uint16_t nChannels, std::uint32_t nRate,
-                        std::uint16_t nBits, const Bytes& data) {
+    std::string MakeWav(const std::string& strName, std::uint16_t nChannels, std::uint32_t dwRate,
+                        std::uint16_t wBits, const Bytes& data) {
         std::string strPath = m_dir.File(strName);
-        WriteFile(strPath, PcmWave(nChannels, nRate, nBits, data));
+        WriteFile(strPath, PcmWave(nChannels, dwRate, wBits, data));
         return strPath;
     }
 

@@ -18,11 +18,11 @@ namespace {
 using namespace std::string_literals;
 
 // Runs the editor through env(1), which can also remove variables the test run has set.
-test::CRunResult RunEditor(const std::vector<std::string>& envArgs,
-                           const std::vector<std::string>& args) {
-    std::vector<std::string> all = envArgs;
+test::CRunResult RunEditor(const std::vector<std::string>& aEnvArgs,
+                           const std::vector<std::string>& aArgs) {
+    std::vector<std::string> all = aEnvArgs;
     all.push_back(test::BuiltProgram("src/app/mirelo"));
-    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), aArgs.begin(), aArgs.end());
     return test::RunProgram("/usr/bin/env", all);
 }
 
@@ -41,11 +41,11 @@ TEST(EditorStart, VersionAndHelpNeedNoDisplay) {
 }
 
 TEST(EditorStart, WithoutADisplayItSaysSoAndEndsWithStatusTwo) {
-    for (const std::vector<std::string>& env :
+    for (const std::vector<std::string>& aEnv :
          {kNoDisplay,
           std::vector<std::string>{"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:93"},
           std::vector<std::string>{"-u", "DISPLAY", "QT_QPA_PLATFORM=xcb"}}) {
-        test::CRunResult run = RunEditor(env, {});
+        test::CRunResult run = RunEditor(aEnv, {});
         EXPECT_EQ(run.nStatus, 2);
         EXPECT_EQ(run.strOut, "");
         EXPECT_NE(run.strErr.find("graphical desktop"), std::string::npos) << run.strErr;

@@ -405,16 +405,16 @@ TEST(Editor, RecentFileListKeepsEightEntries) {
     }
     f.Idle();
     QMenu* pFile = f.m_window.menuBar()->actions()[0]->menu();
-    std::vector<std::string> recent;
+    std::vector<std::string> aRecent;
     for (QAction* pAction : pFile->actions()) {
         if (pAction->objectName().toInt() >= ID_FILE_MRU_FILE1 &&
             pAction->objectName().toInt() < ID_FILE_MRU_FILE1 + 8 && pAction->isVisible()) {
-            recent.push_back(pAction->text().toStdString());
+            aRecent.push_back(pAction->text().toStdString());
         }
     }
-    ASSERT_EQ(recent.size(), 8u);
-    EXPECT_NE(recent[0].find("f9.wav"), std::string::npos);
-    EXPECT_NE(recent[7].find("f2.wav"), std::string::npos);
+    ASSERT_EQ(aRecent.size(), 8u);
+    EXPECT_NE(aRecent[0].find("f9.wav"), std::string::npos);
+    EXPECT_NE(aRecent[7].find("f2.wav"), std::string::npos);
     EXPECT_EQ(f.m_profile.GetProfileString("Recent File List", "File8", ""),
               f.m_dir.File("f2.wav"));
     // Choosing an entry opens it.
@@ -552,8 +552,8 @@ TEST(Editor, DeviceDialogKeepsTheNumberReadWhenTypedTextNamesNoDevice) {
         int nSaved;
     };
     // Text that names no entry keeps the number read; an entry's name typed in full chooses it.
-    const CCase cases[] = {{"3", 1}, {"headset", 1}, {"Out A", 0}, {"Wave Mapper", -1}};
-    for (const CCase& c : cases) {
+    const CCase aCases[] = {{"3", 1}, {"headset", 1}, {"Out A", 0}, {"Wave Mapper", -1}};
+    for (const CCase& c : aCases) {
         int nEntries = 0;
         EXPECT_EQ(TypeIntoTheOutputListAndConfirm(c.pszTyped, nEntries), c.nSaved) << c.pszTyped;
         EXPECT_EQ(nEntries, 3) << c.pszTyped; // the two devices and "Wave Mapper", nothing added
@@ -682,37 +682,37 @@ TEST(Editor, ShellFormsTakeNoFurtherArgument) {
 TEST(Editor, CommandLinePathsOpenInTurnAndTheLastOpenedStays) {
     struct CCase {
         const char* pszName;
-        std::vector<const char*> paths;
+        std::vector<const char*> aPaths;
         int nMessages;
         const char* pszStays; // nullptr: the program ends without a window
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"two files", {"a.wav", "b.wav"}, 0, "b.wav"},
         {"three files", {"b.wav", "a.wav", "b.wav"}, 0, "b.wav"},
         {"a text file first", {"notes.txt", "b.wav"}, 1, "b.wav"},
         {"a missing file last", {"a.wav", "missing.wav"}, 1, "a.wav"},
         {"nothing opens", {"notes.txt", "missing.wav"}, 2, nullptr},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CEditorFixture f;
         f.MakeWav("a.wav", 1, 8000, 8, Bytes(100, 128));
         f.MakeWav("b.wav", 2, 22050, 16, Bytes(400, 0));
         WriteFile(f.m_dir.File("notes.txt"), Bytes(200, 'a'));
-        std::vector<std::string> args;
-        for (const char* pszPath : c.paths) {
-            args.push_back(f.m_dir.File(pszPath));
+        std::vector<std::string> aArgs;
+        for (const char* pszPath : c.aPaths) {
+            aArgs.push_back(f.m_dir.File(pszPath));
         }
         int nMessages = 0;
-        std::vector<std::function<void(QWidget*)>> answers(
+        std::vector<std::function<void(QWidget*)>> aAnswers(
             static_cast<std::size_t>(c.nMessages), [&nMessages](QWidget* pModal) {
                 nMessages += qobject_cast<QMessageBox*>(pModal) != nullptr;
                 static_cast<QDialog*>(pModal)->accept();
             });
         if (c.nMessages > 0) {
-            ModalScript(answers);
+            ModalScript(aAnswers);
         }
-        bool bStarted = f.Start(args);
+        bool bStarted = f.Start(aArgs);
         EXPECT_EQ(nMessages, c.nMessages);
         if (c.pszStays == nullptr) {
             EXPECT_FALSE(bStarted);

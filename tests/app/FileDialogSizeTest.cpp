@@ -25,7 +25,7 @@ TEST(FileDialogSize, TheOpenDialogsColumnsAreNotCut) {
               PcmWave(2, 44100, 16, Bytes(4 * 44100 * 30, 0)));
     WriteFile(strFolder + "/b.WAV", PcmWave(1, 8000, 8, Bytes(10, 0x80)));
 
-    std::vector<std::string> cut;
+    std::vector<std::string> aCut;
     int nHeader = 0;
     int nViewport = 0;
     bool bChecked = false;
@@ -52,7 +52,7 @@ TEST(FileDialogSize, TheOpenDialogsColumnsAreNotCut) {
             for (int nRow = 0; nRow < pModel->rowCount(root); ++nRow) {
                 QString strText = pModel->index(nRow, nColumn, root).data().toString();
                 if (metrics.horizontalAdvance(strText) > nWidth) {
-                    cut.push_back(strText.toStdString());
+                    aCut.push_back(strText.toStdString());
                 }
             }
         }
@@ -63,7 +63,7 @@ TEST(FileDialogSize, TheOpenDialogsColumnsAreNotCut) {
     });
     f.m_app.OnFileOpen();
     ASSERT_TRUE(bChecked);
-    EXPECT_TRUE(cut.empty()) << cut.front();
+    EXPECT_TRUE(aCut.empty()) << aCut.front();
     EXPECT_LE(nHeader, nViewport);
 }
 

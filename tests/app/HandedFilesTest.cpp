@@ -88,14 +88,14 @@ TEST_F(HandedFilesTest, AFileArrivingUnderAModalWindowWaitsForItToClose) {
 TEST_F(HandedFilesTest, PastSixtyFourWaitingRequestsAStartHearsBusyAndTheWaitingOnesOpenLater) {
     const std::string strC = m_f.MakeWav("c.wav", 1, 8000, 8, Bytes(20, 0x80));
     const std::string strD = m_f.MakeWav("d.wav", 1, 8000, 8, Bytes(30, 0x80));
-    std::vector<EHandOver> answers;
+    std::vector<EHandOver> aAnswers;
     std::atomic<bool> bSent{false};
     WhenModal([&](QWidget* pModal) {
         m_sender = std::thread([&] {
             CQtInstanceChannel sender(m_strSocket, nullptr);
             // 64 wait (b.wav, then c.wav last); the six after them find no room.
             for (int i = 0; i < 70; ++i) {
-                answers.push_back(sender.SendToRunning({i < 63 ? m_strB : i == 63 ? strC : strD}));
+                aAnswers.push_back(sender.SendToRunning({i < 63 ? m_strB : i == 63 ? strC : strD}));
             }
             bSent = true;
         });
@@ -105,18 +105,18 @@ TEST_F(HandedFilesTest, PastSixtyFourWaitingRequestsAStartHearsBusyAndTheWaiting
     });
     m_f.m_window.GetMessageBox().Show("busy", CMessageBox::EIcon::None);
     m_sender.join();
-    ASSERT_EQ(answers.size(), 70u);
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        EXPECT_EQ(answers[i], i < 64 ? EHandOver::Taken : EHandOver::Busy) << i;
+    ASSERT_EQ(aAnswers.size(), 70u);
+    for (std::size_t i = 0; i < aAnswers.size(); ++i) {
+        EXPECT_EQ(aAnswers[i], i < 64 ? EHandOver::Taken : EHandOver::Busy) << i;
     }
     ASSERT_TRUE(WaitForDocument(strC));
-    std::vector<std::string> recent;
+    std::vector<std::string> aRecent;
     for (int i = 0; i < m_f.m_app.GetRecentFiles().GetSize(); ++i) {
-        recent.push_back(m_f.m_app.GetRecentFiles()[i]);
+        aRecent.push_back(m_f.m_app.GetRecentFiles()[i]);
     }
-    EXPECT_EQ(recent[0], strC);
-    EXPECT_EQ(recent[1], m_strB);
-    EXPECT_EQ(std::find(recent.begin(), recent.end(), strD), recent.end());
+    EXPECT_EQ(aRecent[0], strC);
+    EXPECT_EQ(aRecent[1], m_strB);
+    EXPECT_EQ(std::find(aRecent.begin(), aRecent.end(), strD), aRecent.end());
 }
 
 } // namespace

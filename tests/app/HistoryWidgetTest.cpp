@@ -31,26 +31,26 @@ namespace fs = std::filesystem;
 // boxes may share an address, so each is marked once answered.
 class CAnswersInTurn {
 public:
-    explicit CAnswersInTurn(std::vector<QMessageBox::StandardButton> answers)
-        : m_answers(std::move(answers)) {
+    explicit CAnswersInTurn(std::vector<QMessageBox::StandardButton> aAnswers)
+        : m_aAnswers(std::move(aAnswers)) {
         auto* pTimer = new QTimer(&m_scope);
         QObject::connect(pTimer, &QTimer::timeout, [this] {
             auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (pBox == nullptr || !pBox->isVisible() || pBox->property("answered").toBool() ||
-                m_asked.size() >= m_answers.size()) {
+                m_aAsked.size() >= m_aAnswers.size()) {
                 return;
             }
             pBox->setProperty("answered", true);
-            m_asked.push_back(pBox->text().toStdString());
-            pBox->button(m_answers[m_asked.size() - 1])->click();
+            m_aAsked.push_back(pBox->text().toStdString());
+            pBox->button(m_aAnswers[m_aAsked.size() - 1])->click();
         });
         pTimer->start(10);
     }
-    const std::vector<std::string>& Asked() const { return m_asked; }
+    const std::vector<std::string>& Asked() const { return m_aAsked; }
 
 private:
-    std::vector<QMessageBox::StandardButton> m_answers;
-    std::vector<std::string> m_asked;
+    std::vector<QMessageBox::StandardButton> m_aAnswers;
+    std::vector<std::string> m_aAsked;
     QObject m_scope;
 };
 
@@ -91,12 +91,12 @@ TEST(HistoryWidget, KeysToolbarAndTheModifiedMark) {
     Bytes afterReverse = Sound(f);
     EXPECT_EQ(Title(f), "Mirelo - keys.wav *");
 
-    struct Key {
+    struct CKey {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         const Bytes* pExpected;
         bool bModified;
-    } keys[] = {
+    } aKeys[] = {
         {Qt::Key_Z, Qt::ControlModifier, &afterDelete, true},
         {Qt::Key_Backspace, Qt::AltModifier, &original, false},
         {Qt::Key_Y, Qt::ControlModifier, &afterDelete, true},
@@ -104,7 +104,7 @@ TEST(HistoryWidget, KeysToolbarAndTheModifiedMark) {
         {Qt::Key_Z, Qt::ControlModifier, &afterDelete, true},
         {Qt::Key_Z, Qt::ControlModifier, &original, false},
     };
-    for (const Key& k : keys) {
+    for (const CKey& k : aKeys) {
         f.Activate();
         QTest::keyClick(&f.m_window, k.key, k.mods);
         f.Idle();
@@ -153,11 +153,11 @@ void PlantLeftState(const std::string& strRoot, const std::string& strWav, std::
 
 std::size_t LeftStates(const std::string& strRoot) {
     CSnapshotDir probe(strRoot);
-    std::vector<CLeftState> left = probe.TakeLeftStates();
-    for (CLeftState& l : left) {
+    std::vector<CLeftState> aLeft = probe.TakeLeftStates();
+    for (CLeftState& l : aLeft) {
         CSnapshotDir::ReleaseLeftState(l);
     }
-    return left.size();
+    return aLeft.size();
 }
 
 // Sets the manifests of the left folders to a time in the past.
@@ -165,10 +165,10 @@ void AgeLeftStates(const std::string& strRoot, int nSeconds) {
     for (const auto& entry : fs::directory_iterator(strRoot)) {
         fs::path manifest = entry.path() / CSnapshotDir::ManifestName();
         if (fs::exists(manifest)) {
-            struct timespec times[2];
-            times[0].tv_sec = times[1].tv_sec = time(nullptr) - nSeconds;
-            times[0].tv_nsec = times[1].tv_nsec = 0;
-            utimensat(AT_FDCWD, manifest.c_str(), times, 0);
+            struct timespec aTimes[2];
+            aTimes[0].tv_sec = aTimes[1].tv_sec = time(nullptr) - nSeconds;
+            aTimes[0].tv_nsec = aTimes[1].tv_nsec = 0;
+            utimensat(AT_FDCWD, manifest.c_str(), aTimes, 0);
         }
     }
 }
@@ -227,12 +227,12 @@ TEST(HistoryWidget, SeveralLeftStatesAreOfferedNewestFirstAndAChangedFileIsSaid)
     // old.wav changes after the crash: its state is restored untitled.
     test::WriteFile(strOld, PcmWave(1, 8000, 8, Bytes(30, 9)));
     CAnswersInTurn answers({QMessageBox::Cancel, QMessageBox::Yes});
-    const std::vector<std::string>& asked = answers.Asked();
+    const std::vector<std::string>& aAsked = answers.Asked();
     ASSERT_TRUE(f.Start());
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[0].find(strNew), std::string::npos);
-    EXPECT_NE(asked[1].find(strOld), std::string::npos);
-    EXPECT_NE(asked[1].find(strOld + " はその後変更されています。無題のﾌｧｲﾙとして復元します。"),
+    ASSERT_EQ(aAsked.size(), 2u);
+    EXPECT_NE(aAsked[0].find(strNew), std::string::npos);
+    EXPECT_NE(aAsked[1].find(strOld), std::string::npos);
+    EXPECT_NE(aAsked[1].find(strOld + " はその後変更されています。無題のﾌｧｲﾙとして復元します。"),
               std::string::npos);
     EXPECT_EQ(Sound(f), Bytes(90, 1));
     EXPECT_EQ(Title(f), "Mirelo - 無題のﾌｧｲﾙ *");
@@ -276,11 +276,11 @@ TEST(HistoryWidget, AnOrphanTakeIsOfferedWithTheLeftStates) {
     take.insert(take.end(), 14, 7);
     WriteFile(strTake, take);
     CAnswersInTurn answers({QMessageBox::Yes, QMessageBox::Cancel});
-    const std::vector<std::string>& asked = answers.Asked();
+    const std::vector<std::string>& aAsked = answers.Asked();
     ASSERT_TRUE(f.Start());
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[0].find(strTake), std::string::npos) << "the take is the newest";
-    EXPECT_NE(asked[1].find(strWav), std::string::npos);
+    ASSERT_EQ(aAsked.size(), 2u);
+    EXPECT_NE(aAsked[0].find(strTake), std::string::npos) << "the take is the newest";
+    EXPECT_NE(aAsked[1].find(strWav), std::string::npos);
     EXPECT_EQ(Sound(f), Bytes(64, 7));
     EXPECT_EQ(Title(f), "Mirelo - 無題のﾌｧｲﾙ *");
     EXPECT_FALSE(fs::exists(strTake));
@@ -294,12 +294,12 @@ TEST(HistoryWidget, AnEditorsTakeAnsweredLeavesNothingOfItsFolder) {
     const struct {
         QMessageBox::StandardButton eAnswer;
         bool bFolderStays;
-    } cases[] = {
+    } aCases[] = {
         {QMessageBox::Yes, false},
         {QMessageBox::No, false},
         {QMessageBox::Cancel, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : aCases) {
         SCOPED_TRACE(static_cast<int>(c.eAnswer));
         const std::string strFolder = "snapshot-1-0123456789abcdef";
         CEditorFixture f;
@@ -339,11 +339,11 @@ TEST(HistoryWidget, AKilledRecordingsTakeIsOfferedBesideItsEditorsEdits) {
     const std::string strTake = strFolder + "/" + kRecordingName;
     WriteFile(strTake, PcmWave(1, 8000, 8, Bytes(50, 7)));
     CAnswersInTurn answers({QMessageBox::Yes, QMessageBox::No});
-    const std::vector<std::string>& asked = answers.Asked();
+    const std::vector<std::string>& aAsked = answers.Asked();
     ASSERT_TRUE(f.Start());
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[0].find(strTake), std::string::npos);
-    EXPECT_NE(asked[1].find(strWav), std::string::npos);
+    ASSERT_EQ(aAsked.size(), 2u);
+    EXPECT_NE(aAsked[0].find(strTake), std::string::npos);
+    EXPECT_NE(aAsked[1].find(strWav), std::string::npos);
     EXPECT_EQ(Sound(f), Bytes(50, 7));
     EXPECT_EQ(Title(f), "Mirelo - 無題のﾌｧｲﾙ *");
     EXPECT_FALSE(fs::exists(strFolder));

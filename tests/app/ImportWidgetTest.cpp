@@ -27,7 +27,7 @@ TEST(ImportWidget, AConvertedFlacOpensWithANoteAndSavesAsANewWave) {
     ASSERT_EQ(made.nStatus, 0) << made.strErr;
     Bytes source = ReadFile(strFlac);
     std::string strFilter;
-    std::vector<std::string> notes;
+    std::vector<std::string> aNotes;
     std::string strTitleAtNote;
     WhenModal([&](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
@@ -40,7 +40,7 @@ TEST(ImportWidget, AConvertedFlacOpensWithANoteAndSavesAsANewWave) {
             [&](QWidget* pNote) {
                 auto* pBox = qobject_cast<QMessageBox*>(pNote);
                 ASSERT_NE(pBox, nullptr);
-                notes.push_back(pBox->text().toStdString());
+                aNotes.push_back(pBox->text().toStdString());
                 strTitleAtNote = f.m_window.windowTitle().toStdString();
                 pBox->accept();
             },
@@ -48,15 +48,15 @@ TEST(ImportWidget, AConvertedFlacOpensWithANoteAndSavesAsANewWave) {
         static_cast<QDialog*>(pDialog)->accept();
     });
     QTest::keyClick(&f.m_window, Qt::Key_O, Qt::ControlModifier);
-    for (int i = 0; i < 500 && notes.empty(); ++i) {
+    for (int i = 0; i < 500 && aNotes.empty(); ++i) {
         QTest::qWait(10);
     }
     f.Idle();
     EXPECT_EQ(strFilter, "Sound Files (*.wav *.w64 *.aif *.aiff *.aifc *.flac *.ogg *.oga *.opus "
                          "*.mp3)");
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], strFlac + " は 24 ビット FLAC のファイルです。16 ビットに変換して開きまし"
-                                  "た。元のファイルは上書きしません。");
+    ASSERT_EQ(aNotes.size(), 1u);
+    EXPECT_EQ(aNotes[0], strFlac + " は 24 ビット FLAC のファイルです。16 ビットに変換して開きまし"
+                                   "た。元のファイルは上書きしません。");
     EXPECT_EQ(strTitleAtNote, "Mirelo - song.flac (24 ビット FLAC)") << "after the open";
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - song.flac (24 ビット FLAC)");
     EXPECT_EQ(f.Pane(ID_INDICATOR_SOURCE), "24 ビット FLAC");
@@ -81,7 +81,7 @@ TEST(ImportWidget, AConvertedFlacOpensWithANoteAndSavesAsANewWave) {
     EXPECT_EQ(ReadFile(strFlac), source) << "the source is untouched";
     EXPECT_EQ(f.m_window.windowTitle().toStdString(), "Mirelo - song.wav");
     EXPECT_EQ(f.Pane(ID_INDICATOR_SOURCE), "");
-    EXPECT_EQ(notes.size(), 1u) << "the note came once";
+    EXPECT_EQ(aNotes.size(), 1u) << "the note came once";
 }
 
 // A 24-bit WAV: Save As suggests name-16bit.wav; a 16-bit FLAC opens without a note but saves
@@ -89,21 +89,21 @@ TEST(ImportWidget, AConvertedFlacOpensWithANoteAndSavesAsANewWave) {
 TEST(ImportWidget, SaveAsSuggestsANameBesideTheSource) {
     struct CCase {
         const char* pszName;
-        std::vector<std::string> format;
+        std::vector<std::string> aFormat;
         const char* pszSuggested;
         bool bNote;
-    } cases[] = {
+    } aCases[] = {
         {"take.wav", {"-b", "24"}, "take-16bit.wav", true},
         {"tune.flac", {"-b", "16"}, "tune.wav", false},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CEditorFixture f;
         std::string strPath = f.m_dir.File(c.pszName);
-        std::vector<std::string> args = {"-n"};
-        args.insert(args.end(), c.format.begin(), c.format.end());
-        args.insert(args.end(), {strPath, "synth", "0.2", "sine", "300"});
-        ASSERT_EQ(RunProgram("/usr/bin/sox", args).nStatus, 0);
+        std::vector<std::string> aArgs = {"-n"};
+        aArgs.insert(aArgs.end(), c.aFormat.begin(), c.aFormat.end());
+        aArgs.insert(aArgs.end(), {strPath, "synth", "0.2", "sine", "300"});
+        ASSERT_EQ(RunProgram("/usr/bin/sox", aArgs).nStatus, 0);
         int nNotes = 0;
         if (c.bNote) {
             WhenModal([&](QWidget* pModal) {

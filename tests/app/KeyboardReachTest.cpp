@@ -91,16 +91,16 @@ TEST(KeyboardReach, TabAndShiftTabGoRoundTheRecordPanelAndTheView) {
     ASSERT_TRUE(f.Start());
     ASSERT_TRUE(WaitFor([&] { return Focus() == f.Client(); }));
     // The panel's controls that take the keyboard, in the panel's order, then the view again.
-    std::vector<QWidget*> ring;
+    std::vector<QWidget*> aRing;
     for (int nID : {IDC_RECORD_RATE, IDC_RECORD_CHANNELS, IDC_RECORD_BITS, IDC_RECORD_SECONDS}) {
         QWidget* pControl = f.m_window.GetPanelControl(nID);
         ASSERT_NE(pControl, nullptr) << nID;
-        ring.push_back(pControl);
+        aRing.push_back(pControl);
     }
-    ring.push_back(f.Client());
+    aRing.push_back(f.Client());
     // Edit fields may hand the focus to an inner widget; compare the control that holds it.
     auto holder = [&](QWidget* pFocus) {
-        for (QWidget* pControl : ring) {
+        for (QWidget* pControl : aRing) {
             if (pFocus == pControl || pControl->isAncestorOf(pFocus)) {
                 return pControl;
             }
@@ -108,13 +108,13 @@ TEST(KeyboardReach, TabAndShiftTabGoRoundTheRecordPanelAndTheView) {
         return pFocus;
     };
     for (int nRound = 0; nRound < 2; ++nRound) {
-        for (QWidget* pExpected : ring) {
+        for (QWidget* pExpected : aRing) {
             QTest::keyClick(Focus(), Qt::Key_Tab);
             EXPECT_EQ(holder(Focus()), pExpected)
                 << "Tab, round " << nRound << ": " << pExpected->objectName().toStdString();
         }
     }
-    for (auto it = ring.rbegin() + 1; it != ring.rend(); ++it) {
+    for (auto it = aRing.rbegin() + 1; it != aRing.rend(); ++it) {
         QTest::keyClick(Focus(), Qt::Key_Backtab);
         EXPECT_EQ(holder(Focus()), *it) << "Shift+Tab";
     }

@@ -35,22 +35,22 @@ TEST_F(MainFrameTest, ShowDataSizeInBytesAndMilliseconds) {
 
 TEST_F(MainFrameTest, ShowFormatKeepsRatesAbove16Bits) {
     struct CCase {
-        std::uint32_t nRate;
-        unsigned nChannels, nBits;
+        std::uint32_t dwRate;
+        unsigned nChannels, uBits;
         const char *pszChannels, *pszBits, *pszRate;
-    } cases[] = {
+    } aCases[] = {
         {11025, 1, 8, "Mono", "8 Bits", "11025 Hz"},
         {44100, 2, 16, "Stereo", "16 Bits", "44100 Hz"},
         {96000, 2, 16, "Stereo", "16 Bits", "96000 Hz"},
     };
-    for (const CCase& c : cases) {
-        EXPECT_TRUE(frame.ShowFormat(c.nRate, c.nChannels, c.nBits));
+    for (const CCase& c : aCases) {
+        EXPECT_TRUE(frame.ShowFormat(c.dwRate, c.nChannels, c.uBits));
         EXPECT_EQ(display.m_fields[IDC_FORMAT_CHANNELS], c.pszChannels);
         EXPECT_EQ(display.m_fields[IDC_FORMAT_BITS], c.pszBits);
         EXPECT_EQ(display.m_fields[IDC_FORMAT_RATE], c.pszRate);
-        EXPECT_EQ(frame.GetSamplesPerSec(), c.nRate);
+        EXPECT_EQ(frame.GetSamplesPerSec(), c.dwRate);
         EXPECT_EQ(frame.GetChannels(), c.nChannels);
-        EXPECT_EQ(frame.GetBitsPerSample(), c.nBits);
+        EXPECT_EQ(frame.GetBitsPerSample(), c.uBits);
     }
 }
 
@@ -58,14 +58,14 @@ TEST_F(MainFrameTest, ShowTimeAndFrequency) {
     struct CCase {
         double dMs, dHz;
         const char *pszTime, *pszFrequency;
-    } cases[] = {
+    } aCases[] = {
         {12.5, 80.0, "12.500mS", "80.000Hz"},
         {2500.0, 0.4, "2.500S", "0.400Hz"},
         {1.0, 1000.0, "1.000mS", "1000.0Hz"},
         {999.9996, 99.9996, "1000.000mS", "100.000Hz"},
         {0.0, 5.0, "", ""},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         display.m_panes[ID_INDICATOR_TIME] = "old";
         display.m_panes[ID_INDICATOR_FREQUENCY] = "old";
         frame.ShowTimeAndFrequency(c.dMs, c.dHz);
@@ -79,7 +79,7 @@ TEST_F(MainFrameTest, RecordSettings) {
         const char* pszSeconds;
         int nRate, nChannels, nBits; // list positions
         const char* pszMessage;      // nullptr: accepted
-    } cases[] = {
+    } aCases[] = {
         {"", 0, 0, 0, "録音時間を数値で入力してください。"},
         {"abc", 0, 0, 0, "録音時間を数値で入力してください。"},
         {"0", 0, 0, 0, "０は無効です。"},
@@ -90,7 +90,7 @@ TEST_F(MainFrameTest, RecordSettings) {
         {"24347", 5, 1, 1, nullptr},
         {"5", 0, 1, 0, nullptr},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CFakeFrameDisplay d;
         CMainFrame f(d);
         d.m_fields[IDC_RECORD_SECONDS] = c.pszSeconds;
@@ -100,15 +100,15 @@ TEST_F(MainFrameTest, RecordSettings) {
         bool bOk = f.GetRecordSettings();
         if (c.pszMessage != nullptr) {
             EXPECT_FALSE(bOk) << c.pszSeconds;
-            ASSERT_EQ(d.m_messageBox.m_shown.size(), 1u);
-            EXPECT_EQ(d.m_messageBox.m_shown[0].strText, c.pszMessage);
+            ASSERT_EQ(d.m_messageBox.m_aShown.size(), 1u);
+            EXPECT_EQ(d.m_messageBox.m_aShown[0].strText, c.pszMessage);
             EXPECT_EQ(f.GetRecordSeconds(), 60) << "nothing changes";
             EXPECT_EQ(f.GetSamplesPerSec(), 22050u);
             EXPECT_EQ(f.GetChannels(), 1u);
             EXPECT_EQ(f.GetBitsPerSample(), 16u);
         } else {
             EXPECT_TRUE(bOk) << c.pszSeconds;
-            EXPECT_TRUE(d.m_messageBox.m_shown.empty());
+            EXPECT_TRUE(d.m_messageBox.m_aShown.empty());
         }
     }
     test::CFakeFrameDisplay d;

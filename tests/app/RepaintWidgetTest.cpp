@@ -81,11 +81,11 @@ std::string SquareWave(CEditorFixture& f, const char* pszName, int nFrames) {
     return f.MakeWav(pszName, 1, 11025, 8, data);
 }
 
-void Drag(CEditorFixture& f, int x0, int x1, int y) {
-    QTest::mousePress(f.Client(), Qt::LeftButton, {}, QPoint(x0, y));
-    QTest::mouseMove(f.Client(), QPoint((x0 + x1) / 2, y));
-    QTest::mouseMove(f.Client(), QPoint(x1, y));
-    QTest::mouseRelease(f.Client(), Qt::LeftButton, {}, QPoint(x1, y));
+void Drag(CEditorFixture& f, int nX0, int nX1, int y) {
+    QTest::mousePress(f.Client(), Qt::LeftButton, {}, QPoint(nX0, y));
+    QTest::mouseMove(f.Client(), QPoint((nX0 + nX1) / 2, y));
+    QTest::mouseMove(f.Client(), QPoint(nX1, y));
+    QTest::mouseRelease(f.Client(), Qt::LeftButton, {}, QPoint(nX1, y));
     f.Idle();
 }
 
@@ -100,7 +100,7 @@ TEST(Repaint, RecordThenStopLeavesAFreshPicture) {
     f.m_window.GetAction(ID_PCM_RECORD)->trigger();
     ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
     ExpectFresh(f, "record");
-    system.m_nBytesSoFar = 22050 * 2 * 3;
+    system.m_dwBytesSoFar = 22050 * 2 * 3;
     f.m_window.GetAction(ID_PCM_STOP)->trigger();
     for (int i = 0; i < 100 && f.m_app.GetDocument().IsDeviceOpen(); ++i) {
         QTest::qWait(10);

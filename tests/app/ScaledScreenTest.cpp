@@ -77,16 +77,16 @@ TEST(ScaledScreen, DialogsFitTheAvailableArea) {
     struct CCase {
         const char* pszName;
         int nID;
-    } cases[] = {{"about", ID_APP_ABOUT},
-                 {"open", ID_FILE_OPEN},
-                 {"save as", ID_FILE_SAVE_AS},
-                 {"page layout", ID_FILE_PAGE_LAYOUT},
-                 {"print preview", ID_FILE_PRINT_PREVIEW},
-                 {"print", ID_FILE_PRINT},
-                 {"devices", ID_PCM_DEVICE},
-                 {"echo", ID_EFFECT_ECHO},
-                 {"voice changer", ID_EFFECT_VOICE_CHANGER}};
-    for (const CCase& c : cases) {
+    } aCases[] = {{"about", ID_APP_ABOUT},
+                  {"open", ID_FILE_OPEN},
+                  {"save as", ID_FILE_SAVE_AS},
+                  {"page layout", ID_FILE_PAGE_LAYOUT},
+                  {"print preview", ID_FILE_PRINT_PREVIEW},
+                  {"print", ID_FILE_PRINT},
+                  {"devices", ID_PCM_DEVICE},
+                  {"echo", ID_EFFECT_ECHO},
+                  {"voice changer", ID_EFFECT_VOICE_CHANGER}};
+    for (const CCase& c : aCases) {
         bool bSeen = false;
         QRect frame;
         QRect area;

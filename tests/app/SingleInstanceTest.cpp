@@ -33,68 +33,69 @@ class CEditorSession {
 public:
     CEditorSession() {
         mkdir(m_dir.File("run").c_str(), 0700);
-        m_env = {"QT_QPA_PLATFORM=offscreen",
-                 "XDG_RUNTIME_DIR=" + m_dir.File("run"),
-                 "XDG_CONFIG_HOME=" + m_dir.File("config"),
-                 "XDG_STATE_HOME=" + m_dir.File("state"),
-                 "XDG_DATA_HOME=" + m_dir.File("data"),
-                 "XDG_DATA_DIRS=" + m_dir.File("shared")};
+        m_aEnv = {"QT_QPA_PLATFORM=offscreen",
+                  "XDG_RUNTIME_DIR=" + m_dir.File("run"),
+                  "XDG_CONFIG_HOME=" + m_dir.File("config"),
+                  "XDG_STATE_HOME=" + m_dir.File("state"),
+                  "XDG_DATA_HOME=" + m_dir.File("data"),
+                  "XDG_DATA_DIRS=" + m_dir.File("shared")};
         for (const char* pszWav : {"a.wav", "b.wav", "c.wav"}) {
             test::WriteFile(m_dir.File(pszWav), test::PcmWave(1, 8000, 8, test::Bytes(80, 0x80)));
         }
     }
     ~CEditorSession() {
-        for (pid_t pid : m_running) {
+        for (pid_t pid : m_aRunning) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
 
     // Starts an editor that keeps running; extra: more NAME=VALUE settings.
-    pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> all = Environment(extra);
+    pid_t Start(const std::vector<std::string>& aArgs,
+                const std::vector<std::string>& aExtra = {}) {
+        std::vector<std::string> all = Environment(aExtra);
         std::vector<std::string> argv = {test::BuiltProgram("src/app/mirelo")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> pArgs, pEnv;
+        argv.insert(argv.end(), aArgs.begin(), aArgs.end());
+        std::vector<char*> aArgs, aEnv;
         for (std::string& s : argv) {
-            pArgs.push_back(s.data());
+            aArgs.push_back(s.data());
         }
-        pArgs.push_back(nullptr);
+        aArgs.push_back(nullptr);
         for (std::string& s : all) {
-            pEnv.push_back(s.data());
+            aEnv.push_back(s.data());
         }
-        pEnv.push_back(nullptr);
+        aEnv.push_back(nullptr);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, pArgs[0], nullptr, nullptr, pArgs.data(), pEnv.data()), 0);
-        m_running.push_back(pid);
+        EXPECT_EQ(posix_spawn(&pid, aArgs[0], nullptr, nullptr, aArgs.data(), aEnv.data()), 0);
+        m_aRunning.push_back(pid);
         return pid;
     }
 
     // Starts an editor held before it begins; writing a line to *pfdGo lets it go. Starts let
     // go one after another begin at the same moment.
-    pid_t StartHeld(const std::vector<std::string>& args, int* pfdGo) {
-        int fds[2];
-        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    pid_t StartHeld(const std::vector<std::string>& aArgs, int* pfdGo) {
+        int aFds[2];
+        EXPECT_EQ(pipe2(aFds, O_CLOEXEC), 0);
         std::vector<std::string> argv = {"/bin/sh", "-c",           "read go && exec \"$@\"",
                                          "sh",      "/usr/bin/env", "-i"};
         std::vector<std::string> all = Environment({});
         argv.insert(argv.end(), all.begin(), all.end());
         argv.push_back(test::BuiltProgram("src/app/mirelo"));
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> pArgs;
+        argv.insert(argv.end(), aArgs.begin(), aArgs.end());
+        std::vector<char*> aArgs;
         for (std::string& s : argv) {
-            pArgs.push_back(s.data());
+            aArgs.push_back(s.data());
         }
-        pArgs.push_back(nullptr);
+        aArgs.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, aFds[0], 0);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, pArgs[0], &actions, nullptr, pArgs.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&pid, aArgs[0], &actions, nullptr, aArgs.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
-        close(fds[0]);
-        *pfdGo = fds[1];
-        m_running.push_back(pid);
+        close(aFds[0]);
+        *pfdGo = aFds[1];
+        m_aRunning.push_back(pid);
         return pid;
     }
 
@@ -105,21 +106,21 @@ public:
         if (waitpid(pid, &nWait, WNOHANG) != pid) {
             return false;
         }
-        m_running.erase(std::find(m_running.begin(), m_running.end(), pid));
+        m_aRunning.erase(std::find(m_aRunning.begin(), m_aRunning.end(), pid));
         nStatus = WIFEXITED(nWait) ? WEXITSTATUS(nWait) : 128;
         return true;
     }
 
     // Runs a start to its end.
-    test::CRunResult Run(const std::vector<std::string>& args,
-                         const std::vector<std::string>& extra = {}) {
+    test::CRunResult Run(const std::vector<std::string>& aArgs,
+                         const std::vector<std::string>& aExtra = {}) {
         // A start that does not hand its files on runs on: timeout(1) ends it with 124.
-        std::vector<std::string> envArgs = {"20", "/usr/bin/env", "-i"};
-        std::vector<std::string> all = Environment(extra);
-        envArgs.insert(envArgs.end(), all.begin(), all.end());
-        envArgs.push_back(test::BuiltProgram("src/app/mirelo"));
-        envArgs.insert(envArgs.end(), args.begin(), args.end());
-        return test::RunProgram("/usr/bin/timeout", envArgs);
+        std::vector<std::string> aEnvArgs = {"20", "/usr/bin/env", "-i"};
+        std::vector<std::string> all = Environment(aExtra);
+        aEnvArgs.insert(aEnvArgs.end(), all.begin(), all.end());
+        aEnvArgs.push_back(test::BuiltProgram("src/app/mirelo"));
+        aEnvArgs.insert(aEnvArgs.end(), aArgs.begin(), aArgs.end());
+        return test::RunProgram("/usr/bin/timeout", aEnvArgs);
     }
 
     // The socket of the editors on the offscreen platform without a display.
@@ -151,22 +152,22 @@ public:
     // The recent files the first editor wrote, most recent first.
     std::vector<std::string> RecentFiles() const {
         std::ifstream in(m_dir.File("config/mirelo/mirelo.ini"));
-        std::vector<std::string> files;
+        std::vector<std::string> aFiles;
         std::string strLine;
         while (std::getline(in, strLine)) {
             if (strLine.rfind("File", 0) == 0 && strLine.find('=') != std::string::npos &&
                 strLine.back() != '=') {
-                files.push_back(strLine.substr(strLine.find('=') + 1));
+                aFiles.push_back(strLine.substr(strLine.find('=') + 1));
             }
         }
-        return files;
+        return aFiles;
     }
 
     // Waits until the recent-file list heads with strPath.
     bool WaitForRecentHead(const std::string& strPath) const {
         for (int i = 0; i < 200; ++i) {
-            std::vector<std::string> files = RecentFiles();
-            if (!files.empty() && files[0] == strPath) {
+            std::vector<std::string> aFiles = RecentFiles();
+            if (!aFiles.empty() && aFiles[0] == strPath) {
                 return true;
             }
             std::this_thread::sleep_for(50ms);
@@ -175,11 +176,11 @@ public:
     }
 
     // Waits until the recent-file list begins with paths, in that order.
-    bool WaitForRecentList(const std::vector<std::string>& paths) const {
+    bool WaitForRecentList(const std::vector<std::string>& aPaths) const {
         for (int i = 0; i < 200; ++i) {
-            std::vector<std::string> files = RecentFiles();
-            if (files.size() >= paths.size() &&
-                std::equal(paths.begin(), paths.end(), files.begin())) {
+            std::vector<std::string> aFiles = RecentFiles();
+            if (aFiles.size() >= aPaths.size() &&
+                std::equal(aPaths.begin(), aPaths.end(), aFiles.begin())) {
                 return true;
             }
             std::this_thread::sleep_for(50ms);
@@ -188,12 +189,12 @@ public:
     }
 
     // Waits until every one of paths is in the recent-file list.
-    bool WaitForRecentFiles(const std::vector<std::string>& paths) const {
+    bool WaitForRecentFiles(const std::vector<std::string>& aPaths) const {
         for (int i = 0; i < 600; ++i) {
-            std::vector<std::string> files = RecentFiles();
+            std::vector<std::string> aFiles = RecentFiles();
             bool bAll = true;
-            for (const std::string& strPath : paths) {
-                bAll = bAll && std::find(files.begin(), files.end(), strPath) != files.end();
+            for (const std::string& strPath : aPaths) {
+                bAll = bAll && std::find(aFiles.begin(), aFiles.end(), strPath) != aFiles.end();
             }
             if (bAll) {
                 return true;
@@ -206,29 +207,29 @@ public:
     test::CTempDir m_dir;
 
 private:
-    std::vector<std::string> Environment(const std::vector<std::string>& extra) const {
+    std::vector<std::string> Environment(const std::vector<std::string>& aExtra) const {
         std::vector<std::string> all;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string s = *e;
             std::string strName = s.substr(0, s.find('='));
             bool bOurs = strName == "DISPLAY" || strName == "WAYLAND_DISPLAY";
-            for (const std::string& o : m_env) {
+            for (const std::string& o : m_aEnv) {
                 bOurs = bOurs || o.substr(0, o.find('=')) == strName;
             }
-            for (const std::string& o : extra) {
+            for (const std::string& o : aExtra) {
                 bOurs = bOurs || o.substr(0, o.find('=')) == strName;
             }
             if (!bOurs) {
                 all.push_back(s);
             }
         }
-        all.insert(all.end(), m_env.begin(), m_env.end());
-        all.insert(all.end(), extra.begin(), extra.end());
+        all.insert(all.end(), m_aEnv.begin(), m_aEnv.end());
+        all.insert(all.end(), aExtra.begin(), aExtra.end());
         return all;
     }
 
-    std::vector<std::string> m_env;
-    std::vector<pid_t> m_running;
+    std::vector<std::string> m_aEnv;
+    std::vector<pid_t> m_aRunning;
 };
 
 std::string Le32(std::uint32_t n) {
@@ -253,19 +254,19 @@ std::string SendRaw(const std::string& strSocket, const std::string& strBytes) {
     timeval timeout{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     std::string strAnswer;
-    char buffer[64];
+    char szBuffer[64];
     ssize_t n = 0;
-    while ((n = read(fd, buffer, sizeof(buffer))) > 0) {
-        strAnswer.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, szBuffer, sizeof(szBuffer))) > 0) {
+        strAnswer.append(szBuffer, static_cast<std::size_t>(n));
     }
     close(fd);
     return strAnswer;
 }
 
 // An open request for paths, as a later start sends it.
-std::string OpenRequest(const std::vector<std::string>& paths) {
+std::string OpenRequest(const std::vector<std::string>& aPaths) {
     std::string strBody;
-    for (const std::string& strPath : paths) {
+    for (const std::string& strPath : aPaths) {
         strBody += Le32(static_cast<std::uint32_t>(strPath.size())) + strPath;
     }
     return "MRO1" + Le32(static_cast<std::uint32_t>(strBody.size())) + strBody;
@@ -416,11 +417,11 @@ TEST(SingleInstance, AFloodOfRequestsUnderAModalBoxKeepsTheEditorsMemoryBoundedA
 
     // Files that do not exist: the first one opened puts up the error box, which nobody
     // answers, and every later request waits behind it. 2,000 requests of 128 KiB each.
-    std::vector<std::string> paths;
+    std::vector<std::string> aPaths;
     for (int i = 0; i < 32; ++i) {
-        paths.push_back("/nonexistent/" + std::to_string(i) + "/" + std::string(4000, 'x'));
+        aPaths.push_back("/nonexistent/" + std::to_string(i) + "/" + std::string(4000, 'x'));
     }
-    const std::string strRequest = OpenRequest(paths);
+    const std::string strRequest = OpenRequest(aPaths);
     const int nRequests = 2000;
     int nTaken = 0;
     int nBusy = 0;
@@ -448,10 +449,10 @@ TEST(SingleInstance, AFloodOfRequestsUnderAModalBoxKeepsTheEditorsMemoryBoundedA
         ++nSmall;
     }
     EXPECT_LE(nTaken - 1 + nSmall, 64);
-    for (const std::vector<std::string>& args :
+    for (const std::vector<std::string>& aArgs :
          {std::vector<std::string>{s.m_dir.File("b.wav")}, std::vector<std::string>{"/dde"}}) {
-        test::CRunResult later = s.Run(args);
-        EXPECT_EQ(later.nStatus, 1) << args[0];
+        test::CRunResult later = s.Run(aArgs);
+        EXPECT_EQ(later.nStatus, 1) << aArgs[0];
         EXPECT_NE(later.strErr.find("mirelo: the running editor is busy"), std::string::npos)
             << later.strErr;
     }
@@ -480,36 +481,36 @@ TEST(SingleInstance, StartsAtTheSameMomentWithAStaleSocketMakeOneEditorThatOpens
     for (int nRound = 0; nRound < nRounds && !testing::Test::HasFailure(); ++nRound) {
         CEditorSession s;
         s.PlantStaleSocket();
-        std::vector<pid_t> starts;
-        std::vector<int> gos;
-        std::vector<std::string> files;
+        std::vector<pid_t> aStarts;
+        std::vector<int> aGos;
+        std::vector<std::string> aFiles;
         for (int i = 0; i < nStarts; ++i) {
-            files.push_back(s.m_dir.File(std::string(1, static_cast<char>('a' + i)) + ".wav"));
+            aFiles.push_back(s.m_dir.File(std::string(1, static_cast<char>('a' + i)) + ".wav"));
             int fdGo = -1;
-            starts.push_back(s.StartHeld({files.back()}, &fdGo));
-            gos.push_back(fdGo);
+            aStarts.push_back(s.StartHeld({aFiles.back()}, &fdGo));
+            aGos.push_back(fdGo);
         }
-        for (int fdGo : gos) {
+        for (int fdGo : aGos) {
             EXPECT_EQ(write(fdGo, "\n", 1), 1);
         }
-        for (int fdGo : gos) {
+        for (int fdGo : aGos) {
             close(fdGo);
         }
         // All but one hand their file over and end; the one left is the editor.
-        std::vector<int> statuses(nStarts, -1);
+        std::vector<int> aStatuses(nStarts, -1);
         int nEnded = 0;
         for (int nWait = 0; nWait < 1200 && nEnded < nStarts - 1; ++nWait) {
             for (int i = 0; i < nStarts; ++i) {
-                if (statuses[i] == -1 && s.HasEnded(starts[i], statuses[i])) {
+                if (aStatuses[i] == -1 && s.HasEnded(aStarts[i], aStatuses[i])) {
                     ++nEnded;
                 }
             }
             std::this_thread::sleep_for(50ms);
         }
         EXPECT_EQ(nEnded, nStarts - 1) << "round " << nRound;
-        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), nStarts - 1)
+        EXPECT_EQ(std::count(aStatuses.begin(), aStatuses.end(), 0), nStarts - 1)
             << "round " << nRound;
-        EXPECT_TRUE(s.WaitForRecentFiles(files)) << "round " << nRound;
+        EXPECT_TRUE(s.WaitForRecentFiles(aFiles)) << "round " << nRound;
     }
 }
 

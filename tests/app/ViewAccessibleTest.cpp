@@ -35,8 +35,8 @@ TEST(ViewAccessible, NameRoleAndTheValueAfterADrag) {
 
     // A drag in the detail pane (2 pixels a frame) from x 160 to 560: frames 80 to 280.
     CMireloView& view = f.m_app.GetView();
-    const int y = (view.m_rcDetail.top + view.m_rcDetail.bottom) / 2;
-    ASSERT_GT(view.m_rcDetail.right, 560);
+    const int y = (view.m_rcDetail.nTop + view.m_rcDetail.nBottom) / 2;
+    ASSERT_GT(view.m_rcDetail.nRight, 560);
     QTest::mousePress(f.Client(), Qt::LeftButton, {}, QPoint(160, y));
     for (int x = 200; x <= 560; x += 40) {
         QTest::mouseMove(f.Client(), QPoint(x, y));

@@ -16,8 +16,8 @@ namespace mirelo::test {
 namespace {
 
 // Opens an 8-bit mono sound of the given frames at 11025 Hz and waits for its first paint.
-void Open(CEditorFixture& f, std::size_t nFrames) {
-    Bytes data(nFrames);
+void Open(CEditorFixture& f, std::size_t iFrames) {
+    Bytes data(iFrames);
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<std::uint8_t>(128 + 100 * ((i / 20) % 2 ? 1 : -1));
     }
@@ -38,8 +38,8 @@ TEST(ViewKeys, AClickInTheViewTakesTheKeyboardFromTheRecordPanel) {
     ASSERT_TRUE(f.Start());
     auto* pRate = qobject_cast<QComboBox*>(f.m_window.GetPanelControl(IDC_RECORD_RATE));
     ASSERT_NE(pRate, nullptr);
-    const std::size_t nFrames = static_cast<std::size_t>(f.Client()->width()) * 10;
-    Open(f, nFrames);
+    const std::size_t iFrames = static_cast<std::size_t>(f.Client()->width()) * 10;
+    Open(f, iFrames);
     pRate->setFocus();
     f.Idle();
     ASSERT_EQ(QApplication::focusWidget(), pRate);
@@ -56,20 +56,20 @@ TEST(ViewKeys, AClickInTheViewTakesTheKeyboardFromTheRecordPanel) {
     EXPECT_EQ(pRate->currentText().toStdString(), "22050Hz");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     f.Idle();
-    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), nFrames - 500);
+    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), iFrames - 500);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace, Qt::AltModifier);
     f.Idle();
-    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), nFrames);
+    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), iFrames);
     // Another selection, deleted, and Ctrl+Z brings the sound back.
     QTest::mousePress(f.Client(), Qt::LeftButton, {}, QPoint(200, 80));
     QTest::mouseMove(f.Client(), QPoint(210, 80));
     QTest::mouseRelease(f.Client(), Qt::LeftButton, {}, QPoint(210, 80));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     f.Idle();
-    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), nFrames - 100);
+    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), iFrames - 100);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     f.Idle();
-    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), nFrames);
+    EXPECT_EQ(f.m_app.GetDocument().GetDataSize(), iFrames);
 }
 
 TEST(ViewKeys, WheelAndScrollKeysMoveTheDetailPaneAsTheScrollBarDoes) {

@@ -20,9 +20,9 @@ namespace mirelo::test {
 namespace {
 
 // An 8-bit mono sound at 8000 Hz whose frames rise and fall in uneven steps.
-Bytes Ramps(std::size_t nFrames) {
-    Bytes data(nFrames);
-    for (std::size_t i = 0; i < nFrames; ++i) {
+Bytes Ramps(std::size_t iFrames) {
+    Bytes data(iFrames);
+    for (std::size_t i = 0; i < iFrames; ++i) {
         data[i] = static_cast<std::uint8_t>((i * 7 + (i / 300) * 31) % 256);
     }
     return data;
@@ -84,9 +84,9 @@ TEST(ViewZoomKeys, AClickSetsTheCursorAndTheSelectionKeysWorkFromIt) {
     ASSERT_TRUE(f.Start());
     Open(f, Ramps(100000));
     CMireloView& view = f.m_app.GetView();
-    const int yDetail = view.m_rcDetail.top + 40;
+    const int nYDetail = view.m_rcDetail.nTop + 40;
     ExpectFresh(f, "open");
-    QTest::mouseClick(f.Client(), Qt::LeftButton, {}, QPoint(201, yDetail)); // frame 100
+    QTest::mouseClick(f.Client(), Qt::LeftButton, {}, QPoint(201, nYDetail)); // frame 100
     f.Idle();
     ASSERT_EQ(QApplication::focusWidget(), f.Client());
     ASSERT_TRUE(view.m_nCursorFrame);
@@ -148,8 +148,8 @@ TEST(ViewZoomKeys, TheViewMenuAndItsKeysZoomAroundTheCursor) {
     EXPECT_FALSE(f.Enabled(ID_VIEW_ZOOM_RESET));
     EXPECT_FALSE(f.Enabled(ID_VIEW_ZOOM_SELECTION));
 
-    const int yDetail = view.m_rcDetail.top + 40;
-    QTest::mouseClick(f.Client(), Qt::LeftButton, {}, QPoint(201, yDetail)); // frame 100, x 200
+    const int nYDetail = view.m_rcDetail.nTop + 40;
+    QTest::mouseClick(f.Client(), Qt::LeftButton, {}, QPoint(201, nYDetail)); // frame 100, x 200
     f.Idle();
     struct CStep {
         Qt::Key eKey;
@@ -169,25 +169,25 @@ TEST(ViewZoomKeys, TheViewMenuAndItsKeysZoomAroundTheCursor) {
         ExpectFresh(f, "a zoom key");
     }
     // A drag over 20 overview columns; Ctrl+E picks the first level that holds it whole.
-    const int yOverview = view.m_rcOverview.top + 40;
-    QTest::mousePress(f.Client(), Qt::LeftButton, {}, QPoint(100, yOverview));
-    QTest::mouseMove(f.Client(), QPoint(120, yOverview));
-    QTest::mouseRelease(f.Client(), Qt::LeftButton, {}, QPoint(120, yOverview));
-    const std::uint32_t nFrames = view.GetSelectionLength();
-    ASSERT_EQ(nFrames, 20 * view.m_nFramesPerColumn);
+    const int nYOverview = view.m_rcOverview.nTop + 40;
+    QTest::mousePress(f.Client(), Qt::LeftButton, {}, QPoint(100, nYOverview));
+    QTest::mouseMove(f.Client(), QPoint(120, nYOverview));
+    QTest::mouseRelease(f.Client(), Qt::LeftButton, {}, QPoint(120, nYOverview));
+    const std::uint32_t dwFrames = view.GetSelectionLength();
+    ASSERT_EQ(dwFrames, 20 * view.m_nFramesPerColumn);
     EXPECT_TRUE(f.Enabled(ID_VIEW_ZOOM_SELECTION));
     QTest::keyClick(&f.m_window, Qt::Key_E, Qt::ControlModifier);
     const std::uint32_t W = static_cast<std::uint32_t>(f.Client()->width());
     int nLevel = 1;
-    while ((W << (nLevel - 1)) < nFrames) {
+    while ((W << (nLevel - 1)) < dwFrames) {
         ++nLevel;
     }
     EXPECT_EQ(view.m_nZoomLevel, nLevel);
-    EXPECT_EQ(view.GetSelectionLength(), nFrames);
+    EXPECT_EQ(view.GetSelectionLength(), dwFrames);
     EXPECT_EQ(view.GetSelectionStart(), 100 * view.m_nFramesPerColumn);
     // In the middle of the pane.
     EXPECT_EQ(view.m_nFirstFrame, static_cast<int>(100 * view.m_nFramesPerColumn -
-                                                   ((W << (nLevel - 1)) - nFrames) / 2));
+                                                   ((W << (nLevel - 1)) - dwFrames) / 2));
     ExpectFresh(f, "Ctrl+E");
     EXPECT_TRUE(f.Enabled(ID_VIEW_ZOOM_IN));
     EXPECT_TRUE(f.Enabled(ID_VIEW_ZOOM_RESET));
@@ -200,7 +200,7 @@ TEST(ViewZoomKeys, CtrlWheelZoomsAroundThePointerAndTheOtherTurnsScroll) {
     CMireloView& view = f.m_app.GetView();
     f.ScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd); // frame 1000
     ASSERT_EQ(view.m_nFirstFrame, 1000);
-    const QPoint pt(300, view.m_rcDetail.top + 40); // frame 1150
+    const QPoint pt(300, view.m_rcDetail.nTop + 40); // frame 1150
     Wheel(f.Client(), pt, -120, Qt::ControlModifier);
     EXPECT_EQ(view.m_nZoomLevel, 1);
     EXPECT_EQ(view.m_nFirstFrame, 1150 - 300);
@@ -234,35 +234,35 @@ TEST(ViewZoomKeys, ZoomedPixelsAreThePlainExtremesOfEachColumnsFrames) {
     while (f.Enabled(ID_VIEW_ZOOM_OUT)) {
         QTest::keyClick(&f.m_window, Qt::Key_Minus, Qt::ControlModifier);
     }
-    const std::uint64_t nPerPixel = std::uint64_t{1} << (view.m_nZoomLevel - 1);
-    ASSERT_GE(nPerPixel * static_cast<std::uint64_t>(f.Client()->width()), data.size());
+    const std::uint64_t ullPerPixel = std::uint64_t{1} << (view.m_nZoomLevel - 1);
+    ASSERT_GE(ullPerPixel * static_cast<std::uint64_t>(f.Client()->width()), data.size());
     ASSERT_EQ(view.m_nFirstFrame, 0);
     const QImage shown = Shown(f);
     const CRect rc = view.m_rcDetail;
-    const int y0 = rc.top + rc.Height() / 2;
+    const int nY0 = rc.nTop + rc.Height() / 2;
     const int A = rc.Height() / 2 - 1;
     int nDifferences = 0;
-    for (int x = 0; x < rc.right; ++x) {
-        const std::uint64_t p = x * nPerPixel;
-        int yTop = y0;
-        int yEnd = y0; // rows yTop up to, not including, yEnd are black
+    for (int x = 0; x < rc.nRight; ++x) {
+        const std::uint64_t p = x * ullPerPixel;
+        int nYTop = nY0;
+        int nYEnd = nY0; // rows yTop up to, not including, yEnd are black
         if (p < data.size()) {
             int nMax = 0;
             int nMin = 0;
-            for (std::uint64_t i = p; i < std::min<std::uint64_t>(p + nPerPixel, data.size());
+            for (std::uint64_t i = p; i < std::min<std::uint64_t>(p + ullPerPixel, data.size());
                  ++i) {
                 nMax = std::max(nMax, data[i] - 128);
                 nMin = std::min(nMin, data[i] - 128);
             }
-            const int dTop = A * nMax / 128;
-            const int dBottom = A * nMin / 128;
-            yTop = y0 - dTop;
-            yEnd = dTop != dBottom ? y0 - dBottom : y0 + 1;
+            const int nTop = A * nMax / 128;
+            const int nBottom = A * nMin / 128;
+            nYTop = nY0 - nTop;
+            nYEnd = nTop != nBottom ? nY0 - nBottom : nY0 + 1;
         }
-        for (int y = rc.top; y < rc.bottom; ++y) {
-            const QRgb want = y >= yTop && y < yEnd ? qRgb(0, 0, 0)
-                              : y == y0             ? qRgb(192, 192, 192)
-                                                    : qRgb(255, 255, 255);
+        for (int y = rc.nTop; y < rc.nBottom; ++y) {
+            const QRgb want = y >= nYTop && y < nYEnd ? qRgb(0, 0, 0)
+                              : y == nY0              ? qRgb(192, 192, 192)
+                                                      : qRgb(255, 255, 255);
             if (shown.pixel(x, y) != want && ++nDifferences <= 5) {
                 ADD_FAILURE() << "pixel " << x << "," << y;
             }

@@ -26,14 +26,14 @@ using namespace std::chrono_literals;
 
 // A 440 Hz sine at half scale, 16-bit stereo at 44100 Hz.
 Bytes Tone(double dSeconds) {
-    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> aSamples;
     for (int i = 0; i < static_cast<int>(44100 * dSeconds); ++i) {
         auto s =
             static_cast<std::int16_t>(std::lround(16383 * std::sin(2 * M_PI * 440 * i / 44100.0)));
-        samples.push_back(s);
-        samples.push_back(s);
+        aSamples.push_back(s);
+        aSamples.push_back(s);
     }
-    return test::PcmWave(2, 44100, 16, test::Samples16(samples));
+    return test::PcmWave(2, 44100, 16, test::Samples16(aSamples));
 }
 
 struct CliDevices : ::testing::Test {
@@ -41,8 +41,8 @@ struct CliDevices : ::testing::Test {
         // The sound libraries' plugins are unloaded before the tool ends; see RealDeviceTest.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     }
-    test::CRunResult Run(const std::vector<std::string>& args) {
-        return test::RunProgram(strCli, args, {strState});
+    test::CRunResult Run(const std::vector<std::string>& aArgs) {
+        return test::RunProgram(strCli, aArgs, {strState});
     }
     // The data chunk of a WAV file the tool wrote: 44 bytes of header in this layout.
     Bytes DataOf(const Bytes& file) { return Bytes(file.begin() + 44, file.end()); }
@@ -54,18 +54,18 @@ struct CliDevices : ::testing::Test {
 
 TEST_F(CliDevices, AMissingSoundServerNeitherHangsNorFillsTheConsole) {
     test::WriteFile(dir.File("a.wav"), Tone(0.2));
-    const std::vector<std::string> commands[] = {
+    const std::vector<std::string> aCommands[] = {
         {"devices"},
         {"play", dir.File("a.wav")},
         {"record", dir.File("o.wav"), "--seconds", "1"},
     };
-    for (const auto& command : commands) {
+    for (const auto& command : aCommands) {
         SCOPED_TRACE(command[0]);
-        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
-                                         strCli};
-        args.insert(args.end(), command.begin(), command.end());
+        std::vector<std::string> aArgs = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                          strCli};
+        aArgs.insert(aArgs.end(), command.begin(), command.end());
         auto start = std::chrono::steady_clock::now();
-        auto r = test::RunProgram("/usr/bin/env", args);
+        auto r = test::RunProgram("/usr/bin/env", aArgs);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         if (command[0] == "devices") {
             EXPECT_EQ(r.nStatus, 0);
@@ -89,7 +89,7 @@ struct CliOnServer : CliDevices {
 
 TEST_F(CliDevices, BadOptionsAreUsageErrors) {
     test::WriteFile(dir.File("a.wav"), Tone(0.1));
-    const std::vector<std::string> cases[] = {
+    const std::vector<std::string> aCases[] = {
         {"record", dir.File("o.wav")},
         {"record", dir.File("o.wav"), "--seconds", "1", "--rate", "12345"},
         {"record", dir.File("o.wav"), "--seconds", "1", "--bits", "24"},
@@ -98,7 +98,7 @@ TEST_F(CliDevices, BadOptionsAreUsageErrors) {
         {"play"},
         {"devices", "extra"},
     };
-    for (const auto& args : cases) {
+    for (const auto& args : aCases) {
         SCOPED_TRACE(args[0] + " " + (args.size() > 2 ? args[2] : ""));
         EXPECT_EQ(Run(args).nStatus, 2);
     }
@@ -107,11 +107,11 @@ TEST_F(CliDevices, BadOptionsAreUsageErrors) {
 TEST_F(CliDevices, RecordChecksItsOutputAndLengthBeforeRecording) {
     struct CCase {
         const char* pszName;
-        std::vector<std::string> args;
+        std::vector<std::string> aArgs;
         int nStatus;
         const char* pszSays;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"not a WAV name", {"record", dir.File("o.txt"), "--seconds", "1"}, 2, ".wav"},
         {"no such folder",
          {"record", dir.File("missing/o.wav"), "--seconds", "1"},
@@ -119,13 +119,13 @@ TEST_F(CliDevices, RecordChecksItsOutputAndLengthBeforeRecording) {
          "does not exist"},
         {"a negative length", {"record", dir.File("o.wav"), "--seconds", "-1"}, 2, "--seconds"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         // With no sound server, whatever got past the checks could not record either.
-        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
-                                         strCli};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        auto r = test::RunProgram("/usr/bin/env", args);
+        std::vector<std::string> aArgs = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                          strCli};
+        aArgs.insert(aArgs.end(), c.aArgs.begin(), c.aArgs.end());
+        auto r = test::RunProgram("/usr/bin/env", aArgs);
         EXPECT_EQ(r.nStatus, c.nStatus) << r.strErr;
         EXPECT_NE(r.strErr.find(c.pszSays), std::string::npos) << r.strErr;
         EXPECT_EQ(r.strErr.find("録音時間が長すぎます。"), std::string::npos) << r.strErr;
@@ -139,10 +139,10 @@ TEST_F(CliDevices, WithoutASoundServerTheToolSaysSo) {
          {std::vector<std::string>{"play", dir.File("a.wav")},
           std::vector<std::string>{"record", dir.File("o.wav"), "--seconds", "1"}}) {
         SCOPED_TRACE(command[0]);
-        std::vector<std::string> args = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
-                                         strCli};
-        args.insert(args.end(), command.begin(), command.end());
-        auto r = test::RunProgram("/usr/bin/env", args);
+        std::vector<std::string> aArgs = {"PULSE_SERVER=unix:" + dir.File("no-server"), strState,
+                                          strCli};
+        aArgs.insert(aArgs.end(), command.begin(), command.end());
+        auto r = test::RunProgram("/usr/bin/env", aArgs);
         EXPECT_EQ(r.nStatus, 1);
         EXPECT_NE(r.strErr.find("is the sound server running?"), std::string::npos) << r.strErr;
     }
@@ -152,19 +152,19 @@ TEST_F(CliDevices, WithoutASoundServerTheToolSaysSo) {
 // 24348 s of 44100 Hz 16-bit stereo is 24348 x 176400 = 4294987200 bytes, past 2^32 - 1.
 TEST_F(CliDevices, ARefusedRecordLengthIsBadUsageNamingTheOption) {
     struct CCase {
-        std::vector<std::string> options;
+        std::vector<std::string> aOptions;
         const char* pszMessage;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {{"--seconds", "0"}, "０は無効です。"},
         {{"--seconds", "100000"}, "録音時間が長すぎます。"},
         {{"--seconds", "24348", "--rate", "44100", "--channels", "2"}, "録音時間が長すぎます。"},
     };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(c.options[1]);
-        std::vector<std::string> args = {"record", dir.File("o.wav")};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        auto r = Run(args);
+    for (const CCase& c : aCases) {
+        SCOPED_TRACE(c.aOptions[1]);
+        std::vector<std::string> aArgs = {"record", dir.File("o.wav")};
+        aArgs.insert(aArgs.end(), c.aOptions.begin(), c.aOptions.end());
+        auto r = Run(aArgs);
         EXPECT_EQ(r.nStatus, 2);
         EXPECT_EQ(r.strErr.substr(0, r.strErr.find('\n') + 1),
                   std::string("mirelo-cli record: --seconds: ") + c.pszMessage + "\n");
@@ -177,10 +177,10 @@ TEST_F(CliDevices, ARefusedRecordLengthIsBadUsageNamingTheOption) {
 TEST_F(CliOnServer, DevicesListsBothKindsEndingWithWaveMapper) {
     auto r = Run({"devices"});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
-    std::size_t nInput = r.strOut.find("input devices:\n");
-    std::size_t nOutput = r.strOut.find("output devices:\n");
-    ASSERT_EQ(nInput, 0u);
-    ASSERT_NE(nOutput, std::string::npos);
+    std::size_t iInput = r.strOut.find("input devices:\n");
+    std::size_t iOutput = r.strOut.find("output devices:\n");
+    ASSERT_EQ(iInput, 0u);
+    ASSERT_NE(iOutput, std::string::npos);
     EXPECT_NE(r.strOut.find("  0: pulse\n"), std::string::npos) << r.strOut;
     EXPECT_NE(r.strOut.rfind("  -1: Wave Mapper\noutput devices:\n"), std::string::npos);
     EXPECT_EQ(r.strOut.substr(r.strOut.size() - 18), "  -1: Wave Mapper\n");
@@ -201,17 +201,17 @@ TEST_F(CliOnServer, PlayReturnsOnceTheSoundHasPlayed) {
 TEST_F(CliOnServer, ADeviceNumberNotListedIsNamed) {
     test::WriteFile(dir.File("a.wav"), Tone(0.2));
     struct CCase {
-        std::vector<std::string> args;
+        std::vector<std::string> aArgs;
         const char* pszSays;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {{"play", dir.File("a.wav"), "--device", "5"}, "there is no output device 5"},
         {{"record", dir.File("o.wav"), "--seconds", "1", "--device", "5"},
          "there is no input device 5"},
     };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(c.args[0]);
-        auto r = Run(c.args);
+    for (const CCase& c : aCases) {
+        SCOPED_TRACE(c.aArgs[0]);
+        auto r = Run(c.aArgs);
         EXPECT_EQ(r.nStatus, 1);
         EXPECT_NE(r.strErr.find(c.pszSays), std::string::npos) << r.strErr;
         EXPECT_NE(r.strErr.find("mirelo-cli devices"), std::string::npos) << r.strErr;
@@ -245,9 +245,9 @@ TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
     remover.join();
     EXPECT_EQ(r.nStatus, 1);
     std::string strFolder = dir.Path() + "/state/mirelo/recordings/";
-    std::size_t nAt = r.strErr.find("the recording is kept in " + strFolder);
-    ASSERT_NE(nAt, std::string::npos) << r.strErr;
-    std::string strKept = r.strErr.substr(nAt + 25, r.strErr.find('\n', nAt) - nAt - 25);
+    std::size_t iAt = r.strErr.find("the recording is kept in " + strFolder);
+    ASSERT_NE(iAt, std::string::npos) << r.strErr;
+    std::string strKept = r.strErr.substr(iAt + 25, r.strErr.find('\n', iAt) - iAt - 25);
     EXPECT_EQ(strKept.substr(strKept.size() - 4), ".wav");
     Bytes file = test::ReadFile(strKept);
     EXPECT_EQ(file.size(), 44u + 4 * 8000 * 2);
@@ -258,15 +258,15 @@ TEST_F(CliOnServer, ARecordingThatCannotBeSavedIsKeptInTheStateFolder) {
 // Lines of stderr that do not start with the tool's name (the sound libraries' own, above all).
 std::vector<std::string> LinesNotTheTools(const std::string& strErr,
                                           const std::string& strCommand) {
-    std::vector<std::string> lines;
+    std::vector<std::string> aLines;
     std::istringstream in(strErr);
     for (std::string strLine; std::getline(in, strLine);) {
         if (strLine.rfind("mirelo-cli: ", 0) != 0 &&
             strLine.rfind("mirelo-cli " + strCommand + ": ", 0) != 0) {
-            lines.push_back(strLine);
+            aLines.push_back(strLine);
         }
     }
-    return lines;
+    return aLines;
 }
 
 // Ended a second into a ten-second recording.
@@ -327,17 +327,17 @@ TEST_F(CliOnServer, APlaybackWhoseSoundServerEndsFails) {
 // The seconds of the tone (16-bit stereo at 44100 Hz) a monitor capture holds, from its first
 // frame that is not silent to its last.
 double ToneSecondsIn(const Bytes& capture) {
-    std::size_t nFirst = std::string::npos;
-    std::size_t nLast = 0;
+    std::size_t iFirst = std::string::npos;
+    std::size_t iLast = 0;
     for (std::size_t i = 0; i + 4 <= capture.size(); i += 4) {
         if (capture[i] != 0 || capture[i + 1] != 0 || capture[i + 2] != 0 || capture[i + 3] != 0) {
-            nFirst = std::min(nFirst, i);
-            nLast = i;
+            iFirst = std::min(iFirst, i);
+            iLast = i;
         }
     }
-    return nFirst == std::string::npos
+    return iFirst == std::string::npos
                ? 0.0
-               : static_cast<double>(nLast - nFirst) / 4.0 / 44100 + 1.0 / 44100;
+               : static_cast<double>(iLast - iFirst) / 4.0 / 44100 + 1.0 / 44100;
 }
 
 // Ended once two seconds of the tone have reached the server's monitor: the seconds the tool
@@ -375,9 +375,9 @@ TEST_F(CliOnServer, APlaybackCutByItsServerSaysHowMuchWasHeard) {
 
     EXPECT_EQ(r.nStatus, 1) << r.strErr;
     const std::string strSays = "mirelo-cli play: the output device stopped after ";
-    const std::size_t nAt = r.strErr.find(strSays);
-    ASSERT_NE(nAt, std::string::npos) << r.strErr;
-    const double dReported = std::stod(r.strErr.substr(nAt + strSays.size()));
+    const std::size_t iAt = r.strErr.find(strSays);
+    ASSERT_NE(iAt, std::string::npos) << r.strErr;
+    const double dReported = std::stod(r.strErr.substr(iAt + strSays.size()));
     EXPECT_GE(dReported, dSeen - 0.03) << r.strErr;
     EXPECT_LE(dReported, dFinal + 0.15) << r.strErr << "heard: " << dFinal << " s";
     EXPECT_EQ(LinesNotTheTools(r.strErr, "play"), std::vector<std::string>{}) << r.strErr;

@@ -59,10 +59,10 @@ TEST_P(DeadServer, NoThreadStaysBusyOnceTheStreamIsAbandoned) {
     if (!server.IsRunning()) {
         GTEST_SKIP() << "a sound server of the test's own did not start: " << server.Why();
     }
-    std::vector<std::unique_ptr<test::CEnvGuard>> env;
+    std::vector<std::unique_ptr<test::CEnvGuard>> aEnv;
     for (const auto& [strName, strValue] : server.Environment()) {
         if (strName.rfind("PULSE_", 0) == 0) {
-            env.push_back(std::make_unique<test::CEnvGuard>(strName.c_str(), strValue.c_str()));
+            aEnv.push_back(std::make_unique<test::CEnvGuard>(strName.c_str(), strValue.c_str()));
         }
     }
     CWaveMessageQueue window;
@@ -71,10 +71,10 @@ TEST_P(DeadServer, NoThreadStaysBusyOnceTheStreamIsAbandoned) {
     PCMWAVEFORMAT format{1, 1, 22050, 44100, 2, 16, 0};
     std::unique_ptr<CWaveDevice> pDevice;
     ASSERT_EQ(system.Open(GetParam().eKind, WAVE_MAPPER, format, &window, pDevice), 0);
-    std::vector<std::uint8_t> buffer(44100 * 20);
+    std::vector<std::uint8_t> aBuffer(44100 * 20);
     WAVEHDR hdr{};
-    hdr.lpData = buffer.data();
-    hdr.dwBufferLength = static_cast<std::uint32_t>(buffer.size());
+    hdr.lpData = aBuffer.data();
+    hdr.dwBufferLength = static_cast<std::uint32_t>(aBuffer.size());
     ASSERT_EQ(pDevice->PrepareHeader(&hdr), 0);
     if (bInput) {
         ASSERT_EQ(pDevice->AddBuffer(&hdr), 0);

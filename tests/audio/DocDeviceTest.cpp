@@ -34,17 +34,17 @@ TEST_F(DocDevice, StartRecordAllocatesTheRecordLengthAndStarts) {
     struct CCase {
         const char* pszSeconds;
         int nRate, nChannels, nBits;
-        std::size_t nBlock;
+        std::size_t iBlock;
     };
     // 11025 Hz is the second rate, stereo the second channel entry, 16 bits the second bits.
     for (const CCase& c : {CCase{"2", 1, 0, 0, 22050}, CCase{"2", 5, 1, 1, 352800}}) {
         SetPanel(c.pszSeconds, c.nRate, c.nChannels, c.nBits);
         ASSERT_EQ(fx.doc.StartRecord(&window), 0);
-        EXPECT_EQ(Handle()->GetSize(), c.nBlock);
-        EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().dwBufferLength, c.nBlock);
+        EXPECT_EQ(Handle()->GetSize(), c.iBlock);
+        EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().dwBufferLength, c.iBlock);
         EXPECT_EQ(fx.doc.GetDataSize(), 0u);
         EXPECT_TRUE(fx.doc.HasData());
-        system.m_pDevice->Finish(static_cast<std::uint32_t>(c.nBlock));
+        system.m_pDevice->Finish(static_cast<std::uint32_t>(c.iBlock));
         fx.doc.CloseRecord();
     }
 }
@@ -54,8 +54,8 @@ TEST_F(DocDevice, ARefusedRecordLengthKeepsTheSound) {
     SetPanel("0", 0, 0, 0);
     EXPECT_NE(fx.doc.StartRecord(&window), 0);
     EXPECT_EQ(fx.Data(), Bytes(10, 0x40));
-    EXPECT_TRUE(system.m_log.empty());
-    ASSERT_EQ(fx.display.m_messageBox.m_shown.size(), 1u);
+    EXPECT_TRUE(system.m_aLog.empty());
+    ASSERT_EQ(fx.display.m_messageBox.m_aShown.size(), 1u);
 }
 
 TEST_F(DocDevice, AnInputThatCannotBeOpenedGivesTheDeviceResult) {
@@ -64,7 +64,7 @@ TEST_F(DocDevice, AnInputThatCannotBeOpenedGivesTheDeviceResult) {
     EXPECT_EQ(fx.doc.StartRecord(&window), MMSYSERR_ALLOCATED);
     fx.doc.CloseRecord();
     EXPECT_EQ(Handle(), nullptr); // there was no sound before, and there is none now
-    EXPECT_TRUE(fx.box.m_shown.empty());
+    EXPECT_TRUE(fx.box.m_aShown.empty());
 }
 
 TEST_F(DocDevice, ARecordingThatCannotStartKeepsTheSoundAndItsFormat) {
@@ -98,7 +98,7 @@ TEST_F(DocDevice, RecordDoneAdoptsTheRecordedBytes) {
     fx.doc.SetModifiedFlag(false);
     SetPanel("1", 0, 0, 0); // 8000 Hz, mono, 8 bits
     ASSERT_EQ(fx.doc.StartRecord(&window), 0);
-    system.m_nBytesSoFar = 3000;
+    system.m_dwBytesSoFar = 3000;
     EXPECT_EQ(fx.doc.StopRecord(), 0);
     fx.doc.CloseRecord();
     fx.doc.RecordDone(3000);
@@ -122,7 +122,7 @@ TEST_F(DocDevice, ARecordingKeepsNoChunkOfTheFileBefore) {
     EXPECT_FALSE(fx.doc.GetWave().GetChunks().IsEmpty());
     system.FailWith("Open", 0);
     ASSERT_EQ(fx.doc.StartRecord(&window), 0);
-    system.m_nBytesSoFar = 30;
+    system.m_dwBytesSoFar = 30;
     EXPECT_EQ(fx.doc.StopRecord(), 0);
     fx.doc.CloseRecord();
     fx.doc.RecordDone(30);
@@ -175,7 +175,7 @@ TEST_F(DocDevice, APlayThatCannotOpenIsFalse) {
 TEST_F(DocDevice, OpeningAFileDuringARecordingStopsItFirst) {
     SetPanel("60", 0, 0, 0);
     ASSERT_EQ(fx.doc.StartRecord(&window), 0);
-    system.m_nBytesSoFar = 1200;
+    system.m_dwBytesSoFar = 1200;
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(10, 0x40))));
     EXPECT_FALSE(fx.doc.IsDeviceOpen());
     EXPECT_EQ(fx.Data(), Bytes(10, 0x40));
@@ -188,7 +188,7 @@ TEST_F(DocDevice, OpeningAFileDuringARecordingStopsItFirst) {
 TEST_F(DocDevice, NewDuringARecordingKeepsWhatWasRecorded) {
     SetPanel("60", 0, 0, 0);
     ASSERT_EQ(fx.doc.StartRecord(&window), 0);
-    system.m_nBytesSoFar = 1200;
+    system.m_dwBytesSoFar = 1200;
     ASSERT_TRUE(fx.doc.OnNewDocument());
     EXPECT_FALSE(fx.doc.IsDeviceOpen());
     EXPECT_EQ(fx.doc.GetDataSize(), 1200u);

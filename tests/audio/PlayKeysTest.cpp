@@ -48,7 +48,7 @@ struct PlayKeys : ::testing::Test {
     }
     int Opens() {
         int n = 0;
-        for (const std::string& str : system.m_log) {
+        for (const std::string& str : system.m_aLog) {
             n += str.rfind("Open", 0) == 0;
         }
         return n;
@@ -75,14 +75,14 @@ TEST_F(PlayKeys, SpacePlaysTheSelectionOrFromTheCursorToTheEnd) {
         std::ptrdiff_t nOffset;
         std::uint32_t dwLength;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"no cursor: from frame 0", std::nullopt, 0, 0, 0, 8000},
         {"cursor at 3000", 3000, 0, 0, 3000, 5000},
         {"cursor on the last frame", 7999, 0, 0, 7999, 1},
         // Columns 100 to 150 are frames 1300 to 1950; the selection wins over the cursor.
         {"selection", 3000, 100, 150, 1300, 650},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         LoadSound();
         view.m_nCursorFrame = c.nCursor;
@@ -105,9 +105,9 @@ TEST_F(PlayKeys, SpacePlaysTheSelectionOrFromTheCursorToTheEnd) {
 
 TEST_F(PlayKeys, SpaceWithAModifierRepeatedOrWithNothingAfterTheCursorPlaysNothing) {
     LoadSound();
-    for (unsigned nFlags :
+    for (unsigned uFlags :
          {unsigned{MK_SHIFT}, unsigned{MK_CONTROL}, unsigned{MK_ALT}, unsigned{MK_REPEAT}}) {
-        EXPECT_FALSE(view.OnPlayKey(VK_SPACE, nFlags)) << nFlags;
+        EXPECT_FALSE(view.OnPlayKey(VK_SPACE, uFlags)) << uFlags;
     }
     view.m_nCursorFrame = 8000; // behind the last frame
     EXPECT_TRUE(view.OnPlayKey(VK_SPACE, 0));
@@ -120,7 +120,7 @@ TEST_F(PlayKeys, SpaceWithAModifierRepeatedOrWithNothingAfterTheCursorPlaysNothi
 TEST_F(PlayKeys, SpaceStopsARecording) {
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
     ASSERT_EQ(view.m_nTransport, 1);
-    system.m_nBytesSoFar = 800;
+    system.m_dwBytesSoFar = 800;
     view.OnKeyDown(VK_SPACE, 0);
     EXPECT_EQ(view.m_nTransport, 0);
     Deliver();
@@ -140,7 +140,7 @@ TEST_F(PlayKeys, TheDetailPaneTurnsAPageWhenTheLineOfSpaceLeavesIt) {
         int nScrollPos;           // the thumb, as the scroll commands set it: first * 1000 / 7680
         int nLineX;               // the line's column in the detail pane, drawn last; -1: not shown
     };
-    const CStep steps[] = {
+    const CStep aSteps[] = {
         {219, 0, 0, 638},       // frame 319, the pane's last column pair: still shown
         {220, 320, 41, 0},      // frame 320 leaves the pane: the page starts at the line
         {500, 320, 41, 560},    // frame 600, shown
@@ -148,19 +148,19 @@ TEST_F(PlayKeys, TheDetailPaneTurnsAPageWhenTheLineOfSpaceLeavesIt) {
         {7900, 7680, 1000, -1}, // frame 8000, the end: the last page; the line is past it
     };
     const CRect de = view.m_rcDetail;
-    for (const CStep& step : steps) {
+    for (const CStep& step : aSteps) {
         SCOPED_TRACE(step.dwPosition);
         system.m_dwPosition = step.dwPosition;
-        window.m_outside.clear();
+        window.m_aOutside.clear();
         view.OnTimer();
         EXPECT_EQ(view.m_nFirstFrame, step.nFirstFrame);
         EXPECT_EQ(window.m_nScrollPos, step.nScrollPos);
-        ASSERT_FALSE(window.m_outside.empty());
-        const CRect last = window.m_outside.back().rc;
+        ASSERT_FALSE(window.m_aOutside.empty());
+        const CRect last = window.m_aOutside.back().rc;
         if (step.nLineX >= 0) {
-            EXPECT_EQ(last, (CRect{step.nLineX - 1, de.top - 1, step.nLineX + 2, de.bottom + 1}));
+            EXPECT_EQ(last, (CRect{step.nLineX - 1, de.nTop - 1, step.nLineX + 2, de.nBottom + 1}));
         } else {
-            EXPECT_LT(last.bottom, de.top) << "only the overview's line";
+            EXPECT_LT(last.nBottom, de.nTop) << "only the overview's line";
         }
     }
     view.OnKeyDown(VK_SPACE, 0);

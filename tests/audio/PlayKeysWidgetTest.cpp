@@ -59,15 +59,16 @@ protected:
         if (test::RunProgram("/usr/bin/pactl", {"info"}).nStatus != 0) {
             GTEST_SKIP() << "the private sound server does not answer (pactl info failed)";
         }
-        ASSERT_TRUE(f.Start());
+        ASSERT_TRUE(m_f.Start());
     }
 
     // Opens the tone, gives the view the keyboard and starts recording the sink's monitor.
     void OpenAndListen(double dSeconds) {
-        ASSERT_TRUE(f.m_app.OpenDocumentFile(f.MakeWav("tone.wav", 1, kRate, 16, Sine(dSeconds))));
-        f.Idle();
-        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == f.Client(); }));
-        m_strRaw = f.m_dir.File("monitor.raw");
+        ASSERT_TRUE(
+            m_f.m_app.OpenDocumentFile(m_f.MakeWav("tone.wav", 1, kRate, 16, Sine(dSeconds))));
+        m_f.Idle();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == m_f.Client(); }));
+        m_strRaw = m_f.m_dir.File("monitor.raw");
         m_pRecorder = std::make_unique<test::CBackground>(
             "parecord",
             std::vector<std::string>{"--raw", "--format=s16le", "--rate=44100", "--channels=1",
@@ -87,18 +88,18 @@ protected:
         return test::FindTone(test::Channel(heard.data(), heard.size(), 16, 1, 0), 44100);
     }
 
-    CPaWaveSystem system; // outlives the editor, whose document holds the device
-    test::CEditorFixture f{system};
+    CPaWaveSystem m_system; // outlives the editor, whose document holds the device
+    test::CEditorFixture m_f{m_system};
     std::string m_strRaw;
     std::unique_ptr<test::CBackground> m_pRecorder;
 };
 
 TEST_F(PlayKeysWidget, SpacePlaysFromTheCursorToTheEnd) {
     OpenAndListen(1.0);
-    CMireloView& view = f.m_app.GetView();
-    CMireloDoc& doc = f.m_app.GetDocument();
+    CMireloView& view = m_f.m_app.GetView();
+    CMireloDoc& doc = m_f.m_app.GetDocument();
     view.m_nCursorFrame = kRate * 6 / 10; // 0.6 s
-    QTest::keyClick(f.Client(), Qt::Key_Space);
+    QTest::keyClick(m_f.Client(), Qt::Key_Space);
     ASSERT_EQ(view.m_nTransport, 2);
     ASSERT_TRUE(doc.IsDeviceOpen());
     // The device plays the 0.4 s after the cursor and reports its end to the view.
@@ -111,9 +112,9 @@ TEST_F(PlayKeysWidget, SpacePlaysFromTheCursorToTheEnd) {
 
 TEST_F(PlayKeysWidget, SpaceAgainStopsThePlayback) {
     OpenAndListen(4.0);
-    CMireloView& view = f.m_app.GetView();
-    CMireloDoc& doc = f.m_app.GetDocument();
-    QTest::keyClick(f.Client(), Qt::Key_Space);
+    CMireloView& view = m_f.m_app.GetView();
+    CMireloDoc& doc = m_f.m_app.GetDocument();
+    QTest::keyClick(m_f.Client(), Qt::Key_Space);
     ASSERT_EQ(view.m_nTransport, 2);
     // A quarter second heard, then Space.
     ASSERT_TRUE(WaitFor([&] {
@@ -121,12 +122,12 @@ TEST_F(PlayKeysWidget, SpaceAgainStopsThePlayback) {
         return doc.GetWave().GetDevicePosition(EWaveKind::Output, dwBytes) &&
                dwBytes >= kRate * 2 / 4;
     }));
-    QTest::keyClick(f.Client(), Qt::Key_Space);
+    QTest::keyClick(m_f.Client(), Qt::Key_Space);
     EXPECT_EQ(view.m_nTransport, 0);
     ASSERT_TRUE(WaitFor([&] { return !doc.IsDeviceOpen(); }));
-    f.Idle();
-    EXPECT_TRUE(f.Enabled(ID_PCM_PLAY));
-    EXPECT_FALSE(f.Enabled(ID_PCM_STOP));
+    m_f.Idle();
+    EXPECT_TRUE(m_f.Enabled(ID_PCM_PLAY));
+    EXPECT_FALSE(m_f.Enabled(ID_PCM_STOP));
     const test::CTone tone = Heard();
     EXPECT_NEAR(tone.dHertz, 440, 3);
     EXPECT_GE(tone.dSeconds, 0.2);

@@ -26,37 +26,37 @@ TEST(RecordBoundary, TheLongestRecordingOfEveryFormatFitsItsBlockAndOneSecondMor
     for (int nRate = 0; nRate < 6; ++nRate) {
         for (int nChannels = 0; nChannels < 2; ++nChannels) {
             for (int nBits = 0; nBits < 2; ++nBits) {
-                std::uint64_t nBytesPerSec = static_cast<std::uint64_t>(kRecordRates[nRate]) *
-                                             kRecordChannels[nChannels] * kRecordBits[nBits] / 8;
-                std::uint64_t nLongest = 0xffffffffull / nBytesPerSec;
-                std::uint64_t nBytes = nLongest * nBytesPerSec;
+                std::uint64_t ullBytesPerSec = static_cast<std::uint64_t>(kRecordRates[nRate]) *
+                                               kRecordChannels[nChannels] * kRecordBits[nBits] / 8;
+                std::uint64_t ullLongest = 0xffffffffull / ullBytesPerSec;
+                std::uint64_t ullBytes = ullLongest * ullBytesPerSec;
                 SCOPED_TRACE(std::to_string(kRecordRates[nRate]) + " Hz, " +
                              std::to_string(kRecordChannels[nChannels]) + " channel(s), " +
                              std::to_string(kRecordBits[nBits]) + " bits, " +
-                             std::to_string(nLongest) + " s");
-                ASSERT_GT(nBytes + nBytesPerSec, 0xffffffffull);
+                             std::to_string(ullLongest) + " s");
+                ASSERT_GT(ullBytes + ullBytesPerSec, 0xffffffffull);
                 test::CFakeWaveSystem devices;
                 test::CDocFixture fx;
                 fx.doc.AttachDevices(&devices, &profile);
-                fx.display.m_fields[IDC_RECORD_SECONDS] = std::to_string(nLongest);
+                fx.display.m_fields[IDC_RECORD_SECONDS] = std::to_string(ullLongest);
                 fx.display.m_lists[IDC_RECORD_RATE] = nRate;
                 fx.display.m_lists[IDC_RECORD_CHANNELS] = nChannels;
                 fx.display.m_lists[IDC_RECORD_BITS] = nBits;
                 ASSERT_EQ(fx.doc.StartRecord(&window), 0);
                 const CMemoryBlock& block = fx.doc.GetWave().GetBlock();
-                EXPECT_EQ(block.GetSize(), nBytes);
-                EXPECT_EQ(devices.m_lastQueued.dwBufferLength, nBytes);
-                EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().dwBufferLength, nBytes);
+                EXPECT_EQ(block.GetSize(), ullBytes);
+                EXPECT_EQ(devices.m_lastQueued.dwBufferLength, ullBytes);
+                EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().dwBufferLength, ullBytes);
                 ASSERT_EQ(fx.doc.StopRecord(), 0);
                 fx.doc.CloseRecord();
 
-                devices.m_log.clear();
-                fx.display.m_fields[IDC_RECORD_SECONDS] = std::to_string(nLongest + 1);
+                devices.m_aLog.clear();
+                fx.display.m_fields[IDC_RECORD_SECONDS] = std::to_string(ullLongest + 1);
                 EXPECT_NE(fx.doc.StartRecord(&window), 0);
                 fx.doc.CloseRecord();
-                ASSERT_EQ(fx.display.m_messageBox.m_shown.size(), 1u);
-                EXPECT_EQ(fx.display.m_messageBox.m_shown[0].strText, "録音時間が長すぎます。");
-                EXPECT_TRUE(devices.m_log.empty());
+                ASSERT_EQ(fx.display.m_messageBox.m_aShown.size(), 1u);
+                EXPECT_EQ(fx.display.m_messageBox.m_aShown[0].strText, "録音時間が長すぎます。");
+                EXPECT_TRUE(devices.m_aLog.empty());
             }
         }
     }

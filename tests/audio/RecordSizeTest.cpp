@@ -10,12 +10,12 @@ namespace {
 
 TEST(RecordSize, SecondsTimesTheBytesOfASecondWhileItFits32Bits) {
     struct CCase {
-        std::int64_t nSeconds;
-        std::uint32_t nRate;
-        unsigned nChannels, nBits;
+        std::int64_t llSeconds;
+        std::uint32_t dwRate;
+        unsigned nChannels, uBits;
         std::optional<std::uint32_t> dwBytes;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {2, 11025, 1, 8, 22050u},
         {2, 44100, 2, 16, 352800u},
         // 176400 bytes a second: 24347 s is 4294810800 bytes, one second more is 4294987200.
@@ -34,10 +34,10 @@ TEST(RecordSize, SecondsTimesTheBytesOfASecondWhileItFits32Bits) {
         {1, 8000, 0, 8, std::nullopt},
         {1, 0xffffffffu, 0xffff, 0xffff, std::nullopt},
     };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.nSeconds) + " s at " + std::to_string(c.nRate) + " Hz, " +
-                     std::to_string(c.nChannels) + " x " + std::to_string(c.nBits) + " bits");
-        EXPECT_EQ(RecordBytes(c.nSeconds, c.nRate, c.nChannels, c.nBits), c.dwBytes);
+    for (const CCase& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.llSeconds) + " s at " + std::to_string(c.dwRate) + " Hz, " +
+                     std::to_string(c.nChannels) + " x " + std::to_string(c.uBits) + " bits");
+        EXPECT_EQ(RecordBytes(c.llSeconds, c.dwRate, c.nChannels, c.uBits), c.dwBytes);
     }
 }
 

@@ -96,27 +96,27 @@ TEST(RecordWidget, TheTakeInProgressGrowsInTheStateFolderWhileTheWindowRecords) 
         return std::string();
     };
     // The panel's defaults: 22050 Hz, mono, 16 bits.
-    const std::uint32_t nBytesPerSecond = 22050 * 2;
+    const std::uint32_t dwBytesPerSecond = 22050 * 2;
     f.m_window.GetAction(ID_PCM_RECORD)->trigger();
     ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
     const std::string strTake = takePath();
     ASSERT_FALSE(strTake.empty());
     std::set<std::uint32_t> sizes;
-    for (int i = 0; i < 200 && (sizes.size() < 3 || *sizes.rbegin() < nBytesPerSecond); ++i) {
+    for (int i = 0; i < 200 && (sizes.size() < 3 || *sizes.rbegin() < dwBytesPerSecond); ++i) {
         QTest::qWait(50);
         const test::Bytes file = test::ReadFile(strTake);
         ASSERT_GE(file.size(), 44u);
-        const std::uint32_t nData = ReadLe32(file.data() + 40);
+        const std::uint32_t dwData = ReadLe32(file.data() + 40);
         // The sizes name data that is there, in whole frames.
-        EXPECT_EQ(ReadLe32(file.data() + 4), 36 + nData);
-        EXPECT_GE(file.size(), 44 + nData);
-        EXPECT_EQ(nData % 2, 0u);
-        if (nData != 0) {
-            sizes.insert(nData);
+        EXPECT_EQ(ReadLe32(file.data() + 4), 36 + dwData);
+        EXPECT_GE(file.size(), 44 + dwData);
+        EXPECT_EQ(dwData % 2, 0u);
+        if (dwData != 0) {
+            sizes.insert(dwData);
         }
     }
     EXPECT_GE(sizes.size(), 3u);
-    EXPECT_GE(*sizes.rbegin(), nBytesPerSecond);
+    EXPECT_GE(*sizes.rbegin(), dwBytesPerSecond);
     f.Idle();
     ASSERT_TRUE(f.Enabled(ID_PCM_STOP));
     f.m_window.GetAction(ID_PCM_STOP)->trigger();
@@ -135,7 +135,7 @@ TEST(RecordWidget, NewDuringARecordingEndsItAndAsksToSaveIt) {
     ASSERT_TRUE(f.Start());
     f.m_window.GetAction(ID_PCM_RECORD)->trigger();
     ASSERT_EQ(f.m_app.GetView().m_nTransport, 1);
-    system.m_nBytesSoFar = 4410;
+    system.m_dwBytesSoFar = 4410;
     std::string strAsked;
     test::WhenModal([&](QWidget* pModal) {
         auto* pBox = qobject_cast<QMessageBox*>(pModal);
@@ -221,7 +221,7 @@ TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
     f.m_profile.WriteProfileInt("WAV Config", "WavOutDevice", 0);
     for (const CCase& c : {CCase{1, 1, 0}, CCase{-1, 1, 1}, CCase{2, -1, 1}}) {
         SCOPED_TRACE(c.nOutChoice);
-        std::vector<std::string> inputs;
+        std::vector<std::string> aInputs;
         int nShownOut = -2;
         test::WhenModal([&](QWidget* pModal) {
             auto* pIn = pModal->findChild<QComboBox*>("467");
@@ -229,7 +229,7 @@ TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
             ASSERT_NE(pIn, nullptr);
             ASSERT_NE(pOut, nullptr);
             for (int i = 0; i < pIn->count(); ++i) {
-                inputs.push_back(pIn->itemText(i).toStdString());
+                aInputs.push_back(pIn->itemText(i).toStdString());
             }
             nShownOut = pOut->currentIndex();
             if (c.nOutChoice >= 0) {
@@ -241,7 +241,7 @@ TEST(DeviceDialogWidget, ListsTheDevicesAndSavesTheChoices) {
         });
         f.m_window.GetAction(ID_PCM_DEVICE)->trigger();
         f.Idle();
-        EXPECT_EQ(inputs, (std::vector<std::string>{"mic", "Wave Mapper"}));
+        EXPECT_EQ(aInputs, (std::vector<std::string>{"mic", "Wave Mapper"}));
         EXPECT_EQ(nShownOut, c.nShownBefore);
         EXPECT_EQ(f.m_profile.GetProfileInt("WAV Config", "WavOutDevice", -99), c.nExpectedOut);
         EXPECT_EQ(f.m_profile.GetProfileInt("WAV Config", "WavInDevice", -99), -1);

@@ -39,12 +39,12 @@ public:
     const std::string& Why() const { return m_strWhy; }
 
     // The program's arguments for /usr/bin/env, so that it runs on this server.
-    std::vector<std::string> On(const std::vector<std::string>& command) const {
-        std::vector<std::string> args = {"PULSE_SERVER=" + m_env.at("PULSE_SERVER"),
-                                         "PULSE_RUNTIME_PATH=" + m_env.at("PULSE_RUNTIME_PATH"),
-                                         "PULSE_STATE_PATH=" + m_env.at("PULSE_STATE_PATH")};
-        args.insert(args.end(), command.begin(), command.end());
-        return args;
+    std::vector<std::string> On(const std::vector<std::string>& aCommand) const {
+        std::vector<std::string> aArgs = {"PULSE_SERVER=" + m_env.at("PULSE_SERVER"),
+                                          "PULSE_RUNTIME_PATH=" + m_env.at("PULSE_RUNTIME_PATH"),
+                                          "PULSE_STATE_PATH=" + m_env.at("PULSE_STATE_PATH")};
+        aArgs.insert(aArgs.end(), aCommand.begin(), aCommand.end());
+        return aArgs;
     }
 
     // Waits until the server has held at least nStreams streams of the list ("source-outputs",

@@ -39,10 +39,10 @@ using namespace std::chrono_literals;
 // What a streamed file's header says, checked against the file: RIFF WAVE, a 16-byte format
 // chunk, the data chunk; sizes that name only bytes present. nData is -1 when it is not so.
 struct CHeader {
-    std::int64_t nData = -1;
+    std::int64_t llData = -1;
     std::uint16_t nChannels = 0;
-    std::uint32_t nRate = 0;
-    std::uint16_t nBits = 0;
+    std::uint32_t dwRate = 0;
+    std::uint16_t wBits = 0;
 };
 
 CHeader ReadHeader(const Bytes& file) {
@@ -53,15 +53,15 @@ CHeader ReadHeader(const Bytes& file) {
         std::string(file.begin() + 36, file.begin() + 40) != "data") {
         return h;
     }
-    const std::uint32_t nData = ReadLe32(file.data() + 40);
-    const std::uint64_t nPadded = nData + (nData & 1u);
-    if (ReadLe32(file.data() + 4) != 36 + nPadded || 44 + nPadded > file.size()) {
+    const std::uint32_t dwData = ReadLe32(file.data() + 40);
+    const std::uint64_t ullPadded = dwData + (dwData & 1u);
+    if (ReadLe32(file.data() + 4) != 36 + ullPadded || 44 + ullPadded > file.size()) {
         return h;
     }
-    h.nData = nData;
+    h.llData = dwData;
     h.nChannels = ReadLe16(file.data() + 22);
-    h.nRate = ReadLe32(file.data() + 24);
-    h.nBits = ReadLe16(file.data() + 34);
+    h.dwRate = ReadLe32(file.data() + 24);
+    h.wBits = ReadLe16(file.data() + 34);
     return h;
 }
 
@@ -86,15 +86,15 @@ bool HaveServer() {
 }
 
 struct CFormat {
-    std::uint32_t nRate;
-    unsigned nBits;
+    std::uint32_t dwRate;
+    unsigned uBits;
     unsigned nChannels;
     int nRateIndex, nChannelIndex, nBitsIndex; // positions in the record panel's lists
 };
 
 std::string Describe(const ::testing::TestParamInfo<CFormat>& info) {
-    return std::to_string(info.param.nBits) + "bit" + std::to_string(info.param.nChannels) + "ch" +
-           std::to_string(info.param.nRate);
+    return std::to_string(info.param.uBits) + "bit" + std::to_string(info.param.nChannels) + "ch" +
+           std::to_string(info.param.dwRate);
 }
 
 class EditorTake : public ::testing::TestWithParam<CFormat> {
@@ -103,13 +103,13 @@ protected:
         if (!HaveServer()) {
             GTEST_SKIP() << "no private sound server: ./test starts one with scripts/sound-server";
         }
-        fx.doc.AttachDevices(&system, &profile);
+        m_fx.doc.AttachDevices(&m_system, &m_profile);
     }
 
     // The take in progress in the document's claimed folder; empty while there is none.
     std::string TakePath() {
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(fx.dir.Path() + "/state", ec)) {
+        for (const auto& entry : fs::directory_iterator(m_fx.dir.Path() + "/state", ec)) {
             fs::path path = entry.path() / kRecordingName;
             if (fs::exists(path, ec)) {
                 return path.string();
@@ -118,22 +118,22 @@ protected:
         return {};
     }
 
-    CPaWaveSystem system;
-    test::CMemoryProfile profile;
-    CWaveMessageQueue window;
-    test::CDocFixture fx;
+    CPaWaveSystem m_system;
+    test::CMemoryProfile m_profile;
+    CWaveMessageQueue m_window;
+    test::CDocFixture m_fx;
 };
 
 // While the device records, the file grows in steps, each a valid WAV of the frames recorded so
 // far; the whole take is in it once the device stops; adopting the take removes it.
 TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
     const CFormat& f = GetParam();
-    fx.display.m_fields[IDC_RECORD_SECONDS] = "30";
-    fx.display.m_lists[IDC_RECORD_RATE] = f.nRateIndex;
-    fx.display.m_lists[IDC_RECORD_CHANNELS] = f.nChannelIndex;
-    fx.display.m_lists[IDC_RECORD_BITS] = f.nBitsIndex;
-    const double dBytesPerSecond = f.nRate * f.nChannels * f.nBits / 8.0;
-    ASSERT_EQ(fx.doc.StartRecord(&window), 0);
+    m_fx.display.m_fields[IDC_RECORD_SECONDS] = "30";
+    m_fx.display.m_lists[IDC_RECORD_RATE] = f.nRateIndex;
+    m_fx.display.m_lists[IDC_RECORD_CHANNELS] = f.nChannelIndex;
+    m_fx.display.m_lists[IDC_RECORD_BITS] = f.nBitsIndex;
+    const double dBytesPerSecond = f.dwRate * f.nChannels * f.uBits / 8.0;
+    ASSERT_EQ(m_fx.doc.StartRecord(&m_window), 0);
     const std::string strTake = TakePath();
     ASSERT_FALSE(strTake.empty());
     EXPECT_EQ(fs::status(strTake).permissions() & fs::perms::all,
@@ -146,21 +146,21 @@ TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
     while ((sizes.size() < 4 || static_cast<double>(*sizes.rbegin()) < 2 * dBytesPerSecond) &&
            std::chrono::steady_clock::now() < deadline) {
         std::uint32_t dwRecorded = 0;
-        ASSERT_TRUE(fx.doc.GetWave().GetDevicePosition(EWaveKind::Input, dwRecorded));
+        ASSERT_TRUE(m_fx.doc.GetWave().GetDevicePosition(EWaveKind::Input, dwRecorded));
         const Bytes file = test::ReadFile(strTake);
         const CHeader h = ReadHeader(file);
-        ASSERT_GE(h.nData, 0) << "poll " << nPolls << ": " << file.size() << " bytes";
-        EXPECT_EQ(h.nRate, f.nRate);
+        ASSERT_GE(h.llData, 0) << "poll " << nPolls << ": " << file.size() << " bytes";
+        EXPECT_EQ(h.dwRate, f.dwRate);
         EXPECT_EQ(h.nChannels, f.nChannels);
         EXPECT_EQ(h.nBits, f.nBits);
-        EXPECT_EQ(h.nData % (f.nChannels * f.nBits / 8), 0);
+        EXPECT_EQ(h.llData % (f.nChannels * f.uBits / 8), 0);
         // The peer reads it too, at every poll.
         EXPECT_GE(SoxSeconds(strTake), 0.0) << "poll " << nPolls;
-        if (h.nData > 0) {
-            sizes.insert(h.nData);
+        if (h.llData > 0) {
+            sizes.insert(h.llData);
             // Behind the device by what was recorded since the last append.
             dWorstLag =
-                std::max(dWorstLag, (dwRecorded - static_cast<double>(h.nData)) / dBytesPerSecond);
+                std::max(dWorstLag, (dwRecorded - static_cast<double>(h.llData)) / dBytesPerSecond);
         }
         ++nPolls;
         std::this_thread::sleep_for(100ms);
@@ -171,22 +171,22 @@ TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
                 dWorstLag);
     EXPECT_LE(dWorstLag, 1.0);
 
-    EXPECT_EQ(fx.doc.StopRecord(), 0);
+    EXPECT_EQ(m_fx.doc.StopRecord(), 0);
     CWaveMessageQueue::CMessage message{};
-    ASSERT_TRUE(window.Wait(10s, message));
+    ASSERT_TRUE(m_window.Wait(10s, message));
     ASSERT_EQ(message.eMessage, EWaveMessage::InputData);
     const std::uint32_t dwBytes = message.pHdr->dwBytesRecorded;
     // Whatever the file holds is the block's, frame for frame.
     const Bytes file = test::ReadFile(strTake);
     const CHeader h = ReadHeader(file);
-    ASSERT_GE(h.nData, 0);
-    ASSERT_LE(h.nData, dwBytes);
-    const std::uint8_t* pBlock = fx.doc.LockData();
-    EXPECT_TRUE(std::equal(file.begin() + 44, file.begin() + 44 + h.nData, pBlock));
-    fx.doc.UnlockData();
-    fx.doc.CloseRecord();
-    fx.doc.RecordDone(dwBytes);
-    EXPECT_EQ(fx.doc.GetDataSize(), dwBytes);
+    ASSERT_GE(h.llData, 0);
+    ASSERT_LE(h.llData, dwBytes);
+    const std::uint8_t* pBlock = m_fx.doc.LockData();
+    EXPECT_TRUE(std::equal(file.begin() + 44, file.begin() + 44 + h.llData, pBlock));
+    m_fx.doc.UnlockData();
+    m_fx.doc.CloseRecord();
+    m_fx.doc.RecordDone(dwBytes);
+    EXPECT_EQ(m_fx.doc.GetDataSize(), dwBytes);
     EXPECT_FALSE(fs::exists(strTake));
 }
 
@@ -224,14 +224,14 @@ TEST(EditorKilled, TheTakeInProgressOutlivesTheProcess) {
     }
     ASSERT_GT(pid, 0);
     std::string strTake;
-    std::int64_t nSeen = 0;
+    std::int64_t llSeen = 0;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (nSeen < 11025 && std::chrono::steady_clock::now() < deadline) {
+    while (llSeen < 11025 && std::chrono::steady_clock::now() < deadline) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(strRoot, ec)) {
             if (fs::exists(entry.path() / kRecordingName, ec)) {
                 strTake = (entry.path() / kRecordingName).string();
-                nSeen = std::max<std::int64_t>(ReadHeader(test::ReadFile(strTake)).nData, 0);
+                llSeen = std::max<std::int64_t>(ReadHeader(test::ReadFile(strTake)).llData, 0);
             }
         }
         int nStatus = 0;
@@ -240,23 +240,23 @@ TEST(EditorKilled, TheTakeInProgressOutlivesTheProcess) {
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    ASSERT_GE(nSeen, 11025) << "the take never held a second";
+    ASSERT_GE(llSeen, 11025) << "the take never held a second";
 
     CSnapshotDir next(strRoot);
     next.RemoveStale();
     ASSERT_TRUE(fs::exists(strTake));
     const CHeader h = ReadHeader(test::ReadFile(strTake));
-    ASSERT_GE(h.nData, nSeen);
-    EXPECT_EQ(h.nRate, 11025u);
-    EXPECT_EQ(h.nBits, 8u);
+    ASSERT_GE(h.llData, llSeen);
+    EXPECT_EQ(h.dwRate, 11025u);
+    EXPECT_EQ(h.wBits, 8u);
     EXPECT_GE(SoxSeconds(strTake), 1.0);
     EXPECT_EQ(FfprobeFormat(strTake), "pcm_u8x11025x1");
     int fdRoot = OpenPrivateFolder(strRoot, false);
     ASSERT_GE(fdRoot, 0);
-    const std::vector<COrphanTake> orphans = FindOrphanTakes(fdRoot);
+    const std::vector<COrphanTake> aOrphans = FindOrphanTakes(fdRoot);
     close(fdRoot);
-    ASSERT_EQ(orphans.size(), 1u);
-    EXPECT_EQ(strRoot + "/" + orphans[0].m_strPath, strTake);
+    ASSERT_EQ(aOrphans.size(), 1u);
+    EXPECT_EQ(strRoot + "/" + aOrphans[0].m_strPath, strTake);
 }
 
 struct CliTake : ::testing::Test {
@@ -272,14 +272,14 @@ struct CliTake : ::testing::Test {
 
     // The takes in progress in the state folder.
     std::vector<std::string> Takes() {
-        std::vector<std::string> takes;
+        std::vector<std::string> aTakes;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(strState + "/mirelo/recordings", ec)) {
             if (entry.path().filename().string().rfind(kTakePrefix, 0) == 0) {
-                takes.push_back(entry.path().string());
+                aTakes.push_back(entry.path().string());
             }
         }
-        return takes;
+        return aTakes;
     }
 
     test::CTempDir dir;
@@ -290,26 +290,26 @@ struct CliTake : ::testing::Test {
 // An hour's recording killed once its take holds two seconds: the file grew in pieces, stays,
 // a valid WAV of at least that much, and is then a take whose process is gone.
 TEST_F(CliTake, AKilledRecordLeavesItsTakeAsAValidWave) {
-    const std::uint32_t nBytesPerSecond = 11025 * 2;
+    const std::uint32_t dwBytesPerSecond = 11025 * 2;
     test::CBackground recorder(strCli, {"record", dir.File("out.wav"), "--seconds", "3600",
                                         "--rate", "11025", "--channels", "1", "--bits", "16"});
     ASSERT_TRUE(recorder.IsRunning());
     std::string strTake;
-    std::int64_t nSeen = 0;
+    std::int64_t llSeen = 0;
     std::set<std::int64_t> sizes;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (nSeen < 2 * nBytesPerSecond && std::chrono::steady_clock::now() < deadline) {
-        std::vector<std::string> takes = Takes();
-        if (takes.size() == 1) {
-            strTake = takes[0];
+    while (llSeen < 2 * dwBytesPerSecond && std::chrono::steady_clock::now() < deadline) {
+        std::vector<std::string> aTakes = Takes();
+        if (aTakes.size() == 1) {
+            strTake = aTakes[0];
             const CHeader h = ReadHeader(test::ReadFile(strTake));
-            ASSERT_GE(h.nData, 0);
-            nSeen = h.nData;
-            sizes.insert(nSeen);
+            ASSERT_GE(h.llData, 0);
+            llSeen = h.llData;
+            sizes.insert(llSeen);
         }
         std::this_thread::sleep_for(50ms);
     }
-    ASSERT_GE(nSeen, 2 * nBytesPerSecond) << "the take never held two seconds";
+    ASSERT_GE(llSeen, 2 * dwBytesPerSecond) << "the take never held two seconds";
     EXPECT_EQ(recorder.Stop(SIGKILL), -1);
     // It grew in pieces while the recording ran.
     EXPECT_GE(sizes.size(), 3u);
@@ -318,26 +318,26 @@ TEST_F(CliTake, AKilledRecordLeavesItsTakeAsAValidWave) {
 
     const Bytes file = test::ReadFile(strTake);
     const CHeader h = ReadHeader(file);
-    ASSERT_GE(h.nData, nSeen);
-    EXPECT_EQ(h.nRate, 11025u);
+    ASSERT_GE(h.llData, llSeen);
+    EXPECT_EQ(h.dwRate, 11025u);
     EXPECT_EQ(h.nChannels, 1u);
-    EXPECT_EQ(h.nBits, 16u);
+    EXPECT_EQ(h.wBits, 16u);
     EXPECT_GE(SoxSeconds(strTake), 2.0);
     EXPECT_EQ(FfprobeFormat(strTake), "pcm_s16lex11025x1");
     EXPECT_FALSE(fs::exists(dir.File("out.wav")));
 
     int fdRoot = OpenPrivateFolder(strState + "/mirelo", false);
     ASSERT_GE(fdRoot, 0);
-    const std::vector<COrphanTake> orphans = FindOrphanTakes(fdRoot);
+    const std::vector<COrphanTake> aOrphans = FindOrphanTakes(fdRoot);
     close(fdRoot);
-    ASSERT_EQ(orphans.size(), 1u);
-    EXPECT_EQ(orphans[0].m_strPath, std::string(kTakesFolder) + "/" + strName);
+    ASSERT_EQ(aOrphans.size(), 1u);
+    EXPECT_EQ(aOrphans[0].m_strPath, std::string(kTakesFolder) + "/" + strName);
     // Nothing for a repair to mend: the header already names whole frames.
     int fd = open(strTake.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(RepairStreamedWave(fd));
     close(fd);
-    EXPECT_EQ(ReadHeader(test::ReadFile(strTake)).nData, h.nData);
+    EXPECT_EQ(ReadHeader(test::ReadFile(strTake)).llData, h.llData);
 }
 
 // A take that ends normally is moved to OUT (the very file, renamed), with the mode a save
@@ -348,11 +348,11 @@ TEST_F(CliTake, AFinishedRecordMovesItsTakeToOut) {
     struct CCase {
         const char* pszName;
         std::function<void(const std::string&)> prepare;
-        unsigned nMode;
+        unsigned uMode;
         bool bRenamed;
     };
     const std::string strTarget = dir.File("target.wav");
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"new file", [](const std::string&) {}, 0666u & ~nMask, true},
         {"replaced file",
          [](const std::string& strOut) {
@@ -369,7 +369,7 @@ TEST_F(CliTake, AFinishedRecordMovesItsTakeToOut) {
          0604u, false},
     };
     int n = 0;
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         const std::string strOut = dir.File("out" + std::to_string(n++) + ".wav");
         c.prepare(strOut);
@@ -399,9 +399,9 @@ TEST_F(CliTake, AFinishedRecordMovesItsTakeToOut) {
         ASSERT_EQ(stat(strWritten.c_str(), &st), 0);
         EXPECT_EQ(st.st_ino == nTake, c.bRenamed);
         const CHeader h = ReadHeader(test::ReadFile(strWritten));
-        EXPECT_EQ(h.nData, 8000 * 2); // 16-bit mono, the record panel's default bits
+        EXPECT_EQ(h.llData, 8000 * 2); // 16-bit mono, the record panel's default bits
         EXPECT_DOUBLE_EQ(SoxSeconds(strWritten), 1.0);
-        EXPECT_EQ(st.st_mode & 07777, c.nMode);
+        EXPECT_EQ(st.st_mode & 07777, c.uMode);
         EXPECT_TRUE(Takes().empty());
     }
     EXPECT_TRUE(fs::is_symlink(dir.File("out2.wav")));

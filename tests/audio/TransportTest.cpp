@@ -128,10 +128,10 @@ TEST_F(Transport, ARecordingThatFillsItsBufferBecomesTheSound) {
 TEST_F(Transport, StopWhileRecordingKeepsWhatTheNotificationBrings) {
     SetPanel("60", 0, 0, 0);
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    system.m_nBytesSoFar = 16000;
+    system.m_dwBytesSoFar = 16000;
     ASSERT_TRUE(table.Execute(ID_PCM_STOP));
     EXPECT_EQ(view.m_nTransport, 0);
-    EXPECT_EQ(system.m_log.back(), "Stop");
+    EXPECT_EQ(system.m_aLog.back(), "Stop");
     EXPECT_EQ(fx.doc.GetDataSize(), 0u); // complete only once the notification is handled
     Deliver();
     EXPECT_EQ(fx.doc.GetDataSize(), 16000u);
@@ -154,36 +154,36 @@ TEST_F(Transport, AnInputDeviceThatStopsByItselfKeepsThePartAndSaysSo) {
     struct CCase {
         const char* pszName;
         bool bStopCommand;
-        std::uint32_t nBytes;
+        std::uint32_t dwBytes;
         const char* pszMessage; // null: none
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"the device went away", false, 2000,
          "入力デバイスが 0.25 "
          "秒で停止したため、録音を終了しました。録音できた部分は残してあります。"},
         {"the buffer filled", false, 8000, nullptr},
         {"the stop command", true, 2000, nullptr},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
-        fx.box.m_shown.clear();
+        fx.box.m_aShown.clear();
         ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-        system.m_nBytesSoFar = c.nBytes;
+        system.m_dwBytesSoFar = c.dwBytes;
         if (c.bStopCommand) {
             ASSERT_TRUE(table.Execute(ID_PCM_STOP));
         } else {
-            system.m_pDevice->Finish(c.nBytes);
+            system.m_pDevice->Finish(c.dwBytes);
         }
         Deliver();
-        EXPECT_EQ(fx.doc.GetDataSize(), c.nBytes);
-        EXPECT_EQ(fx.Data(), Bytes(c.nBytes, 0x5a));
+        EXPECT_EQ(fx.doc.GetDataSize(), c.dwBytes);
+        EXPECT_EQ(fx.Data(), Bytes(c.dwBytes, 0x5a));
         EXPECT_EQ(view.m_nTransport, 0);
         EXPECT_FALSE(fx.doc.IsDeviceOpen());
         if (c.pszMessage != nullptr) {
-            ASSERT_EQ(fx.box.m_shown.size(), 1u);
-            EXPECT_EQ(fx.box.m_shown[0].strText, c.pszMessage);
+            ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+            EXPECT_EQ(fx.box.m_aShown[0].strText, c.pszMessage);
         } else {
-            EXPECT_TRUE(fx.box.m_shown.empty());
+            EXPECT_TRUE(fx.box.m_aShown.empty());
         }
     }
 }
@@ -216,13 +216,13 @@ TEST_F(Transport, ARefusedOpenLeavesEveryButtonAsItWasAndNamesTheDevice) {
     for (CCase c : {CCase{ID_PCM_RECORD, "録音デバイス「Wave Mapper」を開けませんでした。"},
                     CCase{ID_PCM_PLAY, "再生デバイス「Wave Mapper」を開けませんでした。"}}) {
         SCOPED_TRACE(c.nCommand);
-        fx.box.m_shown.clear();
+        fx.box.m_aShown.clear();
         ASSERT_TRUE(table.Execute(c.nCommand));
         EXPECT_EQ(view.m_nTransport, 0);
         EXPECT_EQ(State(), before);
         EXPECT_FALSE(fx.doc.IsDeviceOpen());
-        ASSERT_EQ(fx.box.m_shown.size(), 1u);
-        EXPECT_EQ(fx.box.m_shown[0].strText, c.pszMessage);
+        ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+        EXPECT_EQ(fx.box.m_aShown[0].strText, c.pszMessage);
     }
 }
 
@@ -235,23 +235,23 @@ TEST_F(Transport, ARefusedOpenOfAChosenDeviceNamesIt) {
     system.FailWith("Open", MMSYSERR_ALLOCATED);
     ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    ASSERT_EQ(fx.box.m_shown.size(), 2u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "再生デバイス「Headphones」を開けませんでした。");
-    EXPECT_EQ(fx.box.m_shown[1].strText, "録音デバイス「Microphone」を開けませんでした。");
+    ASSERT_EQ(fx.box.m_aShown.size(), 2u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, "再生デバイス「Headphones」を開けませんでした。");
+    EXPECT_EQ(fx.box.m_aShown[1].strText, "録音デバイス「Microphone」を開けませんでした。");
     // A failure after the open (the header) keeps to its own message alone.
-    fx.box.m_shown.clear();
+    fx.box.m_aShown.clear();
     system.FailWith("Open", 0);
     system.FailWith("PrepareHeader", MMSYSERR_NODRIVER);
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "No device driver is present.");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, "No device driver is present.");
 }
 
 TEST_F(Transport, APreparationWithoutDriverShowsItsMessageAndLeavesNoPin) {
     system.FailWith("PrepareHeader", MMSYSERR_NODRIVER);
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "No device driver is present.");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, "No device driver is present.");
     EXPECT_EQ(view.m_nTransport, 0);
     EXPECT_EQ(Pins(), 0);
     EXPECT_FALSE(fx.doc.IsDeviceOpen());
@@ -261,8 +261,8 @@ TEST_F(Transport, ARefusedRecordLengthStartsNothing) {
     LoadSound();
     SetPanel("0", 0, 0, 0);
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    EXPECT_EQ(fx.display.m_messageBox.m_shown.size(), 1u);
-    EXPECT_TRUE(system.m_log.empty());
+    EXPECT_EQ(fx.display.m_messageBox.m_aShown.size(), 1u);
+    EXPECT_TRUE(system.m_aLog.empty());
     EXPECT_EQ(fx.doc.GetDataSize(), 800u);
     EXPECT_EQ(view.m_nTransport, 0);
 }
@@ -270,17 +270,17 @@ TEST_F(Transport, ARefusedRecordLengthStartsNothing) {
 TEST_F(Transport, ASecondRecordOrPlayWhileADeviceHoldsTheBlockDoesNothing) {
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
     const WAVEHDR hdr = fx.doc.GetWave().GetWaveHdr();
-    std::size_t nCalls = system.m_log.size();
+    std::size_t iCalls = system.m_aLog.size();
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    EXPECT_EQ(system.m_log.size(), nCalls);
+    EXPECT_EQ(system.m_aLog.size(), iCalls);
     EXPECT_EQ(fx.doc.GetWave().GetWaveHdr().lpData, hdr.lpData);
     EXPECT_EQ(Pins(), 1);
     EXPECT_EQ(view.m_nTransport, 1);
     // After the stop and before its notification the device still holds the block.
     ASSERT_TRUE(table.Execute(ID_PCM_STOP));
-    nCalls = system.m_log.size();
+    iCalls = system.m_aLog.size();
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    EXPECT_EQ(system.m_log.size(), nCalls);
+    EXPECT_EQ(system.m_aLog.size(), iCalls);
     EXPECT_EQ(view.m_nTransport, 0);
     Deliver();
     EXPECT_EQ(Pins(), 0);
@@ -308,7 +308,7 @@ TEST_F(Transport, StopWhilePlayingResetsAndTheNotificationCloses) {
     ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
     ASSERT_TRUE(table.Execute(ID_PCM_STOP));
     EXPECT_EQ(view.m_nTransport, 0);
-    EXPECT_EQ(system.m_log.back(), "Reset");
+    EXPECT_EQ(system.m_aLog.back(), "Reset");
     EXPECT_TRUE(fx.doc.IsDeviceOpen());
     Deliver();
     EXPECT_FALSE(fx.doc.IsDeviceOpen());
@@ -318,7 +318,7 @@ TEST_F(Transport, StopWhilePlayingResetsAndTheNotificationCloses) {
 TEST_F(Transport, OpeningAFileDuringARecordingLeavesTheViewIdleOnceTheNotificationComes) {
     SetPanel("60", 0, 0, 0);
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
-    system.m_nBytesSoFar = 300;
+    system.m_dwBytesSoFar = 300;
     LoadSound();
     EXPECT_EQ(fx.doc.GetDataSize(), 800u);
     Deliver();
@@ -329,15 +329,16 @@ TEST_F(Transport, OpeningAFileDuringARecordingLeavesTheViewIdleOnceTheNotificati
 
 // The XOR rectangles that invert column x of a pane or lane from top to bottom.
 test::CDrawCall Column(int x, const CRect& rc) {
-    return {test::CDrawCall::EKind::Xor, CRect{x - 1, rc.top - 1, x + 2, rc.bottom + 1}, CPen{}, 0};
+    return {test::CDrawCall::EKind::Xor, CRect{x - 1, rc.nTop - 1, x + 2, rc.nBottom + 1}, CPen{},
+            0};
 }
 
-bool SameXor(const std::vector<test::CDrawCall>& got, const std::vector<test::CDrawCall>& want) {
-    if (got.size() != want.size()) {
+bool SameXor(const std::vector<test::CDrawCall>& aGot, const std::vector<test::CDrawCall>& aWant) {
+    if (aGot.size() != aWant.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if (got[i].eKind != want[i].eKind || !(got[i].rc == want[i].rc)) {
+    for (std::size_t i = 0; i < aGot.size(); ++i) {
+        if (aGot[i].eKind != aWant[i].eKind || !(aGot[i].rc == aWant[i].rc)) {
             return false;
         }
     }
@@ -347,8 +348,8 @@ bool SameXor(const std::vector<test::CDrawCall>& got, const std::vector<test::CD
 TEST_F(Transport, PlayMovesThePositionLineAndTheTimeUntilTheEnd) {
     // 8000 frames of 8-bit mono at 8000 Hz on a 640-pixel view: 13 frames a column.
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(8000, 0x40))));
-    std::vector<test::CDrawCall> paint;
-    test::CRecordingDC dc(paint);
+    std::vector<test::CDrawCall> aPaint;
+    test::CRecordingDC dc(aPaint);
     view.OnDraw(dc);
     ASSERT_EQ(view.m_nFramesPerColumn, 13u);
     const CRect ov = view.m_rcOverview;
@@ -356,62 +357,62 @@ TEST_F(Transport, PlayMovesThePositionLineAndTheTimeUntilTheEnd) {
     ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
     EXPECT_EQ(window.m_nTimerMs, 33);
     // At frame 0: column 0 of the overview and of the detail pane.
-    EXPECT_TRUE(SameXor(window.m_outside, {Column(0, ov), Column(0, de)}));
+    EXPECT_TRUE(SameXor(window.m_aOutside, {Column(0, ov), Column(0, de)}));
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.000 秒");
     // Frame 100 is heard: overview column 100 / 13 = 7, detail x = 200; the old line goes.
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     system.m_dwPosition = 100;
     view.OnTimer();
     EXPECT_TRUE(
-        SameXor(window.m_outside, {Column(0, ov), Column(0, de), Column(7, ov), Column(200, de)}));
+        SameXor(window.m_aOutside, {Column(0, ov), Column(0, de), Column(7, ov), Column(200, de)}));
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.013 秒");
     // Frame 4000 lies beyond the detail pane (320 frames): the overview alone, column 307.
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     system.m_dwPosition = 4000;
     view.OnTimer();
-    EXPECT_TRUE(SameXor(window.m_outside, {Column(7, ov), Column(200, de), Column(307, ov)}));
+    EXPECT_TRUE(SameXor(window.m_aOutside, {Column(7, ov), Column(200, de), Column(307, ov)}));
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.500 秒");
     // A position that has not moved draws nothing.
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     view.OnTimer();
-    EXPECT_TRUE(window.m_outside.empty());
+    EXPECT_TRUE(window.m_aOutside.empty());
     // A paint draws the line again over its fresh pixels.
-    paint.clear();
+    aPaint.clear();
     view.OnDraw(dc);
-    ASSERT_FALSE(paint.empty());
-    EXPECT_EQ(paint.back().rc, Column(307, ov).rc);
+    ASSERT_FALSE(aPaint.empty());
+    EXPECT_EQ(aPaint.back().rc, Column(307, ov).rc);
     // The end removes the line, the timer and the time.
     system.m_pDevice->Finish(8000);
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     Deliver();
-    EXPECT_TRUE(SameXor(window.m_outside, {Column(307, ov)}));
+    EXPECT_TRUE(SameXor(window.m_aOutside, {Column(307, ov)}));
     EXPECT_EQ(window.m_nTimerMs, 0);
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "ﾍﾙﾌﾟを表示するには [F1] を押してください。");
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     view.OnTimer();
-    EXPECT_TRUE(window.m_outside.empty());
+    EXPECT_TRUE(window.m_aOutside.empty());
 }
 
 TEST_F(Transport, StopRemovesTheLineAtOnceAndPlayingASelectionCountsFromItsStart) {
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes(8000, 0x40))));
-    std::vector<test::CDrawCall> paint;
-    test::CRecordingDC dc(paint);
+    std::vector<test::CDrawCall> aPaint;
+    test::CRecordingDC dc(aPaint);
     view.OnDraw(dc);
     const CRect ov = view.m_rcOverview;
     // Overview columns 100 to 150: frames 1300 to 1950.
     view.OnLButtonDown(100, 40);
     view.OnMouseMove(150, 40);
     view.OnLButtonUp(150, 40);
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     ASSERT_TRUE(table.Execute(ID_PCM_PLAY));
     system.m_dwPosition = 130; // frame 1430, column 110
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     view.OnTimer();
-    EXPECT_TRUE(SameXor(window.m_outside, {Column(100, ov), Column(110, ov)}));
+    EXPECT_TRUE(SameXor(window.m_aOutside, {Column(100, ov), Column(110, ov)}));
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "再生中 0.016 秒");
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     ASSERT_TRUE(table.Execute(ID_PCM_STOP));
-    EXPECT_TRUE(SameXor(window.m_outside, {Column(110, ov)}));
+    EXPECT_TRUE(SameXor(window.m_aOutside, {Column(110, ov)}));
     EXPECT_EQ(window.m_nTimerMs, 0);
     Deliver();
 }
@@ -420,10 +421,10 @@ TEST_F(Transport, RecordingShowsTheTimeRecordedWithoutALine) {
     SetPanel("1", 0, 0, 0); // 8000 Hz mono 8-bit
     ASSERT_TRUE(table.Execute(ID_PCM_RECORD));
     system.m_dwPosition = 2000;
-    window.m_outside.clear();
+    window.m_aOutside.clear();
     view.OnTimer();
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "録音中 0.2 秒");
-    EXPECT_TRUE(window.m_outside.empty());
+    EXPECT_TRUE(window.m_aOutside.empty());
     ASSERT_TRUE(table.Execute(ID_PCM_STOP));
     EXPECT_EQ(window.m_nTimerMs, 0);
     EXPECT_EQ(fx.display.m_panes[ID_SEPARATOR], "ﾍﾙﾌﾟを表示するには [F1] を押してください。");

@@ -134,10 +134,10 @@ TEST_F(WavDeviceDlg, NoInputDeviceListsOnlyWaveMapper) {
 }
 
 TEST_F(WavDeviceDlg, MoreThanTwentyDevicesAreAllListed) {
-    std::vector<std::string>& names = system.Names(EWaveKind::Output);
-    names.clear();
+    std::vector<std::string>& aNames = system.Names(EWaveKind::Output);
+    aNames.clear();
     for (int i = 0; i < 25; ++i) {
-        names.push_back("out " + std::to_string(i));
+        aNames.push_back("out " + std::to_string(i));
     }
     host.m_act = [](CListControls& c) { c.m_choice[IDC_WAVE_OUT_DEVICES] = 23; };
     Run();
@@ -157,7 +157,7 @@ TEST_F(WavDeviceDlg, ARenumberedDeviceIsFoundByItsName) {
 
 TEST_F(WavDeviceDlg, OpeningListsTheDevicesAfresh) {
     Run();
-    EXPECT_EQ(system.m_log.front(), "Refresh");
+    EXPECT_EQ(system.m_aLog.front(), "Refresh");
 }
 
 TEST_F(WavDeviceDlg, CommandShowsTheDialogAndIsAlwaysAvailable) {
@@ -173,17 +173,17 @@ TEST(WavDeviceDlgTemplate, HoldsTheTwoListsAndTheButtons) {
     const CDialogTemplate* pTemplate = FindDialogTemplate(431);
     ASSERT_NE(pTemplate, nullptr);
     EXPECT_STREQ(pTemplate->pszCaption, "WAVデバイス");
-    EXPECT_EQ(pTemplate->cx, 187);
-    EXPECT_EQ(pTemplate->cy, 77);
+    EXPECT_EQ(pTemplate->nCx, 187);
+    EXPECT_EQ(pTemplate->nCy, 77);
     EXPECT_STREQ(pTemplate->pszFont, "ＭＳ Ｐゴシック");
     EXPECT_EQ(pTemplate->nPointSize, 9);
-    struct Expected {
+    struct CExpected {
         int nID;
         EControlKind eKind;
         const char* pszText;
         int x, y;
     };
-    const Expected expected[] = {
+    const CExpected aExpected[] = {
         {-1, EControlKind::StaticText, "ＷＡＶ入力デバイス", 7, 7},
         {467, EControlKind::DropDownList, "", 7, 17},
         {-1, EControlKind::StaticText, "ＷＡＶ出力デバイス", 7, 36},
@@ -191,17 +191,17 @@ TEST(WavDeviceDlgTemplate, HoldsTheTwoListsAndTheButtons) {
         {1, EControlKind::DefaultButton, "OK", 130, 7},
         {2, EControlKind::Button, "ｷｬﾝｾﾙ", 130, 24},
     };
-    ASSERT_EQ(pTemplate->items.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
+    ASSERT_EQ(pTemplate->aItems.size(), std::size(aExpected));
+    for (std::size_t i = 0; i < std::size(aExpected); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(pTemplate->items[i].nID, expected[i].nID);
-        EXPECT_EQ(pTemplate->items[i].eKind, expected[i].eKind);
-        EXPECT_STREQ(pTemplate->items[i].pszText, expected[i].pszText);
-        EXPECT_EQ(pTemplate->items[i].x, expected[i].x);
-        EXPECT_EQ(pTemplate->items[i].y, expected[i].y);
+        EXPECT_EQ(pTemplate->aItems[i].nID, aExpected[i].nID);
+        EXPECT_EQ(pTemplate->aItems[i].eKind, aExpected[i].eKind);
+        EXPECT_STREQ(pTemplate->aItems[i].pszText, aExpected[i].pszText);
+        EXPECT_EQ(pTemplate->aItems[i].x, aExpected[i].x);
+        EXPECT_EQ(pTemplate->aItems[i].y, aExpected[i].y);
     }
-    EXPECT_EQ(pTemplate->items[1].cx, 119);
-    EXPECT_EQ(pTemplate->items[3].cx, 119);
+    EXPECT_EQ(pTemplate->aItems[1].nCx, 119);
+    EXPECT_EQ(pTemplate->aItems[3].nCx, 119);
 }
 
 } // namespace

@@ -17,9 +17,9 @@ struct WaveDeviceOps : ::testing::Test {
     WaveDeviceOps() { wave.AttachDevices(&system, &profile, &box); }
 
     // A buffer holding nBytes of sound, as after a load.
-    void HoldSound(std::uint32_t nBytes) {
-        ASSERT_NE(wave.Allocate(nBytes), nullptr);
-        wave.SetDataSize(nBytes);
+    void HoldSound(std::uint32_t dwBytes) {
+        ASSERT_NE(wave.Allocate(dwBytes), nullptr);
+        wave.SetDataSize(dwBytes);
     }
     const WAVEHDR& Hdr() const { return wave.GetWaveHdr(); }
     int Pins() { return wave.GetHandle()->GetPinCount(); }
@@ -33,21 +33,21 @@ struct WaveDeviceOps : ::testing::Test {
 
 TEST_F(WaveDeviceOps, OpenFillsTheFormatRecordForTheDevice) {
     struct CCase {
-        std::uint32_t nRate;
-        unsigned nBits, nChannels;
-        std::uint32_t nAvg;
-        std::uint16_t nAlign;
+        std::uint32_t dwRate;
+        unsigned uBits, nChannels;
+        std::uint32_t dwAvg;
+        std::uint16_t wAlign;
     };
     for (const CCase& c : {CCase{44100, 16, 2, 176400, 4}, CCase{11025, 8, 1, 11025, 1}}) {
-        ASSERT_EQ(wave.OpenInput(&window, c.nRate, c.nBits, c.nChannels), 0);
+        ASSERT_EQ(wave.OpenInput(&window, c.dwRate, c.uBits, c.nChannels), 0);
         for (const PCMWAVEFORMAT& f : {wave.GetFormat(), system.m_lastFormat}) {
             EXPECT_EQ(f.wFormatTag, 1);
             EXPECT_EQ(f.nChannels, c.nChannels);
-            EXPECT_EQ(f.nSamplesPerSec, c.nRate);
-            EXPECT_EQ(f.nAvgBytesPerSec, c.nAvg);
-            EXPECT_EQ(f.nBlockAlign, c.nAlign);
-            EXPECT_EQ(f.wBitsPerSample, c.nBits);
-            EXPECT_EQ(f.cbSize, 0);
+            EXPECT_EQ(f.nSamplesPerSec, c.dwRate);
+            EXPECT_EQ(f.nAvgBytesPerSec, c.dwAvg);
+            EXPECT_EQ(f.nBlockAlign, c.wAlign);
+            EXPECT_EQ(f.wBitsPerSample, c.uBits);
+            EXPECT_EQ(f.wCbSize, 0);
         }
         wave.CloseInput();
     }
@@ -59,7 +59,7 @@ TEST_F(WaveDeviceOps, OpensTheDeviceNamedInTheSettingsOrTheDefault) {
     ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
     profile.WriteProfileInt("WAV Config", "WavOutDevice", 2);
     ASSERT_EQ(wave.OpenOutput(&window, 8000, 8, 1), 0);
-    EXPECT_EQ(system.m_log, (std::vector<std::string>{"Open Input -1", "Open Output 2"}));
+    EXPECT_EQ(system.m_aLog, (std::vector<std::string>{"Open Input -1", "Open Output 2"}));
 }
 
 TEST_F(WaveDeviceOps, AFailedOpenPassesOnTheResultAndShowsNothing) {
@@ -68,10 +68,10 @@ TEST_F(WaveDeviceOps, AFailedOpenPassesOnTheResultAndShowsNothing) {
     EXPECT_FALSE(wave.IsDeviceOpen(EWaveKind::Input));
     system.FailWith("Open", MMSYSERR_ALLOCATED);
     EXPECT_EQ(wave.OpenOutput(&window, 8000, 8, 1), MMSYSERR_ALLOCATED);
-    EXPECT_TRUE(box.m_shown.empty());
+    EXPECT_TRUE(box.m_aShown.empty());
     wave.CloseInput();
     wave.CloseOutput();
-    EXPECT_EQ(system.m_log.size(), 2u); // two opens, nothing to close
+    EXPECT_EQ(system.m_aLog.size(), 2u); // two opens, nothing to close
 }
 
 TEST_F(WaveDeviceOps, WithoutDevicesEveryOpenFails) {
@@ -83,18 +83,18 @@ TEST_F(WaveDeviceOps, WithoutDevicesEveryOpenFails) {
 TEST_F(WaveDeviceOps, StartRecordingQueuesTheWholeBlockAsOneBuffer) {
     struct CCase {
         double dSeconds;
-        std::uint32_t nRate;
-        unsigned nBits, nChannels;
-        std::uint32_t nLength;
+        std::uint32_t dwRate;
+        unsigned uBits, nChannels;
+        std::uint32_t dwLength;
     };
     for (const CCase& c : {CCase{2, 11025, 8, 1, 22050}, CCase{1, 44100, 16, 2, 176400}}) {
-        ASSERT_NE(wave.Allocate(c.nLength), nullptr);
-        ASSERT_EQ(wave.OpenInput(&window, c.nRate, c.nBits, c.nChannels), 0);
-        ASSERT_EQ(wave.StartRecording(c.dSeconds, c.nRate, c.nBits, c.nChannels), 0);
+        ASSERT_NE(wave.Allocate(c.dwLength), nullptr);
+        ASSERT_EQ(wave.OpenInput(&window, c.dwRate, c.uBits, c.nChannels), 0);
+        ASSERT_EQ(wave.StartRecording(c.dSeconds, c.dwRate, c.uBits, c.nChannels), 0);
         std::uint8_t* p = wave.Lock();
         wave.Unlock();
         EXPECT_EQ(Hdr().lpData, p);
-        EXPECT_EQ(Hdr().dwBufferLength, c.nLength);
+        EXPECT_EQ(Hdr().dwBufferLength, c.dwLength);
         EXPECT_EQ(Hdr().lpNext, nullptr);
         EXPECT_EQ(Hdr().reserved, 0u);
         EXPECT_EQ(Pins(), 1);
@@ -105,7 +105,7 @@ TEST_F(WaveDeviceOps, StartRecordingQueuesTheWholeBlockAsOneBuffer) {
         EXPECT_EQ(pRecord[2], wave.GetHandle());
         EXPECT_NE(pRecord[0], nullptr);
         EXPECT_NE(pRecord[1], nullptr);
-        system.m_pDevice->Finish(c.nLength);
+        system.m_pDevice->Finish(c.dwLength);
         wave.CloseInput();
         EXPECT_EQ(Pins(), 0);
     }
@@ -116,25 +116,25 @@ TEST_F(WaveDeviceOps, APreparationTheDeviceRefusesShowsItsMessageAndLeavesNoPin)
         int nResult;
         const char* pszMessage; // null: none
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {MMSYSERR_INVALHANDLE, "pecified device handle is invalid."},
         {MMSYSERR_NODRIVER, "No device driver is present."},
         {MMSYSERR_NOMEM, "Unable to allocate or lock memory."},
         {MMSYSERR_ERROR, nullptr},
         {WAVERR_BADFORMAT, nullptr},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.nResult);
-        box.m_shown.clear();
+        box.m_aShown.clear();
         ASSERT_NE(wave.Allocate(8000), nullptr);
         ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
         system.FailWith("PrepareHeader", c.nResult);
         EXPECT_EQ(wave.StartRecording(1, 8000, 8, 1), 1);
         if (c.pszMessage != nullptr) {
-            ASSERT_EQ(box.m_shown.size(), 1u);
-            EXPECT_EQ(box.m_shown[0].strText, c.pszMessage);
+            ASSERT_EQ(box.m_aShown.size(), 1u);
+            EXPECT_EQ(box.m_aShown[0].strText, c.pszMessage);
         } else {
-            EXPECT_TRUE(box.m_shown.empty());
+            EXPECT_TRUE(box.m_aShown.empty());
         }
         EXPECT_EQ(Pins(), 0);
         EXPECT_FALSE(wave.HasData());
@@ -152,15 +152,15 @@ TEST_F(WaveDeviceOps, ABufferNotTakenOrADeviceThatDoesNotStartUnpinsWithoutAMess
     };
     for (const CCase& c : {CCase{"AddBuffer", 2, false}, CCase{"Start", 3, true}}) {
         SCOPED_TRACE(c.pszOperation);
-        system.m_log.clear();
+        system.m_aLog.clear();
         ASSERT_NE(wave.Allocate(8000), nullptr);
         ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
         system.FailWith(c.pszOperation, MMSYSERR_ERROR);
         EXPECT_EQ(wave.StartRecording(1, 8000, 8, 1), c.nExpected);
         EXPECT_EQ(Pins(), 0);
-        EXPECT_TRUE(box.m_shown.empty());
-        bool bUnprepared = std::find(system.m_log.begin(), system.m_log.end(), "UnprepareHeader") !=
-                           system.m_log.end();
+        EXPECT_TRUE(box.m_aShown.empty());
+        bool bUnprepared = std::find(system.m_aLog.begin(), system.m_aLog.end(),
+                                     "UnprepareHeader") != system.m_aLog.end();
         EXPECT_EQ(bUnprepared, c.bUnprepared);
         system.FailWith(c.pszOperation, 0);
         wave.CloseInput();
@@ -172,7 +172,7 @@ TEST_F(WaveDeviceOps, StopReturnsTheBytesRecordedSoFar) {
     ASSERT_NE(wave.Allocate(16000), nullptr);
     ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
     ASSERT_EQ(wave.StartRecording(2, 8000, 8, 1), 0);
-    system.m_nBytesSoFar = 5000;
+    system.m_dwBytesSoFar = 5000;
     EXPECT_EQ(wave.StopInput(), 0);
     CWaveMessageQueue::CMessage message{};
     ASSERT_TRUE(window.Wait(0ms, message));
@@ -181,19 +181,19 @@ TEST_F(WaveDeviceOps, StopReturnsTheBytesRecordedSoFar) {
     wave.CloseInput();
     EXPECT_EQ(Pins(), 0);
     EXPECT_FALSE(wave.IsDeviceOpen(EWaveKind::Input));
-    EXPECT_EQ(system.m_log.back(), "Close");
+    EXPECT_EQ(system.m_aLog.back(), "Close");
 }
 
 TEST_F(WaveDeviceOps, ALengthTheBlockCannotHoldIsNeverHandedToTheDevice) {
     // One second of 44100 Hz 16-bit stereo is 176400 bytes; the block holds one byte less.
     ASSERT_NE(wave.Allocate(176399), nullptr);
     ASSERT_EQ(wave.OpenInput(&window, 44100, 16, 2), 0);
-    system.m_log.clear();
+    system.m_aLog.clear();
     EXPECT_EQ(wave.StartRecording(1, 44100, 16, 2), 1);
     // 24348 s of it is 4295027200 bytes, more than a 32-bit length can tell.
     ASSERT_NE(wave.Allocate(176400), nullptr);
     EXPECT_EQ(wave.StartRecording(24348, 44100, 16, 2), 1);
-    EXPECT_TRUE(system.m_log.empty()) << "the device saw a buffer";
+    EXPECT_TRUE(system.m_aLog.empty()) << "the device saw a buffer";
     EXPECT_EQ(Pins(), 0);
     EXPECT_FALSE(wave.HasData());
     wave.CloseInput();
@@ -203,26 +203,26 @@ TEST_F(WaveDeviceOps, ABufferBackShortWithoutAStopIsADeviceThatStoppedByItself) 
     struct CCase {
         const char* pszName;
         bool bStop;
-        std::uint32_t nBytes;
+        std::uint32_t dwBytes;
         bool bByItself;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"full", false, 8000, false},
         {"stopped", true, 3000, false},
         {"gone", false, 3000, true},
         {"gone at once", false, 0, true},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         ASSERT_NE(wave.Allocate(8000), nullptr);
         ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
         ASSERT_EQ(wave.StartRecording(1, 8000, 8, 1), 0);
         EXPECT_FALSE(wave.InputStoppedByItself()) << "still recording";
-        system.m_nBytesSoFar = c.nBytes;
+        system.m_dwBytesSoFar = c.dwBytes;
         if (c.bStop) {
             ASSERT_EQ(wave.StopInput(), 0);
         } else {
-            system.m_pDevice->Finish(c.nBytes);
+            system.m_pDevice->Finish(c.dwBytes);
         }
         wave.CloseInput();
         EXPECT_EQ(wave.InputStoppedByItself(), c.bByItself);
@@ -240,9 +240,9 @@ TEST_F(WaveDeviceOps, ClosingWhileTheBufferIsQueuedResetsAndClosesAgain) {
     ASSERT_NE(wave.Allocate(8000), nullptr);
     ASSERT_EQ(wave.OpenInput(&window, 8000, 8, 1), 0);
     ASSERT_EQ(wave.StartRecording(1, 8000, 8, 1), 0);
-    system.m_log.clear();
+    system.m_aLog.clear();
     wave.CloseInput();
-    EXPECT_EQ(system.m_log,
+    EXPECT_EQ(system.m_aLog,
               (std::vector<std::string>{"UnprepareHeader", "Close", "Reset", "Close"}));
     EXPECT_EQ(window.GetPendingCount(), 1u);
     EXPECT_EQ(Pins(), 0);
@@ -252,23 +252,23 @@ TEST_F(WaveDeviceOps, ThePlayOperationsQueueTheirRange) {
     struct CCase {
         const char* pszName;
         bool (*pfnPlay)(CWaveBuffer&);
-        std::uint32_t nOffset, nLength;
+        std::uint32_t dwOffset, dwLength;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"PlayAll", [](CWaveBuffer& w) { return w.PlayAll(); }, 0, 12},
         {"PlayFrom", [](CWaveBuffer& w) { return w.PlayFrom(4, 8); }, 4, 8},
         {"PlayLength", [](CWaveBuffer& w) { return w.PlayLength(6); }, 0, 6},
         {"PlayRange", [](CWaveBuffer& w) { return w.PlayRange(2, 10); }, 2, 8},
     };
     HoldSound(12);
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         ASSERT_EQ(wave.OpenOutput(&window, 44100, 16, 2), 0);
         ASSERT_TRUE(c.pfnPlay(wave));
         std::uint8_t* p = wave.Lock();
         wave.Unlock();
-        EXPECT_EQ(Hdr().lpData, p + c.nOffset);
-        EXPECT_EQ(Hdr().dwBufferLength, c.nLength);
+        EXPECT_EQ(Hdr().lpData, p + c.dwOffset);
+        EXPECT_EQ(Hdr().dwBufferLength, c.dwLength);
         EXPECT_EQ(Pins(), 1);
         EXPECT_EQ(wave.ResetOutput(), 0);
         CWaveMessageQueue::CMessage message{};
@@ -287,7 +287,7 @@ TEST_F(WaveDeviceOps, ARefusedPlayKeepsThePinUntilTheClose) {
         system.FailWith(pszOperation, MMSYSERR_NOMEM);
         EXPECT_FALSE(wave.PlayAll());
         EXPECT_EQ(Pins(), 1);
-        EXPECT_TRUE(box.m_shown.empty());
+        EXPECT_TRUE(box.m_aShown.empty());
         wave.CloseOutput();
         EXPECT_EQ(Pins(), 0);
         system.FailWith(pszOperation, 0);
@@ -304,7 +304,7 @@ TEST_F(WaveDeviceOps, PlayedToTheEndTheDoneNotificationArrives) {
     EXPECT_EQ(message.eMessage, EWaveMessage::OutputDone);
     EXPECT_NE(message.pHdr->dwFlags & WHDR_DONE, 0u);
     wave.CloseOutput();
-    EXPECT_EQ(system.m_log.back(), "Close");
+    EXPECT_EQ(system.m_aLog.back(), "Close");
     EXPECT_EQ(Pins(), 0);
 }
 
@@ -312,10 +312,10 @@ TEST(DeviceSettings, ASavedNameFollowsItsDeviceWhenTheNumberingChanges) {
     struct CCase {
         int nSaved;
         const char* pszName;
-        std::vector<std::string> now;
+        std::vector<std::string> aNow;
         int nExpected;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {1, "USB Mic", {"pulse", "USB Mic"}, 1},         // unchanged
         {1, "USB Mic", {"hw:0", "pulse", "USB Mic"}, 2}, // renumbered
         {1, "USB Mic", {"hw:0", "pulse"}, 1},            // gone: the number stays
@@ -325,11 +325,11 @@ TEST(DeviceSettings, ASavedNameFollowsItsDeviceWhenTheNumberingChanges) {
         {-2, "", {"hw:0"}, -1},
         {-2147483647 - 1, "hw:0", {"hw:0"}, -1},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CFakeWaveSystem system;
         test::CMemoryProfile profile;
-        system.Names(EWaveKind::Input) = c.now;
+        system.Names(EWaveKind::Input) = c.aNow;
         WriteDeviceChoice(profile, EWaveKind::Input, c.nSaved, c.pszName);
         EXPECT_EQ(ResolveDeviceId(system, profile, EWaveKind::Input), c.nExpected);
     }

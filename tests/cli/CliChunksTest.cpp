@@ -18,8 +18,8 @@ struct CliChunks : ::testing::Test {
     test::CTempDir dir;
     std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
 
-    test::CRunResult Run(const std::vector<std::string>& args) {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, {strState});
+    test::CRunResult Run(const std::vector<std::string>& aArgs) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs, {strState});
     }
     // The data chunk's bytes of a file as saved without other chunks.
     static Bytes PlainData(const Bytes& file) {
@@ -50,7 +50,7 @@ TEST_F(CliChunks, ADeleteMovesThePositionsAndKeepsEverythingElse) {
         const char* pszFrames;
         Bytes expectedData;
         CMarks expected;
-    } cases[] = {
+    } aCases[] = {
         // [0, 3): point 2 lies inside and moves to 0, the others move back by 3; the region
         // [8, 14) keeps its frames; the loop moves back; 16 frames are left.
         {"0:3", Frames({{3, 19}}), {{0, 5, 12}, 6, 2, 9, 16}},
@@ -63,7 +63,7 @@ TEST_F(CliChunks, ADeleteMovesThePositionsAndKeepsEverythingElse) {
         // region lies wholly inside and keeps no frame; the loop's ends both move to 1.
         {"1:14", Frames({{0, 1}, {15, 19}}), {{1, 1, 1}, 0, 1, 1, 5}},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         auto r = Run({"delete", strIn, "-o", dir.File("out.wav"), "--frames", c.pszFrames});
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
         EXPECT_EQ(test::ReadFile(dir.File("out.wav")),
@@ -81,21 +81,21 @@ TEST_F(CliChunks, EffectsAndReverseKeepEveryChunk) {
     }
     const Bytes marked = test::MarkedWave(1, 8000, 8, data, {{2, 800, 3000}, 500, 100, 2000, 4001});
     test::WriteFile(dir.File("plain.wav"), test::PcmWave(1, 8000, 8, data));
-    std::vector<std::vector<std::string>> commands = {{"reverse"},
-                                                      {"reverse", "--frames", "10:20"}};
+    std::vector<std::vector<std::string>> aCommands = {{"reverse"},
+                                                       {"reverse", "--frames", "10:20"}};
     for (const char* pszEffect : {"echo", "vibrato", "chorus", "tremolo", "voice"}) {
-        commands.push_back({pszEffect});
-        commands.push_back({pszEffect, "--frames", "1000:500"});
+        aCommands.push_back({pszEffect});
+        aCommands.push_back({pszEffect, "--frames", "1000:500"});
     }
-    for (const auto& command : commands) {
+    for (const auto& command : aCommands) {
         std::string strName;
         for (const std::string& s : command) {
             strName += s + " ";
         }
-        std::vector<std::string> plainArgs = {command[0], dir.File("plain.wav"), "-o",
-                                              dir.File("plain-out.wav")};
-        plainArgs.insert(plainArgs.end(), command.begin() + 1, command.end());
-        auto plain = Run(plainArgs);
+        std::vector<std::string> aPlainArgs = {command[0], dir.File("plain.wav"), "-o",
+                                               dir.File("plain-out.wav")};
+        aPlainArgs.insert(aPlainArgs.end(), command.begin() + 1, command.end());
+        auto plain = Run(aPlainArgs);
         ASSERT_EQ(plain.nStatus, 0) << plain.strErr;
         Bytes expected =
             test::MarkedWave(1, 8000, 8, PlainData(test::ReadFile(dir.File("plain-out.wav"))),
@@ -103,9 +103,9 @@ TEST_F(CliChunks, EffectsAndReverseKeepEveryChunk) {
         for (bool bInPlace : {false, true}) {
             test::WriteFile(dir.File("in.wav"), marked);
             std::string strOut = bInPlace ? dir.File("in.wav") : dir.File("out.wav");
-            std::vector<std::string> args = {command[0], dir.File("in.wav"), "-o", strOut};
-            args.insert(args.end(), command.begin() + 1, command.end());
-            auto r = Run(args);
+            std::vector<std::string> aArgs = {command[0], dir.File("in.wav"), "-o", strOut};
+            aArgs.insert(aArgs.end(), command.begin() + 1, command.end());
+            auto r = Run(aArgs);
             ASSERT_EQ(r.nStatus, 0) << strName << r.strErr;
             EXPECT_EQ(test::ReadFile(strOut), expected) << strName << (bInPlace ? "in place" : "");
         }

@@ -20,36 +20,36 @@ struct CliEffects : ::testing::Test {
     std::string strIn = dir.File("in.wav");
     std::string strOut = dir.File("out.wav");
 
-    test::CRunResult Run(std::vector<std::string> args) {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, {strState});
+    test::CRunResult Run(std::vector<std::string> aArgs) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs, {strState});
     }
     // The 16-bit samples of a WAV file's data chunk.
     static std::vector<int> Samples(const Bytes& file) {
-        std::size_t pos = 12;
-        while (pos + 8 <= file.size() && std::memcmp(&file[pos], "data", 4) != 0) {
-            pos += 8 + (file[pos + 4] | (file[pos + 5] << 8) | (file[pos + 6] << 16));
+        std::size_t iPos = 12;
+        while (iPos + 8 <= file.size() && std::memcmp(&file[iPos], "data", 4) != 0) {
+            iPos += 8 + (file[iPos + 4] | (file[iPos + 5] << 8) | (file[iPos + 6] << 16));
         }
-        std::vector<int> samples;
-        for (std::size_t i = pos + 8; i + 1 < file.size(); i += 2) {
-            samples.push_back(static_cast<std::int16_t>(file[i] | (file[i + 1] << 8)));
+        std::vector<int> aSamples;
+        for (std::size_t i = iPos + 8; i + 1 < file.size(); i += 2) {
+            aSamples.push_back(static_cast<std::int16_t>(file[i] | (file[i + 1] << 8)));
         }
-        return samples;
+        return aSamples;
     }
 };
 
 TEST_F(CliEffects, EchoWithTheDefaults) {
-    std::vector<std::int16_t> in(4000, 0);
-    in[0] = 10000;
-    test::WriteFile(strIn, test::PcmWave(1, 11025, 16, test::Samples16(in)));
+    std::vector<std::int16_t> aIn(4000, 0);
+    aIn[0] = 10000;
+    test::WriteFile(strIn, test::PcmWave(1, 11025, 16, test::Samples16(aIn)));
     auto r = Run({"echo", strIn, "-o", strOut});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
-    std::vector<std::int16_t> want = in;
-    want[1102] = 7968;
-    want[1653] = 4765;
-    want[2204] = 2851;
-    want[2755] = 1679;
-    want[3306] = 976;
-    EXPECT_EQ(test::ReadFile(strOut), test::PcmWave(1, 11025, 16, test::Samples16(want)));
+    std::vector<std::int16_t> aWant = aIn;
+    aWant[1102] = 7968;
+    aWant[1653] = 4765;
+    aWant[2204] = 2851;
+    aWant[2755] = 1679;
+    aWant[3306] = 976;
+    EXPECT_EQ(test::ReadFile(strOut), test::PcmWave(1, 11025, 16, test::Samples16(aWant)));
     // The same as the defaults typed.
     auto typed = Run({"echo", strIn, "-o", dir.File("typed.wav"), "--count", "5", "--mix", "0.8"});
     ASSERT_EQ(typed.nStatus, 0) << typed.strErr;
@@ -57,14 +57,14 @@ TEST_F(CliEffects, EchoWithTheDefaults) {
 }
 
 TEST_F(CliEffects, OnlyTheFramesGivenChange) {
-    std::vector<std::int16_t> in(4000, 0);
-    in[0] = 10000;
-    test::WriteFile(strIn, test::PcmWave(1, 11025, 16, test::Samples16(in)));
+    std::vector<std::int16_t> aIn(4000, 0);
+    aIn[0] = 10000;
+    test::WriteFile(strIn, test::PcmWave(1, 11025, 16, test::Samples16(aIn)));
     auto r = Run({"echo", strIn, "-o", strOut, "--frames", "1000:200"});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
-    std::vector<std::int16_t> want = in;
-    want[1102] = 7968;
-    EXPECT_EQ(test::ReadFile(strOut), test::PcmWave(1, 11025, 16, test::Samples16(want)));
+    std::vector<std::int16_t> aWant = aIn;
+    aWant[1102] = 7968;
+    EXPECT_EQ(test::ReadFile(strOut), test::PcmWave(1, 11025, 16, test::Samples16(aWant)));
 }
 
 TEST_F(CliEffects, TremoloAt44100Hz) {
@@ -72,16 +72,16 @@ TEST_F(CliEffects, TremoloAt44100Hz) {
                                          test::Samples16(std::vector<std::int16_t>(4000, 10000))));
     auto r = Run({"tremolo", strIn, "-o", strOut});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
-    std::vector<int> out = Samples(test::ReadFile(strOut));
-    ASSERT_EQ(out.size(), 4000u);
-    EXPECT_EQ(out[0], 7500);
-    EXPECT_EQ(out[3675], 10000);
+    std::vector<int> aOut = Samples(test::ReadFile(strOut));
+    ASSERT_EQ(aOut.size(), 4000u);
+    EXPECT_EQ(aOut[0], 7500);
+    EXPECT_EQ(aOut[3675], 10000);
 }
 
 TEST_F(CliEffects, RefusedTextsAreUsageErrorsNamingTheOptionAndWriteNothing) {
     test::WriteFile(strIn, test::PcmWave(1, 8000, 16, test::PatternBytes(2000, 1)));
     struct CCase {
-        std::vector<std::string> options;
+        std::vector<std::string> aOptions;
         std::string strFirstLine; // after "mirelo-cli "
     };
     const CCase aCases[] = {
@@ -100,13 +100,13 @@ TEST_F(CliEffects, RefusedTextsAreUsageErrorsNamingTheOptionAndWriteNothing) {
         {{"voice", "--ratio", "2.5"}, "voice: --ratio: 0.5 から 2 迄の数値を入力してください。"},
     };
     for (const CCase& c : aCases) {
-        std::vector<std::string> args = {c.options[0], strIn, "-o", strOut};
-        args.insert(args.end(), c.options.begin() + 1, c.options.end());
-        auto r = Run(args);
+        std::vector<std::string> aArgs = {c.aOptions[0], strIn, "-o", strOut};
+        aArgs.insert(aArgs.end(), c.aOptions.begin() + 1, c.aOptions.end());
+        auto r = Run(aArgs);
         EXPECT_EQ(r.nStatus, 2) << c.strFirstLine;
         EXPECT_EQ(r.strErr.substr(0, r.strErr.find('\n')), "mirelo-cli " + c.strFirstLine);
         EXPECT_EQ(r.strErr.substr(r.strErr.find('\n') + 1)
-                      .rfind("usage: mirelo-cli " + c.options[0] + " ", 0),
+                      .rfind("usage: mirelo-cli " + c.aOptions[0] + " ", 0),
                   0u)
             << r.strErr;
         EXPECT_FALSE(std::filesystem::exists(strOut)) << c.strFirstLine;
@@ -115,9 +115,9 @@ TEST_F(CliEffects, RefusedTextsAreUsageErrorsNamingTheOptionAndWriteNothing) {
 
 TEST_F(CliEffects, ValuesBeyondTheSpinsAreAccepted) {
     test::WriteFile(strIn, test::PcmWave(2, 8000, 16, test::PatternBytes(40000, 2)));
-    auto Output = [&](std::vector<std::string> args) {
-        args.insert(args.begin() + 1, {strIn, "-o", strOut});
-        auto r = Run(args);
+    auto Output = [&](std::vector<std::string> aArgs) {
+        aArgs.insert(aArgs.begin() + 1, {strIn, "-o", strOut});
+        auto r = Run(aArgs);
         EXPECT_EQ(r.nStatus, 0) << r.strErr;
         return test::ReadFile(strOut);
     };
@@ -155,35 +155,35 @@ TEST_F(CliEffects, FilesMadeBySox) {
     auto made = test::RunProgram("/usr/bin/sox", {"-n", "-r", "44100", "-b", "16", "-c", "1", strIn,
                                                   "synth", "0.5", "sine", "440", "vol", "0.7"});
     ASSERT_EQ(made.nStatus, 0) << made.strErr;
-    std::vector<int> in = Samples(test::ReadFile(strIn));
-    ASSERT_EQ(in.size(), 22050u);
+    std::vector<int> aIn = Samples(test::ReadFile(strIn));
+    ASSERT_EQ(aIn.size(), 22050u);
 
     ASSERT_EQ(Run({"reverse", strIn, "-o", strOut}).nStatus, 0);
-    std::vector<int> reversed = Samples(test::ReadFile(strOut));
-    EXPECT_TRUE(std::equal(in.rbegin(), in.rend(), reversed.begin()));
+    std::vector<int> aReversed = Samples(test::ReadFile(strOut));
+    EXPECT_TRUE(std::equal(aIn.rbegin(), aIn.rend(), aReversed.begin()));
 
     ASSERT_EQ(Run({"echo", strIn, "-o", strOut}).nStatus, 0);
-    std::vector<int> echo = Samples(test::ReadFile(strOut));
+    std::vector<int> aEcho = Samples(test::ReadFile(strOut));
     const int anGain[] = {204, 122, 73, 43, 25};
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        std::int64_t nSum = 256 * in[i];
+    for (std::size_t i = 0; i < aIn.size(); ++i) {
+        std::int64_t llSum = 256 * aIn[i];
         for (int j = 0; j < 5; ++j) {
             std::int64_t t = static_cast<std::int64_t>(i) - 4410 - j * 2205;
-            nSum += t >= 0 ? anGain[j] * in[static_cast<std::size_t>(t)] : 0;
+            llSum += t >= 0 ? anGain[j] * aIn[static_cast<std::size_t>(t)] : 0;
         }
-        ASSERT_EQ(echo[i], std::clamp<std::int64_t>(nSum >> 8, -32768, 32767)) << i;
+        ASSERT_EQ(aEcho[i], std::clamp<std::int64_t>(llSum >> 8, -32768, 32767)) << i;
     }
 
     ASSERT_EQ(Run({"tremolo", strIn, "-o", strOut}).nStatus, 0);
-    std::vector<int> tremolo = Samples(test::ReadFile(strOut));
-    EXPECT_EQ(tremolo[0], static_cast<int>(in[0] * 0.75));
-    EXPECT_EQ(tremolo[3675], in[3675]);
+    std::vector<int> aTremolo = Samples(test::ReadFile(strOut));
+    EXPECT_EQ(aTremolo[0], static_cast<int>(aIn[0] * 0.75));
+    EXPECT_EQ(aTremolo[3675], aIn[3675]);
 
     for (const char* pszEffect : {"vibrato", "chorus", "voice"}) {
         auto r = Run({pszEffect, strIn, "-o", strOut});
         ASSERT_EQ(r.nStatus, 0) << pszEffect << r.strErr;
-        EXPECT_EQ(Samples(test::ReadFile(strOut)).size(), in.size()) << pszEffect;
-        EXPECT_NE(Samples(test::ReadFile(strOut)), in) << pszEffect;
+        EXPECT_EQ(Samples(test::ReadFile(strOut)).size(), aIn.size()) << pszEffect;
+        EXPECT_NE(Samples(test::ReadFile(strOut)), aIn) << pszEffect;
     }
 }
 

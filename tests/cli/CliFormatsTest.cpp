@@ -13,8 +13,8 @@ struct CliFormats : ::testing::Test {
     test::CTempDir dir;
     std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
 
-    test::CRunResult Run(const std::vector<std::string>& args) {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, {strState});
+    test::CRunResult Run(const std::vector<std::string>& aArgs) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs, {strState});
     }
 
     const test::CPeerSound& Sound(const char* pszName) {
@@ -41,10 +41,10 @@ test::Bytes DataOf(const test::Bytes& file) {
 
 // Reversed 16-bit frames of nChannels.
 test::Bytes Reversed(const test::Bytes& data, unsigned nChannels) {
-    std::size_t nFrame = 2u * nChannels;
+    std::size_t iFrame = 2u * nChannels;
     test::Bytes out;
-    for (std::size_t n = data.size() / nFrame; n-- > 0;) {
-        out.insert(out.end(), data.begin() + n * nFrame, data.begin() + (n + 1) * nFrame);
+    for (std::size_t n = data.size() / iFrame; n-- > 0;) {
+        out.insert(out.end(), data.begin() + n * iFrame, data.begin() + (n + 1) * iFrame);
     }
     return out;
 }
@@ -91,15 +91,15 @@ TEST_F(CliFormats, EffectsOnAConvertedSourceMatchThoseOnSoxsSixteenBits) {
     std::string strIn = Make("Flac24");
     std::string strSox = dir.File("sox16.wav");
     ASSERT_EQ(test::RunProgram("/usr/bin/sox", {"-D", strIn, "-b", "16", strSox}).nStatus, 0);
-    for (const std::vector<std::string>& effect : std::vector<std::vector<std::string>>{
+    for (const std::vector<std::string>& aEffect : std::vector<std::vector<std::string>>{
              {"echo"}, {"vibrato", "--frames", "1000:20000"}, {"delete", "--frames", "5:100"}}) {
-        SCOPED_TRACE(effect[0]);
-        std::vector<std::string> args = effect;
-        args.insert(args.begin() + 1, {strIn, "--convert", "-o", dir.File("a.wav")});
-        ASSERT_EQ(Run(args).nStatus, 0);
-        args = effect;
-        args.insert(args.begin() + 1, {strSox, "-o", dir.File("b.wav")});
-        ASSERT_EQ(Run(args).nStatus, 0);
+        SCOPED_TRACE(aEffect[0]);
+        std::vector<std::string> aArgs = aEffect;
+        aArgs.insert(aArgs.begin() + 1, {strIn, "--convert", "-o", dir.File("a.wav")});
+        ASSERT_EQ(Run(aArgs).nStatus, 0);
+        aArgs = aEffect;
+        aArgs.insert(aArgs.begin() + 1, {strSox, "-o", dir.File("b.wav")});
+        ASSERT_EQ(Run(aArgs).nStatus, 0);
         test::Bytes a = DataOf(test::ReadFile(dir.File("a.wav")));
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == DataOf(test::ReadFile(dir.File("b.wav"))));
@@ -117,22 +117,22 @@ TEST_F(CliFormats, OnlyAnotherFormatLoadsTheSoundFileLibrary) {
     test::WriteFile(strWave, test::PcmWave(2, 8000, 16, test::PatternBytes(400, 1)));
     std::string strOther = Make("Pcm24");
     struct CCase {
-        std::vector<std::string> args;
+        std::vector<std::string> aArgs;
         bool bLoads;
-    } cases[] = {
+    } aCases[] = {
         {{"info", strWave}, false},
         {{"reverse", strWave, "-o", dir.File("out.wav")}, false},
         {{"echo", strWave, "--convert", "-o", dir.File("out.wav")}, false},
         {{"info", strOther}, true},
         {{"reverse", strOther, "--convert", "-o", dir.File("out.wav")}, true},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         // The dynamic loader names each library it loads, at the start or later, on stderr.
-        auto r = test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), c.args,
+        auto r = test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), c.aArgs,
                                   {strState, "LD_DEBUG=files"});
-        EXPECT_EQ(r.nStatus, 0) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.nStatus, 0) << c.aArgs[0] << " " << c.aArgs[1];
         EXPECT_EQ(r.strErr.find("libsndfile.so") != std::string::npos, c.bLoads)
-            << c.args[0] << " " << c.args[1];
+            << c.aArgs[0] << " " << c.aArgs[1];
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
     struct CCase {
         const char* pszName;
         std::string strExpected;
-    } cases[] = {
+    } aCases[] = {
         {"Pcm24", "channels: 1\nbits: 24\nrate: 48000\nframes: 24000\nbytes: 48000\n"
                   "milliseconds: 500\nconvert: needed\n"},
         {"Float64", "channels: 1\nbits: 64\nencoding: float\nrate: 22050\nframes: 11025\n"
@@ -152,7 +152,7 @@ TEST_F(CliFormats, InfoPrintsTheFilesOwnFormat) {
         {"OggVorbis", "channels: 2\nencoding: vorbis\nrate: 44100\nframes: 22050\nbytes: 88200\n"
                       "milliseconds: 500\nconvert: needed\n"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         auto r = Run({"info", Make(c.pszName)});
         EXPECT_EQ(r.nStatus, 0) << r.strErr;

@@ -40,7 +40,7 @@ bool WriteText(const std::string& strPath, const std::string& strText) {
 
 // Runs a program as the saver, without a shell; its exit status (-1 when it did not exit) and
 // what it wrote to stderr.
-int RunAsSaver(std::vector<std::string> args, const std::string& strHome, std::string& strErr) {
+int RunAsSaver(std::vector<std::string> aArgs, const std::string& strHome, std::string& strErr) {
     std::string strErrFile = strHome + "/stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -49,19 +49,19 @@ int RunAsSaver(std::vector<std::string> args, const std::string& strHome, std::s
             setuid(kSaver) != 0) {
             _exit(125);
         }
-        std::vector<std::string> env = {"HOME=" + strHome, "XDG_STATE_HOME=" + strHome + "/state",
-                                        "PATH=/usr/bin:/bin"};
+        std::vector<std::string> aEnv = {"HOME=" + strHome, "XDG_STATE_HOME=" + strHome + "/state",
+                                         "PATH=/usr/bin:/bin"};
         std::vector<char*> argv;
-        std::vector<char*> envp;
-        for (std::string& s : args) {
+        std::vector<char*> aEnvp;
+        for (std::string& s : aArgs) {
             argv.push_back(s.data());
         }
-        for (std::string& s : env) {
-            envp.push_back(s.data());
+        for (std::string& s : aEnv) {
+            aEnvp.push_back(s.data());
         }
         argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
+        aEnvp.push_back(nullptr);
+        execve(argv[0], argv.data(), aEnvp.data());
         _exit(127);
     }
     int nStatus = 0;
@@ -131,14 +131,14 @@ TEST_F(CliLinks, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
         const char* pszOwner;
         uid_t nLinkOwner;
         bool bFollowed;
-    } cases[] = {
+    } aCases[] = {
         {"another user", nPlanter, false},
         {"the saver", kSaver, true},
         {"the folder's owner", 0, true},
     };
     std::string strLink = strShared + "/out.wav";
     std::string strPrecious = strHome + "/precious.wav";
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::WriteFile(strPrecious, original);
         ASSERT_EQ(chown(strPrecious.c_str(), kSaver, kSaver), 0);
         fs::remove(strLink);

@@ -36,22 +36,22 @@ struct CCommandCase {
 
 // Reverse, then every row of the effect table (read once the table is built).
 std::vector<CCommandCase> Commands() {
-    std::vector<CCommandCase> commands = {
+    std::vector<CCommandCase> aCommands = {
         {"reverse", [](CMireloDoc& doc, std::uint32_t dwStart, std::uint32_t dwLength) {
              doc.DoReverse(dwStart, dwLength);
          }}};
     for (const CEffectRow& row : g_aEffects) {
-        commands.push_back({row.pszCommand,
-                            [&row](CMireloDoc& doc, std::uint32_t dwStart, std::uint32_t dwLength) {
-                                doc.DoEffect(row, dwStart, dwLength);
-                            }});
+        aCommands.push_back({row.pszCommand, [&row](CMireloDoc& doc, std::uint32_t dwStart,
+                                                    std::uint32_t dwLength) {
+                                 doc.DoEffect(row, dwStart, dwLength);
+                             }});
     }
-    return commands;
+    return aCommands;
 }
 
 const CCommandCase& Command(const std::string& strName) {
-    static const std::vector<CCommandCase> commands = Commands();
-    for (const CCommandCase& command : commands) {
+    static const std::vector<CCommandCase> aCommands = Commands();
+    for (const CCommandCase& command : aCommands) {
         if (strName == command.pszCommand) {
             return command;
         }
@@ -83,8 +83,8 @@ class CliMatchesEditor : public ::testing::TestWithParam<CFormatCase> {};
 TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
     const CFormatCase& f = GetParam();
     // Long enough for several windows and for the parts that run side by side.
-    const std::uint32_t nFrames = 450000;
-    CSound sound = PatternSound(f.nChannels, f.nRate, f.nBits, nFrames, 11);
+    const std::uint32_t dwFrames = 450000;
+    CSound sound = PatternSound(f.nChannels, f.nRate, f.nBits, dwFrames, 11);
     CTempDir dir;
     std::string strIn = dir.File("in.wav");
     WriteFile(strIn, Wav(sound));
@@ -95,7 +95,7 @@ TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
     // The whole sound, then a range read alone at the start, in the middle and at the end,
     // written to a new file and over the input itself.
     const CRange kRanges[] = {
-        {0, 0}, {0, 123457}, {234567, 123457}, {nFrames - 98765, 98765}, {nFrames - 1, 1}};
+        {0, 0}, {0, 123457}, {234567, 123457}, {dwFrames - 98765, 98765}, {dwFrames - 1, 1}};
     for (CRange range : kRanges) {
         for (const CCommandCase& command : Commands()) {
             Bytes editor = EditorResult(Wav(sound), command, range.dwFirst * dwFrameBytes,
@@ -105,13 +105,13 @@ TEST_P(CliMatchesEditor, EveryCommandWholeAndInARange) {
             std::filesystem::remove(dir.File("cli.wav"));
             for (const std::string& strOut : {dir.File("cli.wav"), strOver}) {
                 std::string strSource = strOut == strOver ? strOver : strIn;
-                std::vector<std::string> args = {command.pszCommand, strSource, "-o", strOut};
+                std::vector<std::string> aArgs = {command.pszCommand, strSource, "-o", strOut};
                 if (range.dwCount != 0) {
-                    args.push_back("--frames");
-                    args.push_back(std::to_string(range.dwFirst) + ":" +
-                                   std::to_string(range.dwCount));
+                    aArgs.push_back("--frames");
+                    aArgs.push_back(std::to_string(range.dwFirst) + ":" +
+                                    std::to_string(range.dwCount));
                 }
-                auto r = RunProgram(BuiltProgram("src/cli/mirelo-cli"), args,
+                auto r = RunProgram(BuiltProgram("src/cli/mirelo-cli"), aArgs,
                                     {"XDG_STATE_HOME=" + dir.Path() + "/state"});
                 ASSERT_EQ(r.nStatus, 0) << command.pszCommand << r.strErr;
                 EXPECT_TRUE(ReadFile(strOut) == editor)
@@ -159,12 +159,12 @@ TEST(WithoutUndo, TheLoadedFileIsReadEvenAfterARenameOverIt) {
 TEST(WithoutUndo, AnEditAfterOneKeptForTheSaveSeesItsResult) {
     CSound sound = PatternSound(2, 22050, 16, 300000, 8);
     Bytes expected = EditorResult(Wav(sound), Command("vibrato"), 0, 0);
-    const std::size_t nFirst = 1000;
-    const std::size_t nCount = 5000;
-    for (std::size_t i = 0; i < nCount / 2; ++i) {
+    const std::size_t iFirst = 1000;
+    const std::size_t iCount = 5000;
+    for (std::size_t i = 0; i < iCount / 2; ++i) {
         for (std::size_t b = 0; b < 4; ++b) {
-            std::swap(expected[44 + 4 * (nFirst + i) + b],
-                      expected[44 + 4 * (nFirst + nCount - 1 - i) + b]);
+            std::swap(expected[44 + 4 * (iFirst + i) + b],
+                      expected[44 + 4 * (iFirst + iCount - 1 - i) + b]);
         }
     }
     CScriptedDialogHost host;
@@ -174,7 +174,7 @@ TEST(WithoutUndo, AnEditAfterOneKeptForTheSaveSeesItsResult) {
     fx.doc.ReadOnlyWhatIsEdited();
     ASSERT_TRUE(fx.OpenBytes(Wav(sound)));
     fx.doc.DoEffect(EffectRow("vibrato"), 0, 0);
-    fx.doc.DoReverse(4 * nFirst, 4 * nCount);
+    fx.doc.DoReverse(4 * iFirst, 4 * iCount);
     ASSERT_TRUE(fx.doc.WriteWave(fx.dir.File("out.wav")));
     EXPECT_TRUE(ReadFile(fx.dir.File("out.wav")) == expected);
 }
@@ -259,12 +259,12 @@ TEST(WithoutUndo, ASaveOfARangeStoppedPartWayLeavesTheOldFile) {
         bool bOverInput;
         rlim_t nFileLimit; // 0: none
         off_t nCutTo;      // the loaded file's new length, 0: not cut
-    } cases[] = {
+    } aCases[] = {
         {"over the input, size limit", true, 500000, 0},
         {"another output, size limit", false, 500000, 0},
         {"another output, input cut short", false, 0, 600000},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         CScriptedDialogHost host;
         host.AddRun({A::Ok()});
         CDocFixture fx(&host);

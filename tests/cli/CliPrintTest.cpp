@@ -29,8 +29,8 @@ using test::Bytes;
 struct CPicture {
     int nWidth = 0;
     int nHeight = 0;
-    std::vector<unsigned char> pixels;
-    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * nWidth + x]; }
+    std::vector<unsigned char> aPixels;
+    int At(int x, int y) const { return aPixels[static_cast<std::size_t>(y) * nWidth + x]; }
     // The darkest value in rows y - 1 .. y + 1 of column x: a one-pixel line lands on one of them.
     int DarkestNear(int x, int y) const { return std::min({At(x, y - 1), At(x, y), At(x, y + 1)}); }
 };
@@ -44,9 +44,9 @@ bool ReadPgm(const std::string& strPath, CPicture& pic) {
     if (strMagic != "P5" || nMax != 255) {
         return false;
     }
-    pic.pixels.resize(static_cast<std::size_t>(pic.nWidth) * pic.nHeight);
-    in.read(reinterpret_cast<char*>(pic.pixels.data()),
-            static_cast<std::streamsize>(pic.pixels.size()));
+    pic.aPixels.resize(static_cast<std::size_t>(pic.nWidth) * pic.nHeight);
+    in.read(reinterpret_cast<char*>(pic.aPixels.data()),
+            static_cast<std::streamsize>(pic.aPixels.size()));
     return static_cast<bool>(in);
 }
 
@@ -56,14 +56,14 @@ bool HasTool(const char* pszName) {
 
 // The names in a folder that a print's temporary would have.
 std::vector<std::string> Temporaries(const std::string& strDir) {
-    std::vector<std::string> names;
+    std::vector<std::string> aNames;
     for (const auto& entry : std::filesystem::directory_iterator(strDir)) {
         const std::string strName = entry.path().filename().string();
         if (strName.rfind(".mirelo-", 0) == 0) {
-            names.push_back(strName);
+            aNames.push_back(strName);
         }
     }
-    return names;
+    return aNames;
 }
 
 // Pages and validity of a PDF as poppler reads it; -1 when it is not one.
@@ -91,10 +91,10 @@ public:
     // Writes zeros into a file until the disk is full.
     void Fill() {
         int fd = open((m_strDir + "/fill").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char> zeros(4096, 0);
-        while (write(fd, zeros.data(), zeros.size()) > 0) {
+        std::vector<char> aZeros(4096, 0);
+        while (write(fd, aZeros.data(), aZeros.size()) > 0) {
         }
-        while (write(fd, zeros.data(), 1) > 0) {
+        while (write(fd, aZeros.data(), 1) > 0) {
         }
         close(fd);
     }
@@ -106,18 +106,18 @@ private:
 
 struct CliPrint : ::testing::Test {
     test::CTempDir dir;
-    std::vector<std::string> env = {"XDG_STATE_HOME=" + dir.Path() + "/state",
-                                    "XDG_CONFIG_HOME=" + dir.Path() + "/config"};
+    std::vector<std::string> aEnv = {"XDG_STATE_HOME=" + dir.Path() + "/state",
+                                     "XDG_CONFIG_HOME=" + dir.Path() + "/config"};
 
-    test::CRunResult Run(const std::vector<std::string>& args) {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, env);
+    test::CRunResult Run(const std::vector<std::string>& aArgs) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs, aEnv);
     }
     // A mono 16-bit sound at a constant level of 16384: 63 units above the centre line.
-    std::string Level(std::size_t nFrames) {
+    std::string Level(std::size_t iFrames) {
         std::string strPath = dir.File("level.wav");
         test::WriteFile(strPath,
                         test::PcmWave(1, 22050, 16,
-                                      test::Samples16(std::vector<std::int16_t>(nFrames, 16384))));
+                                      test::Samples16(std::vector<std::int16_t>(iFrames, 16384))));
         return strPath;
     }
     std::vector<CPicture> Pictures(const std::string& strPdf) {
@@ -125,15 +125,15 @@ struct CliPrint : ::testing::Test {
             test::RunProgram("/usr/bin/pdftoppm", {"-gray", "-r", "100", "-aa", "no", "-aaVector",
                                                    "no", strPdf, dir.File("page")});
         EXPECT_EQ(r.nStatus, 0) << r.strErr;
-        std::vector<CPicture> pictures;
+        std::vector<CPicture> aPictures;
         for (int i = 1;; ++i) {
             CPicture pic;
             if (!ReadPgm(dir.File("page-" + std::to_string(i) + ".pgm"), pic)) {
                 break;
             }
-            pictures.push_back(std::move(pic));
+            aPictures.push_back(std::move(pic));
         }
-        return pictures;
+        return aPictures;
     }
 };
 
@@ -147,9 +147,9 @@ TEST_F(CliPrint, PdfHasThePredictedPagesAndRows) {
              "--left", "20", "--top", "20", "--right", "0", "--bottom", "0", "--reso", "1"});
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
     EXPECT_EQ(r.strOut, "pages: 3\n");
-    std::vector<CPicture> pages = Pictures(dir.File("out.pdf"));
-    ASSERT_EQ(pages.size(), 3u);
-    const CPicture& first = pages[0];
+    std::vector<CPicture> aPages = Pictures(dir.File("out.pdf"));
+    ASSERT_EQ(aPages.size(), 3u);
+    const CPicture& first = aPages[0];
     ASSERT_EQ(first.nWidth, 850);
     ASSERT_EQ(first.nHeight, 1100);
     // Row 0: centre line at 78 + 128 = 206 (grey), the level at 206 - 63 = 143 (black).
@@ -166,7 +166,7 @@ TEST_F(CliPrint, PdfHasThePredictedPagesAndRows) {
     EXPECT_EQ(first.At(60, 143), 255);
     EXPECT_EQ(first.At(400, 60), 255);
     // Page 3: row 0 full, row 1 with 297 steps (to x = 78 + 594 = 672), row 2 centre line only.
-    const CPicture& third = pages[2];
+    const CPicture& third = aPages[2];
     EXPECT_LT(third.DarkestNear(400, 143), 64);
     EXPECT_LT(third.DarkestNear(600, 143 + 256), 64);
     EXPECT_EQ(third.At(700, 143 + 256), 255);
@@ -230,10 +230,10 @@ TEST_F(CliPrint, SettingsInAFolderOthersCouldChangeAreNotRead) {
 TEST_F(CliPrint, RefusedValuesAndUsage) {
     std::string strIn = Level(100);
     struct {
-        std::vector<std::string> args;
+        std::vector<std::string> aArgs;
         int nStatus;
         std::string strErr;
-    } cases[] = {
+    } aCases[] = {
         {{"--left", "51"}, 2, "mirelo-cli print: --left: 左を0から50の数値で入力してください。\n"},
         {{"--right", "abc", "--left", "60"},
          2,
@@ -249,11 +249,11 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
          "mirelo-cli print: --reso: 分解能を1から10の数値で入力してください。\n"},
         {{"--top", ""}, 2, "mirelo-cli print: --top: 上を0から50の数値で入力してください。\n"},
     };
-    for (const auto& c : cases) {
-        std::vector<std::string> args = {"print", strIn, "-o", dir.File("x.pdf")};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        auto r = Run(args);
-        EXPECT_EQ(r.nStatus, c.nStatus) << c.args[0];
+    for (const auto& c : aCases) {
+        std::vector<std::string> aArgs = {"print", strIn, "-o", dir.File("x.pdf")};
+        aArgs.insert(aArgs.end(), c.aArgs.begin(), c.aArgs.end());
+        auto r = Run(aArgs);
+        EXPECT_EQ(r.nStatus, c.nStatus) << c.aArgs[0];
         EXPECT_NE(r.strErr.find(c.strErr), std::string::npos) << r.strErr;
     }
     EXPECT_EQ(Run({"print", strIn}).nStatus, 2);
@@ -270,7 +270,7 @@ TEST_F(CliPrint, RefusedValuesAndUsage) {
     auto fifo = test::RunProgram("/usr/bin/timeout",
                                  {"10", test::BuiltProgram("src/cli/mirelo-cli"), "print", strIn,
                                   "-o", dir.File("fifo.pdf")},
-                                 env);
+                                 aEnv);
     EXPECT_EQ(fifo.nStatus, 1);
     EXPECT_EQ(fifo.strErr, "mirelo-cli: 印刷を開始できませんでした。\n"
                            "保存先が通常のファイルではありません。\n");
@@ -348,13 +348,13 @@ TEST_F(CliPrint, PdfPastTheWriterLimitIsRefusedBeforePrinting) {
     // with its page objects and two lines: well past 2 GiB.
     const std::string strIn = dir.File("long.wav");
     {
-        const std::uint32_t nFrames = 250000000;
+        const std::uint32_t dwFrames = 250000000;
         Bytes header = test::PcmWave(1, 8000, 8, Bytes{});
-        const std::uint32_t nRiff = 36 + nFrames;
-        std::memcpy(&header[4], &nRiff, 4);
-        std::memcpy(&header[40], &nFrames, 4);
+        const std::uint32_t dwRiff = 36 + dwFrames;
+        std::memcpy(&header[4], &dwRiff, 4);
+        std::memcpy(&header[40], &dwFrames, 4);
         test::WriteFile(strIn, header);
-        ASSERT_EQ(truncate(strIn.c_str(), static_cast<off_t>(header.size() + nFrames)), 0);
+        ASSERT_EQ(truncate(strIn.c_str(), static_cast<off_t>(header.size() + dwFrames)), 0);
     }
     const std::string strPdf = dir.File("long.pdf");
     // Printing it all would run for hours: timeout's 124 tells a refusal that did not come.
@@ -369,7 +369,7 @@ TEST_F(CliPrint, PdfPastTheWriterLimitIsRefusedBeforePrinting) {
                                               "--top",    "50",
                                               "--bottom", "50",
                                               "--reso",   "3"},
-                         env);
+                         aEnv);
     EXPECT_EQ(r.nStatus, 1);
     EXPECT_EQ(r.strErr.rfind("mirelo-cli: 印刷を開始できませんでした。\n", 0), 0u) << r.strErr;
     EXPECT_NE(r.strErr.find("4237289 pages"), std::string::npos) << r.strErr;
@@ -394,13 +394,13 @@ TEST_F(CliPrint, PdfReplacesTheOldFileWhole) {
         std::string strOut;
         std::string strWritten; // the file the PDF lands in
         mode_t nMode;
-    } cases[] = {
+    } aCases[] = {
         {dir.File("new.pdf"), dir.File("new.pdf"), 0666 & ~nUmask},
         {strOld, strOld, 0640},
         // Through a link, the file it leads to is replaced and the link stays.
         {dir.File("link.pdf"), strOld, 0640},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : aCases) {
         SCOPED_TRACE(c.strOut);
         auto r = Run({"print", strIn, "-o", c.strOut});
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
@@ -420,7 +420,7 @@ TEST_F(CliPrint, PdfReplacesTheOldFileWhole) {
 // by spaces, with their box in points from the page's top-left corner.
 struct CReadLabel {
     std::string strText;
-    double xMin, yMin, xMax, yMax;
+    double dXMin, dYMin, dXMax, dYMax;
 };
 
 double Attribute(const std::string& strLine, const std::string& strName) {
@@ -433,27 +433,27 @@ std::vector<CReadLabel> ReadLabels(const std::string& strPdf, int nPage) {
         test::RunProgram("/usr/bin/pdftotext", {"-bbox", "-f", std::to_string(nPage), "-l",
                                                 std::to_string(nPage), strPdf, "-"});
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
-    std::vector<CReadLabel> labels;
+    std::vector<CReadLabel> aLabels;
     std::istringstream in(r.strOut);
     for (std::string strLine; std::getline(in, strLine);) {
-        const std::size_t nOpen = strLine.find("<word ");
-        if (nOpen == std::string::npos) {
+        const std::size_t iOpen = strLine.find("<word ");
+        if (iOpen == std::string::npos) {
             continue;
         }
-        const std::size_t nStart = strLine.find('>', nOpen) + 1;
-        CReadLabel word{strLine.substr(nStart, strLine.find("</word>") - nStart),
+        const std::size_t iStart = strLine.find('>', iOpen) + 1;
+        CReadLabel word{strLine.substr(iStart, strLine.find("</word>") - iStart),
                         Attribute(strLine, "xMin"), Attribute(strLine, "yMin"),
                         Attribute(strLine, "xMax"), Attribute(strLine, "yMax")};
         // A word beside the last one on its line, a space's width or so away: the same label.
-        if (!labels.empty() && std::abs(labels.back().yMin - word.yMin) < 0.5 &&
-            word.xMin > labels.back().xMax && word.xMin - labels.back().xMax < 4) {
-            labels.back().strText += " " + word.strText;
-            labels.back().xMax = word.xMax;
+        if (!aLabels.empty() && std::abs(aLabels.back().dYMin - word.dYMin) < 0.5 &&
+            word.dXMin > aLabels.back().dXMax && word.dXMin - aLabels.back().dXMax < 4) {
+            aLabels.back().strText += " " + word.strText;
+            aLabels.back().dXMax = word.dXMax;
         } else {
-            labels.push_back(word);
+            aLabels.push_back(word);
         }
     }
-    return labels;
+    return aLabels;
 }
 
 // Pages of a Letter sheet at 100 dpi with 20 mm margins (see the top of this file): one unit is
@@ -472,37 +472,37 @@ struct CExpectedLabel {
 // Every label of the page, each where it belongs: the name at the area's left end and the page
 // number at its right end above the rows; a time at its row's top, an L in the row's upper lane
 // and an R in its lower one, left of the area.
-void ExpectLabels(std::vector<CReadLabel> labels, const std::vector<CExpectedLabel>& want) {
-    EXPECT_EQ(labels.size(), want.size());
-    for (const CExpectedLabel& w : want) {
+void ExpectLabels(std::vector<CReadLabel> aLabels, const std::vector<CExpectedLabel>& aWant) {
+    EXPECT_EQ(aLabels.size(), aWant.size());
+    for (const CExpectedLabel& w : aWant) {
         SCOPED_TRACE(w.strText + " row " + std::to_string(w.nRow));
         const double dRowTop = kAreaEdge + w.nRow * kRowPt;
-        auto it = std::find_if(labels.begin(), labels.end(), [&](const CReadLabel& l) {
+        auto it = std::find_if(aLabels.begin(), aLabels.end(), [&](const CReadLabel& l) {
             return l.strText == w.strText &&
-                   (w.nRow < 0 || (l.yMin > dRowTop - 1 && l.yMin < dRowTop + kRowPt));
+                   (w.nRow < 0 || (l.dYMin > dRowTop - 1 && l.dYMin < dRowTop + kRowPt));
         });
-        ASSERT_NE(it, labels.end());
+        ASSERT_NE(it, aLabels.end());
         if (w.nRow < 0) {
-            EXPECT_LE(it->yMax, kAreaEdge);
-            EXPECT_GE(it->yMin, 0);
+            EXPECT_LE(it->dYMax, kAreaEdge);
+            EXPECT_GE(it->dYMin, 0);
             if (w.strText.find(" / ") != std::string::npos) {
-                EXPECT_NEAR(it->xMax, 612, 1.5);
+                EXPECT_NEAR(it->dXMax, 612, 1.5);
             } else {
-                EXPECT_NEAR(it->xMin, kAreaEdge, 0.5);
+                EXPECT_NEAR(it->dXMin, kAreaEdge, 0.5);
             }
         } else {
-            EXPECT_LT(it->xMax, kAreaEdge);
-            EXPECT_GE(it->xMin, 0);
+            EXPECT_LT(it->dXMax, kAreaEdge);
+            EXPECT_GE(it->dXMin, 0);
             if (w.strText == "L") {
-                EXPECT_LE(it->yMax, dRowTop + 128 * kUnit);
+                EXPECT_LE(it->dYMax, dRowTop + 128 * kUnit);
             } else if (w.strText == "R") {
-                EXPECT_GE(it->yMin, dRowTop + 129 * kUnit);
-                EXPECT_LE(it->yMax, dRowTop + 257 * kUnit);
+                EXPECT_GE(it->dYMin, dRowTop + 129 * kUnit);
+                EXPECT_LE(it->dYMax, dRowTop + 257 * kUnit);
             } else {
-                EXPECT_NEAR(it->yMin, dRowTop, 1.0);
+                EXPECT_NEAR(it->dYMin, dRowTop, 1.0);
             }
         }
-        labels.erase(it);
+        aLabels.erase(it);
     }
 }
 
@@ -520,8 +520,8 @@ TEST_F(CliPrint, PagesCarryTheirNameNumberAndRowTimes) {
         test::PcmWave(2, 8000, 16, test::Samples16(std::vector<std::int16_t>(2 * 1500, 9000))));
     struct {
         std::string strIn;
-        std::vector<std::vector<CExpectedLabel>> pages;
-    } cases[] = {
+        std::vector<std::vector<CExpectedLabel>> aPages;
+    } aCases[] = {
         // 3000 frames: 3 pages; the third's last row (from frame 3088) holds no sound.
         {strMono,
          {{{"mono.wav", -1}, {"1 / 3", -1}, {"0:00.000", 0}, {"0:00.048", 1}, {"0:00.096", 2}},
@@ -542,16 +542,16 @@ TEST_F(CliPrint, PagesCarryTheirNameNumberAndRowTimes) {
            {"R", 2}},
           {{"stereo.wav", -1}, {"2 / 2", -1}, {"0:00.144", 0}, {"L", 0}, {"R", 0}}}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : aCases) {
         SCOPED_TRACE(c.strIn);
         const std::string strPdf = dir.File("labels.pdf");
         auto r = Run({"print", c.strIn, "-o", strPdf, "--dpi", "100", "--paper", "Letter", "--left",
                       "20", "--top", "20", "--right", "0", "--bottom", "0"});
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
-        ASSERT_EQ(PdfPages(strPdf), static_cast<int>(c.pages.size()));
-        for (std::size_t i = 0; i < c.pages.size(); ++i) {
+        ASSERT_EQ(PdfPages(strPdf), static_cast<int>(c.aPages.size()));
+        for (std::size_t i = 0; i < c.aPages.size(); ++i) {
             SCOPED_TRACE("page " + std::to_string(i + 1));
-            ExpectLabels(ReadLabels(strPdf, static_cast<int>(i) + 1), c.pages[i]);
+            ExpectLabels(ReadLabels(strPdf, static_cast<int>(i) + 1), c.aPages[i]);
         }
     }
 }
@@ -564,13 +564,13 @@ TEST_F(CliPrint, RowsFromOneHourShowTheHours) {
     // frame 28812345 (3601.543125 s) three rows of 386: 1:00:01.543, .591 and .639.
     const std::string strIn = dir.File("hour.wav");
     {
-        const std::uint32_t nFrames = 28900000;
+        const std::uint32_t dwFrames = 28900000;
         Bytes header = test::PcmWave(1, 8000, 8, Bytes{});
-        const std::uint32_t nRiff = 36 + nFrames;
-        std::memcpy(&header[4], &nRiff, 4);
-        std::memcpy(&header[40], &nFrames, 4);
+        const std::uint32_t dwRiff = 36 + dwFrames;
+        std::memcpy(&header[4], &dwRiff, 4);
+        std::memcpy(&header[40], &dwFrames, 4);
         test::WriteFile(strIn, header);
-        ASSERT_EQ(truncate(strIn.c_str(), static_cast<off_t>(header.size() + nFrames)), 0);
+        ASSERT_EQ(truncate(strIn.c_str(), static_cast<off_t>(header.size() + dwFrames)), 0);
     }
     const std::string strPdf = dir.File("hour.pdf");
     auto r =
@@ -597,17 +597,17 @@ TEST_F(CliPrint, ZeroMarginsPrintNoLabelsAndTheRowsAtTheEdges) {
     for (int nPage : {1, 2}) {
         EXPECT_TRUE(ReadLabels(dir.File("bare.pdf"), nPage).empty()) << nPage;
     }
-    std::vector<CPicture> pages = Pictures(dir.File("bare.pdf"));
-    ASSERT_EQ(pages.size(), 2u);
+    std::vector<CPicture> aPages = Pictures(dir.File("bare.pdf"));
+    ASSERT_EQ(aPages.size(), 2u);
     // Row 0's centre line at 128, the level 63 above it at 65; row 1 256 lower; white between.
     for (int x : {2, 400, 840}) {
         SCOPED_TRACE(x);
-        EXPECT_LT(pages[0].DarkestNear(x, 65), 64);
-        EXPECT_LT(pages[0].DarkestNear(x, 128), 230);
-        EXPECT_GT(pages[0].DarkestNear(x, 128), 100);
-        EXPECT_EQ(pages[0].At(x, 100), 255);
-        EXPECT_EQ(pages[0].At(x, 20), 255);
-        EXPECT_LT(pages[0].DarkestNear(x, 65 + 256), 64);
+        EXPECT_LT(aPages[0].DarkestNear(x, 65), 64);
+        EXPECT_LT(aPages[0].DarkestNear(x, 128), 230);
+        EXPECT_GT(aPages[0].DarkestNear(x, 128), 100);
+        EXPECT_EQ(aPages[0].At(x, 100), 255);
+        EXPECT_EQ(aPages[0].At(x, 20), 255);
+        EXPECT_LT(aPages[0].DarkestNear(x, 65 + 256), 64);
     }
 }
 

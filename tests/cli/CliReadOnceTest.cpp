@@ -22,14 +22,14 @@ std::int64_t BytesRead(const std::string& strLog) {
     const std::regex call(
         R"((?:\bread\(|\bpread64\(|<\.\.\. (?:read|pread64) resumed>).*\) = (\d+))");
     std::ifstream in(strLog);
-    std::int64_t nBytes = 0;
+    std::int64_t llBytes = 0;
     std::smatch match;
     for (std::string strLine; std::getline(in, strLine);) {
         if (std::regex_search(strLine, match, call)) {
-            nBytes += std::stoll(match[1]);
+            llBytes += std::stoll(match[1]);
         }
     }
-    return nBytes;
+    return llBytes;
 }
 
 TEST(CliReadsOnce, EveryWholeSoundCommandReadsTheFileOnce) {
@@ -38,9 +38,9 @@ TEST(CliReadsOnce, EveryWholeSoundCommandReadsTheFileOnce) {
     }
     test::CTempDir dir;
     // 6,000,000 frames of 16-bit stereo: big enough for four parts of many windows each.
-    const std::int64_t nDataBytes = 24000000;
+    const std::int64_t llDataBytes = 24000000;
     test::WriteFile(dir.File("in.wav"),
-                    test::PcmWave(2, 44100, 16, test::PatternBytes(nDataBytes, 5)));
+                    test::PcmWave(2, 44100, 16, test::PatternBytes(llDataBytes, 5)));
     for (const char* pszCommand : {"reverse", "echo", "tremolo", "vibrato", "chorus", "voice"}) {
         SCOPED_TRACE(pszCommand);
         const std::string strLog = dir.File(std::string(pszCommand) + ".log");
@@ -51,9 +51,9 @@ TEST(CliReadsOnce, EveryWholeSoundCommandReadsTheFileOnce) {
              dir.File("out.wav")},
             {"XDG_STATE_HOME=" + dir.Path() + "/state", "ASAN_OPTIONS=detect_leaks=0"});
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
-        std::int64_t nRead = BytesRead(strLog);
-        EXPECT_GE(nRead, nDataBytes);
-        EXPECT_LT(nRead, nDataBytes + nDataBytes / 4);
+        std::int64_t llRead = BytesRead(strLog);
+        EXPECT_GE(llRead, llDataBytes);
+        EXPECT_LT(llRead, llDataBytes + llDataBytes / 4);
     }
 }
 

@@ -27,15 +27,15 @@ using test::Bytes;
 const char kStrace[] = "/usr/bin/strace";
 
 // 16-bit stereo frames of a pattern, and the same frames in the reverse order.
-Bytes Frames(std::size_t nFrames) {
-    return test::PatternBytes(nFrames * 4, 7);
+Bytes Frames(std::size_t iFrames) {
+    return test::PatternBytes(iFrames * 4, 7);
 }
 
 Bytes Reversed(const Bytes& frames) {
     Bytes out(frames.size());
-    std::size_t nFrames = frames.size() / 4;
-    for (std::size_t i = 0; i < nFrames; ++i) {
-        std::copy_n(frames.begin() + static_cast<std::ptrdiff_t>(4 * (nFrames - 1 - i)), 4,
+    std::size_t iFrames = frames.size() / 4;
+    for (std::size_t i = 0; i < iFrames; ++i) {
+        std::copy_n(frames.begin() + static_cast<std::ptrdiff_t>(4 * (iFrames - 1 - i)), 4,
                     out.begin() + static_cast<std::ptrdiff_t>(4 * i));
     }
     return out;
@@ -47,14 +47,14 @@ Bytes Wave(const Bytes& frames) {
 
 // The temporaries saves leave beside their files.
 std::vector<std::string> Temporaries(const std::string& strFolder) {
-    std::vector<std::string> names;
+    std::vector<std::string> aNames;
     for (const auto& entry : fs::directory_iterator(strFolder)) {
         std::string strName = entry.path().filename();
         if (strName.starts_with(".mirelo-")) {
-            names.push_back(strName);
+            aNames.push_back(strName);
         }
     }
-    return names;
+    return aNames;
 }
 
 struct CliSaves : ::testing::Test {
@@ -67,20 +67,20 @@ struct CliSaves : ::testing::Test {
         }
     }
 
-    test::CRunResult Run(const std::vector<std::string>& args) const {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args,
+    test::CRunResult Run(const std::vector<std::string>& aArgs) const {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs,
                                 {"XDG_STATE_HOME=" + strState});
     }
 
     // mirelo-cli under strace with injections, e.g. "pwrite64:signal=SIGKILL:when=3".
-    test::CRunResult Traced(const std::vector<std::string>& injections,
-                            const std::vector<std::string>& args) const {
+    test::CRunResult Traced(const std::vector<std::string>& aInjections,
+                            const std::vector<std::string>& aArgs) const {
         std::vector<std::string> all = {"-f", "-o", "/dev/null"};
-        for (const std::string& strInject : injections) {
+        for (const std::string& strInject : aInjections) {
             all.insert(all.end(), {"-e", "inject=" + strInject});
         }
         all.push_back(test::BuiltProgram("src/cli/mirelo-cli"));
-        all.insert(all.end(), args.begin(), args.end());
+        all.insert(all.end(), aArgs.begin(), aArgs.end());
         // The leak checker cannot run under a tracer.
         return test::RunProgram(kStrace, all,
                                 {"XDG_STATE_HOME=" + strState, "ASAN_OPTIONS=detect_leaks=0"});
@@ -88,15 +88,15 @@ struct CliSaves : ::testing::Test {
 
     // What the state folder holds for saves: empty when no save is recorded.
     std::vector<std::string> SaveRecords() const {
-        std::vector<std::string> names;
+        std::vector<std::string> aNames;
         std::string strSaves = strState + "/mirelo/saves";
         if (fs::exists(strSaves)) {
             for (const auto& entry : fs::recursive_directory_iterator(strSaves)) {
-                names.push_back(entry.path().string());
+                aNames.push_back(entry.path().string());
             }
-            names.push_back(strSaves);
+            aNames.push_back(strSaves);
         }
-        return names;
+        return aNames;
     }
 
     // song.wav with a second hard link, so that a save overwrites it in place.
@@ -149,18 +149,18 @@ TEST_F(CliSaves, ACopyThatCannotBeFinishedKeepsTheTemporaryAndSaysWhere) {
     auto killed = Traced({"pwrite64:signal=SIGKILL:when=2"},
                          {"reverse", dir.File("song.wav"), "-o", dir.File("song.wav")});
     ASSERT_EQ(killed.nStatus, -1) << killed.strErr;
-    std::vector<std::string> temporaries = Temporaries(dir.Path());
-    ASSERT_EQ(temporaries.size(), 1u);
+    std::vector<std::string> aTemporaries = Temporaries(dir.Path());
+    ASSERT_EQ(aTemporaries.size(), 1u);
     fs::remove(dir.File("song.wav"));
     test::WriteFile(dir.File("song.wav"), Wave(Frames(10)));
 
     auto next = Run({"info", dir.File("song.wav")});
     EXPECT_EQ(next.nStatus, 0) << next.strErr;
     EXPECT_NE(next.strErr.find("の保存を完了できませんでした。保存した内容は " +
-                               dir.File(temporaries[0]) + " に残してあります。"),
+                               dir.File(aTemporaries[0]) + " に残してあります。"),
               std::string::npos)
         << next.strErr;
-    EXPECT_EQ(test::ReadFile(dir.File(temporaries[0])), Wave(Reversed(frames)));
+    EXPECT_EQ(test::ReadFile(dir.File(aTemporaries[0])), Wave(Reversed(frames)));
     EXPECT_EQ(test::ReadFile(dir.File("song.wav")), Wave(Frames(10)));
     EXPECT_TRUE(SaveRecords().empty());
 }
@@ -247,20 +247,20 @@ TEST_F(CliSaves, ConcurrentSavesInPlaceNeverMix) {
     WriteLinkedSong(original);
     bool bReversed = false;
     for (int nRound = 0; nRound < 3; ++nRound) {
-        std::vector<test::CRunResult> results(8);
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            threads.emplace_back([&, i] {
-                results[i] = Traced({"pwrite64:delay_enter=30000",
-                                     "pread64:delay_enter=" + std::to_string(25000 * i)},
-                                    {"reverse", dir.File("song.wav"), "-o", dir.File("song.wav")});
+        std::vector<test::CRunResult> aResults(8);
+        std::vector<std::thread> aThreads;
+        for (std::size_t i = 0; i < aResults.size(); ++i) {
+            aThreads.emplace_back([&, i] {
+                aResults[i] = Traced({"pwrite64:delay_enter=30000",
+                                      "pread64:delay_enter=" + std::to_string(25000 * i)},
+                                     {"reverse", dir.File("song.wav"), "-o", dir.File("song.wav")});
             });
         }
-        for (auto& thread : threads) {
+        for (auto& thread : aThreads) {
             thread.join();
         }
         int nSaved = 0;
-        for (const auto& result : results) {
+        for (const auto& result : aResults) {
             ExpectSavedOrRefused(result);
             nSaved += result.nStatus == 0 ? 1 : 0;
         }
@@ -280,9 +280,9 @@ TEST_F(CliSaves, ConcurrentSavesInPlaceNeverMix) {
 // rename and in place: every range a run saved is reversed in the end; a run whose input
 // another had replaced in the meantime fails instead of putting the older sound back.
 TEST_F(CliSaves, ConcurrentSavesOfOtherRangesLoseNone) {
-    const std::size_t nFrames = 800000;
-    const std::size_t nRange = 50000;
-    const Bytes frames = Frames(nFrames);
+    const std::size_t iFrames = 800000;
+    const std::size_t iRange = 50000;
+    const Bytes frames = Frames(iFrames);
     for (bool bLinked : {false, true}) {
         SCOPED_TRACE(bLinked ? "in place" : "by rename");
         test::WriteFile(dir.File("song.wav"), Wave(frames));
@@ -290,28 +290,28 @@ TEST_F(CliSaves, ConcurrentSavesOfOtherRangesLoseNone) {
         if (bLinked) {
             fs::create_hard_link(dir.File("song.wav"), dir.File("link.wav"));
         }
-        std::vector<test::CRunResult> results(8);
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            threads.emplace_back([&, i] {
-                results[i] =
+        std::vector<test::CRunResult> aResults(8);
+        std::vector<std::thread> aThreads;
+        for (std::size_t i = 0; i < aResults.size(); ++i) {
+            aThreads.emplace_back([&, i] {
+                aResults[i] =
                     Traced({"pread64:delay_enter=" + std::to_string(20000 * i)},
                            {"reverse", dir.File("song.wav"), "-o", dir.File("song.wav"), "--frames",
-                            std::to_string(i * 100000) + ":" + std::to_string(nRange)});
+                            std::to_string(i * 100000) + ":" + std::to_string(iRange)});
             });
         }
-        for (auto& thread : threads) {
+        for (auto& thread : aThreads) {
             thread.join();
         }
         Bytes expected = frames;
         int nSaved = 0;
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            ExpectSavedOrRefused(results[i]);
-            if (results[i].nStatus == 0) {
+        for (std::size_t i = 0; i < aResults.size(); ++i) {
+            ExpectSavedOrRefused(aResults[i]);
+            if (aResults[i].nStatus == 0) {
                 ++nSaved;
                 const auto nFirst = static_cast<std::ptrdiff_t>(4 * i * 100000);
                 Bytes part(expected.begin() + nFirst,
-                           expected.begin() + nFirst + static_cast<std::ptrdiff_t>(4 * nRange));
+                           expected.begin() + nFirst + static_cast<std::ptrdiff_t>(4 * iRange));
                 Bytes back = Reversed(part);
                 std::copy(back.begin(), back.end(), expected.begin() + nFirst);
             }
@@ -356,10 +356,10 @@ TEST_F(CliSaves, AnInputRewrittenBeforeTheSaveCopiesFromItFailsTheSave) {
     pid_t cli = 0;
     for (int n = 0; n < 12000 && cli == 0; ++n) {
         std::string strText = ReadText(strLog);
-        std::size_t nStop = strText.find("--- stopped by SIGSTOP ---");
-        if (nStop != std::string::npos) {
-            std::size_t nLine = strText.rfind('\n', nStop);
-            cli = std::stoi(strText.substr(nLine == std::string::npos ? 0 : nLine + 1));
+        std::size_t iStop = strText.find("--- stopped by SIGSTOP ---");
+        if (iStop != std::string::npos) {
+            std::size_t iLine = strText.rfind('\n', iStop);
+            cli = std::stoi(strText.substr(iLine == std::string::npos ? 0 : iLine + 1));
         } else {
             usleep(10000);
         }

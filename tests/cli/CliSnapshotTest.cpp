@@ -18,30 +18,30 @@ struct CliSnapshot : ::testing::Test {
     test::CTempDir dir;
     std::string strState = dir.Path() + "/state";
 
-    test::CRunResult Run(const std::vector<std::string>& args) const {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args,
+    test::CRunResult Run(const std::vector<std::string>& aArgs) const {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs,
                                 {"XDG_STATE_HOME=" + strState});
     }
 
     // 11025 Hz, 16-bit mono: silence with one click of 10000 at frame k.
-    static test::Bytes Click(std::size_t k, std::size_t nFrames) {
-        std::vector<std::int16_t> samples(nFrames, 0);
-        samples[k] = 10000;
-        return test::PcmWave(1, 11025, 16, test::Samples16(samples));
+    static test::Bytes Click(std::size_t k, std::size_t iFrames) {
+        std::vector<std::int16_t> aSamples(iFrames, 0);
+        aSamples[k] = 10000;
+        return test::PcmWave(1, 11025, 16, test::Samples16(aSamples));
     }
     // The click with the echoes of the default echo: 100 ms, then every 50 ms, 0.8 then
     // decaying by 0.6 in fixed point (7968, 4765, 2851, 1679, 976).
-    static test::Bytes Echoed(std::size_t k, std::size_t nFrames) {
-        std::vector<std::int16_t> samples(nFrames, 0);
-        samples[k] = 10000;
+    static test::Bytes Echoed(std::size_t k, std::size_t iFrames) {
+        std::vector<std::int16_t> aSamples(iFrames, 0);
+        aSamples[k] = 10000;
         const std::pair<std::size_t, std::int16_t> aEchoes[] = {
             {1102, 7968}, {1653, 4765}, {2204, 2851}, {2755, 1679}, {3306, 976}};
         for (auto [nDelay, nValue] : aEchoes) {
-            if (k + nDelay < nFrames) {
-                samples[k + nDelay] = nValue;
+            if (k + nDelay < iFrames) {
+                aSamples[k + nDelay] = nValue;
             }
         }
-        return test::PcmWave(1, 11025, 16, test::Samples16(samples));
+        return test::PcmWave(1, 11025, 16, test::Samples16(aSamples));
     }
 };
 
@@ -72,28 +72,28 @@ TEST_F(CliSnapshot, ARunRemovesTheFoldersOfKilledRuns) {
 // Runs at the same time, each on a sound of its own: every output is its own sound's.
 TEST_F(CliSnapshot, ConcurrentRunsNeverShareASnapshot) {
     constexpr int kRuns = 16;
-    const std::size_t nFrames = 6000;
-    std::vector<test::CRunResult> results(kRuns);
-    std::vector<std::thread> threads;
+    const std::size_t iFrames = 6000;
+    std::vector<test::CRunResult> aResults(kRuns);
+    std::vector<std::thread> aThreads;
     for (int i = 0; i < kRuns; ++i) {
         test::WriteFile(dir.File("in" + std::to_string(i) + ".wav"),
-                        Click(static_cast<std::size_t>(100 * i), nFrames));
+                        Click(static_cast<std::size_t>(100 * i), iFrames));
     }
     for (int i = 0; i < kRuns; ++i) {
-        threads.emplace_back([&, i] {
+        aThreads.emplace_back([&, i] {
             std::string s = std::to_string(i);
-            results[static_cast<std::size_t>(i)] =
+            aResults[static_cast<std::size_t>(i)] =
                 Run({"echo", dir.File("in" + s + ".wav"), "-o", dir.File("out" + s + ".wav")});
         });
     }
-    for (std::thread& t : threads) {
+    for (std::thread& t : aThreads) {
         t.join();
     }
     for (int i = 0; i < kRuns; ++i) {
-        ASSERT_EQ(results[static_cast<std::size_t>(i)].nStatus, 0)
-            << i << results[static_cast<std::size_t>(i)].strErr;
+        ASSERT_EQ(aResults[static_cast<std::size_t>(i)].nStatus, 0)
+            << i << aResults[static_cast<std::size_t>(i)].strErr;
         EXPECT_EQ(test::ReadFile(dir.File("out" + std::to_string(i) + ".wav")),
-                  Echoed(static_cast<std::size_t>(100 * i), nFrames))
+                  Echoed(static_cast<std::size_t>(100 * i), iFrames))
             << i;
     }
     EXPECT_TRUE(fs::is_empty(strState + "/mirelo"));
@@ -151,13 +151,13 @@ TEST_F(CliSnapshot, FilesWithChunksNeedNoSnapshot) {
         const char* pszName;
         test::Bytes in;
         test::Bytes expected;
-    } cases[] = {
+    } aCases[] = {
         {"chunks before and behind", test::RiffWave({fmt, list, test::Chunk("data", click), tail}),
          test::RiffWave({fmt, list, test::Chunk("data", echoed), tail})},
         {"extensible record", test::RiffWave({extensible, list, test::Chunk("data", click)}),
          test::RiffWave({fmt, list, test::Chunk("data", echoed)})},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::WriteFile(dir.File("in.wav"), c.in);
         auto r = Run({"echo", dir.File("in.wav"), "-o", dir.File("out.wav")});
         ASSERT_EQ(r.nStatus, 0) << c.pszName << r.strErr;

@@ -31,31 +31,31 @@ const char kNoPermission[] = "書き込む権限がありません。";
 const char kChangedSinceRead[] = "読み込んだ後に元のファイルが変更されました。";
 
 // 16-bit stereo frames [nFirst, nFirst + nCount) of data in the opposite order, in place.
-Bytes ReversedRange(Bytes data, std::size_t nFirst, std::size_t nCount) {
-    for (std::size_t i = 0; i < nCount / 2; ++i) {
+Bytes ReversedRange(Bytes data, std::size_t iFirst, std::size_t iCount) {
+    for (std::size_t i = 0; i < iCount / 2; ++i) {
         for (std::size_t b = 0; b < 4; ++b) {
-            std::swap(data[4 * (nFirst + i) + b], data[4 * (nFirst + nCount - 1 - i) + b]);
+            std::swap(data[4 * (iFirst + i) + b], data[4 * (iFirst + iCount - 1 - i) + b]);
         }
     }
     return data;
 }
 
 std::vector<std::string> Temporaries(const std::string& strFolder) {
-    std::vector<std::string> names;
+    std::vector<std::string> aNames;
     for (const auto& entry : fs::directory_iterator(strFolder)) {
         if (entry.path().filename().string().starts_with(".mirelo-")) {
-            names.push_back(entry.path().filename());
+            aNames.push_back(entry.path().filename());
         }
     }
-    return names;
+    return aNames;
 }
 
-struct CliStreamed : ::testing::Test {
+struct CLiStreamed : ::testing::Test {
     test::CTempDir dir;
     std::string strState = dir.Path() + "/state";
 
-    test::CRunResult Run(const std::vector<std::string>& args) const {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args,
+    test::CRunResult Run(const std::vector<std::string>& aArgs) const {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs,
                                 {"XDG_STATE_HOME=" + strState});
     }
 };
@@ -66,36 +66,36 @@ const test::CMarks kMarks = {{2, 300000, 500001}, 1000, 100, 400000, 600001};
 // chunks, whole and in ranges across pieces, to another file, over IN, and over IN with a second
 // link (copied in place): every chunk comes back byte for byte in its place; the reverse's frames
 // are worked out here, an effect's are those the same command makes of the sound alone.
-TEST_F(CliStreamed, SoundsOfManyPiecesKeepEveryChunk) {
-    const std::size_t nFrames = 600001;
-    const Bytes data = test::PatternBytes(4 * nFrames, 11);
+TEST_F(CLiStreamed, SoundsOfManyPiecesKeepEveryChunk) {
+    const std::size_t iFrames = 600001;
+    const Bytes data = test::PatternBytes(4 * iFrames, 11);
     const Bytes marked = test::MarkedWave(2, 44100, 16, data, kMarks);
     test::WriteFile(dir.File("plain.wav"), test::PcmWave(2, 44100, 16, data));
     struct CCase {
         const char* pszCommand;
-        std::size_t nFirst;
-        std::size_t nCount; // 0: the whole sound
-    } cases[] = {
+        std::size_t iFirst;
+        std::size_t iCount; // 0: the whole sound
+    } aCases[] = {
         {"reverse", 0, 0},     {"reverse", 1, 600000}, {"reverse", 262143, 262146},
         {"echo", 0, 0},        {"echo", 5000, 500000}, {"tremolo", 0, 0},
         {"tremolo", 70000, 3}, {"vibrato", 0, 0},      {"vibrato", 262144, 300000},
         {"chorus", 0, 0},      {"voice", 0, 0},        {"voice", 1, 524288},
     };
-    for (const CCase& c : cases) {
-        std::vector<std::string> range;
-        if (c.nCount != 0) {
-            range = {"--frames", std::to_string(c.nFirst) + ":" + std::to_string(c.nCount)};
+    for (const CCase& c : aCases) {
+        std::vector<std::string> aRange;
+        if (c.iCount != 0) {
+            aRange = {"--frames", std::to_string(c.iFirst) + ":" + std::to_string(c.iCount)};
         }
-        std::string strName = std::string(c.pszCommand) + " " + std::to_string(c.nFirst) + ":" +
-                              std::to_string(c.nCount);
+        std::string strName = std::string(c.pszCommand) + " " + std::to_string(c.iFirst) + ":" +
+                              std::to_string(c.iCount);
         Bytes expectedData;
         if (std::string(c.pszCommand) == "reverse") {
-            expectedData = ReversedRange(data, c.nFirst, c.nCount == 0 ? nFrames : c.nCount);
+            expectedData = ReversedRange(data, c.iFirst, c.iCount == 0 ? iFrames : c.iCount);
         } else {
-            std::vector<std::string> args = {c.pszCommand, dir.File("plain.wav"), "-o",
-                                             dir.File("plain-out.wav")};
-            args.insert(args.end(), range.begin(), range.end());
-            auto plain = Run(args);
+            std::vector<std::string> aArgs = {c.pszCommand, dir.File("plain.wav"), "-o",
+                                              dir.File("plain-out.wav")};
+            aArgs.insert(aArgs.end(), aRange.begin(), aRange.end());
+            auto plain = Run(aArgs);
             ASSERT_EQ(plain.nStatus, 0) << strName << plain.strErr;
             Bytes out = test::ReadFile(dir.File("plain-out.wav"));
             expectedData.assign(out.begin() + 44, out.end());
@@ -113,9 +113,9 @@ TEST_F(CliStreamed, SoundsOfManyPiecesKeepEveryChunk) {
             if (std::string(pszOut) == "over a linked IN") {
                 fs::create_hard_link(dir.File("in.wav"), dir.File("link.wav"));
             }
-            std::vector<std::string> args = {c.pszCommand, dir.File("in.wav"), "-o", strOut};
-            args.insert(args.end(), range.begin(), range.end());
-            auto r = Run(args);
+            std::vector<std::string> aArgs = {c.pszCommand, dir.File("in.wav"), "-o", strOut};
+            aArgs.insert(aArgs.end(), aRange.begin(), aRange.end());
+            auto r = Run(aArgs);
             ASSERT_EQ(r.nStatus, 0) << r.strErr;
             EXPECT_TRUE(test::ReadFile(strOut) == expected);
             EXPECT_TRUE(Temporaries(dir.Path()).empty());
@@ -134,7 +134,7 @@ const std::vector<std::vector<std::string>> kStreamedRuns = {
 
 // A small file system that fills while OUT is written: the save's message, exit status 1, the
 // old OUT as it was and no temporary. Needs root to mount it.
-TEST_F(CliStreamed, ADiskThatFillsLeavesNothing) {
+TEST_F(CLiStreamed, ADiskThatFillsLeavesNothing) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to mount a small tmpfs";
     }
@@ -151,9 +151,9 @@ TEST_F(CliStreamed, ADiskThatFillsLeavesNothing) {
     for (const auto& run : kStreamedRuns) {
         SCOPED_TRACE(run[0] + (run.size() > 1 ? " " + run[2] : std::string()));
         test::WriteFile(strOut, old);
-        std::vector<std::string> args = {run[0], dir.File("in.wav"), "-o", strOut};
-        args.insert(args.end(), run.begin() + 1, run.end());
-        auto r = Run(args);
+        std::vector<std::string> aArgs = {run[0], dir.File("in.wav"), "-o", strOut};
+        aArgs.insert(aArgs.end(), run.begin() + 1, run.end());
+        auto r = Run(aArgs);
         EXPECT_EQ(r.nStatus, 1) << r.strErr;
         EXPECT_NE(r.strErr.find(strOut + " に保存できませんでした。\n" + kNoSpace),
                   std::string::npos)
@@ -166,7 +166,7 @@ TEST_F(CliStreamed, ADiskThatFillsLeavesNothing) {
 
 // Writes of pieces refused by the kernel (strace fails with ENOSPC the first pwrite64 of every
 // thread, or every pwrite64): the same message, and nothing left.
-TEST_F(CliStreamed, APieceThatCannotBeWrittenLeavesNothing) {
+TEST_F(CLiStreamed, APieceThatCannotBeWrittenLeavesNothing) {
     if (access(kStrace, X_OK) != 0) {
         GTEST_SKIP() << "needs strace (scripts/deps installs it)";
     }
@@ -192,7 +192,7 @@ TEST_F(CliStreamed, APieceThatCannotBeWrittenLeavesNothing) {
 
 // OUT in a folder the user may not write to: the permission message, nothing made. As root the
 // program runs as another user (setpriv), who may read IN but not write the folder.
-TEST_F(CliStreamed, AFolderThatCannotBeWrittenToIsRefused) {
+TEST_F(CLiStreamed, AFolderThatCannotBeWrittenToIsRefused) {
     const bool bRoot = geteuid() == 0;
     if (bRoot && access("/usr/bin/setpriv", X_OK) != 0) {
         GTEST_SKIP() << "needs setpriv to run as another user";
@@ -210,15 +210,15 @@ TEST_F(CliStreamed, AFolderThatCannotBeWrittenToIsRefused) {
     }
     for (const auto& run : kStreamedRuns) {
         SCOPED_TRACE(run[0] + (run.size() > 1 ? " " + run[2] : std::string()));
-        std::vector<std::string> args = {run[0], dir.File("in.wav"), "-o", strFolder + "/out.wav"};
-        args.insert(args.end(), run.begin() + 1, run.end());
+        std::vector<std::string> aArgs = {run[0], dir.File("in.wav"), "-o", strFolder + "/out.wav"};
+        aArgs.insert(aArgs.end(), run.begin() + 1, run.end());
         test::CRunResult r;
         if (bRoot) {
-            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                       test::BuiltProgram("src/cli/mirelo-cli")});
-            r = test::RunProgram("/usr/bin/setpriv", args, {"XDG_STATE_HOME=" + strState});
+            aArgs.insert(aArgs.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         test::BuiltProgram("src/cli/mirelo-cli")});
+            r = test::RunProgram("/usr/bin/setpriv", aArgs, {"XDG_STATE_HOME=" + strState});
         } else {
-            r = Run(args);
+            r = Run(aArgs);
         }
         EXPECT_EQ(r.nStatus, 1) << r.strErr;
         EXPECT_NE(r.strErr.find(kNoPermission), std::string::npos) << r.strErr;
@@ -235,7 +235,7 @@ std::string ReadText(const std::string& strPath) {
 // IN cut short by another program while the effect reads it: strace stops the program at its
 // first piece written, the test cuts IN to a tenth and lets it go on. The save fails saying
 // that IN changed, the old OUT stays and no temporary is left.
-TEST_F(CliStreamed, AnInputCutShortWhileReadFailsTheSave) {
+TEST_F(CLiStreamed, AnInputCutShortWhileReadFailsTheSave) {
     if (access(kStrace, X_OK) != 0) {
         GTEST_SKIP() << "needs strace (scripts/deps installs it)";
     }
@@ -293,11 +293,11 @@ TEST_F(CliStreamed, AnInputCutShortWhileReadFailsTheSave) {
 
 // The peak resident size of mirelo-cli running args, in KiB, as the kernel counts it for the
 // child.
-long PeakKiB(const std::vector<std::string>& args, const std::string& strState) {
+long PeakKiB(const std::vector<std::string>& aArgs, const std::string& strState) {
     std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
-    std::vector<std::string> copy = args;
+    std::vector<std::string> aCopy = aArgs;
     std::vector<char*> argv = {strCli.data()};
-    for (std::string& s : copy) {
+    for (std::string& s : aCopy) {
         argv.push_back(s.data());
     }
     argv.push_back(nullptr);
@@ -322,10 +322,10 @@ long PeakKiB(const std::vector<std::string>& args, const std::string& strState) 
 // A 100 MB sound through each way of writing: the run's peak resident size lies less than a
 // quarter of the sound above that of the same command on a sound of a second, so no block of
 // the sound's size was filled (one would add all of its 100 MB).
-TEST_F(CliStreamed, AWholeSoundIsNeverHeldInMemory) {
-    const std::size_t nBytes = 100000000;
+TEST_F(CLiStreamed, AWholeSoundIsNeverHeldInMemory) {
+    const std::size_t iBytes = 100000000;
     test::WriteFile(dir.File("big.wav"),
-                    test::PcmWave(2, 44100, 16, test::PatternBytes(nBytes, 9)));
+                    test::PcmWave(2, 44100, 16, test::PatternBytes(iBytes, 9)));
     test::WriteFile(dir.File("small.wav"),
                     test::PcmWave(2, 44100, 16, test::PatternBytes(176400, 9)));
     for (const char* pszCommand : {"reverse", "echo", "tremolo", "vibrato"}) {
@@ -335,7 +335,7 @@ TEST_F(CliStreamed, AWholeSoundIsNeverHeldInMemory) {
         long nBig = PeakKiB({pszCommand, dir.File("big.wav"), "-o", dir.File("out.wav")}, strState);
         ASSERT_GT(nSmall, 0);
         ASSERT_GT(nBig, 0);
-        EXPECT_LT(nBig - nSmall, static_cast<long>(nBytes / 4 / 1024))
+        EXPECT_LT(nBig - nSmall, static_cast<long>(iBytes / 4 / 1024))
             << nBig << " KiB against " << nSmall << " KiB";
     }
 }

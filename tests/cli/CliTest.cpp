@@ -15,8 +15,8 @@ struct Cli : ::testing::Test {
     test::CTempDir dir;
     std::string strState = "XDG_STATE_HOME=" + dir.Path() + "/state";
 
-    test::CRunResult Run(const std::vector<std::string>& args) {
-        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), args, {strState});
+    test::CRunResult Run(const std::vector<std::string>& aArgs) {
+        return test::RunProgram(test::BuiltProgram("src/cli/mirelo-cli"), aArgs, {strState});
     }
 };
 
@@ -39,9 +39,9 @@ TEST_F(Cli, OnlyTheDeviceProgramLoadsTheSoundLibraries) {
     for (const char* pszCommand : {"devices", "play", "record"}) {
         auto r = Run({pszCommand, "--no-such-option"});
         EXPECT_EQ(r.nStatus, 2) << pszCommand;
-        std::size_t nUsage = r.strErr.find("usage: mirelo-cli ");
-        ASSERT_NE(nUsage, std::string::npos) << r.strErr;
-        std::string strLine = r.strErr.substr(nUsage + 7);
+        std::size_t iUsage = r.strErr.find("usage: mirelo-cli ");
+        ASSERT_NE(iUsage, std::string::npos) << r.strErr;
+        std::string strLine = r.strErr.substr(iUsage + 7);
         strLine = strLine.substr(0, strLine.find('\n'));
         EXPECT_NE(help.strOut.find("  " + strLine + "\n"), std::string::npos) << strLine;
     }
@@ -73,22 +73,22 @@ TEST_F(Cli, ReverseAndDeleteWriteTheResult) {
     Bytes data = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, data));
     struct CCase {
-        std::vector<std::string> args;
+        std::vector<std::string> aArgs;
         Bytes expected;
-    } cases[] = {
+    } aCases[] = {
         {{"reverse", "IN", "-o", "OUT"}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {{"reverse", "IN", "-o", "OUT", "--frames", "2:3"}, {0, 1, 4, 3, 2, 5, 6, 7, 8, 9}},
         {{"delete", "IN", "-o", "OUT", "--frames", "0:4"}, {4, 5, 6, 7, 8, 9}},
         {{"delete", "IN", "-o", "OUT", "--frames", "9:1"}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
     };
-    for (CCase& c : cases) {
-        for (auto& a : c.args) {
+    for (CCase& c : aCases) {
+        for (auto& a : c.aArgs) {
             a = a == "IN" ? dir.File("in.wav") : a == "OUT" ? dir.File("out.wav") : a;
         }
-        auto r = Run(c.args);
+        auto r = Run(c.aArgs);
         ASSERT_EQ(r.nStatus, 0) << r.strErr;
         EXPECT_EQ(test::ReadFile(dir.File("out.wav")), test::SavedWave(1, 8000, 8, c.expected))
-            << c.args[0];
+            << c.aArgs[0];
     }
 }
 
@@ -103,32 +103,32 @@ TEST_F(Cli, OutMayBeIn) {
 
 TEST_F(Cli, UsageErrorsExitWithTwo) {
     test::WriteFile(dir.File("in.wav"), test::PcmWave(1, 8000, 8, Bytes(10, 1)));
-    std::string in = dir.File("in.wav"), out = dir.File("out.wav");
-    std::vector<std::vector<std::string>> cases = {
+    std::string strIn = dir.File("in.wav"), strOut = dir.File("out.wav");
+    std::vector<std::vector<std::string>> aCases = {
         {},
         {"frobnicate"},
         {"info"},
-        {"info", in, in},
-        {"reverse", in},
-        {"reverse", in, "-o", out, "--frames", "x:1"},
-        {"reverse", in, "-o", out, "--frames", "8:3"},
-        {"reverse", in, "-o", out, "--bogus", "1"},
-        {"delete", in, "-o", out},
-        {"delete", in, "-o", out, "--frames", "3:0"},
-        {"delete", in, "-o", out, "--frames", "0:11"},
+        {"info", strIn, strIn},
+        {"reverse", strIn},
+        {"reverse", strIn, "-o", strOut, "--frames", "x:1"},
+        {"reverse", strIn, "-o", strOut, "--frames", "8:3"},
+        {"reverse", strIn, "-o", strOut, "--bogus", "1"},
+        {"delete", strIn, "-o", strOut},
+        {"delete", strIn, "-o", strOut, "--frames", "3:0"},
+        {"delete", strIn, "-o", strOut, "--frames", "0:11"},
         // A count of 0 selects nothing, whatever the command; it never means the whole sound.
-        {"reverse", in, "-o", out, "--frames", "4:0"},
-        {"reverse", in, "-o", out, "--frames", "0:0"},
-        {"echo", in, "-o", out, "--frames", "4:0"},
-        {"voice", in, "-o", out, "--frames", "10:0"},
-        {"play", in, "--frames", "0:0"},
+        {"reverse", strIn, "-o", strOut, "--frames", "4:0"},
+        {"reverse", strIn, "-o", strOut, "--frames", "0:0"},
+        {"echo", strIn, "-o", strOut, "--frames", "4:0"},
+        {"voice", strIn, "-o", strOut, "--frames", "10:0"},
+        {"play", strIn, "--frames", "0:0"},
     };
-    for (const auto& args : cases) {
+    for (const auto& args : aCases) {
         auto r = Run(args);
         EXPECT_EQ(r.nStatus, 2) << (args.empty() ? "" : args[0]) << " " << args.size();
         EXPECT_NE(r.strErr.find("usage"), std::string::npos);
     }
-    EXPECT_TRUE(test::ReadFile(out).empty()) << "nothing was written";
+    EXPECT_TRUE(test::ReadFile(strOut).empty()) << "nothing was written";
     // Whatever IN is, OUT is a WAV file; any other name is refused before IN is read.
     for (const std::string strOut : {"out.raw", "out.flac", "out", "out.wav.txt"}) {
         auto r = Run({"echo", dir.File("none.flac"), "-o", dir.File(strOut)});
@@ -140,7 +140,7 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
             << r.strErr;
         EXPECT_FALSE(std::filesystem::exists(dir.File(strOut))) << strOut;
     }
-    EXPECT_EQ(Run({"reverse", in, "-o", out, "--frames", "4:0"}).strErr,
+    EXPECT_EQ(Run({"reverse", strIn, "-o", strOut, "--frames", "4:0"}).strErr,
               "mirelo-cli reverse: --frames 4:0 selects no frame: COUNT must be 1 or more\n"
               "usage: mirelo-cli reverse IN -o OUT [--frames START:COUNT]\n");
     auto help = Run({"--help"});
@@ -156,9 +156,9 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
     cut.resize(cut.size() - 200);
     test::WriteFile(dir.File("cut.wav"), cut);
     struct CCase {
-        std::vector<std::string> args;
+        std::vector<std::string> aArgs;
         std::string strMessage;
-    } cases[] = {
+    } aCases[] = {
         {{"info", dir.File("none.wav")},
          "mirelo-cli: " + dir.File("none.wav") + " が見つかりません。\n"},
         {{"info", dir.File("text.wav")},
@@ -172,9 +172,9 @@ TEST_F(Cli, FailuresExitWithOneAndSayWhy) {
          "mirelo-cli: " + dir.File("nodir/out.wav") +
              " に保存できませんでした。\n保存先のフォルダーがありません。\n"},
     };
-    for (const CCase& c : cases) {
-        auto r = Run(c.args);
-        EXPECT_EQ(r.nStatus, 1) << c.args[1];
+    for (const CCase& c : aCases) {
+        auto r = Run(c.aArgs);
+        EXPECT_EQ(r.nStatus, 1) << c.aArgs[1];
         EXPECT_EQ(r.strErr, c.strMessage);
     }
 }
@@ -247,11 +247,11 @@ TEST_F(Cli, AFileWithoutSoundIsReportedAsSuch) {
     test::WriteFile(dir.File("empty.wav"), test::PcmWave(1, 8000, 8, Bytes{}));
     std::string strMessage = dir.File("empty.wav") + " にはサウンドが入っていません。\n";
     for (const char* pszCommand : {"info", "reverse"}) {
-        std::vector<std::string> args = {pszCommand, dir.File("empty.wav")};
-        if (args[0] == "reverse") {
-            args.insert(args.end(), {"-o", dir.File("out.wav")});
+        std::vector<std::string> aArgs = {pszCommand, dir.File("empty.wav")};
+        if (aArgs[0] == "reverse") {
+            aArgs.insert(aArgs.end(), {"-o", dir.File("out.wav")});
         }
-        auto r = Run(args);
+        auto r = Run(aArgs);
         EXPECT_EQ(r.nStatus, 1) << pszCommand;
         ASSERT_GE(r.strErr.size(), strMessage.size()) << pszCommand;
         EXPECT_EQ(r.strErr.substr(r.strErr.size() - strMessage.size()), strMessage) << pszCommand;

@@ -19,15 +19,15 @@ namespace {
 
 using test::Bytes;
 
-Bytes Slice(const Bytes& b, std::size_t nFirst, std::size_t nBytes) {
-    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(nFirst),
-                 b.begin() + static_cast<std::ptrdiff_t>(nFirst + nBytes));
+Bytes Slice(const Bytes& b, std::size_t iFirst, std::size_t iBytes) {
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(iFirst),
+                 b.begin() + static_cast<std::ptrdiff_t>(iFirst + iBytes));
 }
 
-Bytes Spliced(const Bytes& b, std::size_t nFirst, std::size_t nReplaced, const Bytes& in) {
-    Bytes r = Slice(b, 0, nFirst);
+Bytes Spliced(const Bytes& b, std::size_t iFirst, std::size_t iReplaced, const Bytes& in) {
+    Bytes r = Slice(b, 0, iFirst);
     r.insert(r.end(), in.begin(), in.end());
-    r.insert(r.end(), b.begin() + static_cast<std::ptrdiff_t>(nFirst + nReplaced), b.end());
+    r.insert(r.end(), b.begin() + static_cast<std::ptrdiff_t>(iFirst + iReplaced), b.end());
     return r;
 }
 
@@ -35,22 +35,22 @@ Bytes Spliced(const Bytes& b, std::size_t nFirst, std::size_t nReplaced, const B
 // a copy changes nothing but the clipboard.
 class CModel {
 public:
-    explicit CModel(Bytes initial) : m_states{std::move(initial)} {}
-    const Bytes& Current() const { return m_states[m_nCurrent]; }
+    explicit CModel(Bytes initial) : m_aStates{std::move(initial)} {}
+    const Bytes& Current() const { return m_aStates[m_iCurrent]; }
     void Change(Bytes b) {
-        m_states.resize(m_nCurrent + 1);
-        m_states.push_back(std::move(b));
-        ++m_nCurrent;
+        m_aStates.resize(m_iCurrent + 1);
+        m_aStates.push_back(std::move(b));
+        ++m_iCurrent;
     }
-    void Undo() { m_nCurrent -= m_nCurrent > 0 ? 1 : 0; }
-    void Redo() { m_nCurrent += m_nCurrent + 1 < m_states.size() ? 1 : 0; }
-    std::size_t Undos() const { return m_nCurrent; }
-    std::size_t Redos() const { return m_states.size() - 1 - m_nCurrent; }
+    void Undo() { m_iCurrent -= m_iCurrent > 0 ? 1 : 0; }
+    void Redo() { m_iCurrent += m_iCurrent + 1 < m_aStates.size() ? 1 : 0; }
+    std::size_t Undos() const { return m_iCurrent; }
+    std::size_t Redos() const { return m_aStates.size() - 1 - m_iCurrent; }
     Bytes m_clip;
 
 private:
-    std::vector<Bytes> m_states;
-    std::size_t m_nCurrent = 0;
+    std::vector<Bytes> m_aStates;
+    std::size_t m_iCurrent = 0;
 };
 
 // One step, ranges in frames: c = copy [a, a+n), x = cut [a, a+n) (a copy, then the delete
@@ -64,12 +64,12 @@ struct CStep {
 
 struct CFormat {
     std::uint16_t nChannels;
-    std::uint16_t nBits;
-    unsigned FrameBytes() const { return nChannels * nBits / 8u; }
+    std::uint16_t wBits;
+    unsigned FrameBytes() const { return nChannels * wBits / 8u; }
 };
 
 TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
-    const std::vector<std::vector<CStep>> sequences = {
+    const std::vector<std::vector<CStep>> aSequences = {
         {{'c', 2, 5}, {'v', 0, 0}, {'v', 30, 0}, {'u'}, {'u'}, {'y'}, {'y'}},
         {{'x', 10, 8}, {'v', 0, 0}, {'u'}, {'u'}, {'y'}, {'u'}, {'v', 3, 2}, {'y'}},
         {{'c', 0, 40}, {'v', 40, 0}, {'c', 5, 70}, {'v', 0, 80}, {'u'}, {'u'}, {'y'}, {'y'}},
@@ -79,22 +79,22 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
         {{'x', 0, 40}, {'v', 0, 0}, {'v', 40, 0}, {'u'}, {'u'}, {'u'}, {'y'}, {'y'}, {'y'}},
     };
     for (const CFormat& format : {CFormat{1, 8}, CFormat{2, 16}, CFormat{1, 16}}) {
-        const unsigned nFrame = format.FrameBytes();
-        const Bytes kOther = test::PatternBytes(3 * nFrame, 99);
-        for (std::size_t s = 0; s < sequences.size(); ++s) {
+        const unsigned uFrame = format.FrameBytes();
+        const Bytes kOther = test::PatternBytes(3 * uFrame, 99);
+        for (std::size_t s = 0; s < aSequences.size(); ++s) {
             SCOPED_TRACE("format " + std::to_string(format.nChannels) + "ch " +
-                         std::to_string(format.nBits) + " bit, sequence " + std::to_string(s));
+                         std::to_string(format.wBits) + " bit, sequence " + std::to_string(s));
             test::CDocFixture f;
             const Bytes initial =
-                test::PatternBytes(40 * nFrame, static_cast<std::uint32_t>(5 + s));
-            ASSERT_TRUE(f.OpenBytes(test::PcmWave(format.nChannels, 11025, format.nBits, initial)));
+                test::PatternBytes(40 * uFrame, static_cast<std::uint32_t>(5 + s));
+            ASSERT_TRUE(f.OpenBytes(test::PcmWave(format.nChannels, 11025, format.wBits, initial)));
             CModel model(initial);
             Bytes lastCopy;
-            for (std::size_t i = 0; i < sequences[s].size(); ++i) {
-                const CStep& step = sequences[s][i];
+            for (std::size_t i = 0; i < aSequences[s].size(); ++i) {
+                const CStep& step = aSequences[s][i];
                 SCOPED_TRACE("step " + std::to_string(i) + " '" + step.c + "'");
-                const std::uint32_t a = step.a * nFrame;
-                const std::uint32_t n = step.n * nFrame;
+                const std::uint32_t a = step.a * uFrame;
+                const std::uint32_t n = step.n * uFrame;
                 Bytes wave;
                 switch (step.c) {
                 case 'c':
@@ -103,7 +103,7 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
                     model.m_clip = Slice(model.Current(), a, n);
                     // The file a save of the clipboard's sound alone would write.
                     EXPECT_EQ(wave,
-                              test::SavedWave(format.nChannels, 11025, format.nBits, model.m_clip));
+                              test::SavedWave(format.nChannels, 11025, format.wBits, model.m_clip));
                     lastCopy = wave;
                     if (step.c == 'x') {
                         f.doc.DeleteRange(a, n);
@@ -116,7 +116,7 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
                     break;
                 case 'o':
                     ASSERT_TRUE(f.doc.PasteWave(
-                        test::PcmWave(format.nChannels, 11025, format.nBits, kOther), a, n));
+                        test::PcmWave(format.nChannels, 11025, format.wBits, kOther), a, n));
                     model.Change(Spliced(model.Current(), a, n, kOther));
                     break;
                 case 'd':
@@ -139,7 +139,7 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
                 if (step.c == 'v' || step.c == 'o' || step.c == 'u' || step.c == 'y') {
                     EXPECT_EQ(f.display.m_fields[IDC_DATA_BYTES], std::to_string(f.Data().size()));
                 }
-                EXPECT_TRUE(f.box.m_shown.empty());
+                EXPECT_TRUE(f.box.m_aShown.empty());
             }
         }
     }
@@ -147,13 +147,13 @@ TEST(ClipboardDoc, SequencesAgainstAModelWithUndoAndRedo) {
 
 TEST(ClipboardDoc, TheCopyIsACompleteWaveFileThatSoxReads) {
     struct CCase {
-        std::uint16_t nChannels, nBits;
-        std::uint32_t nRate;
+        std::uint16_t nChannels, wBits;
+        std::uint32_t dwRate;
         std::uint32_t dwStart, dwLength; // bytes
-        std::uint32_t nRiffSize, nAvgBytes;
-        std::uint16_t nAlign;
-        std::size_t nFileBytes;
-    } cases[] = {
+        std::uint32_t dwRiffSize, dwAvgBytes;
+        std::uint16_t wAlign;
+        std::size_t iFileBytes;
+    } aCases[] = {
         // 3 frames of 16-bit stereo: 12 bytes of data, 36 + 12 in the RIFF size.
         {2, 16, 44100, 8, 12, 48, 176400, 4, 56},
         // An odd count of 8-bit frames gets the pad byte, counted by the RIFF size.
@@ -161,33 +161,33 @@ TEST(ClipboardDoc, TheCopyIsACompleteWaveFileThatSoxReads) {
         {2, 8, 22050, 0, 2, 38, 44100, 2, 46},
         {1, 16, 22050, 2, 4, 40, 44100, 2, 48},
     };
-    for (const CCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.nChannels) + "ch " + std::to_string(c.nBits) + " bit");
+    for (const CCase& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.nChannels) + "ch " + std::to_string(c.wBits) + " bit");
         test::CDocFixture f;
         const Bytes data = test::PatternBytes(24, 3);
-        ASSERT_TRUE(f.OpenBytes(test::PcmWave(c.nChannels, c.nRate, c.nBits, data)));
+        ASSERT_TRUE(f.OpenBytes(test::PcmWave(c.nChannels, c.dwRate, c.wBits, data)));
         Bytes wave;
         ASSERT_TRUE(f.doc.CopyAsWave(c.dwStart, c.dwLength, wave));
-        ASSERT_EQ(wave.size(), c.nFileBytes);
+        ASSERT_EQ(wave.size(), c.iFileBytes);
         auto le32 = [&](std::size_t i) {
             return wave[i] | wave[i + 1] << 8 | wave[i + 2] << 16 |
                    static_cast<std::uint32_t>(wave[i + 3]) << 24;
         };
         auto le16 = [&](std::size_t i) { return wave[i] | wave[i + 1] << 8; };
         EXPECT_EQ(std::string(wave.begin(), wave.begin() + 4), "RIFF");
-        EXPECT_EQ(le32(4), c.nRiffSize);
+        EXPECT_EQ(le32(4), c.dwRiffSize);
         EXPECT_EQ(std::string(wave.begin() + 8, wave.begin() + 16), "WAVEfmt ");
         EXPECT_EQ(le32(16), 16u);
         EXPECT_EQ(le16(20), 1) << "PCM";
         EXPECT_EQ(le16(22), c.nChannels);
-        EXPECT_EQ(le32(24), c.nRate);
-        EXPECT_EQ(le32(28), c.nAvgBytes);
-        EXPECT_EQ(le16(32), c.nAlign);
-        EXPECT_EQ(le16(34), c.nBits);
+        EXPECT_EQ(le32(24), c.dwRate);
+        EXPECT_EQ(le32(28), c.dwAvgBytes);
+        EXPECT_EQ(le16(32), c.wAlign);
+        EXPECT_EQ(le16(34), c.wBits);
         EXPECT_EQ(std::string(wave.begin() + 36, wave.begin() + 40), "data");
         EXPECT_EQ(le32(40), c.dwLength);
         EXPECT_EQ(Slice(wave, 44, c.dwLength), Slice(data, c.dwStart, c.dwLength));
-        if (c.nFileBytes > 44 + c.dwLength) {
+        if (c.iFileBytes > 44 + c.dwLength) {
             EXPECT_EQ(wave.back(), 0) << "the pad byte";
         }
 
@@ -203,13 +203,13 @@ TEST(ClipboardDoc, TheCopyIsACompleteWaveFileThatSoxReads) {
                                   .c_str()),
                   0);
         std::ifstream info(strInfo);
-        std::uint32_t nRate = 0;
+        std::uint32_t dwRate = 0;
         unsigned nChannels = 0;
-        unsigned nBits = 0;
-        info >> nRate >> nChannels >> nBits;
-        EXPECT_EQ(nRate, c.nRate);
+        unsigned uBits = 0;
+        info >> dwRate >> nChannels >> uBits;
+        EXPECT_EQ(dwRate, c.dwRate);
         EXPECT_EQ(nChannels, c.nChannels);
-        EXPECT_EQ(nBits, c.nBits);
+        EXPECT_EQ(uBits, c.wBits);
         EXPECT_EQ(test::ReadFile(strRaw), Slice(data, c.dwStart, c.dwLength));
     }
 }
@@ -244,7 +244,7 @@ TEST(ClipboardDoc, APasteOfAPeersFileAndOfPartialFrames) {
              test::Chunk("data", ext)}),
         f.doc.GetDataSize(), 0));
     EXPECT_EQ(Slice(f.Data(), f.doc.GetDataSize() - 4, 4), ext);
-    EXPECT_TRUE(f.box.m_shown.empty());
+    EXPECT_TRUE(f.box.m_aShown.empty());
 }
 
 TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
@@ -258,7 +258,7 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
         const char* pszName;
         Bytes payload;
         std::string strMessage;
-    } cases[] = {
+    } aCases[] = {
         {"nothing", {}, kUnreadable},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, kUnreadable},
         {"RIFF of another form", test::Chunk("RIFF", Bytes{'A', 'V', 'I', ' '}), kUnreadable},
@@ -280,15 +280,15 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
         {"an empty data chunk", test::RiffWave({fmt, test::Chunk("data", {})}),
          "クリップボードのサウンドにはデータがありません。"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         test::CDocFixture f;
         const Bytes data = test::PatternBytes(50, 1);
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(1, 8000, 8, data)));
         EXPECT_FALSE(f.doc.PasteWave(c.payload, 10, 5));
-        ASSERT_EQ(f.box.m_shown.size(), 1u);
-        EXPECT_EQ(f.box.m_shown[0].strText, c.strMessage);
-        EXPECT_EQ(f.box.m_shown[0].eIcon, CMessageBox::EIcon::Exclamation);
+        ASSERT_EQ(f.box.m_aShown.size(), 1u);
+        EXPECT_EQ(f.box.m_aShown[0].strText, c.strMessage);
+        EXPECT_EQ(f.box.m_aShown[0].eIcon, CMessageBox::EIcon::Exclamation);
         EXPECT_EQ(f.Data(), data);
         EXPECT_FALSE(f.doc.IsModified());
         EXPECT_FALSE(f.doc.CanUndo());
@@ -297,24 +297,24 @@ TEST(ClipboardDoc, APayloadThatIsNotASoundIsRefusedWithItsMessage) {
 
 TEST(ClipboardDoc, ASoundOfAnotherFormatIsRefusedNamingBoth) {
     struct CCase {
-        std::uint16_t nChannels, nBits;
-        std::uint32_t nRate;
+        std::uint16_t nChannels, wBits;
+        std::uint32_t dwRate;
         const char* pszClip;
-    } cases[] = {
+    } aCases[] = {
         {1, 16, 44100, "44100 Hz、16 ビット、モノラル"},
         {2, 16, 22050, "22050 Hz、16 ビット、ステレオ"},
         {1, 8, 22050, "22050 Hz、8 ビット、モノラル"},
         {2, 8, 8000, "8000 Hz、8 ビット、ステレオ"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszClip);
         test::CDocFixture f;
         const Bytes data = test::PatternBytes(40, 2);
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(1, 22050, 16, data)));
         EXPECT_FALSE(
-            f.doc.PasteWave(test::PcmWave(c.nChannels, c.nRate, c.nBits, Bytes(16, 3)), 0, 0));
-        ASSERT_EQ(f.box.m_shown.size(), 1u);
-        EXPECT_EQ(f.box.m_shown[0].strText,
+            f.doc.PasteWave(test::PcmWave(c.nChannels, c.dwRate, c.wBits, Bytes(16, 3)), 0, 0));
+        ASSERT_EQ(f.box.m_aShown.size(), 1u);
+        EXPECT_EQ(f.box.m_aShown[0].strText,
                   std::string("クリップボードのサウンド (") + c.pszClip +
                       ") はこのサウンド (22050 Hz、16 ビット、モノラル) と形式が違うため、貼り付"
                       "けられません。同じ形式に変換してから貼り付けてください。");
@@ -330,13 +330,13 @@ TEST(ClipboardDoc, TheSizeLimitOfAWaveFileIsKept) {
         const char* pszName;
         std::uint32_t dwData; // 8-bit mono
         bool bPaste;          // a paste of one frame; otherwise a copy of the whole sound
-    } cases[] = {
+    } aCases[] = {
         // 36 + data + pad byte must fit 32 bits: 4294967258 bytes is the most; one more frame
         // is too many.
         {"a paste past the largest file", 4294967258u, true},
         {"a copy of a sound larger than any file", 4294967295u, false},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         test::CDocFixture f;
         f.doc.WorkWithoutUndo();
@@ -354,16 +354,16 @@ TEST(ClipboardDoc, TheSizeLimitOfAWaveFileIsKept) {
         Bytes wave;
         if (c.bPaste) {
             EXPECT_FALSE(f.doc.PasteWave(test::PcmWave(1, 8000, 8, Bytes(2, 5)), 0, 0));
-            ASSERT_EQ(f.box.m_shown.size(), 1u);
-            EXPECT_EQ(f.box.m_shown[0].strText,
+            ASSERT_EQ(f.box.m_aShown.size(), 1u);
+            EXPECT_EQ(f.box.m_aShown[0].strText,
                       "貼り付けると WAV ファイルに収まらない大きさになるため、中止しました。\nサウ"
                       "ンドが大きすぎて WAV ファイルに収まりません (データはほかのチャンクと合わせ"
                       "て 4294967258 バイトまで)。");
         } else {
             EXPECT_FALSE(f.doc.CopyAsWave(0, c.dwData, wave));
-            ASSERT_EQ(f.box.m_shown.size(), 1u);
+            ASSERT_EQ(f.box.m_aShown.size(), 1u);
             EXPECT_EQ(
-                f.box.m_shown[0].strText,
+                f.box.m_aShown[0].strText,
                 "指定した範囲が大きすぎて WAV ファイルに収まらないため、コピーできません (デー"
                 "タは 4294967258 バイトまで)。");
             EXPECT_TRUE(wave.empty());
@@ -381,11 +381,11 @@ TEST(ClipboardDoc, APasteMovesTheMarkersAfterItAndUndoPutsThemBack) {
     // moves to 18 by the delete and then to 23 with what follows; the region [20, 28) loses
     // nothing and holds 8; the loop [15, 25) loses 2 frames and gains 5; fact counts 43.
     ASSERT_TRUE(f.doc.PasteWave(test::PcmWave(1, 8000, 16, Bytes(10, 0)), 36, 4));
-    std::vector<CWaveChunks::CCuePoint> points = f.doc.GetWave().GetChunks().GetCuePoints();
-    ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[0].dwFrame, 10u);
-    EXPECT_EQ(points[1].dwFrame, 23u);
-    EXPECT_EQ(points[2].dwFrame, 33u);
+    std::vector<CWaveChunks::CCuePoint> aPoints = f.doc.GetWave().GetChunks().GetCuePoints();
+    ASSERT_EQ(aPoints.size(), 3u);
+    EXPECT_EQ(aPoints[0].dwFrame, 10u);
+    EXPECT_EQ(aPoints[1].dwFrame, 23u);
+    EXPECT_EQ(aPoints[2].dwFrame, 33u);
     // Saved and read back, the loop and fact are as worked out above.
     const std::string strSaved = f.dir.File("saved.wav");
     ASSERT_TRUE(f.doc.SaveDocumentFile(strSaved));
@@ -395,11 +395,11 @@ TEST(ClipboardDoc, APasteMovesTheMarkersAfterItAndUndoPutsThemBack) {
                          test::CMarks{{10, 23, 33}, 8, 15, 28, 43});
     EXPECT_EQ(saved, expected);
     f.doc.OnEditUndo();
-    points = f.doc.GetWave().GetChunks().GetCuePoints();
-    ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[1].dwFrame, 20u);
-    EXPECT_EQ(points[2].dwFrame, 30u);
-    EXPECT_TRUE(f.box.m_shown.empty());
+    aPoints = f.doc.GetWave().GetChunks().GetCuePoints();
+    ASSERT_EQ(aPoints.size(), 3u);
+    EXPECT_EQ(aPoints[1].dwFrame, 20u);
+    EXPECT_EQ(aPoints[2].dwFrame, 30u);
+    EXPECT_TRUE(f.box.m_aShown.empty());
 }
 
 TEST(ClipboardDoc, APasteInsideARegionGrowsIt) {
@@ -421,9 +421,9 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
     const Bytes clip = test::PatternBytes(400, 12);
     struct CCase {
         const char* pszName;
-        std::vector<CStep> steps;    // x cut, o paste of clip, d delete, u undo (bytes)
-        std::vector<Bytes> expected; // the states from the oldest to the current one
-    } cases[] = {
+        std::vector<CStep> aSteps;    // x cut, o paste of clip, d delete, u undo (bytes)
+        std::vector<Bytes> aExpected; // the states from the oldest to the current one
+    } aCases[] = {
         {"after a paste", {{'o', 400, 0}}, {initial, Spliced(initial, 400, 0, clip)}},
         {"after a cut and a paste over a selection",
          {{'x', 0, 100}, {'o', 8, 40}},
@@ -436,7 +436,7 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
          {{'o', 0, 0}, {'d', 0, 4}, {'u'}},
          {initial, Spliced(initial, 0, 0, clip)}},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         test::CTempDir dir;
         const std::string strRoot = dir.File("state");
@@ -452,7 +452,7 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
                 if (!pDoc->OpenDocumentFile(strWav)) {
                     return 2;
                 }
-                for (const CStep& step : c.steps) {
+                for (const CStep& step : c.aSteps) {
                     Bytes wave;
                     if (step.c == 'x') {
                         if (!pDoc->CopyAsWave(step.a, step.n, wave)) {
@@ -469,7 +469,7 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
                         pDoc->OnEditUndo();
                     }
                 }
-                if (!pDoc->WaitForRecovery() || !box.m_shown.empty()) {
+                if (!pDoc->WaitForRecovery() || !box.m_aShown.empty()) {
                     return 3;
                 }
                 // Ends as a killed process ends: nothing is cleaned up.
@@ -481,33 +481,33 @@ TEST(ClipboardDoc, ARecoveryAfterAPasteRebuildsTheSoundWithItsUndoStates) {
         test::CDocFixture f;
         CSnapshotDir snap(strRoot);
         CMireloDoc doc(f.frame, f.box, nullptr, snap);
-        std::vector<CLeftState> left = snap.TakeLeftStates();
-        ASSERT_EQ(left.size(), 1u);
+        std::vector<CLeftState> aLeft = snap.TakeLeftStates();
+        ASSERT_EQ(aLeft.size(), 1u);
         CRecoveryManifest manifest;
-        ASSERT_TRUE(CRecoveryManifest::FromText(left[0].strManifest, manifest));
-        ASSERT_TRUE(doc.RestoreLeftState(left[0], manifest));
-        snap.RemoveLeftState(left[0]);
+        ASSERT_TRUE(CRecoveryManifest::FromText(aLeft[0].strManifest, manifest));
+        ASSERT_TRUE(doc.RestoreLeftState(aLeft[0], manifest));
+        snap.RemoveLeftState(aLeft[0]);
         auto data = [&doc] {
             std::uint8_t* p = doc.LockData();
             Bytes b(p, p + doc.GetDataSize());
             doc.UnlockData();
             return b;
         };
-        EXPECT_EQ(data(), c.expected.back());
+        EXPECT_EQ(data(), c.aExpected.back());
         EXPECT_TRUE(doc.IsModified());
         // Undo walks back through every state to the file as it was opened, Redo forward.
-        for (std::size_t i = c.expected.size() - 1; i > 0; --i) {
+        for (std::size_t i = c.aExpected.size() - 1; i > 0; --i) {
             ASSERT_TRUE(doc.CanUndo());
             doc.OnEditUndo();
-            EXPECT_EQ(data(), c.expected[i - 1]);
+            EXPECT_EQ(data(), c.aExpected[i - 1]);
         }
         EXPECT_FALSE(doc.CanUndo());
-        for (std::size_t i = 1; i < c.expected.size(); ++i) {
+        for (std::size_t i = 1; i < c.aExpected.size(); ++i) {
             ASSERT_TRUE(doc.CanRedo());
             doc.OnEditRedo();
-            EXPECT_EQ(data(), c.expected[i]);
+            EXPECT_EQ(data(), c.aExpected[i]);
         }
-        EXPECT_TRUE(f.box.m_shown.empty());
+        EXPECT_TRUE(f.box.m_aShown.empty());
     }
 }
 

@@ -24,8 +24,8 @@ Bytes NumberedFrames(int nFrames) {
 
 struct DocEdit : ::testing::Test {
     test::CDocFixture fx;
-    void Open(const Bytes& data, std::uint16_t nChannels = 2, std::uint16_t nBits = 16) {
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(nChannels, 44100, nBits, data)));
+    void Open(const Bytes& data, std::uint16_t nChannels = 2, std::uint16_t wBits = 16) {
+        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(nChannels, 44100, wBits, data)));
         fx.view.m_nUpdates = 0;
     }
 };
@@ -34,12 +34,12 @@ TEST_F(DocEdit, DeleteMovesTheTailDown) {
     struct CCase {
         std::uint32_t dwStart, dwLength;
         Bytes expected;
-    } cases[] = {
+    } aCases[] = {
         {4, 4, Bytes{0, 1, 2, 3, 20, 21, 22, 23}}, // bytes 4 to 7 of 12
         {8, 4, Bytes{0, 1, 2, 3, 10, 11, 12, 13}}, // the last bytes: nothing moves
         {0, 12, Bytes{}},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture f;
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(2, 44100, 16, NumberedFrames(3))));
         f.doc.DeleteRange(c.dwStart, c.dwLength);
@@ -66,7 +66,7 @@ TEST_F(DocEdit, UndoRestoresTheStateBeforeTheLastEditFirst) {
     EXPECT_EQ(fx.display.m_fields[IDC_DATA_BYTES], "12") << "the frame was shown the size";
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Stereo");
     EXPECT_EQ(fx.view.m_nUpdates, 3);
-    EXPECT_TRUE(fx.box.m_shown.empty());
+    EXPECT_TRUE(fx.box.m_aShown.empty());
 }
 
 TEST_F(DocEdit, NewKeepsTheSoundUntitledAndUnmodified) {
@@ -86,8 +86,8 @@ TEST_F(DocEdit, AnUnreadableSnapshotOnlyMakesUndoUnavailable) {
     Bytes after = fx.Data();
     ASSERT_EQ(unlink(fx.UndoPath().c_str()), 0);
     fx.doc.OnEditUndo();
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "元に戻せませんでした。");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, "元に戻せませんでした。");
     EXPECT_EQ(fx.Data(), after);
     EXPECT_FALSE(fx.doc.CanUndo());
 }
@@ -123,8 +123,8 @@ TEST(DocEditRefusal, EditsWithoutASnapshotAreRefused) {
         }
         std::string strPath;
         doc.GetUndoPath(strPath);
-        ASSERT_EQ(box.m_shown.size(), 1u);
-        EXPECT_EQ(box.m_shown[0].strText,
+        ASSERT_EQ(box.m_aShown.size(), 1u);
+        EXPECT_EQ(box.m_aShown[0].strText,
                   "元に戻すためのファイル " + strPath + " を書き込めません。操作を中止しました。");
         EXPECT_EQ(doc.GetDataSize(), 12u);
         std::uint8_t* p = doc.LockData();
@@ -154,20 +154,20 @@ TEST_F(DocEdit, ReverseSwapsWholeFrames) {
 
 TEST_F(DocEdit, ReverseUnitsFollowTheFormat) {
     struct CCase {
-        std::uint16_t nChannels, nBits;
+        std::uint16_t nChannels, wBits;
         std::uint32_t dwStart, dwLength;
         Bytes expected;
-    } cases[] = {
+    } aCases[] = {
         {1, 8, 0, 0, Bytes{5, 4, 3, 2, 1, 0}},  {1, 8, 1, 3, Bytes{0, 3, 2, 1, 4, 5}},
         {1, 16, 0, 6, Bytes{4, 5, 2, 3, 0, 1}}, {2, 8, 2, 4, Bytes{0, 1, 4, 5, 2, 3}},
         {2, 16, 0, 0, Bytes{0, 1, 2, 3, 4, 5}}, // one whole frame and a partial one
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture f;
         ASSERT_TRUE(
-            f.OpenBytes(test::PcmWave(c.nChannels, 8000, c.nBits, Bytes{0, 1, 2, 3, 4, 5})));
+            f.OpenBytes(test::PcmWave(c.nChannels, 8000, c.wBits, Bytes{0, 1, 2, 3, 4, 5})));
         f.doc.DoReverse(c.dwStart, c.dwLength);
-        EXPECT_EQ(f.Data(), c.expected) << c.nChannels << "ch " << c.nBits << " bits";
+        EXPECT_EQ(f.Data(), c.expected) << c.nChannels << "ch " << c.wBits << " bits";
     }
 }
 
@@ -183,31 +183,31 @@ TEST_F(DocEdit, ReversingOneFrameStillCountsAsAnEdit) {
 TEST_F(DocEdit, EffectFlowHandsTheRoutineTheSnapshotAndTheRange) {
     struct CCase {
         std::uint32_t dwStart, dwLength;
-        std::int64_t nExpectedStart, nExpectedFrames;
-    } cases[] = {{0, 0, 0, 5}, {8, 12, 8, 3}, {4, 4, 4, 1}};
-    for (const CCase& c : cases) {
+        std::int64_t llExpectedStart, llExpectedFrames;
+    } aCases[] = {{0, 0, 0, 5}, {8, 12, 8, 3}, {4, 4, 4, 1}};
+    for (const CCase& c : aCases) {
         test::CDocFixture f;
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(2, 44100, 16, NumberedFrames(5))));
         f.view.m_nUpdates = 0;
         std::string strSeen;
-        std::int64_t nStart = -1, nFrames = -1;
+        std::int64_t llStart = -1, llFrames = -1;
         Bytes snapshot;
         f.doc.RunEffect(
             c.dwStart, c.dwLength,
             [&](const CEffectSource& source, std::uint8_t* pBlock, std::int64_t s, std::int64_t n) {
                 strSeen = source.strPath;
-                nStart = s;
-                nFrames = n;
+                llStart = s;
+                llFrames = n;
                 snapshot = test::ReadFile(source.strPath);
                 pBlock[s] = 0xEE;
                 return EEffectResult::Ok;
             });
         EXPECT_EQ(strSeen, f.UndoPath());
-        EXPECT_EQ(nStart, c.nExpectedStart);
-        EXPECT_EQ(nFrames, c.nExpectedFrames);
+        EXPECT_EQ(llStart, c.llExpectedStart);
+        EXPECT_EQ(llFrames, c.llExpectedFrames);
         EXPECT_EQ(snapshot, test::PcmWave(2, 44100, 16, NumberedFrames(5)))
             << "the sound before the edit";
-        EXPECT_EQ(f.Data()[c.nExpectedStart], 0xEE) << "the routine wrote into the block";
+        EXPECT_EQ(f.Data()[c.llExpectedStart], 0xEE) << "the routine wrote into the block";
         EXPECT_TRUE(f.doc.IsModified());
         EXPECT_TRUE(f.doc.CanUndo());
         EXPECT_EQ(f.view.m_nUpdates, 1);
@@ -220,8 +220,8 @@ TEST_F(DocEdit, AFailingRoutineLeavesTheDocumentUnmodified) {
     fx.doc.RunEffect(0, 0, [](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) {
         return EEffectResult::NotWave;
     });
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "効果を適用できませんでした。");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, "効果を適用できませんでした。");
     EXPECT_FALSE(fx.doc.IsModified());
     EXPECT_FALSE(fx.doc.CanUndo());
     EXPECT_EQ(fx.view.m_nUpdates, 0);

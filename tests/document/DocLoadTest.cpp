@@ -56,7 +56,7 @@ bool PollUntilSettled(CMireloDoc& doc) {
 struct CLoadFixture : test::CDocFixture {
     CLoadFixture() {
         doc.LoadInBackground();
-        doc.SetOnLoadEnd([this](bool bComplete) { ends.push_back(bComplete); });
+        doc.SetOnLoadEnd([this](bool bComplete) { aEnds.push_back(bComplete); });
     }
     // A small sound, opened whole, then edited: Undo has a state to go back to.
     void OpenEditedSmall() {
@@ -69,22 +69,22 @@ struct CLoadFixture : test::CDocFixture {
         ASSERT_FALSE(doc.IsLoading());
     }
     Bytes small;
-    std::vector<bool> ends;
+    std::vector<bool> aEnds;
 };
 
 TEST(BackgroundLoad, ShowsTheStartAtOnceAndSettlesTheOpenOnceWhole) {
     struct CCase {
-        std::uint16_t nChannels, nBits;
-        std::uint32_t nRate;
+        std::uint16_t nChannels, wBits;
+        std::uint32_t dwRate;
         const char* pszRate;
-    } cases[] = {{1, 8, 8000, "8000 Hz"}, {2, 16, 44100, "44100 Hz"}};
-    for (const CCase& c : cases) {
+    } aCases[] = {{1, 8, 8000, "8000 Hz"}, {2, 16, 44100, "44100 Hz"}};
+    for (const CCase& c : aCases) {
         CLoadFixture fx;
         fx.OpenEditedSmall();
-        const Bytes big = test::PatternBytes(kBigBytes, c.nBits);
+        const Bytes big = test::PatternBytes(kBigBytes, c.wBits);
         test::CLoadGate gate(24 * kMiB);
         fx.doc.SetLoadGate(gate.Gate());
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(c.nChannels, c.nRate, c.nBits, big), "big.wav"));
+        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(c.nChannels, c.dwRate, c.wBits, big), "big.wav"));
         ASSERT_TRUE(fx.doc.IsLoading());
         ASSERT_TRUE(gate.WaitUntilReady(fx.doc));
         EXPECT_EQ(fx.doc.GetDataSize(), kBigBytes);
@@ -95,11 +95,11 @@ TEST(BackgroundLoad, ShowsTheStartAtOnceAndSettlesTheOpenOnceWhole) {
         EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], c.pszRate);
         EXPECT_FALSE(fx.doc.CanUndo()) << "no Undo before the sound is whole";
         EXPECT_TRUE(fx.doc.PollLoad());
-        EXPECT_TRUE(fx.ends.empty());
+        EXPECT_TRUE(fx.aEnds.empty());
 
         gate.Open();
         EXPECT_TRUE(fx.doc.WaitForSound());
-        EXPECT_EQ(fx.ends, std::vector<bool>{true});
+        EXPECT_EQ(fx.aEnds, std::vector<bool>{true});
         EXPECT_FALSE(fx.doc.IsLoading());
         EXPECT_FALSE(fx.doc.PollLoad());
         EXPECT_EQ(fx.doc.GetReadyBytes(), kBigBytes);
@@ -127,9 +127,9 @@ TEST(BackgroundLoad, AFileCutShortWhileReadLeavesTheDocumentAsARefusedOpen) {
     gate.Open();
     ASSERT_TRUE(PollUntilSettled(fx.doc));
 
-    EXPECT_EQ(fx.ends, std::vector<bool>{false});
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, fx.dir.File("big.wav") + kTruncatedTail);
+    EXPECT_EQ(fx.aEnds, std::vector<bool>{false});
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, fx.dir.File("big.wav") + kTruncatedTail);
     EXPECT_EQ(fx.Data(), edited);
     EXPECT_EQ(fx.display.m_fields, fieldsBefore);
     EXPECT_EQ(fx.frame.GetSamplesPerSec(), 44100u);
@@ -165,7 +165,7 @@ TEST(BackgroundLoad, ASecondOpenWhileReadingEndsTheFirst) {
         if (eSecond == ESecond::Small) {
             EXPECT_FALSE(fx.doc.IsLoading());
             EXPECT_EQ(fx.Data(), second);
-            EXPECT_TRUE(fx.ends.empty());
+            EXPECT_TRUE(fx.aEnds.empty());
             continue;
         }
         ASSERT_TRUE(gateSecond.WaitUntilReady(fx.doc));
@@ -176,7 +176,7 @@ TEST(BackgroundLoad, ASecondOpenWhileReadingEndsTheFirst) {
         gateSecond.Open();
         const bool bWhole = fx.doc.WaitForSound();
         EXPECT_EQ(bWhole, eSecond == ESecond::BigWhole);
-        EXPECT_EQ(fx.ends, std::vector<bool>{bWhole});
+        EXPECT_EQ(fx.aEnds, std::vector<bool>{bWhole});
         if (bWhole) {
             EXPECT_TRUE(fx.Data() == second);
             EXPECT_EQ(fx.doc.GetTitle(), "second.wav");
@@ -207,9 +207,9 @@ void ExpectConvertedSource(CLoadFixture& fx, const std::string& strSource) {
     EXPECT_TRUE(fx.doc.SavesOnlyAs());
     EXPECT_EQ(fx.doc.GetSaveAsName(), fx.dir.File("src-16bit.wav"));
     const Bytes before = test::ReadFile(strSource);
-    fx.box.m_shown.clear();
+    fx.box.m_aShown.clear();
     EXPECT_FALSE(fx.doc.OnSaveDocument(strSource));
-    EXPECT_EQ(fx.box.m_shown.size(), 1u) << "the refusal says why";
+    EXPECT_EQ(fx.box.m_aShown.size(), 1u) << "the refusal says why";
     EXPECT_TRUE(test::ReadFile(strSource) == before) << "the source is never written over";
 }
 
@@ -231,7 +231,7 @@ TEST(BackgroundLoad, AFailedReadBringsBackAConvertedSourceAndOnlyItsSaveAs) {
     std::filesystem::resize_file(fx.dir.File("big.wav"), kHeader + 28 * kMiB);
     gate.Open();
     ASSERT_TRUE(PollUntilSettled(fx.doc));
-    ASSERT_EQ(fx.ends, std::vector<bool>{false});
+    ASSERT_EQ(fx.aEnds, std::vector<bool>{false});
     EXPECT_EQ(fx.Data(), kConverted16);
     EXPECT_EQ(fx.doc.GetPathName(), strSource);
     ExpectConvertedSource(fx, strSource);
@@ -250,7 +250,7 @@ TEST(BackgroundLoad, AConvertedOpenWhileReadingEndsTheRead) {
     EXPECT_EQ(DescriptorsOn(fx.dir.File("big.wav")), 0);
     gate.Open();
     EXPECT_FALSE(fx.doc.PollLoad());
-    EXPECT_TRUE(fx.ends.empty()) << "the read never became the document's";
+    EXPECT_TRUE(fx.aEnds.empty()) << "the read never became the document's";
     EXPECT_EQ(fx.Data(), kConverted16);
     EXPECT_EQ(fx.doc.GetPathName(), strSource);
     ExpectConvertedSource(fx, strSource);
@@ -284,19 +284,19 @@ TEST(BackgroundLoad, NewWaitsForTheWholeSound) {
     EXPECT_TRUE(fx.doc.OnNewDocument());
     opener.join();
     EXPECT_FALSE(fx.doc.IsLoading());
-    EXPECT_EQ(fx.ends, std::vector<bool>{true});
+    EXPECT_EQ(fx.aEnds, std::vector<bool>{true});
     EXPECT_TRUE(fx.Data() == big) << "New keeps the sound, all of it";
     EXPECT_TRUE(fx.doc.GetPathName().empty());
 }
 
 TEST(BackgroundLoad, ASoundUpToTheFirstReadIsReadAtOnce) {
-    for (std::size_t nBytes : {std::size_t{1000}, std::size_t{16 * kMiB}}) {
+    for (std::size_t iBytes : {std::size_t{1000}, std::size_t{16 * kMiB}}) {
         CLoadFixture fx;
-        const Bytes data = test::PatternBytes(nBytes, 8);
+        const Bytes data = test::PatternBytes(iBytes, 8);
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, data)));
-        EXPECT_FALSE(fx.doc.IsLoading()) << nBytes;
+        EXPECT_FALSE(fx.doc.IsLoading()) << iBytes;
         EXPECT_TRUE(fx.Data() == data);
-        EXPECT_TRUE(fx.ends.empty());
+        EXPECT_TRUE(fx.aEnds.empty());
     }
 }
 

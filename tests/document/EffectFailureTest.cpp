@@ -41,9 +41,9 @@ TEST(EffectFailure, TheDocumentShowsTheCauseAndStaysUnmodified) {
                          [&](const CEffectSource&, std::uint8_t*, std::int64_t, std::int64_t) {
                              return c.eResult;
                          });
-        ASSERT_EQ(fx.box.m_shown.size(), 1u) << c.pszName;
-        EXPECT_EQ(fx.box.m_shown[0].strText, c.strMessage) << c.pszName;
-        EXPECT_EQ(fx.box.m_shown[0].eIcon, CMessageBox::EIcon::Exclamation) << c.pszName;
+        ASSERT_EQ(fx.box.m_aShown.size(), 1u) << c.pszName;
+        EXPECT_EQ(fx.box.m_aShown[0].strText, c.strMessage) << c.pszName;
+        EXPECT_EQ(fx.box.m_aShown[0].eIcon, CMessageBox::EIcon::Exclamation) << c.pszName;
         EXPECT_FALSE(fx.doc.IsModified()) << c.pszName;
         EXPECT_FALSE(fx.doc.CanUndo()) << c.pszName;
         EXPECT_EQ(fx.view.m_nUpdates, 0) << c.pszName;

@@ -23,35 +23,35 @@ using test::Bytes;
 namespace fs = std::filesystem;
 
 // 16-bit stereo frames of varied bytes, so that every edit shows.
-Bytes Pattern(std::size_t nFrames, std::uint32_t nSeed) {
-    Bytes b(nFrames * 4);
+Bytes Pattern(std::size_t iFrames, std::uint32_t dwSeed) {
+    Bytes b(iFrames * 4);
     for (std::uint8_t& x : b) {
-        nSeed = nSeed * 1103515245u + 12345u;
-        x = static_cast<std::uint8_t>(nSeed >> 16);
+        dwSeed = dwSeed * 1103515245u + 12345u;
+        x = static_cast<std::uint8_t>(dwSeed >> 16);
     }
     return b;
 }
 
 // The model of a change: what it makes of the sound before it.
-Bytes Deleted(Bytes b, std::size_t nFirst, std::size_t nBytes) {
-    b.erase(b.begin() + static_cast<std::ptrdiff_t>(nFirst),
-            b.begin() + static_cast<std::ptrdiff_t>(nFirst + nBytes));
+Bytes Deleted(Bytes b, std::size_t iFirst, std::size_t iBytes) {
+    b.erase(b.begin() + static_cast<std::ptrdiff_t>(iFirst),
+            b.begin() + static_cast<std::ptrdiff_t>(iFirst + iBytes));
     return b;
 }
 
-Bytes Reversed(const Bytes& b, std::size_t nFirstFrame, std::size_t nFrames) {
+Bytes Reversed(const Bytes& b, std::size_t iFirstFrame, std::size_t iFrames) {
     Bytes r = b;
-    for (std::size_t i = 0; i < nFrames; ++i) {
+    for (std::size_t i = 0; i < iFrames; ++i) {
         for (std::size_t k = 0; k < 4; ++k) {
-            r[(nFirstFrame + i) * 4 + k] = b[(nFirstFrame + nFrames - 1 - i) * 4 + k];
+            r[(iFirstFrame + i) * 4 + k] = b[(iFirstFrame + iFrames - 1 - i) * 4 + k];
         }
     }
     return r;
 }
 
 // An effect the test describes itself: every byte of the range plus one.
-Bytes Raised(Bytes b, std::size_t nFirstFrame, std::size_t nFrames) {
-    for (std::size_t i = nFirstFrame * 4; i < (nFirstFrame + nFrames) * 4; ++i) {
+Bytes Raised(Bytes b, std::size_t iFirstFrame, std::size_t iFrames) {
+    for (std::size_t i = iFirstFrame * 4; i < (iFirstFrame + iFrames) * 4; ++i) {
         b[i] = static_cast<std::uint8_t>(b[i] + 1);
     }
     return b;
@@ -67,37 +67,37 @@ struct CStep {
 
 struct CSequence {
     const char* pszName;
-    std::vector<CStep> steps;
+    std::vector<CStep> aSteps;
 };
 
 class CModel {
 public:
-    explicit CModel(Bytes initial) : m_states{std::move(initial)} {}
-    const Bytes& Current() const { return m_states[m_nCurrent]; }
+    explicit CModel(Bytes initial) : m_aStates{std::move(initial)} {}
+    const Bytes& Current() const { return m_aStates[m_iCurrent]; }
     void Change(Bytes b) {
-        m_states.resize(m_nCurrent + 1);
-        if (m_nSaved > static_cast<std::ptrdiff_t>(m_nCurrent)) {
+        m_aStates.resize(m_iCurrent + 1);
+        if (m_nSaved > static_cast<std::ptrdiff_t>(m_iCurrent)) {
             m_nSaved = -1;
         }
-        m_states.push_back(std::move(b));
-        ++m_nCurrent;
+        m_aStates.push_back(std::move(b));
+        ++m_iCurrent;
     }
-    void Undo() { m_nCurrent -= m_nCurrent > 0 ? 1 : 0; }
-    void Redo() { m_nCurrent += m_nCurrent + 1 < m_states.size() ? 1 : 0; }
-    void Save() { m_nSaved = static_cast<std::ptrdiff_t>(m_nCurrent); }
-    std::size_t Undos() const { return m_nCurrent; }
-    std::size_t Redos() const { return m_states.size() - 1 - m_nCurrent; }
-    bool Modified() const { return m_nSaved != static_cast<std::ptrdiff_t>(m_nCurrent); }
+    void Undo() { m_iCurrent -= m_iCurrent > 0 ? 1 : 0; }
+    void Redo() { m_iCurrent += m_iCurrent + 1 < m_aStates.size() ? 1 : 0; }
+    void Save() { m_nSaved = static_cast<std::ptrdiff_t>(m_iCurrent); }
+    std::size_t Undos() const { return m_iCurrent; }
+    std::size_t Redos() const { return m_aStates.size() - 1 - m_iCurrent; }
+    bool Modified() const { return m_nSaved != static_cast<std::ptrdiff_t>(m_iCurrent); }
 
 private:
-    std::vector<Bytes> m_states;
-    std::size_t m_nCurrent = 0;
+    std::vector<Bytes> m_aStates;
+    std::size_t m_iCurrent = 0;
     std::ptrdiff_t m_nSaved = 0;
 };
 
 void RunStep(test::CDocFixture& f, CModel& model, const CStep& step) {
     // A length of 0 is the whole sound, as the commands take it.
-    const std::size_t nFrames = step.n != 0 ? step.n / 4 : model.Current().size() / 4;
+    const std::size_t iFrames = step.n != 0 ? step.n / 4 : model.Current().size() / 4;
     switch (step.c) {
     case 'd':
         f.doc.DeleteRange(step.a, step.n);
@@ -105,18 +105,18 @@ void RunStep(test::CDocFixture& f, CModel& model, const CStep& step) {
         break;
     case 'r':
         f.doc.DoReverse(step.a, step.n);
-        model.Change(Reversed(model.Current(), step.n != 0 ? step.a / 4 : 0, nFrames));
+        model.Change(Reversed(model.Current(), step.n != 0 ? step.a / 4 : 0, iFrames));
         break;
     case 'e':
         f.doc.RunEffect(
             step.a, step.n,
-            [](const CEffectSource&, std::uint8_t* p, std::int64_t nStart, std::int64_t nCount) {
-                for (std::int64_t i = nStart; i < nStart + nCount * 4; ++i) {
+            [](const CEffectSource&, std::uint8_t* p, std::int64_t llStart, std::int64_t llCount) {
+                for (std::int64_t i = llStart; i < llStart + llCount * 4; ++i) {
                     p[i] = static_cast<std::uint8_t>(p[i] + 1);
                 }
                 return EEffectResult::Ok;
             });
-        model.Change(Raised(model.Current(), step.n != 0 ? step.a / 4 : 0, nFrames));
+        model.Change(Raised(model.Current(), step.n != 0 ? step.a / 4 : 0, iFrames));
         break;
     case 'u':
         f.doc.OnEditUndo();
@@ -134,7 +134,7 @@ void RunStep(test::CDocFixture& f, CModel& model, const CStep& step) {
 }
 
 TEST(History, SequencesOfChangesUndoneAndRedone) {
-    const CSequence sequences[] = {
+    const CSequence aSequences[] = {
         {"three edits, all undone, all redone",
          {{'d', 0, 8}, {'r', 8, 40}, {'e', 4, 16}, {'u'}, {'u'}, {'u'}, {'y'}, {'y'}, {'y'}}},
         {"undo past the start does nothing", {{'d', 4, 4}, {'u'}, {'u'}, {'y'}, {'y'}}},
@@ -146,20 +146,20 @@ TEST(History, SequencesOfChangesUndoneAndRedone) {
          {{'d', 0, 4}, {'d', 0, 4}, {'u'}, {'s'}, {'y'}, {'u'}, {'r', 0, 12}, {'u'}, {'u'}}},
         {"everything deleted and back", {{'d', 0, 96}, {'u'}, {'y'}, {'u'}}},
     };
-    for (const CSequence& seq : sequences) {
+    for (const CSequence& seq : aSequences) {
         SCOPED_TRACE(seq.pszName);
         test::CDocFixture f;
         const Bytes initial = Pattern(24, 7);
         ASSERT_TRUE(f.OpenBytes(test::PcmWave(2, 44100, 16, initial)));
         CModel model(initial);
-        for (std::size_t i = 0; i < seq.steps.size(); ++i) {
-            SCOPED_TRACE("step " + std::to_string(i) + " '" + seq.steps[i].c + "'");
-            RunStep(f, model, seq.steps[i]);
+        for (std::size_t i = 0; i < seq.aSteps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i) + " '" + seq.aSteps[i].c + "'");
+            RunStep(f, model, seq.aSteps[i]);
             EXPECT_EQ(f.Data(), model.Current());
             EXPECT_EQ(f.doc.GetUndoCount(), model.Undos());
             EXPECT_EQ(f.doc.GetRedoCount(), model.Redos());
             EXPECT_EQ(f.doc.IsModified(), model.Modified());
-            EXPECT_TRUE(f.box.m_shown.empty());
+            EXPECT_TRUE(f.box.m_aShown.empty());
         }
     }
 }
@@ -177,15 +177,15 @@ TEST(History, TheBudgetDropsTheOldestStates) {
     // 100000 frames: 400044 bytes a state.
     struct CCase {
         const char* pszSetting; // nullptr: none
-        std::size_t nUndos;     // after five changes
-    } cases[] = {
+        std::size_t iUndos;     // after five changes
+    } aCases[] = {
         {"1", 2},     // 1 MiB holds two states
         {"2", 5},     // 2 MiB holds five
         {nullptr, 5}, // the default: 2 GiB
         {"0", 5},     // out of range: as no setting
         {"-3", 5},    {"99999999", 5}, {"lots", 5},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszSetting != nullptr ? c.pszSetting : "none");
         test::CDocFixture f;
         test::CMemoryProfile profile;
@@ -199,16 +199,16 @@ TEST(History, TheBudgetDropsTheOldestStates) {
         for (std::uint32_t i = 0; i < 5; ++i) {
             RunStep(f, model, {'r', 4 * i, 4 * (1000 + i)});
         }
-        EXPECT_EQ(f.doc.GetUndoCount(), c.nUndos);
+        EXPECT_EQ(f.doc.GetUndoCount(), c.iUndos);
         const std::string strClaimed = fs::path(f.UndoPath()).parent_path().string();
-        EXPECT_EQ(StateFiles(strClaimed), c.nUndos);
+        EXPECT_EQ(StateFiles(strClaimed), c.iUndos);
         // The states kept are the newest: undoing all of them reaches the one c.nUndos back.
-        for (std::size_t i = 0; i < c.nUndos; ++i) {
+        for (std::size_t i = 0; i < c.iUndos; ++i) {
             RunStep(f, model, {'u'});
             EXPECT_EQ(f.Data(), model.Current());
         }
         EXPECT_FALSE(f.doc.CanUndo());
-        EXPECT_EQ(f.doc.GetRedoCount(), c.nUndos);
+        EXPECT_EQ(f.doc.GetRedoCount(), c.iUndos);
     }
 }
 
@@ -218,15 +218,15 @@ TEST(History, TheBudgetDropsTheOldestStates) {
 TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
     struct CCase {
         const char* pszName;
-        std::vector<CStep> steps; // 't': the tremolo with its dialog's defaults
-        bool bTouchFile;          // the file changes after the crash
-    } cases[] = {
+        std::vector<CStep> aSteps; // 't': the tremolo with its dialog's defaults
+        bool bTouchFile;           // the file changes after the crash
+    } aCases[] = {
         {"after a delete", {{'r', 0, 0}, {'d', 40, 400}}, false},
         {"after an effect", {{'d', 0, 8}, {'t'}}, false},
         {"after an undo", {{'d', 0, 8}, {'t'}, {'u'}}, false},
         {"the file changed since", {{'d', 0, 8}}, true},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         test::CTempDir dir;
         const std::string strRoot = dir.File("state");
@@ -245,7 +245,7 @@ TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
                 if (!pDoc->OpenDocumentFile(strWav)) {
                     return 2;
                 }
-                for (const CStep& step : c.steps) {
+                for (const CStep& step : c.aSteps) {
                     if (step.c == 't') {
                         pDoc->DoEffect(g_aEffects[kEffectTremolo], 0, 0);
                     } else if (step.c == 'd') {
@@ -256,7 +256,7 @@ TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
                         pDoc->OnEditUndo();
                     }
                 }
-                if (!pDoc->WaitForRecovery() || !box.m_shown.empty()) {
+                if (!pDoc->WaitForRecovery() || !box.m_aShown.empty()) {
                     return 3;
                 }
                 std::ofstream out(strExpected, std::ios::binary);
@@ -275,13 +275,13 @@ TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
         test::CDocFixture f;
         CSnapshotDir snap(strRoot);
         CMireloDoc doc(f.frame, f.box, nullptr, snap);
-        std::vector<CLeftState> left = snap.TakeLeftStates();
-        ASSERT_EQ(left.size(), 1u);
+        std::vector<CLeftState> aLeft = snap.TakeLeftStates();
+        ASSERT_EQ(aLeft.size(), 1u);
         CRecoveryManifest manifest;
-        ASSERT_TRUE(CRecoveryManifest::FromText(left[0].strManifest, manifest));
+        ASSERT_TRUE(CRecoveryManifest::FromText(aLeft[0].strManifest, manifest));
         EXPECT_EQ(manifest.IsFileUnchanged(), !c.bTouchFile);
-        ASSERT_TRUE(doc.RestoreLeftState(left[0], manifest));
-        snap.RemoveLeftState(left[0]);
+        ASSERT_TRUE(doc.RestoreLeftState(aLeft[0], manifest));
+        snap.RemoveLeftState(aLeft[0]);
         std::uint8_t* p = doc.LockData();
         EXPECT_EQ(Bytes(p, p + doc.GetDataSize()), test::ReadFile(strExpected));
         doc.UnlockData();
@@ -295,7 +295,7 @@ TEST(History, ALeftStateRebuildsTheSoundWithItsUndoStates) {
         p = doc.LockData();
         EXPECT_EQ(Bytes(p, p + doc.GetDataSize()), Pattern(3000, 11));
         doc.UnlockData();
-        EXPECT_TRUE(f.box.m_shown.empty());
+        EXPECT_TRUE(f.box.m_aShown.empty());
         EXPECT_TRUE(snap.TakeLeftStates().empty()) << "the left folder is gone";
     }
 }
@@ -360,7 +360,7 @@ TEST(History, TheRecoveryStateIsThereWhileTheDocumentIsModified) {
         const char* pszName;
         std::function<void()> fn;
         bool bExpected;
-    } steps[] = {
+    } aSteps[] = {
         {"a delete", [&] { f.doc.DeleteRange(0, 40); }, true},
         {"a save", [&] { ASSERT_TRUE(f.doc.SaveDocumentFile(f.doc.GetPathName())); }, false},
         {"a reverse", [&] { f.doc.DoReverse(0, 0); }, true},
@@ -370,7 +370,7 @@ TEST(History, TheRecoveryStateIsThereWhileTheDocumentIsModified) {
         {"another change", [&] { f.doc.DoReverse(0, 8); }, true},
         {"New", [&] { f.doc.OnNewDocument(); }, false},
     };
-    for (const CHistoryStep& step : steps) {
+    for (const CHistoryStep& step : aSteps) {
         step.fn();
         EXPECT_EQ(manifest(), step.bExpected) << step.pszName;
     }
@@ -398,16 +398,16 @@ TEST(History, ARecordingManifestAndTheJournalOfAChange) {
     // a current state with nothing to rebuild it from is refused.
     CRecoveryManifest m;
     m.strPath = "/tmp/a\tb\nc%09.wav";
-    m.states.push_back({"state-1.wav", 8, {}, ""});
-    m.states.push_back({"", 4, read, ""});
-    m.nCurrent = 1;
+    m.aStates.push_back({"state-1.wav", 8, {}, ""});
+    m.aStates.push_back({"", 4, read, ""});
+    m.iCurrent = 1;
     CRecoveryManifest back;
     ASSERT_TRUE(CRecoveryManifest::FromText(m.ToText(), back));
     EXPECT_EQ(back.strPath, m.strPath);
-    m.states[0].strFile = "../state-1.wav";
+    m.aStates[0].strFile = "../state-1.wav";
     EXPECT_FALSE(CRecoveryManifest::FromText(m.ToText(), back));
-    m.states[0].strFile = "state-1.wav";
-    m.states[1].change.eKind = EChange::Recording;
+    m.aStates[0].strFile = "state-1.wav";
+    m.aStates[1].change.eKind = EChange::Recording;
     EXPECT_FALSE(CRecoveryManifest::FromText(m.ToText(), back));
     std::string strCut = m.ToText();
     EXPECT_FALSE(CRecoveryManifest::FromText(strCut.substr(0, strCut.size() - 4), back));

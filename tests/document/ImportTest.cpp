@@ -59,7 +59,7 @@ TEST(Import, SamplesConvertByTheRule) {
         Bytes file;
         Bytes expected;
         const char* pszFormat;
-    } cases[] = {
+    } aCases[] = {
         {"24-bit PCM", test::PcmWave(1, 8000, 24, s24), e24, "24 ビット PCM"},
         {"24-bit PCM, extensible",
          test::RiffWave(
@@ -75,7 +75,7 @@ TEST(Import, SamplesConvertByTheRule) {
               Chunk("data", f32)}),
          ef, "32 ビット浮動小数点"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file, "in.wav"));
@@ -86,7 +86,7 @@ TEST(Import, SamplesConvertByTheRule) {
         EXPECT_EQ(fx.doc.GetSourceFormat(), c.pszFormat);
         EXPECT_TRUE(fx.doc.SavesOnlyAs());
         EXPECT_EQ(fx.doc.GetSaveAsName(), fx.dir.File("in-16bit.wav"));
-        EXPECT_TRUE(fx.box.m_shown.empty()) << "the note comes after the open, from the frame";
+        EXPECT_TRUE(fx.box.m_aShown.empty()) << "the note comes after the open, from the frame";
         EXPECT_EQ(fx.doc.TakeOpenNote(), fx.dir.File("in.wav") + " は " + c.pszFormat +
                                              " のファイルです。" + kConvertedTail);
         EXPECT_EQ(fx.doc.TakeOpenNote(), "") << "once";
@@ -103,11 +103,11 @@ TEST(Import, EveryPeerFormatOpensAsSoxConvertsIt) {
         std::string strPath = test::MakePeerSound(fx.dir, sound, strWhy);
         ASSERT_FALSE(strPath.empty()) << strWhy;
         ASSERT_TRUE(fx.doc.OpenDocumentFile(strPath))
-            << (fx.box.m_shown.empty() ? std::string() : fx.box.m_shown[0].strText);
-        unsigned nOutBits = sound.nBits == 8 ? 8u : 16u;
-        EXPECT_EQ(fx.doc.GetWave().GetFormat().wBitsPerSample, nOutBits);
+            << (fx.box.m_aShown.empty() ? std::string() : fx.box.m_aShown[0].strText);
+        unsigned uOutBits = sound.uBits == 8 ? 8u : 16u;
+        EXPECT_EQ(fx.doc.GetWave().GetFormat().wBitsPerSample, uOutBits);
         EXPECT_EQ(fx.doc.GetWave().GetFormat().nChannels, sound.nChannels);
-        Bytes expected = test::PeerSamples(fx.dir, strPath, nOutBits);
+        Bytes expected = test::PeerSamples(fx.dir, strPath, uOutBits);
         if (sound.nTolerance == 0) {
             EXPECT_TRUE(fx.Data() == expected);
         } else {
@@ -127,14 +127,14 @@ TEST(Import, EveryPeerFormatOpensAsSoxConvertsIt) {
 
 TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
     test::CTempDir peers;
-    auto sox = [&](const std::string& strName, std::vector<std::string> args) {
-        args.insert(args.begin(), "-n");
-        for (std::string& a : args) {
+    auto sox = [&](const std::string& strName, std::vector<std::string> aArgs) {
+        aArgs.insert(aArgs.begin(), "-n");
+        for (std::string& a : aArgs) {
             if (a == "OUT") {
                 a = peers.File(strName);
             }
         }
-        auto r = test::RunProgram("/usr/bin/sox", args);
+        auto r = test::RunProgram("/usr/bin/sox", aArgs);
         EXPECT_EQ(r.nStatus, 0) << r.strErr;
         return peers.File(strName);
     };
@@ -156,7 +156,7 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
     struct CCase {
         std::string strPath;
         std::string strMessage;
-    } cases[] = {
+    } aCases[] = {
         {strFour,
          strFour +
              " は 4 チャンネルのファイルです。モノラルかステレオのファイルを選んでください。"},
@@ -171,14 +171,14 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
          strCorrupt + " のデータを最後まで読み込めません。ファイルが壊れている可能性があります。"},
         {strText, strText + " は WAV ファイルではありません。"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.strPath);
         test::CDocFixture fx;
         Bytes before = test::PatternBytes(8, 3);
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));
         EXPECT_FALSE(fx.doc.OpenDocumentFile(c.strPath));
-        ASSERT_EQ(fx.box.m_shown.size(), 1u);
-        EXPECT_EQ(fx.box.m_shown[0].strText, c.strMessage);
+        ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+        EXPECT_EQ(fx.box.m_aShown[0].strText, c.strMessage);
         EXPECT_EQ(fx.Data(), before);
         EXPECT_FALSE(fx.doc.SavesOnlyAs());
         EXPECT_EQ(fx.doc.GetTitle(), "in.wav");
@@ -189,16 +189,16 @@ TEST(Import, RefusedSourcesSayWhyAndLeaveTheSound) {
 // it says (sparse), and refused before anything of it is read.
 TEST(Import, AnRf64LargerThanTheEditorHoldsIsRefusedNamingItsSize) {
     test::CDocFixture fx;
-    const std::uint64_t nData = 5ull << 30;
+    const std::uint64_t ullData = 5ull << 30;
     Bytes header = {'R', 'F', '6', '4', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'};
     Bytes ds64;
     auto put64 = [](Bytes& out, std::uint64_t n) {
         test::PutLe32(out, static_cast<std::uint32_t>(n));
         test::PutLe32(out, static_cast<std::uint32_t>(n >> 32));
     };
-    put64(ds64, 4 + 8 + 28 + 8 + 16 + 8 + nData);
-    put64(ds64, nData);
-    put64(ds64, nData / 4);
+    put64(ds64, 4 + 8 + 28 + 8 + 16 + 8 + ullData);
+    put64(ds64, ullData);
+    put64(ds64, ullData / 4);
     test::PutLe32(ds64, 0);
     Bytes file = header;
     for (const Bytes& chunk :
@@ -210,15 +210,15 @@ TEST(Import, AnRf64LargerThanTheEditorHoldsIsRefusedNamingItsSize) {
     test::WriteFile(strPath, file);
     int fd = open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    if (ftruncate(fd, static_cast<off_t>(file.size() + nData)) != 0) {
+    if (ftruncate(fd, static_cast<off_t>(file.size() + ullData)) != 0) {
         close(fd);
         GTEST_SKIP() << "the temporary folder takes no file of 5 GiB";
     }
     close(fd);
     EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
     // The largest sound of 4-byte frames in a RIFF file: (2^32 - 1 - 36) / 4 whole frames.
-    EXPECT_EQ(fx.box.m_shown[0].strText,
+    EXPECT_EQ(fx.box.m_aShown[0].strText,
               strPath + " のサウンドは 16 ビットで 5368709120 バイトになり、開ける大きさの上限 "
                         "4294967256 バイトを超えています。");
 }
@@ -231,10 +231,10 @@ TEST(Import, SavesGoToANewWaveFileOnly) {
     ASSERT_TRUE(fx.OpenBytes(source, "in.wav"));
     ASSERT_EQ(symlink(fx.dir.File("in.wav").c_str(), fx.dir.File("link.wav").c_str()), 0);
     for (const char* pszName : {"in.wav", "link.wav"}) {
-        fx.box.m_shown.clear();
+        fx.box.m_aShown.clear();
         EXPECT_FALSE(fx.doc.SaveDocumentFile(fx.dir.File(pszName))) << pszName;
-        ASSERT_EQ(fx.box.m_shown.size(), 1u) << pszName;
-        EXPECT_EQ(fx.box.m_shown[0].strText,
+        ASSERT_EQ(fx.box.m_aShown.size(), 1u) << pszName;
+        EXPECT_EQ(fx.box.m_aShown[0].strText,
                   fx.dir.File(pszName) +
                       " は変換して開いた元のファイルです。上書きせず、別の名前の "
                       "WAV ファイルとして保存してください。");

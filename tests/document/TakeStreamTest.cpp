@@ -16,8 +16,8 @@ namespace {
 using test::Bytes;
 using namespace std::chrono_literals;
 
-PCMWAVEFORMAT Format(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits) {
-    const Bytes body = test::FmtBody(1, nChannels, nRate, nBits);
+PCMWAVEFORMAT Format(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits) {
+    const Bytes body = test::FmtBody(1, nChannels, dwRate, wBits);
     return PCMWAVEFORMAT::FromBytes(body.data());
 }
 
@@ -34,7 +34,7 @@ Bytes WaveOf(const PCMWAVEFORMAT& f, const Bytes& data) {
 
 // A block recorded into by the test, whose position it sets, and the stream of it to a file.
 struct CStreamFixture {
-    explicit CStreamFixture(const PCMWAVEFORMAT& f, std::size_t nBlock) : format(f), block(nBlock) {
+    explicit CStreamFixture(const PCMWAVEFORMAT& f, std::size_t iBlock) : format(f), block(iBlock) {
         fdDir = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         auto pWriter = CStreamedWaveWriter::Create(fdDir, "take.wav", format, false, false);
         if (pWriter) {
@@ -51,27 +51,27 @@ struct CStreamFixture {
         close(fdDir);
     }
     // Records nBytes more (a pattern) and moves the position past them.
-    void Record(std::size_t nBytes) {
+    void Record(std::size_t iBytes) {
         const std::uint32_t dwFrom = dwPosition.load();
-        const Bytes part = test::PatternBytes(nBytes, dwFrom + 1);
+        const Bytes part = test::PatternBytes(iBytes, dwFrom + 1);
         std::copy(part.begin(), part.end(), block.begin() + dwFrom);
-        dwPosition = dwFrom + static_cast<std::uint32_t>(nBytes);
+        dwPosition = dwFrom + static_cast<std::uint32_t>(iBytes);
     }
     Bytes File() { return test::ReadFile(dir.File("take.wav")); }
     // Waits until the file's header names nBytes of data (the data itself is there first);
     // false after a long while.
-    bool WaitForData(std::size_t nBytes) {
+    bool WaitForData(std::size_t iBytes) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             const Bytes file = File();
-            if (file.size() >= 44 && ReadLe32(file.data() + 40) >= nBytes) {
+            if (file.size() >= 44 && ReadLe32(file.data() + 40) >= iBytes) {
                 return true;
             }
             std::this_thread::sleep_for(10ms);
         }
         return false;
     }
-    Bytes Recorded(std::size_t nBytes) { return Bytes(block.begin(), block.begin() + nBytes); }
+    Bytes Recorded(std::size_t iBytes) { return Bytes(block.begin(), block.begin() + iBytes); }
 
     test::CTempDir dir;
     PCMWAVEFORMAT format;
@@ -85,26 +85,26 @@ TEST(TakeStream, TheFileFollowsTheRecordingAndHoldsAllOfItOnceFinished) {
     struct CCase {
         const char* pszName;
         PCMWAVEFORMAT format;
-        std::vector<std::size_t> parts; // recorded in turn, each waited for in the file
-        std::size_t nLast;              // recorded after the last part, then Finish
+        std::vector<std::size_t> aParts; // recorded in turn, each waited for in the file
+        std::size_t iLast;               // recorded after the last part, then Finish
         // While recording, whole even numbers of bytes are appended: 8-bit mono holds a frame
         // back so that no pad byte stands where a frame follows.
-        std::vector<std::size_t> streamed;
+        std::vector<std::size_t> aStreamed;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"16-bit stereo", Format(2, 8000, 16), {400, 800}, 12, {400, 1200}},
         {"8-bit mono", Format(1, 8000, 8), {301, 200}, 3, {300, 500}},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CStreamFixture fx(c.format, 4096);
         ASSERT_NE(fx.pStream, nullptr);
-        for (std::size_t i = 0; i < c.parts.size(); ++i) {
-            fx.Record(c.parts[i]);
-            ASSERT_TRUE(fx.WaitForData(c.streamed[i]));
-            EXPECT_EQ(fx.File(), WaveOf(c.format, fx.Recorded(c.streamed[i])));
+        for (std::size_t i = 0; i < c.aParts.size(); ++i) {
+            fx.Record(c.aParts[i]);
+            ASSERT_TRUE(fx.WaitForData(c.aStreamed[i]));
+            EXPECT_EQ(fx.File(), WaveOf(c.format, fx.Recorded(c.aStreamed[i])));
         }
-        fx.Record(c.nLast);
+        fx.Record(c.iLast);
         const std::uint32_t dwTotal = fx.dwPosition.load();
         fx.pStream->DetachDevice();
         fx.pStream->Finish(dwTotal);

@@ -36,18 +36,18 @@ TEST(WaveBuffer, AllocateReplacesTheBlockAndResetsTheSize) {
 
 TEST(WaveBuffer, FrameCountCountsWholeFramesOnly) {
     struct CCase {
-        std::uint16_t nChannels, nBits;
-        std::uint32_t dwSize, nFrames;
-    } cases[] = {{2, 16, 10, 2}, {1, 16, 10, 5}, {2, 8, 7, 3}, {1, 8, 7, 7}, {2, 4, 10, 0}};
-    for (const CCase& c : cases) {
+        std::uint16_t nChannels, wBits;
+        std::uint32_t dwSize, dwFrames;
+    } aCases[] = {{2, 16, 10, 2}, {1, 16, 10, 5}, {2, 8, 7, 3}, {1, 8, 7, 7}, {2, 4, 10, 0}};
+    for (const CCase& c : aCases) {
         CWaveBuffer wave;
         PCMWAVEFORMAT f;
         f.nChannels = c.nChannels;
-        f.wBitsPerSample = c.nBits;
+        f.wBitsPerSample = c.wBits;
         wave.SetFormat(f);
         ASSERT_NE(wave.Allocate(c.dwSize), nullptr);
         wave.SetDataSize(c.dwSize);
-        EXPECT_EQ(wave.GetFrameCount(), c.nFrames) << c.nChannels << "ch " << c.nBits << " bits";
+        EXPECT_EQ(wave.GetFrameCount(), c.dwFrames) << c.nChannels << "ch " << c.wBits << " bits";
     }
 }
 

@@ -66,7 +66,7 @@ TEST(WaveChunks, OnlyChunksTheFileHoldsAreKept) {
         const char* pszName;
         Bytes file;
         Bytes expected;
-    } cases[] = {
+    } aCases[] = {
         // A chunk behind the data claims 1000 bytes and the file ends 4 bytes into it.
         {"cut short", test::RiffWave({fmt, Chunk("data", data), Chunk("tail", Bytes(2, 3)), lost}),
          test::RiffWave({fmt, Chunk("data", data), Chunk("tail", Bytes(2, 3))})},
@@ -82,7 +82,7 @@ TEST(WaveChunks, OnlyChunksTheFileHoldsAreKept) {
                          Chunk("data", data), Chunk("data", Bytes(2, 9))}),
          test::PcmWave(1, 8000, 8, data)},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file)) << c.pszName;
         EXPECT_EQ(fx.Data(), data) << c.pszName;
@@ -122,16 +122,16 @@ TEST(WaveChunks, TenThousandCuePointsMove) {
     test::CDocFixture fx;
     ASSERT_TRUE(fx.OpenBytes(test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 8000, 8)),
                                              Chunk("cue ", cue), Chunk("data", Bytes(30000, 1))})));
-    std::vector<CWaveChunks::CCuePoint> points = fx.doc.GetWave().GetChunks().GetCuePoints();
-    ASSERT_EQ(points.size(), kPoints);
+    std::vector<CWaveChunks::CCuePoint> aPoints = fx.doc.GetWave().GetChunks().GetCuePoints();
+    ASSERT_EQ(aPoints.size(), kPoints);
     fx.doc.DeleteRange(1000, 2000);
-    points = fx.doc.GetWave().GetChunks().GetCuePoints();
-    ASSERT_EQ(points.size(), kPoints);
+    aPoints = fx.doc.GetWave().GetChunks().GetCuePoints();
+    ASSERT_EQ(aPoints.size(), kPoints);
     for (std::uint32_t i = 0; i < kPoints; ++i) {
         std::uint32_t p = CueAt(i);
-        std::uint32_t expected = p < 1000 ? p : p < 3000 ? 1000 : p - 2000;
-        ASSERT_EQ(points[i].dwName, i);
-        ASSERT_EQ(points[i].dwFrame, expected) << i;
+        std::uint32_t dwExpected = p < 1000 ? p : p < 3000 ? 1000 : p - 2000;
+        ASSERT_EQ(aPoints[i].dwName, i);
+        ASSERT_EQ(aPoints[i].dwFrame, dwExpected) << i;
     }
 }
 
@@ -147,13 +147,13 @@ TEST(WaveChunks, TheSizeLimitCountsTheChunks) {
     doc.OnNewDocument();
     test::WriteFile(fx.dir.File("in.wav"), test::MarkedWave(1, 8000, 8, Counting(19), kMarks));
     ASSERT_TRUE(doc.OpenDocumentFile(fx.dir.File("in.wav")));
-    std::uint64_t nChunks = doc.GetWave().GetChunks().GetByteCount();
+    std::uint64_t ullChunks = doc.GetWave().GetChunks().GetByteCount();
     ASSERT_TRUE(FitsWaveFile(4294967258u, 0));
-    doc.ClaimDataSize(static_cast<std::uint32_t>(4294967258u - nChunks + 2));
+    doc.ClaimDataSize(static_cast<std::uint32_t>(4294967258u - ullChunks + 2));
     doc.SetModifiedFlag(true);
     EXPECT_FALSE(doc.SaveDocumentFile(fx.dir.File("big.wav")));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_NE(fx.box.m_shown[0].strText.find("4294967258"), std::string::npos);
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_NE(fx.box.m_aShown[0].strText.find("4294967258"), std::string::npos);
     doc.ClaimDataSize(19);
 }
 

@@ -35,11 +35,11 @@ void WriteLe32At(Bytes& b, std::size_t i, std::uint32_t v) {
 
 TEST(WaveFile, RoundTripsEveryFormatExactly) {
     struct CCase {
-        std::uint16_t nChannels, nBits;
-        std::uint32_t nRate;
-        std::size_t nBytes;
+        std::uint16_t nChannels, wBits;
+        std::uint32_t dwRate;
+        std::size_t iBytes;
         const char *pszChannels, *pszBits, *pszRate, *pszMs;
-    } cases[] = {
+    } aCases[] = {
         {1, 8, 8000, 8000, "Mono", "8 Bits", "8000 Hz", "1000"},
         {1, 16, 22050, 4410, "Mono", "16 Bits", "22050 Hz", "100"},
         {2, 8, 11025, 2206, "Stereo", "8 Bits", "11025 Hz", "100"},
@@ -47,27 +47,27 @@ TEST(WaveFile, RoundTripsEveryFormatExactly) {
         {2, 16, 96000, 3840, "Stereo", "16 Bits", "96000 Hz", "10"},
         {1, 8, 8000, 3, "Mono", "8 Bits", "8000 Hz", "0"}, // odd size
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture fx;
-        Bytes data = test::PatternBytes(c.nBytes, c.nBits + c.nChannels);
-        Bytes file = test::PcmWave(c.nChannels, c.nRate, c.nBits, data);
+        Bytes data = test::PatternBytes(c.iBytes, c.wBits + c.nChannels);
+        Bytes file = test::PcmWave(c.nChannels, c.dwRate, c.wBits, data);
         ASSERT_TRUE(fx.OpenBytes(file)) << c.pszRate;
         EXPECT_EQ(fx.Data(), data);
         EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], c.pszChannels);
         EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], c.pszBits);
         EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], c.pszRate);
-        EXPECT_EQ(fx.display.m_fields[IDC_DATA_BYTES], std::to_string(c.nBytes));
+        EXPECT_EQ(fx.display.m_fields[IDC_DATA_BYTES], std::to_string(c.iBytes));
         EXPECT_EQ(fx.display.m_fields[IDC_DATA_MILLISECONDS], c.pszMs);
         EXPECT_FALSE(fx.doc.IsModified());
         EXPECT_EQ(fx.doc.GetTitle(), "in.wav");
         EXPECT_EQ(fx.doc.GetPathName(), fx.dir.File("in.wav"));
-        EXPECT_TRUE(fx.box.m_shown.empty());
+        EXPECT_TRUE(fx.box.m_aShown.empty());
 
         ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
         // As written, with the pad byte behind an odd data chunk.
         EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")),
-                  test::SavedWave(c.nChannels, c.nRate, c.nBits, data));
-        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")).size(), 44 + c.nBytes + (c.nBytes & 1));
+                  test::SavedWave(c.nChannels, c.dwRate, c.wBits, data));
+        EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")).size(), 44 + c.iBytes + (c.iBytes & 1));
         EXPECT_EQ(fx.doc.GetTitle(), "out.wav");
     }
 }
@@ -126,7 +126,7 @@ TEST(WaveFile, AcceptsOtherLayoutsAndKeepsTheirChunks) {
     struct CCase {
         const char* pszName;
         Bytes file;
-    } cases[] = {
+    } aCases[] = {
         {"18-byte fmt",
          test::RiffWave({Chunk("fmt ", FmtBody(1, 1, 22050, 16, 18)), Chunk("data", data)})},
         {"LIST between fmt and data",
@@ -148,8 +148,8 @@ TEST(WaveFile, AcceptsOtherLayoutsAndKeepsTheirChunks) {
         test::RiffWave({fmt, Chunk("bext", Bytes(10, 0)), Chunk("data", data)}),
         test::RiffWave({fmt, Chunk("data", data), Chunk("id3 ", Bytes(4, 1))}),
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const CCase& c = cases[i];
+    for (std::size_t i = 0; i < std::size(aCases); ++i) {
+        const CCase& c = aCases[i];
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(c.file)) << c.pszName;
         EXPECT_EQ(fx.Data(), data) << c.pszName;
@@ -170,7 +170,7 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
         const char* pszName;
         Bytes file;
         std::string strMessageTail;
-    } cases[] = {
+    } aCases[] = {
         {"format tag 2",
          test::RiffWave({Chunk("fmt ", FmtBody(2, 1, 8000, 8)), Chunk("data", data)}), kUnreadable},
         {"data before fmt",
@@ -197,7 +197,7 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
          kTruncated},
     };
     Bytes before = test::PatternBytes(40, 9);
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, before), "before.wav"));
         fx.doc.SetModifiedFlag(true);
@@ -205,8 +205,8 @@ TEST(WaveFile, RefusedFilesLeaveTheSoundAndReadoutsAsTheyWere) {
         std::string strPath = fx.dir.File("bad.wav");
         test::WriteFile(strPath, c.file);
         EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath)) << c.pszName;
-        ASSERT_EQ(fx.box.m_shown.size(), 1u) << c.pszName;
-        EXPECT_EQ(fx.box.m_shown[0].strText, strPath + c.strMessageTail) << c.pszName;
+        ASSERT_EQ(fx.box.m_aShown.size(), 1u) << c.pszName;
+        EXPECT_EQ(fx.box.m_aShown[0].strText, strPath + c.strMessageTail) << c.pszName;
         EXPECT_EQ(fx.Data(), before) << c.pszName;
         EXPECT_EQ(fx.display.m_fields, fieldsBefore) << c.pszName;
         EXPECT_EQ(fx.frame.GetSamplesPerSec(), 44100u);
@@ -220,13 +220,13 @@ TEST(WaveFile, FileType) {
     struct CCase {
         const char* pszPath;
         int nType;
-    } cases[] = {
+    } aCases[] = {
         {"a.WAV", 1},       {"a.wav", 1},       {"/x/y/a.Wav", 1}, {"a.wave", 0},
         {"a.au", 0},        {"noextension", 0}, {"wav", 1},        {"/dir/wav", 1},
         {"/d.wav/file", 0}, {"音声.wav", 1},    {"a.wav.txt", 0},
     };
     test::CDocFixture fx;
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         EXPECT_EQ(fx.doc.GetFileType(c.pszPath), c.nType) << c.pszPath;
     }
 }
@@ -235,8 +235,8 @@ TEST(WaveFile, OpenFailuresOfTheFileItself) {
     test::CDocFixture fx;
     std::string strMissing = fx.dir.File("missing.wav");
     EXPECT_FALSE(fx.doc.OpenDocumentFile(strMissing));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, strMissing + " が見つかりません。");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, strMissing + " が見つかりません。");
 
     // A file the user may not read: as root only another user meets that.
     std::string strLocked = fx.dir.File("locked.wav");
@@ -251,8 +251,8 @@ TEST(WaveFile, OpenFailuresOfTheFileItself) {
             CSnapshotDir snap("/nonexistent/state");
             CMireloDoc doc(frame, box, nullptr, snap);
             bool bOk = doc.OpenDocumentFile(strLocked);
-            return (!bOk && box.m_shown.size() == 1 &&
-                    box.m_shown[0].strText == strLocked + " を開くことができません。")
+            return (!bOk && box.m_aShown.size() == 1 &&
+                    box.m_aShown[0].strText == strLocked + " を開くことができません。")
                        ? 0
                        : 1;
         },
@@ -267,8 +267,8 @@ TEST(WaveFile, APathThatIsNotAWavFileMakesUndoUnavailable) {
     ASSERT_TRUE(fx.doc.CanUndo());
     test::WriteFile(fx.dir.File("notes.txt"), Bytes{'h', 'i'});
     EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("notes.txt")));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText,
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText,
               fx.dir.File("notes.txt") + " は WAV ファイルではありません。");
     EXPECT_FALSE(fx.doc.CanUndo());
     EXPECT_EQ(fx.Data(), (Bytes{2, 3, 4}));
@@ -285,8 +285,8 @@ TEST(WaveFile, SavingUnderAnotherExtensionIsRefused) {
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, Bytes{1, 2})));
     fx.doc.SetModifiedFlag(true);
     EXPECT_FALSE(fx.doc.SaveDocumentFile(fx.dir.File("out.mp3")));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "WAV ファイル (.wav) としてのみ保存できます。");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, "WAV ファイル (.wav) としてのみ保存できます。");
     EXPECT_EQ(fx.doc.GetTitle(), "in.wav");
     EXPECT_TRUE(fx.doc.IsModified());
     EXPECT_TRUE(test::ReadFile(fx.dir.File("out.mp3")).empty());
@@ -307,8 +307,8 @@ TEST(WaveFile, AFailedSaveKeepsThePreviousFileIntact) {
     int nChild = test::RunInChild(
         [&] {
             bool bSaved = fx.doc.SaveDocumentFile(strTarget);
-            bool bMessage = fx.box.m_shown.size() == 1 &&
-                            fx.box.m_shown[0].strText ==
+            bool bMessage = fx.box.m_aShown.size() == 1 &&
+                            fx.box.m_aShown[0].strText ==
                                 strTarget + " に保存できませんでした。\n書き込む権限がありません。";
             bool bKept = fx.doc.GetTitle() == "in.wav" && fx.doc.IsModified();
             return (!bSaved && bMessage && bKept) ? 0 : 1;
@@ -360,7 +360,7 @@ TEST(WaveFile, AFailedSaveSaysWhy) {
         std::function<void(const std::string& strFolder)> prepare;
         rlim_t nFileLimit; // the largest file the save may write, 0 for no limit
         std::string strReason;
-    } cases[] = {
+    } aCases[] = {
         {"missing folder", "missing/out.wav", [](const std::string&) {}, 0, kNoFolder},
         {"folder is a file", "plain/out.wav",
          [](const std::string& d) { test::WriteFile(d + "/plain", Bytes{1}); }, 0, kNoFolder},
@@ -377,7 +377,7 @@ TEST(WaveFile, AFailedSaveSaysWhy) {
          0, std::strerror(ELOOP)},
         {"file size limit", "big.wav", [](const std::string&) {}, 100, std::strerror(EFBIG)},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, test::PatternBytes(4000, 1))));
         fx.doc.SetModifiedFlag(true);
@@ -395,9 +395,9 @@ TEST(WaveFile, AFailedSaveSaysWhy) {
                 if (fx.doc.SaveDocumentFile(strPath)) {
                     return 1;
                 }
-                if (fx.box.m_shown.size() != 1 || fx.box.m_shown[0].strText != strExpected) {
+                if (fx.box.m_aShown.size() != 1 || fx.box.m_aShown[0].strText != strExpected) {
                     std::fprintf(stderr, "shown: %s\n",
-                                 fx.box.m_shown.empty() ? "" : fx.box.m_shown[0].strText.c_str());
+                                 fx.box.m_aShown.empty() ? "" : fx.box.m_aShown[0].strText.c_str());
                     return 2;
                 }
                 return (fx.doc.IsModified() && fx.doc.GetTitle() == "in.wav") ? 0 : 3;
@@ -426,8 +426,8 @@ TEST(WaveFile, ASaveThroughALinkOfAnotherUserInAStickyFolderIsRefused) {
     ASSERT_EQ(symlink(strTarget.c_str(), strLink.c_str()), 0);
     ASSERT_EQ(lchown(strLink.c_str(), 54321, 54321), 0);
     EXPECT_FALSE(fx.doc.SaveDocumentFile(strLink));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText,
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText,
               strLink + " に保存できませんでした。\n"
                         "保存先は、誰でも書き込めるフォルダーにある他のユーザーのシンボリックリンク"
                         "です。");
@@ -442,7 +442,7 @@ TEST(WaveFile, SaveReasonsForTheCommonCauses) {
     struct CCase {
         int nError;
         std::string strReason;
-    } cases[] = {
+    } aCases[] = {
         {ENOSPC, kNoSpace},
         {EDQUOT, kNoSpace},
         {EACCES, kNoPermission},
@@ -456,7 +456,7 @@ TEST(WaveFile, SaveReasonsForTheCommonCauses) {
         {EFBIG, std::strerror(EFBIG)},
         {0, ""},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         EXPECT_EQ(DescribeSaveError(c.nError), c.strReason) << "errno " << c.nError;
     }
 }
@@ -492,27 +492,27 @@ TEST(WaveFile, ASoundTooLargeForAWavFileIsRefusedBeforeAnythingIsWritten) {
     doc.SetModifiedFlag(true);
     for (std::uint32_t dwSize : {4294967260u, 0xFFFFFFFFu}) {
         doc.ClaimDataSize(dwSize);
-        fx.box.m_shown.clear();
+        fx.box.m_aShown.clear();
         for (const std::string& strPath : {fx.dir.File("new.wav"), strOld}) {
             EXPECT_FALSE(doc.SaveDocumentFile(strPath)) << dwSize;
-            ASSERT_EQ(fx.box.m_shown.size(), 1u);
-            EXPECT_EQ(fx.box.m_shown[0].strText,
+            ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+            EXPECT_EQ(fx.box.m_aShown[0].strText,
                       strPath + " に保存できませんでした。\nサウンドが大きすぎて WAV "
                                 "ファイルに収まりません (データはほかのチャンクと合わせて "
                                 "4294967258 バイトまで)。");
-            fx.box.m_shown.clear();
+            fx.box.m_aShown.clear();
         }
         EXPECT_FALSE(doc.WriteWave(fx.dir.File("direct.wav"))) << "the writer refuses it too";
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(test::ReadFile(strOld), old);
-        std::vector<std::string> names;
+        std::vector<std::string> aNames;
         for (const auto& entry : std::filesystem::directory_iterator(fx.dir.Path())) {
             if (entry.path().filename() != "state") {
-                names.push_back(entry.path().filename().string());
+                aNames.push_back(entry.path().filename().string());
             }
         }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "old.wav"})) << "nothing was written";
+        std::sort(aNames.begin(), aNames.end());
+        EXPECT_EQ(aNames, (std::vector<std::string>{"in.wav", "old.wav"})) << "nothing was written";
     }
     doc.ClaimDataSize(3);
 }
@@ -523,8 +523,8 @@ const char* const kUnreadableTail =
 
 // The bytes and the read calls this process has made so far, as the kernel counts them.
 struct CReadCount {
-    std::uint64_t nBytes = 0;
-    std::uint64_t nCalls = 0;
+    std::uint64_t ullBytes = 0;
+    std::uint64_t ullCalls = 0;
 };
 
 CReadCount ReadCountNow() {
@@ -533,13 +533,13 @@ CReadCount ReadCountNow() {
     if (f == nullptr) {
         return count;
     }
-    char line[128];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
+    char szLine[128];
+    while (std::fgets(szLine, sizeof szLine, f) != nullptr) {
         unsigned long long n = 0;
-        if (std::sscanf(line, "rchar: %llu", &n) == 1) {
-            count.nBytes = n;
-        } else if (std::sscanf(line, "syscr: %llu", &n) == 1) {
-            count.nCalls = n;
+        if (std::sscanf(szLine, "rchar: %llu", &n) == 1) {
+            count.ullBytes = n;
+        } else if (std::sscanf(szLine, "syscr: %llu", &n) == 1) {
+            count.ullCalls = n;
         }
     }
     std::fclose(f);
@@ -569,9 +569,9 @@ TEST(WaveFile, AFileThatDoesNotBeginWithRiffWaveIsRefusedAtOnce) {
     CWaveChunks chunks;
     EXPECT_FALSE(fx.doc.ReadWaveHeader(strZeros, format, dwSize, &chunks));
     CReadCount after = ReadCountNow();
-    EXPECT_LT(after.nBytes - before.nBytes, 1u << 20);
-    ASSERT_EQ(fx.box.m_shown.size(), 2u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, strZeros + kUnreadableTail);
+    EXPECT_LT(after.ullBytes - before.ullBytes, 1u << 20);
+    ASSERT_EQ(fx.box.m_aShown.size(), 2u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, strZeros + kUnreadableTail);
     EXPECT_EQ(fx.Data(), data);
 }
 
@@ -582,11 +582,11 @@ TEST(WaveFile, TheChunkWalkReadsThroughABuffer) {
         GTEST_SKIP() << "the kernel does not count this process's reads";
     }
     Bytes data = test::PatternBytes(6, 2);
-    std::vector<Bytes> chunks(100000, Chunk("\0\0\0\0", {}));
-    chunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
-    chunks.push_back(Chunk("data", data));
+    std::vector<Bytes> aChunks(100000, Chunk("\0\0\0\0", {}));
+    aChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    aChunks.push_back(Chunk("data", data));
     test::CDocFixture fx;
-    test::WriteFile(fx.dir.File("many.wav"), test::RiffWave(chunks));
+    test::WriteFile(fx.dir.File("many.wav"), test::RiffWave(aChunks));
     CReadCount before = ReadCountNow();
     PCMWAVEFORMAT format;
     std::uint32_t dwSize = 0;
@@ -594,7 +594,7 @@ TEST(WaveFile, TheChunkWalkReadsThroughABuffer) {
     CReadCount after = ReadCountNow();
     EXPECT_EQ(dwSize, 6u);
     // 800,000 bytes of headers: a dozen reads of a buffer, where 4-kilobyte reads made 196.
-    EXPECT_LT(after.nCalls - before.nCalls, 60u);
+    EXPECT_LT(after.ullCalls - before.ullCalls, 60u);
 }
 
 TEST(WaveFile, OnlyRegularFilesAreOpenedAndNothingHangs) {
@@ -613,8 +613,8 @@ TEST(WaveFile, OnlyRegularFilesAreOpenedAndNothingHangs) {
                 if (fx.doc.OpenDocumentFile(strPath)) {
                     return 1;
                 }
-                if (fx.box.m_shown.size() != 1 ||
-                    fx.box.m_shown[0].strText != strPath + " は WAV ファイルではありません。") {
+                if (fx.box.m_aShown.size() != 1 ||
+                    fx.box.m_aShown[0].strText != strPath + " は WAV ファイルではありません。") {
                     return 2;
                 }
                 return fx.Data() == before && fx.doc.GetTitle() == "in.wav" ? 0 : 3;
@@ -635,17 +635,17 @@ TEST(WaveFile, RatesUpTo384000HzOpen) {
     std::string strPath = fx.dir.File("fast.wav");
     test::WriteFile(strPath, test::PcmWave(2, 384001, 16, data));
     EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, strPath + kUnreadableTail);
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText, strPath + kUnreadableTail);
     EXPECT_EQ(fx.frame.GetSamplesPerSec(), 384000u);
     EXPECT_EQ(fx.Data(), data);
 }
 
 TEST(WaveFile, ExtensiblePcmOpensAsPcmAndIsSavedWithThePlainRecord) {
     struct CCase {
-        std::uint16_t nChannels, nBits, nValidBits;
+        std::uint16_t nChannels, wBits, wValidBits;
         std::uint32_t dwMask;
-    } cases[] = {
+    } aCases[] = {
         {1, 8, 8, 0x4},
         {2, 8, 8, 0x3},
         {1, 16, 16, 0x4},
@@ -654,24 +654,24 @@ TEST(WaveFile, ExtensiblePcmOpensAsPcmAndIsSavedWithThePlainRecord) {
                           // samples
         {1, 16, 16, 0x0}, // no speaker positions given
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         std::string strName = std::to_string(c.nChannels) + " channels, " +
-                              std::to_string(c.nValidBits) + " of " + std::to_string(c.nBits) +
+                              std::to_string(c.wValidBits) + " of " + std::to_string(c.wBits) +
                               " bits";
-        Bytes data = test::PatternBytes(12, c.nBits);
+        Bytes data = test::PatternBytes(12, c.wBits);
         Bytes file = test::RiffWave(
-            {Chunk("fmt ", test::FmtExtensibleBody(c.nChannels, 48000, c.nBits, c.nValidBits,
+            {Chunk("fmt ", test::FmtExtensibleBody(c.nChannels, 48000, c.wBits, c.wValidBits,
                                                    c.dwMask, test::SubFormat(1))),
              Chunk("data", data)});
         test::CDocFixture fx;
         ASSERT_TRUE(fx.OpenBytes(file)) << strName;
         EXPECT_EQ(fx.Data(), data) << strName;
         EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], c.nChannels == 2 ? "Stereo" : "Mono");
-        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], std::to_string(c.nBits) + " Bits");
+        EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], std::to_string(c.wBits) + " Bits");
         EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "48000 Hz");
         ASSERT_TRUE(fx.doc.SaveDocumentFile(fx.dir.File("out.wav")));
         EXPECT_EQ(test::ReadFile(fx.dir.File("out.wav")),
-                  test::PcmWave(c.nChannels, 48000, c.nBits, data))
+                  test::PcmWave(c.nChannels, 48000, c.wBits, data))
             << strName;
     }
 }
@@ -687,7 +687,7 @@ TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
     struct CCase {
         const char* pszName;
         Bytes file;
-    } cases[] = {
+    } aCases[] = {
         {"IEEE float, 16 bits",
          Wave(test::FmtExtensibleBody(1, 8000, 16, 16, 0x4, test::SubFormat(3)))},
         {"A-law sub-format", Wave(test::FmtExtensibleBody(1, 8000, 8, 8, 0x4, test::SubFormat(6)))},
@@ -699,15 +699,15 @@ TEST(WaveFile, ExtensibleRecordsOfOtherSoundsAreRefused) {
         {"format chunk of 39 bytes", Wave(cut)},
         {"format chunk of 16 bytes", Wave(FmtBody(0xFFFE, 1, 8000, 16))},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         test::CDocFixture fx;
         Bytes before = test::PatternBytes(4, 8);
         ASSERT_TRUE(fx.OpenBytes(test::PcmWave(1, 8000, 8, before)));
         std::string strPath = fx.dir.File("ext.wav");
         test::WriteFile(strPath, c.file);
         EXPECT_FALSE(fx.doc.OpenDocumentFile(strPath)) << c.pszName;
-        ASSERT_EQ(fx.box.m_shown.size(), 1u) << c.pszName;
-        EXPECT_EQ(fx.box.m_shown[0].strText, strPath + kUnreadableTail) << c.pszName;
+        ASSERT_EQ(fx.box.m_aShown.size(), 1u) << c.pszName;
+        EXPECT_EQ(fx.box.m_aShown[0].strText, strPath + kUnreadableTail) << c.pszName;
         EXPECT_EQ(fx.Data(), before) << c.pszName;
     }
 }
@@ -726,7 +726,7 @@ TEST(WaveFile, OpensTheExtensibleFileFfmpegWrites) {
     Bytes original = test::ReadFile(strIn);
     ASSERT_GE(original.size(), 60u);
     ASSERT_EQ(original[20] | (original[21] << 8), 0xFFFE) << "ffmpeg wrote a plain record";
-    ASSERT_TRUE(fx.doc.OpenDocumentFile(strIn)) << fx.box.m_shown.size();
+    ASSERT_TRUE(fx.doc.OpenDocumentFile(strIn)) << fx.box.m_aShown.size();
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_RATE], "96000 Hz");
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_CHANNELS], "Stereo");
     EXPECT_EQ(fx.display.m_fields[IDC_FORMAT_BITS], "16 Bits");
@@ -740,10 +740,10 @@ TEST(WaveFile, OpensTheExtensibleFileFfmpegWrites) {
     static const char kList[] = "LIST";
     auto itList = std::search(original.begin(), original.end(), kList, kList + 4);
     ASSERT_NE(itList, original.end());
-    std::size_t nList =
+    std::size_t iList =
         8 + Le32At(original, static_cast<std::size_t>(itList - original.begin()) + 4);
     Bytes expected = test::PcmWave(2, 96000, 16, data);
-    expected.insert(expected.begin() + 36, itList, itList + static_cast<std::ptrdiff_t>(nList));
+    expected.insert(expected.begin() + 36, itList, itList + static_cast<std::ptrdiff_t>(iList));
     WriteLe32At(expected, 4, static_cast<std::uint32_t>(expected.size() - 8));
     EXPECT_EQ(out, expected);
 }
@@ -756,8 +756,8 @@ TEST(WaveFile, AFileWithoutSoundSaysSoAndKeepsTheSound) {
     Bytes kept = test::PatternBytes(6, 1);
     ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 22050, 8, kept), "kept.wav"));
     EXPECT_FALSE(fx.doc.OpenDocumentFile(fx.dir.File("empty.wav")));
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText,
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText,
               fx.dir.File("empty.wav") + " にはサウンドが入っていません。");
     EXPECT_EQ(fx.Data(), kept);
     EXPECT_EQ(fx.doc.GetTitle(), "kept.wav");

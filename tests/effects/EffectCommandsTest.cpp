@@ -90,9 +90,10 @@ TEST(EffectCommandsTest, APlantedStateFolderRefusesTheEffect) {
     std::filesystem::create_directory(strState);
     ASSERT_EQ(chown(strState.c_str(), 65534, 65534), 0);
     fx.doc.DoEffect(g_aEffects[kEffectChorus], 0, 0);
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText, "元に戻すためのファイル " + strState +
-                                             "/state-1.wav を書き込めません。操作を中止しました。");
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText,
+              "元に戻すためのファイル " + strState +
+                  "/state-1.wav を書き込めません。操作を中止しました。");
     EXPECT_EQ(fx.Data(), in.data);
     EXPECT_FALSE(fx.doc.IsModified());
     EXPECT_FALSE(fx.doc.CanUndo());
@@ -118,12 +119,12 @@ TEST(EffectCommandsTest, ASoundTooLargeForItsSnapshotIsRefusedWithTheSizeReason)
     WriteFile(fx.dir.File("in.wav"), PcmWave(1, 8000, 8, Bytes{1, 2, 3}));
     ASSERT_TRUE(doc.OpenDocumentFile(fx.dir.File("in.wav")));
     doc.ClaimDataSize(4294967260u);
-    fx.box.m_shown.clear();
+    fx.box.m_aShown.clear();
     doc.DoEffect(g_aEffects[kEffectEcho], 0, 0);
     std::string strUndo;
     doc.GetUndoPath(strUndo);
-    ASSERT_EQ(fx.box.m_shown.size(), 1u);
-    EXPECT_EQ(fx.box.m_shown[0].strText,
+    ASSERT_EQ(fx.box.m_aShown.size(), 1u);
+    EXPECT_EQ(fx.box.m_aShown[0].strText,
               "元に戻すためのファイル " + strUndo +
                   " を書き込めません。操作を中止しました。\nサウンドが大きすぎて WAV "
                   "ファイルに収まりません (データはほかのチャンクと合わせて 4294967258 "
@@ -155,7 +156,7 @@ TEST(EffectCommandsTest, TheSnapshotIsPrivateAndLastsUntilTheEnd) {
     const std::string strNext = strUndo.substr(0, strUndo.rfind('/')) + "/state-2.wav";
     std::filesystem::create_symlink(strTarget, strNext);
     fx.doc.DoEffect(g_aEffects[kEffectTremolo], 0, 0);
-    EXPECT_TRUE(fx.box.m_shown.empty());
+    EXPECT_TRUE(fx.box.m_aShown.empty());
     EXPECT_EQ(ReadFile(strTarget), (Bytes{9, 9}));
     ASSERT_EQ(fx.UndoPath(), strNext);
     ASSERT_EQ(lstat(strNext.c_str(), &st), 0);

@@ -188,9 +188,9 @@ TEST_P(Refusals, ShowTheMessageAndKeepTheDialogOpen) {
     host.AddRun({A::Type(c.nField, c.pszText), A::Ok(), A::Type(c.nField, "1"), A::Ok()});
     EXPECT_EQ(RunWith(c.nDialog, host), IDOK);
     const CScriptedControls& run = host.LastRun();
-    ASSERT_EQ(run.m_box.m_shown.size(), 1u);
-    EXPECT_EQ(run.m_box.m_shown[0].strText, c.strMessage);
-    EXPECT_EQ(run.m_box.m_shown[0].eIcon == CMessageBox::EIcon::Exclamation, c.bExclamation);
+    ASSERT_EQ(run.m_box.m_aShown.size(), 1u);
+    EXPECT_EQ(run.m_box.m_aShown[0].strText, c.strMessage);
+    EXPECT_EQ(run.m_box.m_aShown[0].eIcon == CMessageBox::EIcon::Exclamation, c.bExclamation);
     EXPECT_EQ(run.m_nFocus, c.nField);
 }
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 // focus on itself and keeps the dialog open; the fields before it take their values.
 TEST(FieldRefusals, EveryFieldOfEveryEffectRefusesAWord) {
     for (const CEffectRow& row : g_aEffects) {
-        for (const CEffectField& field : row.fields) {
+        for (const CEffectField& field : row.aFields) {
             SCOPED_TRACE(std::string(row.pszCommand) + " " + std::to_string(field.nEdit));
             CScriptedDialogHost host;
             host.AddRun({A::Type(field.nEdit, "abc"), A::Ok(), A::Cancel()});
@@ -232,8 +232,8 @@ TEST(FieldRefusals, EveryFieldOfEveryEffectRefusesAWord) {
             pDlg->ShowParams(row.defaults);
             EXPECT_EQ(pDlg->DoModal(), IDCANCEL);
             const CScriptedControls& run = host.LastRun();
-            ASSERT_EQ(run.m_box.m_shown.size(), 1u);
-            EXPECT_EQ(run.m_box.m_shown[0].strText, field.bInteger ? kNotInteger : kNotNumber);
+            ASSERT_EQ(run.m_box.m_aShown.size(), 1u);
+            EXPECT_EQ(run.m_box.m_aShown[0].strText, field.bInteger ? kNotInteger : kNotNumber);
             EXPECT_EQ(run.m_nFocus, field.nEdit);
         }
     }
@@ -244,14 +244,14 @@ TEST(DataExchangeTest, FieldsAreReadInOrderAndStopAtTheFirstRefusal) {
     host.AddRun({A::Type(IDC_ECHO_COUNT, "x"), A::Type(IDC_MIX_LEVEL, "y"), A::Ok()});
     CEffectDlg echo(EffectRow("echo"), &host);
     EXPECT_EQ(echo.DoModal(), IDCANCEL);
-    ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
-    EXPECT_EQ(host.LastRun().m_box.m_shown[0].strText, kNotInteger);
+    ASSERT_EQ(host.LastRun().m_box.m_aShown.size(), 1u);
+    EXPECT_EQ(host.LastRun().m_box.m_aShown[0].strText, kNotInteger);
     EXPECT_EQ(host.LastRun().m_nFocus, IDC_ECHO_COUNT);
 
     host.AddRun({A::Type(IDC_FREQUENCY, "0"), A::Type(IDC_TREMOLO_LEVEL, "7"), A::Ok()});
     CEffectDlg tremolo(EffectRow("tremolo"), &host);
     EXPECT_EQ(tremolo.DoModal(), IDCANCEL);
-    ASSERT_EQ(host.LastRun().m_box.m_shown.size(), 1u);
+    ASSERT_EQ(host.LastRun().m_box.m_aShown.size(), 1u);
     EXPECT_EQ(host.LastRun().m_nFocus, IDC_FREQUENCY);
 
     host.AddRun({A::Type(IDC_CHORUS_RATIO, "2.5"), A::Ok()});
@@ -264,9 +264,9 @@ TEST(EffectTemplatesTest, CaptionsSizesAndControls) {
     struct CCase {
         int nID;
         const char* pszCaption;
-        int cx, cy;
-        std::size_t nItems;
-        std::vector<std::pair<int, int>> editAndSpin;
+        int nCx, nCy;
+        std::size_t iItems;
+        std::vector<std::pair<int, int>> aEditAndSpin;
     };
     const CCase aCases[] = {
         {IDD_ECHO, "ｴｺｰ", 175, 69, 9, {{1021, 1022}, {1027, 1028}}},
@@ -279,44 +279,44 @@ TEST(EffectTemplatesTest, CaptionsSizesAndControls) {
         const CDialogTemplate* p = FindDialogTemplate(c.nID);
         ASSERT_NE(p, nullptr) << c.nID;
         EXPECT_STREQ(p->pszCaption, c.pszCaption);
-        EXPECT_EQ(p->cx, c.cx);
-        EXPECT_EQ(p->cy, c.cy);
+        EXPECT_EQ(p->nCx, c.nCx);
+        EXPECT_EQ(p->nCy, c.nCy);
         EXPECT_STREQ(p->pszFont, "ＭＳ Ｐゴシック");
         EXPECT_EQ(p->nPointSize, 9);
-        ASSERT_EQ(p->items.size(), c.nItems) << c.pszCaption;
+        ASSERT_EQ(p->aItems.size(), c.iItems) << c.pszCaption;
         int nOk = 0;
         int nCancel = 0;
-        for (std::size_t i = 0; i < p->items.size(); ++i) {
-            const CDialogItem& item = p->items[i];
+        for (std::size_t i = 0; i < p->aItems.size(); ++i) {
+            const CDialogItem& item = p->aItems[i];
             if (item.nID == 1) {
                 ++nOk;
                 EXPECT_EQ(item.eKind, EControlKind::DefaultButton);
                 EXPECT_STREQ(item.pszText, "OK");
-                EXPECT_EQ(item.cx * 100 + item.cy, 5014);
+                EXPECT_EQ(item.nCx * 100 + item.nCy, 5014);
             }
             if (item.nID == 2) {
                 ++nCancel;
                 EXPECT_STREQ(item.pszText, "ｷｬﾝｾﾙ");
-                EXPECT_EQ(item.cx * 100 + item.cy, 5014);
+                EXPECT_EQ(item.nCx * 100 + item.nCy, 5014);
             }
-            for (auto [nEdit, nSpin] : c.editAndSpin) {
+            for (auto [nEdit, nSpin] : c.aEditAndSpin) {
                 if (item.nID == nSpin) {
                     // The spin attaches to the edit field just before it.
                     ASSERT_GT(i, 0u);
                     EXPECT_EQ(item.eKind, EControlKind::Spin);
-                    EXPECT_EQ(p->items[i - 1].nID, nEdit);
-                    EXPECT_EQ(p->items[i - 1].eKind, EControlKind::Edit);
+                    EXPECT_EQ(p->aItems[i - 1].nID, nEdit);
+                    EXPECT_EQ(p->aItems[i - 1].eKind, EControlKind::Edit);
                 }
             }
         }
         EXPECT_EQ(nOk, 1);
         EXPECT_EQ(nCancel, 1);
     }
-    const CDialogItem& echoCount = FindDialogTemplate(IDD_ECHO)->items[7];
+    const CDialogItem& echoCount = FindDialogTemplate(IDD_ECHO)->aItems[7];
     EXPECT_EQ(echoCount.x, 62);
     EXPECT_EQ(echoCount.y, 35);
-    EXPECT_STREQ(FindDialogTemplate(IDD_ECHO)->items[6].pszText, "ｴｺｰ回数(&T)");
-    EXPECT_STREQ(FindDialogTemplate(IDD_VOICE_CHANGER)->items[4].pszText, "周波数倍率");
+    EXPECT_STREQ(FindDialogTemplate(IDD_ECHO)->aItems[6].pszText, "ｴｺｰ回数(&T)");
+    EXPECT_STREQ(FindDialogTemplate(IDD_VOICE_CHANGER)->aItems[4].pszText, "周波数倍率");
 }
 
 } // namespace

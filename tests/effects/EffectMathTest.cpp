@@ -13,8 +13,8 @@
 namespace mirelo::test {
 namespace {
 
-double OneByOne(double dPhase, double dStep, std::int64_t nSteps) {
-    for (std::int64_t i = 0; i < nSteps; ++i) {
+double OneByOne(double dPhase, double dStep, std::int64_t llSteps) {
+    for (std::int64_t i = 0; i < llSteps; ++i) {
         dPhase = WrapPhase(dPhase + dStep);
     }
     return dPhase;
@@ -63,14 +63,14 @@ TEST(WalkPhaseTest, TiesAndDegenerateSteps) {
 // phase outside its span.
 TEST(NearSineTest, StaysFarWithinItsBoundOfTheExactSine) {
     double dWorst = 0.0;
-    std::uint64_t nState = 88172645463325252ull;
+    std::uint64_t ullState = 88172645463325252ull;
     for (std::int64_t i = 0; i <= 4000000; ++i) {
         double x = 8.0 * static_cast<double>(i) / 4000000.0;
         // A random point beside each point of the grid.
-        nState ^= nState << 13;
-        nState ^= nState >> 7;
-        nState ^= nState << 17;
-        double y = 8.0 * static_cast<double>(nState >> 11) / 9007199254740992.0;
+        ullState ^= ullState << 13;
+        ullState ^= ullState >> 7;
+        ullState ^= ullState << 17;
+        double y = 8.0 * static_cast<double>(ullState >> 11) / 9007199254740992.0;
         for (double d : {x, y}) {
             double dSine = 2.0;
             ASSERT_TRUE(NearSine(d, dSine)) << d;

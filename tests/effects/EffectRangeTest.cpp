@@ -80,13 +80,13 @@ void CheckEcho(double dFirstDelayMs, double dDecay, int nCount) {
     for (std::int64_t i = 0; i < in.Frames(); ++i) {
         // The taps are read while the window of the frame before is current.
         std::int64_t c = i == 0 ? 0 : (i - 1) / F;
-        for (int ch = 0; ch < 2; ++ch) {
-            std::int64_t nSum = 256 * in.Sample(i, ch);
+        for (int nCh = 0; nCh < 2; ++nCh) {
+            std::int64_t llSum = 256 * in.Sample(i, nCh);
             for (int j = 0; j < nCount; ++j) {
-                nSum += anGain[j] * HeldSample(in, i - D1 - j * D2, c, ch);
+                llSum += anGain[j] * HeldSample(in, i - D1 - j * D2, c, nCh);
             }
-            std::int64_t nWant = std::clamp<std::int64_t>(nSum >> 8, -32768, 32767);
-            ASSERT_EQ(out.Sample(i, ch), nWant) << "frame " << i;
+            std::int64_t llWant = std::clamp<std::int64_t>(llSum >> 8, -32768, 32767);
+            ASSERT_EQ(out.Sample(i, nCh), llWant) << "frame " << i;
         }
     }
 }
@@ -115,8 +115,8 @@ TEST(LongSoundTest, TremoloInPartsIsBitIdentical) {
         if (dPhase > dTwoPi) {
             dPhase -= dTwoPi;
         }
-        for (int ch = 0; ch < 2; ++ch) {
-            ASSERT_EQ(out.Sample(n, ch), static_cast<int>(in.Sample(n, ch) * g)) << n;
+        for (int nCh = 0; nCh < 2; ++nCh) {
+            ASSERT_EQ(out.Sample(n, nCh), static_cast<int>(in.Sample(n, nCh) * g)) << n;
         }
     }
 }
@@ -126,14 +126,14 @@ TEST(LongSoundTest, TremoloOfASourceCutShortReadsSilencePastItsEnd) {
     // frames are computed through the stream rather than in place.
     CSound in = PatternSound(2, 44100, 16, 900000, 44);
     Bytes file = PcmWave(2, 44100, 16, in.data);
-    std::uint32_t nDeclared = static_cast<std::uint32_t>(in.data.size() + 40);
+    std::uint32_t dwDeclared = static_cast<std::uint32_t>(in.data.size() + 40);
     for (int i = 0; i < 4; ++i) {
-        file[40 + i] = static_cast<std::uint8_t>(nDeclared >> (8 * i));
+        file[40 + i] = static_cast<std::uint8_t>(dwDeclared >> (8 * i));
     }
     CTempDir dir;
     WriteFile(dir.File("cut.wav"), file);
     CSound out = in;
-    out.data.resize(nDeclared, 0x55);
+    out.data.resize(dwDeclared, 0x55);
     ASSERT_EQ(ApplyTremolo(dir.File("cut.wav"), out.data.data(),
                            {.dFrequency = 3.0, .dLevel = 0.5, .nChannelMode = 0}, 0,
                            in.Frames() + 10),
@@ -147,9 +147,9 @@ TEST(LongSoundTest, TremoloOfASourceCutShortReadsSilencePastItsEnd) {
         if (dPhase > dTwoPi) {
             dPhase -= dTwoPi;
         }
-        for (int ch = 0; ch < 2; ++ch) {
-            int nSource = n < in.Frames() ? in.Sample(n, ch) : 0;
-            ASSERT_EQ(out.Sample(n, ch), static_cast<int>(nSource * g)) << n;
+        for (int nCh = 0; nCh < 2; ++nCh) {
+            int nSource = n < in.Frames() ? in.Sample(n, nCh) : 0;
+            ASSERT_EQ(out.Sample(n, nCh), static_cast<int>(nSource * g)) << n;
         }
     }
 }
@@ -185,8 +185,8 @@ TEST(LongSoundTest, VibratoInPartsIsBitIdentical) {
         if (dPhase > dTwoPi) {
             dPhase -= dTwoPi;
         }
-        for (int ch = 0; ch < 2; ++ch) {
-            ASSERT_EQ(out.Sample(n, ch), std::clamp(ExactAt(in, dPosition, ch), -32768, 32767))
+        for (int nCh = 0; nCh < 2; ++nCh) {
+            ASSERT_EQ(out.Sample(n, nCh), std::clamp(ExactAt(in, dPosition, nCh), -32768, 32767))
                 << n;
         }
     }
@@ -218,18 +218,18 @@ TEST(LongSoundTest, ChorusInPartsIsBitIdentical) {
         ASSERT_EQ(out.Sample(n, 1), std::clamp(nRight, -32768, 32767)) << n;
     };
     while (n < in.Frames()) {
-        std::int64_t nInSegment = 0;
-        for (std::int64_t k = 0; k < XF && n < in.Frames(); ++k, ++n, ++nInSegment) {
+        std::int64_t llInSegment = 0;
+        for (std::int64_t k = 0; k < XF && n < in.Frames(); ++k, ++n, ++llInSegment) {
             double w = (std::cos((static_cast<double>(k) / XF) * 3.141592653589793) + 1) * 0.5;
             int aX[2];
-            for (int ch = 0; ch < 2; ++ch) {
-                aX[ch] = static_cast<int>(ExactAt(in, A, ch) * w + ExactAt(in, B, ch) * (1 - w));
+            for (int nCh = 0; nCh < 2; ++nCh) {
+                aX[nCh] = static_cast<int>(ExactAt(in, A, nCh) * w + ExactAt(in, B, nCh) * (1 - w));
             }
             Check(aX);
             A += 1.3;
             B += 1.3;
         }
-        for (; nInSegment < SEG && n < in.Frames(); ++nInSegment, ++n) {
+        for (; llInSegment < SEG && n < in.Frames(); ++llInSegment, ++n) {
             int aX[2] = {ExactAt(in, B, 0), ExactAt(in, B, 1)};
             Check(aX);
             B += 1.3;

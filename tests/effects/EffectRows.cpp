@@ -20,9 +20,9 @@ CEffectParams WithChannelMode(CEffectParams params, int nMode) {
 }
 
 CEffectRun RowRun(const CEffectRow& row, const CEffectParams& params) {
-    return [&row, params](const std::string& strSource, std::uint8_t* pDest, std::int64_t nStart,
-                          std::int64_t nFrames) {
-        return row.pfnApply(strSource, pDest, params, nStart, nFrames);
+    return [&row, params](const std::string& strSource, std::uint8_t* pDest, std::int64_t llStart,
+                          std::int64_t llFrames) {
+        return row.pfnApply(strSource, pDest, params, llStart, llFrames);
     };
 }
 

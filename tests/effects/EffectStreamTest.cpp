@@ -25,8 +25,8 @@ protected:
     int m_nFiles = 0;
 };
 
-Bytes Mono16(const std::vector<std::int16_t>& samples, std::uint32_t nRate = 44100) {
-    return PcmWave(1, nRate, 16, Samples16(samples));
+Bytes Mono16(const std::vector<std::int16_t>& aSamples, std::uint32_t dwRate = 44100) {
+    return PcmWave(1, dwRate, 16, Samples16(aSamples));
 }
 
 TEST_F(EffectStreamTest, OpenReportsTheFormat) {
@@ -100,27 +100,27 @@ TEST_F(EffectStreamTest, OpenFailures) {
 // record: the walk steps over them all, as the document's open does, and the sound is read
 // where it lies.
 TEST_F(EffectStreamTest, TheHeaderIsFoundBehindAnyChunks) {
-    std::vector<std::int16_t> samples = {1234, -5678, 42};
-    Bytes data = Samples16(samples);
+    std::vector<std::int16_t> aSamples = {1234, -5678, 42};
+    Bytes data = Samples16(aSamples);
     Bytes junk40 = RiffWave(
         {Chunk("junk", Bytes(40)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)), Chunk("data", data)});
-    std::vector<Bytes> manyChunks;
+    std::vector<Bytes> aManyChunks;
     for (int i = 0; i < 140; ++i) {
-        manyChunks.push_back(Chunk("pad ", {}));
+        aManyChunks.push_back(Chunk("pad ", {}));
     }
-    manyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
-    manyChunks.push_back(Chunk("data", data));
-    std::vector<Bytes> tinyChunks(100000, Chunk("tiny", {}));
-    tinyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
-    tinyChunks.push_back(Chunk("data", data));
+    aManyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    aManyChunks.push_back(Chunk("data", data));
+    std::vector<Bytes> aTinyChunks(100000, Chunk("tiny", {}));
+    aTinyChunks.push_back(Chunk("fmt ", FmtBody(1, 1, 8000, 16)));
+    aTinyChunks.push_back(Chunk("data", data));
     const struct {
         const char* pszName;
         Bytes bytes;
-        std::int64_t nDataOffset;
+        std::int64_t llDataOffset;
     } aCases[] = {
         {"a chunk past the first 56 bytes", junk40, 12 + 48 + 24 + 8},
-        {"header beyond 1064 bytes", RiffWave(manyChunks), 12 + 140 * 8 + 24 + 8},
-        {"100,000 chunks", RiffWave(tinyChunks), 12 + 100000 * 8 + 24 + 8},
+        {"header beyond 1064 bytes", RiffWave(aManyChunks), 12 + 140 * 8 + 24 + 8},
+        {"100,000 chunks", RiffWave(aTinyChunks), 12 + 100000 * 8 + 24 + 8},
         {"a large chunk",
          RiffWave({Chunk("bext", Bytes(3000000, 7)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
                    Chunk("data", data)}),
@@ -137,7 +137,7 @@ TEST_F(EffectStreamTest, TheHeaderIsFoundBehindAnyChunks) {
     for (const auto& c : aCases) {
         CEffectStream s;
         ASSERT_EQ(s.OpenEffectSource(Write(c.bytes)), EEffectResult::Ok) << c.pszName;
-        EXPECT_EQ(s.GetDataOffset(), c.nDataOffset) << c.pszName;
+        EXPECT_EQ(s.GetDataOffset(), c.llDataOffset) << c.pszName;
         EXPECT_EQ(s.GetRate(), 8000) << c.pszName;
         EXPECT_EQ(s.GetChannels(), 1) << c.pszName;
         EXPECT_EQ(s.GetTotalFrames(), 3) << c.pszName;
@@ -162,9 +162,9 @@ TEST_F(EffectStreamTest, NothingBehindTheDataIsReadAsSound) {
 
 TEST_F(EffectStreamTest, HeaderFoundInALaterRequest) {
     // 12 + 40 bytes of a chunk, then the next header cut off at 56: found at 112, data at 84.
-    std::vector<std::int16_t> samples = {1234, -5678};
+    std::vector<std::int16_t> aSamples = {1234, -5678};
     Bytes file = RiffWave({Chunk("junk", Bytes(32)), Chunk("fmt ", FmtBody(1, 1, 8000, 16)),
-                           Chunk("data", Samples16(samples)), Chunk("tail", Bytes(60))});
+                           Chunk("data", Samples16(aSamples)), Chunk("tail", Bytes(60))});
     CEffectStream s;
     ASSERT_EQ(s.OpenEffectSource(Write(file)), EEffectResult::Ok);
     EXPECT_EQ(s.ReadSourceFrame(0).nLeft, 1234);
@@ -213,12 +213,12 @@ TEST_F(EffectStreamTest, DataShorterThanDeclaredReadsSilence) {
 TEST_F(EffectStreamTest, TwoWindowsAndTheClampedReadBehind) {
     // 16-bit mono: 204,800 frames a window. Frame n holds n % 20000.
     const std::int64_t F = 204800;
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(3 * F + 10));
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-        samples[n] = static_cast<std::int16_t>(n % 20000);
+    std::vector<std::int16_t> aSamples(static_cast<std::size_t>(3 * F + 10));
+    for (std::size_t n = 0; n < aSamples.size(); ++n) {
+        aSamples[n] = static_cast<std::int16_t>(n % 20000);
     }
     CEffectStream s;
-    ASSERT_EQ(s.OpenEffectSource(Write(Mono16(samples))), EEffectResult::Ok);
+    ASSERT_EQ(s.OpenEffectSource(Write(Mono16(aSamples))), EEffectResult::Ok);
     EXPECT_EQ(s.GetWindowEnd(), F);
     EXPECT_EQ(s.ReadSourceFrame(2 * F + 5).nLeft, (2 * F + 5) % 20000);
     EXPECT_EQ(s.GetWindowEnd(), 3 * F);
@@ -267,7 +267,7 @@ TEST_F(EffectStreamTest, ReadAtInterpolatesWithTruncation) {
 
 struct CWriteCase {
     int nChannels, nBits;
-    std::int64_t nLeft, nRight;
+    std::int64_t llLeft, llRight;
     Bytes expected;
 };
 
@@ -278,7 +278,7 @@ TEST_P(WriteConversion, SaturatesAndConverts) {
     Bytes block(8, 0xee);
     CEffectStream s;
     s.BeginEffectOutput(block.data(), c.nBits, c.nChannels, 0, 1);
-    s.WriteEffectFrame(c.nLeft, c.nRight);
+    s.WriteEffectFrame(c.llLeft, c.llRight);
     s.WriteEffectFrame(1, 1);
     Bytes stored(block.begin(), block.begin() + static_cast<long>(c.expected.size()));
     EXPECT_EQ(stored, c.expected);
@@ -303,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
             return (n < 0 ? "m" : "") + std::to_string(n < 0 ? -n : n);
         };
         return std::to_string(paramInfo.param.nBits) + "bit" +
-               std::to_string(paramInfo.param.nChannels) + "ch_" + Value(paramInfo.param.nLeft) +
-               "_" + Value(paramInfo.param.nRight);
+               std::to_string(paramInfo.param.nChannels) + "ch_" + Value(paramInfo.param.llLeft) +
+               "_" + Value(paramInfo.param.llRight);
     });
 
 TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
@@ -329,8 +329,8 @@ TEST_F(EffectStreamTest, EightBitRoundTripKeepsEveryByte) {
 
 TEST_F(EffectStreamTest, OnlyTheRangeIsStored) {
     struct CCase {
-        std::int64_t nStart, nFrames;
-        std::vector<int> stored; // output frames that land in the block
+        std::int64_t llStart, llFrames;
+        std::vector<int> aStored; // output frames that land in the block
     };
     // 16-bit stereo: 4 bytes a frame. A start inside a frame stores from the next whole one.
     const CCase aCases[] = {{0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
@@ -341,14 +341,14 @@ TEST_F(EffectStreamTest, OnlyTheRangeIsStored) {
     for (const CCase& c : aCases) {
         Bytes block(48, 0xee);
         CEffectStream s;
-        s.BeginEffectOutput(block.data(), 16, 2, c.nStart, c.nFrames);
+        s.BeginEffectOutput(block.data(), 16, 2, c.llStart, c.llFrames);
         for (int n = 0; n < 12; ++n) {
             s.WriteEffectFrame(n + 1, -(n + 1));
         }
         for (int n = 0; n < 12; ++n) {
-            bool bStored = std::find(c.stored.begin(), c.stored.end(), n) != c.stored.end();
+            bool bStored = std::find(c.aStored.begin(), c.aStored.end(), n) != c.aStored.end();
             std::uint8_t byLow = bStored ? static_cast<std::uint8_t>(n + 1) : 0xee;
-            EXPECT_EQ(block[static_cast<std::size_t>(4 * n)], byLow) << c.nStart << " frame " << n;
+            EXPECT_EQ(block[static_cast<std::size_t>(4 * n)], byLow) << c.llStart << " frame " << n;
         }
     }
 }
@@ -383,20 +383,20 @@ TEST_F(EffectStreamTest, OnlyARegularFileIsOpened) {
 // in its place under the same name, or its removal, changes nothing they read.
 TEST_F(EffectStreamTest, PartsReadTheFileOpenedNotTheName) {
     const std::int64_t F = 204800;
-    std::vector<std::int16_t> original(static_cast<std::size_t>(3 * F));
-    for (std::size_t n = 0; n < original.size(); ++n) {
-        original[n] = static_cast<std::int16_t>(n % 1000 + 1);
+    std::vector<std::int16_t> aOriginal(static_cast<std::size_t>(3 * F));
+    for (std::size_t n = 0; n < aOriginal.size(); ++n) {
+        aOriginal[n] = static_cast<std::int16_t>(n % 1000 + 1);
     }
-    std::string strPath = Write(Mono16(original));
-    std::string strOther = Write(Mono16(std::vector<std::int16_t>(original.size(), -7)));
+    std::string strPath = Write(Mono16(aOriginal));
+    std::string strOther = Write(Mono16(std::vector<std::int16_t>(aOriginal.size(), -7)));
     CEffectStream s;
     ASSERT_EQ(s.OpenEffectSource(strPath), EEffectResult::Ok);
     ASSERT_EQ(std::rename(strOther.c_str(), strPath.c_str()), 0);
-    for (std::int64_t nFrame : {std::int64_t{0}, F + 5, 2 * F + 17}) {
+    for (std::int64_t llFrame : {std::int64_t{0}, F + 5, 2 * F + 17}) {
         CEffectStream part;
-        ASSERT_EQ(part.OpenAtFrame(s, nFrame), EEffectResult::Ok) << nFrame;
-        EXPECT_EQ(part.ReadSourceFrame(nFrame).nLeft, nFrame % 1000 + 1) << nFrame;
-        EXPECT_EQ(part.ReadSourceFrame(nFrame + 1).nLeft, (nFrame + 1) % 1000 + 1) << nFrame;
+        ASSERT_EQ(part.OpenAtFrame(s, llFrame), EEffectResult::Ok) << llFrame;
+        EXPECT_EQ(part.ReadSourceFrame(llFrame).nLeft, llFrame % 1000 + 1) << llFrame;
+        EXPECT_EQ(part.ReadSourceFrame(llFrame + 1).nLeft, (llFrame + 1) % 1000 + 1) << llFrame;
     }
     ASSERT_EQ(unlink(strPath.c_str()), 0);
     CEffectStream part;

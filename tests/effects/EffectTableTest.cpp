@@ -18,7 +18,7 @@ namespace {
 
 bool InMainMenu(int nID) {
     for (const CMenuPopup& popup : GetMainMenu()) {
-        for (const CMenuEntry& entry : popup.entries) {
+        for (const CMenuEntry& entry : popup.aEntries) {
             if (entry.nID == nID) {
                 return true;
             }
@@ -50,13 +50,13 @@ TEST(EffectTableTest, EveryRowMatchesTheResources) {
         pDlg->TakeParams(params);
         EXPECT_TRUE(params == row.defaults);
 
-        ASSERT_FALSE(row.options.empty());
+        ASSERT_FALSE(row.aOptions.empty());
         std::set<std::string> names;
-        for (const CEffectOption& option : row.options) {
+        for (const CEffectOption& option : row.aOptions) {
             EXPECT_TRUE(names.insert(option.pszName).second) << option.pszName;
             EXPECT_TRUE(std::string(option.pszValue) == "N" || std::string(option.pszValue) == "X");
             bool bEdit = false;
-            for (const CDialogItem& item : pTemplate->items) {
+            for (const CDialogItem& item : pTemplate->aItems) {
                 bEdit = bEdit || (item.nID == option.nField && item.eKind == EControlKind::Edit);
             }
             EXPECT_TRUE(bEdit) << option.pszName;
@@ -74,25 +74,25 @@ TEST(EffectTableTest, EveryFieldIsAnEditWithItsSpin) {
         SCOPED_TRACE(row.pszCommand);
         const CDialogTemplate* pTemplate = FindDialogTemplate(row.nDialogId);
         ASSERT_NE(pTemplate, nullptr);
-        ASSERT_FALSE(row.fields.empty());
+        ASSERT_FALSE(row.aFields.empty());
         std::set<int> edits;
-        for (const CEffectField& field : row.fields) {
+        for (const CEffectField& field : row.aFields) {
             EXPECT_TRUE(edits.insert(field.nEdit).second) << field.nEdit;
             EXPECT_TRUE(!field.bInteger || field.eStep == ESpinStep::One) << field.nEdit;
             EXPECT_LT(field.nSpinLower, field.nSpinUpper) << field.nEdit;
             int nFound = 0;
-            for (std::size_t i = 0; i + 1 < pTemplate->items.size(); ++i) {
-                const CDialogItem& item = pTemplate->items[i];
+            for (std::size_t i = 0; i + 1 < pTemplate->aItems.size(); ++i) {
+                const CDialogItem& item = pTemplate->aItems[i];
                 if (item.nID == field.nEdit) {
                     ++nFound;
                     EXPECT_EQ(item.eKind, EControlKind::Edit);
-                    EXPECT_EQ(pTemplate->items[i + 1].nID, field.nSpin);
-                    EXPECT_EQ(pTemplate->items[i + 1].eKind, EControlKind::Spin);
+                    EXPECT_EQ(pTemplate->aItems[i + 1].nID, field.nSpin);
+                    EXPECT_EQ(pTemplate->aItems[i + 1].eKind, EControlKind::Spin);
                 }
             }
             EXPECT_EQ(nFound, 1) << field.nEdit;
         }
-        for (const CEffectOption& option : row.options) {
+        for (const CEffectOption& option : row.aOptions) {
             EXPECT_TRUE(edits.count(option.nField)) << option.pszName;
         }
     }
@@ -100,11 +100,11 @@ TEST(EffectTableTest, EveryFieldIsAnEditWithItsSpin) {
 
 // The list of templates names each under the number the template holds.
 TEST(EffectTableTest, EveryTemplateIsListedUnderItsNumber) {
-    std::span<const CDialogTemplate* const> templates = AllDialogTemplates();
-    ASSERT_FALSE(templates.empty());
-    for (std::size_t i = 0; i < templates.size(); ++i) {
-        EXPECT_EQ(templates[i]->nID, ListedDialogTemplateId(i)) << templates[i]->pszCaption;
-        EXPECT_EQ(FindDialogTemplate(templates[i]->nID), templates[i]);
+    std::span<const CDialogTemplate* const> aTemplates = AllDialogTemplates();
+    ASSERT_FALSE(aTemplates.empty());
+    for (std::size_t i = 0; i < aTemplates.size(); ++i) {
+        EXPECT_EQ(aTemplates[i]->nID, ListedDialogTemplateId(i)) << aTemplates[i]->pszCaption;
+        EXPECT_EQ(FindDialogTemplate(aTemplates[i]->nID), aTemplates[i]);
     }
 }
 

@@ -20,10 +20,10 @@ void CSound::SetSample(std::int64_t n, int c, int nValue) {
     data[i + 1] = static_cast<std::uint8_t>((nValue >> 8) & 0xff);
 }
 
-CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, int nFill) {
+CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t llFrames, int nFill) {
     CSound s{nChannels, nRate, nBits, {}};
-    s.data.resize(static_cast<std::size_t>(nFrames * s.FrameBytes()));
-    for (std::int64_t n = 0; n < nFrames; ++n) {
+    s.data.resize(static_cast<std::size_t>(llFrames * s.FrameBytes()));
+    for (std::int64_t n = 0; n < llFrames; ++n) {
         for (int c = 0; c < nChannels; ++c) {
             s.SetSample(n, c, nBits == 8 && nFill == 0 ? 128 : nFill);
         }
@@ -31,26 +31,26 @@ CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, int 
     return s;
 }
 
-CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames,
-                    std::uint32_t nSeed) {
+CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t llFrames,
+                    std::uint32_t dwSeed) {
     CSound s{nChannels, nRate, nBits, {}};
-    s.data = PatternBytes(static_cast<std::size_t>(nFrames * s.FrameBytes()), nSeed);
+    s.data = PatternBytes(static_cast<std::size_t>(llFrames * s.FrameBytes()), dwSeed);
     return s;
 }
 
-CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t nRangeStart,
-                 std::int64_t nRangeFrames, EEffectResult* pResult) {
+CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t llRangeStart,
+                 std::int64_t llRangeFrames, EEffectResult* pResult) {
     CTempDir dir;
     std::string strPath = dir.File("undo.wav");
     WriteFile(strPath, PcmWave(static_cast<std::uint16_t>(sound.nChannels),
                                static_cast<std::uint32_t>(sound.nRate),
                                static_cast<std::uint16_t>(sound.nBits), sound.data));
     CSound out = sound;
-    if (nRangeFrames < 0) {
-        nRangeStart = 0;
-        nRangeFrames = sound.Frames();
+    if (llRangeFrames < 0) {
+        llRangeStart = 0;
+        llRangeFrames = sound.Frames();
     }
-    EEffectResult eResult = run(strPath, out.data.data(), nRangeStart, nRangeFrames);
+    EEffectResult eResult = run(strPath, out.data.data(), llRangeStart, llRangeFrames);
     if (pResult != nullptr) {
         *pResult = eResult;
     }

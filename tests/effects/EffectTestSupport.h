@@ -25,9 +25,10 @@ struct CSound {
     void SetSample(std::int64_t n, int c, int nValue);
 };
 
-CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, int nFill = 0);
+CSound MakeSound(int nChannels, int nRate, int nBits, std::int64_t llFrames, int nFill = 0);
 // A sound of deterministic noise.
-CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t nFrames, std::uint32_t nSeed);
+CSound PatternSound(int nChannels, int nRate, int nBits, std::int64_t llFrames,
+                    std::uint32_t dwSeed);
 
 // An effect run: source path, block, range start (bytes), range frames; returns the result.
 using CEffectRun =
@@ -35,7 +36,7 @@ using CEffectRun =
 
 // Writes the sound as a WAV file, runs the effect on a copy of its data and returns the block.
 // With nRangeFrames < 0 the whole sound (start 0, all frames).
-CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t nRangeStart = 0,
-                 std::int64_t nRangeFrames = -1, EEffectResult* pResult = nullptr);
+CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t llRangeStart = 0,
+                 std::int64_t llRangeFrames = -1, EEffectResult* pResult = nullptr);
 
 } // namespace mirelo::test

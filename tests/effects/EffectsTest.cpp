@@ -461,16 +461,16 @@ TEST_P(ChannelModes, ProcessOnlyTheirChannels) {
 
 // Every effect in modes 1 to 3 and in modes that are none.
 std::vector<CModeCase> EveryEffectInEveryMode() {
-    std::vector<CModeCase> cases;
+    std::vector<CModeCase> aCases;
     for (const CEffectRow& row : g_aEffects) {
-        cases.push_back({row.pszCommand, 1, true, false});
-        cases.push_back({row.pszCommand, 2, false, true});
-        cases.push_back({row.pszCommand, 3, true, true});
+        aCases.push_back({row.pszCommand, 1, true, false});
+        aCases.push_back({row.pszCommand, 2, false, true});
+        aCases.push_back({row.pszCommand, 3, true, true});
         for (int nNone : {4, 5, 9}) {
-            cases.push_back({row.pszCommand, nNone, false, false});
+            aCases.push_back({row.pszCommand, nNone, false, false});
         }
     }
-    return cases;
+    return aCases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EffectsTimesModes, ChannelModes,

@@ -10,21 +10,21 @@
 namespace mirelo::test {
 namespace {
 
-double RaisedCosine(std::int64_t k, std::int64_t nCrossfade) {
-    return (std::cos((static_cast<double>(k) / static_cast<double>(nCrossfade)) *
+double RaisedCosine(std::int64_t k, std::int64_t llCrossfade) {
+    return (std::cos((static_cast<double>(k) / static_cast<double>(llCrossfade)) *
                      3.141592653589793) +
             1.0) *
            0.5;
 }
 
 TEST(CrossfadeWeightsTest, EqualTheRaisedCosineForEveryFrame) {
-    for (std::int64_t nCrossfade : {std::int64_t{1}, std::int64_t{4}, std::int64_t{4410},
-                                    CCrossfadeWeights::kMaxTable + 100}) {
-        CCrossfadeWeights weights(nCrossfade);
-        for (std::int64_t k = 0; k < nCrossfade; ++k) {
+    for (std::int64_t llCrossfade : {std::int64_t{1}, std::int64_t{4}, std::int64_t{4410},
+                                     CCrossfadeWeights::kMaxTable + 100}) {
+        CCrossfadeWeights weights(llCrossfade);
+        for (std::int64_t k = 0; k < llCrossfade; ++k) {
             // Bit for bit, not within a tolerance.
-            ASSERT_EQ(weights.At(k), RaisedCosine(k, nCrossfade))
-                << "frame " << k << " of " << nCrossfade;
+            ASSERT_EQ(weights.At(k), RaisedCosine(k, llCrossfade))
+                << "frame " << k << " of " << llCrossfade;
         }
     }
 }

@@ -56,7 +56,7 @@ TEST(Dialog, ExchangeStopsAtTheFirstFailingFieldAndKeepsTheDialogOpen) {
         const char* pszMessage;
         CMessageBox::EIcon eIcon;
         int nFocus;
-    } cases[] = {
+    } aCases[] = {
         {"7", "1.5", true, nullptr, CMessageBox::EIcon::None, 0},
         {"abc", "zzz", false, "整数を入力してください。", CMessageBox::EIcon::None, 10},
         {"2.5", "1", false, "整数を入力してください。", CMessageBox::EIcon::None, 10},
@@ -67,7 +67,7 @@ TEST(Dialog, ExchangeStopsAtTheFirstFailingFieldAndKeepsTheDialogOpen) {
          CMessageBox::EIcon::Exclamation, 11},
         {"7", "2", true, nullptr, CMessageBox::EIcon::None, 0},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         CFieldsOnly controls;
         CTwoFieldDlg dlg;
         dlg.AttachControls(&controls);
@@ -77,12 +77,12 @@ TEST(Dialog, ExchangeStopsAtTheFirstFailingFieldAndKeepsTheDialogOpen) {
         EXPECT_EQ(dlg.IsEnded(), c.bEnds) << c.pszCount << " " << c.pszRatio;
         if (c.bEnds) {
             EXPECT_EQ(dlg.GetResult(), IDOK);
-            EXPECT_TRUE(controls.m_box.m_shown.empty());
+            EXPECT_TRUE(controls.m_box.m_aShown.empty());
             continue;
         }
-        ASSERT_EQ(controls.m_box.m_shown.size(), 1u) << "one message, the first failure only";
-        EXPECT_EQ(controls.m_box.m_shown[0].strText, c.pszMessage);
-        EXPECT_EQ(controls.m_box.m_shown[0].eIcon, c.eIcon);
+        ASSERT_EQ(controls.m_box.m_aShown.size(), 1u) << "one message, the first failure only";
+        EXPECT_EQ(controls.m_box.m_aShown[0].strText, c.pszMessage);
+        EXPECT_EQ(controls.m_box.m_aShown[0].eIcon, c.eIcon);
         EXPECT_EQ(controls.m_nFocus, c.nFocus);
     }
 }

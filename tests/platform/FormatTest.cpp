@@ -10,11 +10,11 @@ TEST(Format, FixedAndGeneralMatchPrintf) {
         double d;
         int nDigits;
         const char* pszFixed;
-    } cases[] = {
+    } aCases[] = {
         {0.81, 2, "0.81"},     {1.09, 2, "1.09"}, {12.5, 3, "12.500"}, {2.5, 3, "2.500"},
         {1000.0, 1, "1000.0"}, {0.4, 3, "0.400"}, {-0.5, 2, "-0.50"},  {80.0, 3, "80.000"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         EXPECT_EQ(FormatFixed(c.d, c.nDigits), c.pszFixed) << c.d;
     }
     EXPECT_EQ(FormatGeneral(0.8, 15), "0.8");
@@ -30,7 +30,7 @@ TEST(Format, ParseInt) {
         const char* pszText;
         bool bOk;
         int nValue;
-    } cases[] = {
+    } aCases[] = {
         {"5", true, 5},
         {" 60 ", true, 60},
         {"-3", true, -3},
@@ -46,7 +46,7 @@ TEST(Format, ParseInt) {
         {"2147483647", true, 2147483647},
         {"2147483648", false, 0},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         int n = 0;
         EXPECT_EQ(ParseInt(c.pszText, n), c.bOk) << '"' << c.pszText << '"';
         if (c.bOk) {
@@ -60,13 +60,13 @@ TEST(Format, ParseDouble) {
         const char* pszText;
         bool bOk;
         double dValue;
-    } cases[] = {
+    } aCases[] = {
         {"0.8", true, 0.8},   {" 3 ", true, 3.0},  {"-0.5", true, -0.5}, {".5", true, 0.5},
         {"1e2", true, 100.0}, {"+2", true, 2.0},   {"", false, 0},       {"abc", false, 0},
         {"1.5.2", false, 0},  {"nan", false, 0},   {"inf", false, 0},    {"0x10", false, 0},
         {"1,5", false, 0},    {"1e999", false, 0},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         double d = 0;
         EXPECT_EQ(ParseDouble(c.pszText, d), c.bOk) << '"' << c.pszText << '"';
         if (c.bOk) {

@@ -21,9 +21,9 @@
 namespace mirelo {
 namespace {
 
-std::string Request(const std::vector<std::string>& paths) {
+std::string Request(const std::vector<std::string>& aPaths) {
     std::string strRequest;
-    EXPECT_TRUE(EncodeOpenRequest(paths, strRequest));
+    EXPECT_TRUE(EncodeOpenRequest(aPaths, strRequest));
     return strRequest;
 }
 
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(InstanceListenerTest, RequestsAreTakenWithNobodyReadingThemUntilSixtyFourWait) {
     StartListener();
-    std::vector<std::string> paths = {"/home/u/a.wav", "/tmp/b c.WAV"};
-    EXPECT_EQ(HandOverRequest(m_strSocket, Request(paths)), EHandOver::Taken);
+    std::vector<std::string> aPaths = {"/home/u/a.wav", "/tmp/b c.WAV"};
+    EXPECT_EQ(HandOverRequest(m_strSocket, Request(aPaths)), EHandOver::Taken);
     for (int i = 1; i < 64; ++i) {
         EXPECT_EQ(HandOverRequest(m_strSocket, Request({})), EHandOver::Taken) << i;
     }
@@ -82,38 +82,38 @@ TEST_F(InstanceListenerTest, RequestsAreTakenWithNobodyReadingThemUntilSixtyFour
     EXPECT_TRUE(WaitForQueued(64));
 
     // The oldest comes first, as sent; taking one makes room for one.
-    std::vector<std::string> taken;
-    ASSERT_TRUE(m_listener.TakeRequest(taken));
-    EXPECT_EQ(taken, paths);
+    std::vector<std::string> aTaken;
+    ASSERT_TRUE(m_listener.TakeRequest(aTaken));
+    EXPECT_EQ(aTaken, aPaths);
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/y.wav"})), EHandOver::Taken);
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/z.wav"})), EHandOver::Busy);
     for (int i = 1; i < 64; ++i) {
-        ASSERT_TRUE(m_listener.TakeRequest(taken));
-        EXPECT_TRUE(taken.empty());
+        ASSERT_TRUE(m_listener.TakeRequest(aTaken));
+        EXPECT_TRUE(aTaken.empty());
     }
-    ASSERT_TRUE(m_listener.TakeRequest(taken));
-    EXPECT_EQ(taken, std::vector<std::string>{"/y.wav"});
-    EXPECT_FALSE(m_listener.TakeRequest(taken));
+    ASSERT_TRUE(m_listener.TakeRequest(aTaken));
+    EXPECT_EQ(aTaken, std::vector<std::string>{"/y.wav"});
+    EXPECT_FALSE(m_listener.TakeRequest(aTaken));
 }
 
 TEST_F(InstanceListenerTest, NoMoreThanOneMebibyteOfRequestsWaits) {
     StartListener();
     // 50 paths of 4,000 bytes: a body of 50 * 4,004 bytes, 200,208 with the header; five of
     // them are 1,001,040 bytes, a sixth would make 1,201,248, past 1,048,576.
-    std::vector<std::string> paths;
+    std::vector<std::string> aPaths;
     for (int i = 0; i < 50; ++i) {
-        paths.push_back("/" + std::string(3999, static_cast<char>('a' + i % 26)));
+        aPaths.push_back("/" + std::string(3999, static_cast<char>('a' + i % 26)));
     }
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(HandOverRequest(m_strSocket, Request(paths)), EHandOver::Taken) << i;
+        EXPECT_EQ(HandOverRequest(m_strSocket, Request(aPaths)), EHandOver::Taken) << i;
     }
-    EXPECT_EQ(HandOverRequest(m_strSocket, Request(paths)), EHandOver::Busy);
+    EXPECT_EQ(HandOverRequest(m_strSocket, Request(aPaths)), EHandOver::Busy);
     // A small one still fits in what is left.
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/a.wav"})), EHandOver::Taken);
-    std::vector<std::string> taken;
-    ASSERT_TRUE(m_listener.TakeRequest(taken));
-    EXPECT_EQ(taken, paths);
-    EXPECT_EQ(HandOverRequest(m_strSocket, Request(paths)), EHandOver::Taken);
+    std::vector<std::string> aTaken;
+    ASSERT_TRUE(m_listener.TakeRequest(aTaken));
+    EXPECT_EQ(aTaken, aPaths);
+    EXPECT_EQ(HandOverRequest(m_strSocket, Request(aPaths)), EHandOver::Taken);
 }
 
 TEST_F(InstanceListenerTest, ASenderThatStopsHalfWayHoldsUpNobodyAndTooManyAtOnceHearBusy) {
@@ -125,15 +125,15 @@ TEST_F(InstanceListenerTest, ASenderThatStopsHalfWayHoldsUpNobodyAndTooManyAtOnc
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/b.wav"})), EHandOver::Taken);
 
     // 32 connections are read at once; one more hears busy at once.
-    std::vector<int> idle = {fdHalf};
-    while (idle.size() < 32) {
-        idle.push_back(Connect(m_strSocket));
-        ASSERT_GE(idle.back(), 0);
+    std::vector<int> aIdle = {fdHalf};
+    while (aIdle.size() < 32) {
+        aIdle.push_back(Connect(m_strSocket));
+        ASSERT_GE(aIdle.back(), 0);
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(HandOverRequest(m_strSocket, Request({"/c.wav"})), EHandOver::Busy);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    for (int fd : idle) {
+    for (int fd : aIdle) {
         close(fd);
     }
     // Once the listener has seen them go there is room again.

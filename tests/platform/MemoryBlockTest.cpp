@@ -40,26 +40,26 @@ TEST(MemoryBlock, EverySizeHoldsItsBytesThroughAMove) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     const std::size_t anSizes[] = {0, 2, 8 * kMiB - 1, 8 * kMiB, 8 * kMiB + 4097, 33 * kMiB + 3};
     CMemoryBlock kept;
-    for (std::size_t nSize : anSizes) {
-        SCOPED_TRACE(nSize);
+    for (std::size_t iSize : anSizes) {
+        SCOPED_TRACE(iSize);
         CMemoryBlock block;
-        ASSERT_TRUE(block.Alloc(nSize));
-        EXPECT_EQ(block.GetSize(), nSize);
+        ASSERT_TRUE(block.Alloc(iSize));
+        EXPECT_EQ(block.GetSize(), iSize);
         std::uint8_t* p = block.Lock();
         ASSERT_NE(p, nullptr);
-        if (nSize > 0) {
+        if (iSize > 0) {
             p[0] = 0x5a;
-            p[nSize - 1] = 0xa5;
+            p[iSize - 1] = 0xa5;
         }
         block.Unlock();
         kept = std::move(block);
         EXPECT_FALSE(block.IsAllocated());
-        ASSERT_EQ(kept.GetSize(), nSize);
+        ASSERT_EQ(kept.GetSize(), iSize);
         const std::uint8_t* q = kept.Lock();
         EXPECT_EQ(q, p);
-        if (nSize > 0) {
+        if (iSize > 0) {
             EXPECT_EQ(q[0], 0x5a);
-            EXPECT_EQ(q[nSize - 1], 0xa5);
+            EXPECT_EQ(q[iSize - 1], 0xa5);
         }
         kept.Unlock();
     }

@@ -17,39 +17,39 @@ std::string Le32(std::uint32_t n) {
 }
 
 // Built by hand from the layout, not by the encoder.
-std::string Request(const std::vector<std::string>& paths) {
+std::string Request(const std::vector<std::string>& aPaths) {
     std::string strBody;
-    for (const std::string& s : paths) {
+    for (const std::string& s : aPaths) {
         strBody += Le32(static_cast<std::uint32_t>(s.size())) + s;
     }
     return "MRO1" + Le32(static_cast<std::uint32_t>(strBody.size())) + strBody;
 }
 
 TEST(OpenRequest, EncodesTheLayoutAndDecodesItBack) {
-    std::vector<std::string> paths = {"/home/u/a.wav", "/tmp/b c.WAV"};
+    std::vector<std::string> aPaths = {"/home/u/a.wav", "/tmp/b c.WAV"};
     std::string strRequest;
-    ASSERT_TRUE(EncodeOpenRequest(paths, strRequest));
-    EXPECT_EQ(strRequest, Request(paths));
+    ASSERT_TRUE(EncodeOpenRequest(aPaths, strRequest));
+    EXPECT_EQ(strRequest, Request(aPaths));
     EXPECT_EQ(strRequest.size(), 8u + 4 + 13 + 4 + 12);
-    std::vector<std::string> decoded;
-    EXPECT_EQ(DecodeOpenRequest(strRequest, decoded), EOpenRequestState::Complete);
-    EXPECT_EQ(decoded, paths);
+    std::vector<std::string> aDecoded;
+    EXPECT_EQ(DecodeOpenRequest(strRequest, aDecoded), EOpenRequestState::Complete);
+    EXPECT_EQ(aDecoded, aPaths);
 }
 
 TEST(OpenRequest, AnEmptyListIsARequestToComeToTheFront) {
     std::string strRequest;
     ASSERT_TRUE(EncodeOpenRequest({}, strRequest));
     EXPECT_EQ(strRequest, std::string("MRO1") + std::string(4, '\0'));
-    std::vector<std::string> decoded = {"left over"};
-    EXPECT_EQ(DecodeOpenRequest(strRequest, decoded), EOpenRequestState::Complete);
-    EXPECT_TRUE(decoded.empty());
+    std::vector<std::string> aDecoded = {"left over"};
+    EXPECT_EQ(DecodeOpenRequest(strRequest, aDecoded), EOpenRequestState::Complete);
+    EXPECT_TRUE(aDecoded.empty());
 }
 
 TEST(OpenRequest, EveryShorterPrefixIsIncomplete) {
     std::string strRequest = Request({"/a.wav", "/bb.wav"});
     for (std::size_t n = 0; n < strRequest.size(); ++n) {
-        std::vector<std::string> decoded;
-        EXPECT_EQ(DecodeOpenRequest(strRequest.substr(0, n), decoded),
+        std::vector<std::string> aDecoded;
+        EXPECT_EQ(DecodeOpenRequest(strRequest.substr(0, n), aDecoded),
                   EOpenRequestState::Incomplete)
             << n;
     }
@@ -62,8 +62,8 @@ TEST(OpenRequest, PathsThatBreakTheRulesAreNotSent) {
           "/" + std::string(kMaxOpenPathBytes, 'x')}) {
         EXPECT_FALSE(EncodeOpenRequest({"/good.wav", strBad}, strRequest));
     }
-    std::vector<std::string> many(kMaxOpenRequestBody / 100 + 1, "/" + std::string(99, 'p'));
-    EXPECT_FALSE(EncodeOpenRequest(many, strRequest));
+    std::vector<std::string> aMany(kMaxOpenRequestBody / 100 + 1, "/" + std::string(99, 'p'));
+    EXPECT_FALSE(EncodeOpenRequest(aMany, strRequest));
 }
 
 struct CMalformedCase {
@@ -78,9 +78,9 @@ void PrintTo(const CMalformedCase& c, std::ostream* pOut) {
 class MalformedRequestTest : public testing::TestWithParam<CMalformedCase> {};
 
 TEST_P(MalformedRequestTest, IsRefusedAsAWhole) {
-    std::vector<std::string> decoded;
-    EXPECT_EQ(DecodeOpenRequest(GetParam().strBytes, decoded), EOpenRequestState::Malformed);
-    EXPECT_TRUE(decoded.empty());
+    std::vector<std::string> aDecoded;
+    EXPECT_EQ(DecodeOpenRequest(GetParam().strBytes, aDecoded), EOpenRequestState::Malformed);
+    EXPECT_TRUE(aDecoded.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -127,12 +127,12 @@ std::string TextOf(const std::string& strPath) {
 }
 
 std::vector<std::string> LinesOf(const std::string& strText) {
-    std::vector<std::string> lines;
+    std::vector<std::string> aLines;
     std::istringstream in(strText);
     for (std::string strLine; std::getline(in, strLine);) {
-        lines.push_back(strLine);
+        aLines.push_back(strLine);
     }
-    return lines;
+    return aLines;
 }
 
 // Values a reader would cut, split or trim: each is written on its own line, between quotes,
@@ -142,7 +142,7 @@ TEST(IniProfile, AValueNeverBecomesALineAndComesBackAsItself) {
         std::string strValue;
         std::string strWritten;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"/tmp/x\n[Print Layout]\nReso=-5\n.wav", "\"/tmp/x\\n[Print Layout]\\nReso=-5\\n.wav\""},
         {"/tmp/cr\r\n", "\"/tmp/cr\\r\\n\""},
         {" /lead", "\" /lead\""},
@@ -157,22 +157,22 @@ TEST(IniProfile, AValueNeverBecomesALineAndComesBackAsItself) {
     const std::string strPath = dir.File("mirelo.ini");
     {
         CIniProfile profile(strPath);
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (std::size_t i = 0; i < std::size(aCases); ++i) {
             profile.WriteProfileString("Recent File List", "File" + std::to_string(i),
-                                       cases[i].strValue);
+                                       aCases[i].strValue);
         }
         ASSERT_TRUE(profile.IsStored());
     }
-    const std::vector<std::string> lines = LinesOf(TextOf(strPath));
-    ASSERT_EQ(lines.size(), std::size(cases) + 2) << TextOf(strPath);
-    EXPECT_EQ(lines[0], "[Recent File List]");
-    EXPECT_EQ(lines.back(), "");
+    const std::vector<std::string> aLines = LinesOf(TextOf(strPath));
+    ASSERT_EQ(aLines.size(), std::size(aCases) + 2) << TextOf(strPath);
+    EXPECT_EQ(aLines[0], "[Recent File List]");
+    EXPECT_EQ(aLines.back(), "");
     CIniProfile again(strPath);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (std::size_t i = 0; i < std::size(aCases); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(lines[i + 1], "File" + std::to_string(i) + "=" + cases[i].strWritten);
+        EXPECT_EQ(aLines[i + 1], "File" + std::to_string(i) + "=" + aCases[i].strWritten);
         EXPECT_EQ(again.GetProfileString("Recent File List", "File" + std::to_string(i), "-"),
-                  cases[i].strValue);
+                  aCases[i].strValue);
     }
     EXPECT_EQ(again.GetProfileString("Print Layout", "Reso", "none"), "none");
 }
@@ -180,25 +180,25 @@ TEST(IniProfile, AValueNeverBecomesALineAndComesBackAsItself) {
 // Values without such characters stay byte for byte as before, backslashes and quotes inside
 // included.
 TEST(IniProfile, PlainValuesAreWrittenAsTheyAre) {
-    const char* const values[] = {"/tmp/a b.wav",
-                                  "C:\\music\\new.wav",
-                                  "/音楽/録音 1.wav",
-                                  "/a=b;c[d].wav",
-                                  "/say \"hi\".wav",
-                                  "-12",
-                                  ""};
+    const char* const aValues[] = {"/tmp/a b.wav",
+                                   "C:\\music\\new.wav",
+                                   "/音楽/録音 1.wav",
+                                   "/a=b;c[d].wav",
+                                   "/say \"hi\".wav",
+                                   "-12",
+                                   ""};
     CTempDir dir;
     const std::string strPath = dir.File("mirelo.ini");
     CIniProfile profile(strPath);
     std::string strExpected = "[S]\n";
-    for (std::size_t i = 0; i < std::size(values); ++i) {
-        profile.WriteProfileString("S", "K" + std::to_string(i), values[i]);
-        strExpected += "K" + std::to_string(i) + "=" + values[i] + "\n";
+    for (std::size_t i = 0; i < std::size(aValues); ++i) {
+        profile.WriteProfileString("S", "K" + std::to_string(i), aValues[i]);
+        strExpected += "K" + std::to_string(i) + "=" + aValues[i] + "\n";
     }
     EXPECT_EQ(TextOf(strPath), strExpected + "\n");
     CIniProfile again(strPath);
-    for (std::size_t i = 0; i < std::size(values); ++i) {
-        EXPECT_EQ(again.GetProfileString("S", "K" + std::to_string(i), "-"), values[i]);
+    for (std::size_t i = 0; i < std::size(aValues); ++i) {
+        EXPECT_EQ(again.GetProfileString("S", "K" + std::to_string(i), "-"), aValues[i]);
     }
 }
 
@@ -208,11 +208,11 @@ TEST(IniProfile, UnknownEscapesInQuotesAreKeptAsWritten) {
         const char* pszText;
         const char* pszValue;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"\"a\\qb\"", "a\\qb"}, {"\"\\x4\"", "\\x4"}, {"\"\\xg0\"", "\\xg0"}, {"\"\\x41\"", "A"},
         {"\"\"", ""},           {"\"", "\""},         {"\"a\"b", "\"a\"b"},   {"\"a\\\"", "a\\"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         EXPECT_EQ(DecodeIniValue(c.pszText), c.pszValue) << c.pszText;
     }
 }
@@ -226,9 +226,9 @@ TEST(IniProfile, TheTemporaryIsNeverOpenedThroughALink) {
     test::WriteFile(strVictim, {'k', 'e', 'e', 'p'});
     const std::string strFolder = dir.File("mirelo");
     ASSERT_EQ(::mkdir(strFolder.c_str(), 0700), 0);
-    const std::vector<std::string> planted = {"mirelo.ini.tmp" + std::to_string(::getpid()),
-                                              "mirelo.ini.tmp"};
-    for (const std::string& strName : planted) {
+    const std::vector<std::string> aPlanted = {"mirelo.ini.tmp" + std::to_string(::getpid()),
+                                               "mirelo.ini.tmp"};
+    for (const std::string& strName : aPlanted) {
         ASSERT_EQ(::symlink(strVictim.c_str(), (strFolder + "/" + strName).c_str()), 0);
     }
     CIniProfile profile(strFolder + "/mirelo.ini");
@@ -239,13 +239,13 @@ TEST(IniProfile, TheTemporaryIsNeverOpenedThroughALink) {
     struct stat st {};
     ASSERT_EQ(::lstat((strFolder + "/mirelo.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    std::vector<std::string> names;
+    std::vector<std::string> aNames;
     for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
-        names.push_back(entry.path().filename().string());
+        aNames.push_back(entry.path().filename().string());
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"mirelo.ini", "mirelo.ini.tmp",
-                                               "mirelo.ini.tmp" + std::to_string(::getpid())}))
+    std::sort(aNames.begin(), aNames.end());
+    EXPECT_EQ(aNames, (std::vector<std::string>{"mirelo.ini", "mirelo.ini.tmp",
+                                                "mirelo.ini.tmp" + std::to_string(::getpid())}))
         << "no temporary is left behind";
 }
 
@@ -283,9 +283,9 @@ TEST(IniProfile, AFolderOthersCouldChangeIsNeitherReadNorWritten) {
             ASSERT_EQ(::chown(strFolder.c_str(), 54321, 54321), 0);
             ASSERT_EQ(::chmod(strFolder.c_str(), 0777), 0);
         }
-        std::vector<std::string> reports;
+        std::vector<std::string> aReports;
         CIniProfile profile(strFolder + "/mirelo.ini",
-                            [&reports](const std::string& strWhy) { reports.push_back(strWhy); });
+                            [&aReports](const std::string& strWhy) { aReports.push_back(strWhy); });
         EXPECT_EQ(profile.GetProfileInt("S", "K", 0), 0);
         profile.WriteProfileInt("S", "K", 7);
         profile.WriteProfileInt("S", "L", 8);
@@ -293,11 +293,11 @@ TEST(IniProfile, AFolderOthersCouldChangeIsNeitherReadNorWritten) {
         EXPECT_EQ(profile.GetProfileInt("S", "K", 0), 7) << "the values last for the run";
         EXPECT_EQ(test::ReadFile(strReal + "/mirelo.ini"), planted);
         EXPECT_EQ(TextOf(strVictim), "keep");
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_EQ(reports[0], "the settings folder " + strFolder +
-                                  " is not private to you (a link, another user's folder, or "
-                                  "inside a folder others may change): the settings are neither "
-                                  "read from it nor saved in it");
+        ASSERT_EQ(aReports.size(), 1u);
+        EXPECT_EQ(aReports[0], "the settings folder " + strFolder +
+                                   " is not private to you (a link, another user's folder, or "
+                                   "inside a folder others may change): the settings are neither "
+                                   "read from it nor saved in it");
     }
 }
 
@@ -332,12 +332,12 @@ TEST(IniProfile, AFileFarLargerThanAnySettingsIsNotRead) {
     ASSERT_EQ(::truncate(strPath.c_str(), off_t{2} << 30), 0);
     const int nResult = test::RunInChildWithin(
         [&] {
-            std::vector<std::string> reports;
+            std::vector<std::string> aReports;
             CIniProfile profile(
-                strPath, [&reports](const std::string& strWhy) { reports.push_back(strWhy); });
-            return profile.GetProfileInt("S", "K", 7) == 7 && reports.size() == 1 &&
-                           reports[0] == "the settings file " + strPath +
-                                             " is larger than 1 MiB: it is not read"
+                strPath, [&aReports](const std::string& strWhy) { aReports.push_back(strWhy); });
+            return profile.GetProfileInt("S", "K", 7) == 7 && aReports.size() == 1 &&
+                           aReports[0] == "the settings file " + strPath +
+                                              " is larger than 1 MiB: it is not read"
                        ? 0
                        : 1;
         },
@@ -350,17 +350,17 @@ TEST(IniProfile, AFileFarLargerThanAnySettingsIsNotRead) {
 }
 
 TEST(IniProfile, AFolderThatCannotBeMadeIsReportedOnce) {
-    std::vector<std::string> reports;
+    std::vector<std::string> aReports;
     CIniProfile profile("/proc/mirelo-cannot/mirelo.ini",
-                        [&reports](const std::string& strWhy) { reports.push_back(strWhy); });
+                        [&aReports](const std::string& strWhy) { aReports.push_back(strWhy); });
     profile.WriteProfileInt("S", "K", 4);
     profile.WriteProfileInt("S", "K", 5);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].rfind("the settings are not saved: the folder /proc/mirelo-cannot cannot "
-                               "be made (",
-                               0),
+    ASSERT_EQ(aReports.size(), 1u);
+    EXPECT_EQ(aReports[0].rfind("the settings are not saved: the folder /proc/mirelo-cannot cannot "
+                                "be made (",
+                                0),
               0u)
-        << reports[0];
+        << aReports[0];
 }
 
 // A file name holding a newline and a section's lines is a legal name: it is one entry of the
@@ -415,7 +415,7 @@ TEST(RecentFileList, ShortensNamesToThirtyCharacters) {
         const char* pszPath;
         const char* pszShown;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"/home/user/short.wav", "/home/user/short.wav"},
         {"/home/user/music/sessions/2024/take1.wav", ".../sessions/2024/take1.wav"},
         {"/a/very/long/folder/name/that/goes/on/x.wav", ".../name/that/goes/on/x.wav"},
@@ -423,7 +423,7 @@ TEST(RecentFileList, ShortensNamesToThirtyCharacters) {
         {"/ホーム/ユーザー/音楽/録音/とても長い名前のフォルダ/音.wav",
          ".../音楽/録音/とても長い名前のフォルダ/音.wav"},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         EXPECT_EQ(CRecentFileList::Abbreviate(c.pszPath, 30), c.pszShown) << c.pszPath;
     }
 }

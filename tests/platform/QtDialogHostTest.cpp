@@ -40,9 +40,9 @@ public:
         GetControls()->SetSpinPos(1010, static_cast<int>(m_dRatio * 100) & 0xffff);
         return CDialog::OnInitDialog();
     }
-    void OnVScroll(int, unsigned nPos, int nID) override {
+    void OnVScroll(int, unsigned uPos, int nID) override {
         if (nID == 1010) {
-            m_dRatio = nPos * 0.01;
+            m_dRatio = uPos * 0.01;
             GetControls()->SetItemText(1000, FormatFixed(m_dRatio, 2));
             ++m_nScrolls;
         }

@@ -88,8 +88,8 @@ TEST(QtDrawContext, WideHorizontalLineCoversItsBandOfRows) {
 // each step along the major axis the pixel nearest the ideal line, a tie going away from P.
 struct CLineCase {
     const char* pszName;
-    int x0, y0, x1, y1;
-    std::vector<std::pair<int, int>> pixels;
+    int nX0, nY0, nX1, nY1;
+    std::vector<std::pair<int, int>> aPixels;
 };
 
 const CLineCase kLineCases[] = {
@@ -140,10 +140,10 @@ TEST_P(QtDrawContextLine, SetsExactlyTheNearestPixelsFromPUpToQ) {
         QPainter painter(&image);
         CQtDC dc(painter);
         dc.SelectPen(CPen{1, RGB(0, 0, 0)});
-        dc.MoveTo(c.x0, c.y0);
-        dc.LineTo(c.x1, c.y1);
+        dc.MoveTo(c.nX0, c.nY0);
+        dc.LineTo(c.nX1, c.nY1);
     }
-    std::set<std::pair<int, int>> expected(c.pixels.begin(), c.pixels.end());
+    std::set<std::pair<int, int>> expected(c.aPixels.begin(), c.aPixels.end());
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             EXPECT_EQ(IsBlack(image, x, y), expected.count({x, y}) == 1) << x << "," << y;

@@ -24,7 +24,7 @@ struct CSyncEvent {
     ino_t nInode;
     off_t nWatchedSize; // the size of the watched path at that moment, -1 when it is missing
 };
-std::vector<CSyncEvent> g_syncs;
+std::vector<CSyncEvent> g_aSyncs;
 std::string g_strWatched;
 } // namespace mirelo::test
 
@@ -34,7 +34,7 @@ extern "C" int fsync(int fd) {
     struct stat watched {};
     if (fstat(fd, &st) == 0) {
         bool bWatched = !g_strWatched.empty() && stat(g_strWatched.c_str(), &watched) == 0;
-        g_syncs.push_back({S_ISDIR(st.st_mode), st.st_ino, bWatched ? watched.st_size : -1});
+        g_aSyncs.push_back({S_ISDIR(st.st_mode), st.st_ino, bWatched ? watched.st_size : -1});
     }
     static auto pReal = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     return pReal(fd);
@@ -56,23 +56,23 @@ TEST(RiffFile, DescendsPastPaddedChunksAndAscends) {
     CRiffFile f;
     ASSERT_TRUE(f.Open(dir.File("a.riff"), CRiffFile::EMode::Read));
     CRiffChunk riff;
-    riff.fccType = MakeFourCC('W', 'A', 'V', 'E');
+    riff.dwFccType = MakeFourCC('W', 'A', 'V', 'E');
     ASSERT_TRUE(f.Descend(riff, nullptr, CRiffFile::EFind::Riff));
-    EXPECT_EQ(riff.dwDataOffset, 12u);
+    EXPECT_EQ(riff.ullDataOffset, 12u);
     CRiffChunk ck;
-    ck.ckid = MakeFourCC('a', 'b', 'c', 'd');
+    ck.dwCkid = MakeFourCC('a', 'b', 'c', 'd');
     ASSERT_TRUE(f.Descend(ck, &riff, CRiffFile::EFind::Chunk));
-    EXPECT_EQ(ck.cksize, 2u);
-    EXPECT_EQ(ck.dwDataOffset, 12u + 12u + 8u);
+    EXPECT_EQ(ck.dwCksize, 2u);
+    EXPECT_EQ(ck.ullDataOffset, 12u + 12u + 8u);
     std::uint8_t b[4] = {};
     EXPECT_EQ(f.Read(b, 4), 4u); // reads on past the chunk: the caller counts
     EXPECT_EQ(b[0], 9);
     ASSERT_TRUE(f.Ascend(ck));
     CRiffChunk last;
-    last.ckid = MakeFourCC('l', 'a', 's', 't');
+    last.dwCkid = MakeFourCC('l', 'a', 's', 't');
     EXPECT_TRUE(f.Descend(last, &riff, CRiffFile::EFind::Chunk));
     CRiffChunk missing;
-    missing.ckid = MakeFourCC('n', 'o', 'n', 'e');
+    missing.dwCkid = MakeFourCC('n', 'o', 'n', 'e');
     EXPECT_FALSE(f.Descend(missing, &riff, CRiffFile::EFind::Chunk));
     EXPECT_TRUE(f.Close());
 }
@@ -83,7 +83,7 @@ TEST(RiffFile, FindsTheRiffOfTheFormTypeOnly) {
     CRiffFile f;
     ASSERT_TRUE(f.Open(dir.File("b.riff"), CRiffFile::EMode::Read));
     CRiffChunk riff;
-    riff.fccType = MakeFourCC('A', 'V', 'I', ' ');
+    riff.dwFccType = MakeFourCC('A', 'V', 'I', ' ');
     EXPECT_FALSE(f.Descend(riff, nullptr, CRiffFile::EFind::Riff));
 }
 
@@ -149,12 +149,12 @@ TEST(RiffFile, ALargeWriteStoppedPartWayFailsTheSave) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     CRiffFile f;
     bool bOpened = f.Open(strPath, CRiffFile::EMode::Create);
-    std::size_t nWritten = bOpened ? f.Write(block.data(), block.size()) : 0;
+    std::size_t iWritten = bOpened ? f.Write(block.data(), block.size()) : 0;
     bool bClosed = bOpened && f.Close();
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, pOldHandler);
     ASSERT_TRUE(bOpened);
-    EXPECT_LT(nWritten, block.size());
+    EXPECT_LT(iWritten, block.size());
     EXPECT_FALSE(bClosed);
     EXPECT_EQ(f.GetError(), EFBIG);
     EXPECT_EQ(test::ReadFile(strPath), (Bytes{1, 2, 3}));
@@ -168,15 +168,15 @@ TEST(RiffFile, CannotCreateInAMissingFolder) {
 
 // Every entry of a folder but the given ones.
 std::vector<std::string> OtherEntries(const std::string& strFolder,
-                                      const std::vector<std::string>& known) {
-    std::vector<std::string> others;
+                                      const std::vector<std::string>& aKnown) {
+    std::vector<std::string> aOthers;
     for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
         std::string strName = entry.path().filename().string();
-        if (std::find(known.begin(), known.end(), strName) == known.end()) {
-            others.push_back(strName);
+        if (std::find(aKnown.begin(), aKnown.end(), strName) == aKnown.end()) {
+            aOthers.push_back(strName);
         }
     }
-    return others;
+    return aOthers;
 }
 
 bool SaveBytes(const std::string& strPath, const Bytes& bytes,
@@ -291,9 +291,9 @@ TEST(RiffFile, AFileWhoseOwnerCannotBeKeptIsOverwrittenInPlace) {
 TEST(RiffFile, NewFilesGetTheModeTheUmaskGives) {
     struct CCase {
         mode_t nUmask, nMode;
-    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};
+    } aCases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};
     test::CTempDir dir;
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         std::string strPath = dir.File("new" + std::to_string(c.nUmask) + ".wav");
         mode_t nOld = umask(c.nUmask);
         bool bSaved = SaveBytes(strPath, Bytes{1});
@@ -312,10 +312,10 @@ TEST(RiffFile, TemporariesHaveShortNamesThatSayTheyAreMirelos) {
     test::WriteFile(strPath, Bytes{1});
     CRiffFile f;
     ASSERT_TRUE(f.Open(strPath, CRiffFile::EMode::Create));
-    std::vector<std::string> temporaries = OtherEntries(dir.Path(), {strLongest});
-    ASSERT_EQ(temporaries.size(), 1u);
-    EXPECT_TRUE(std::regex_match(temporaries[0], std::regex(R"(\.mirelo-[A-Za-z0-9]{6}\.tmp)")))
-        << temporaries[0];
+    std::vector<std::string> aTemporaries = OtherEntries(dir.Path(), {strLongest});
+    ASSERT_EQ(aTemporaries.size(), 1u);
+    EXPECT_TRUE(std::regex_match(aTemporaries[0], std::regex(R"(\.mirelo-[A-Za-z0-9]{6}\.tmp)")))
+        << aTemporaries[0];
     EXPECT_EQ(f.Write("ab", 2), 2u);
     ASSERT_TRUE(f.Close());
     EXPECT_EQ(test::ReadFile(strPath), (Bytes{'a', 'b'}));
@@ -332,18 +332,18 @@ TEST(RiffFile, CreateSyncsTheFolderOnceTheNewNameIsInPlace) {
     test::WriteFile(strPath, Bytes{1});
     struct stat folder {};
     ASSERT_EQ(stat(dir.Path().c_str(), &folder), 0);
-    test::g_syncs.clear();
+    test::g_aSyncs.clear();
     test::g_strWatched = strPath;
     bool bSaved = SaveBytes(strPath, Bytes(300, 2));
-    std::vector<test::CSyncEvent> syncs = test::g_syncs;
+    std::vector<test::CSyncEvent> aSyncs = test::g_aSyncs;
     test::g_strWatched.clear();
     ASSERT_TRUE(bSaved);
-    ASSERT_EQ(syncs.size(), 2u);
-    EXPECT_FALSE(syncs[0].bFolder) << "the file's bytes first";
-    EXPECT_EQ(syncs[0].nWatchedSize, 1) << "while the old file is still in place";
-    EXPECT_TRUE(syncs[1].bFolder);
-    EXPECT_EQ(syncs[1].nInode, folder.st_ino);
-    EXPECT_EQ(syncs[1].nWatchedSize, 300) << "the folder after the rename";
+    ASSERT_EQ(aSyncs.size(), 2u);
+    EXPECT_FALSE(aSyncs[0].bFolder) << "the file's bytes first";
+    EXPECT_EQ(aSyncs[0].nWatchedSize, 1) << "while the old file is still in place";
+    EXPECT_TRUE(aSyncs[1].bFolder);
+    EXPECT_EQ(aSyncs[1].nInode, folder.st_ino);
+    EXPECT_EQ(aSyncs[1].nWatchedSize, 300) << "the folder after the rename";
 }
 
 TEST(RiffFile, ScratchFilesArePrivateAndNeverFollowALink) {
@@ -354,11 +354,11 @@ TEST(RiffFile, ScratchFilesArePrivateAndNeverFollowALink) {
     std::string strPath = dir.File("undo.wav");
     ASSERT_EQ(symlink(strVictim.c_str(), strPath.c_str()), 0);
     mode_t nOld = umask(022);
-    test::g_syncs.clear();
+    test::g_aSyncs.clear();
     bool bSaved = SaveBytes(strPath, Bytes{9, 9}, CRiffFile::EMode::CreateScratch);
     umask(nOld);
     ASSERT_TRUE(bSaved);
-    EXPECT_TRUE(test::g_syncs.empty()) << "nothing waits for the disk";
+    EXPECT_TRUE(test::g_aSyncs.empty()) << "nothing waits for the disk";
     struct stat st {};
     ASSERT_EQ(lstat(strPath.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is replaced, not written through";
@@ -404,14 +404,14 @@ TEST(RiffFile, ReadsRegularFilesOnlyAndNeverWaits) {
         const char* pszName;
         std::string strPath;
         bool bOpens;
-    } cases[] = {
+    } aCases[] = {
         {"FIFO", strFifo, false},
         {"link to /dev/zero", strZero, false},
         {"folder", strFolder, false},
         {"link to a regular file", strLink, true},
         {"file in memory", strMemory, true},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         int nResult = test::RunInChildWithin(
             [&] {
                 CRiffFile f;
@@ -423,7 +423,7 @@ TEST(RiffFile, ReadsRegularFilesOnlyAndNeverWaits) {
                     return f.IsNotRegularFile() ? 0 : 2;
                 }
                 CRiffChunk ck;
-                ck.fccType = MakeFourCC('W', 'A', 'V', 'E');
+                ck.dwFccType = MakeFourCC('W', 'A', 'V', 'E');
                 return f.Descend(ck, nullptr, CRiffFile::EFind::Riff) ? 0 : 3;
             },
             20);
@@ -451,25 +451,26 @@ TEST(RiffFile, CopyFromAnotherFileLandsBetweenTheWrites) {
     ASSERT_GE(fdDisk, 0);
     ASSERT_GE(fdMemory, 0);
     ASSERT_EQ(write(fdMemory, source.data(), source.size()), static_cast<ssize_t>(source.size()));
-    const std::uint64_t nFrom = 1001;
-    const std::uint64_t nCount = source.size() - nFrom - 5;
+    const std::uint64_t ullFrom = 1001;
+    const std::uint64_t ullCount = source.size() - ullFrom - 5;
     for (int fd : {fdDisk, fdMemory}) {
         std::string strPath = dir.File(fd == fdDisk ? "disk.wav" : "memory.wav");
         CRiffFile f;
         ASSERT_TRUE(f.Open(strPath, CRiffFile::EMode::Create));
         EXPECT_EQ(f.Write("head", 4), 4u);
-        EXPECT_TRUE(f.CopyFrom(fd, nFrom, nCount));
+        EXPECT_TRUE(f.CopyFrom(fd, ullFrom, ullCount));
         EXPECT_EQ(f.Write("tail", 4), 4u);
         ASSERT_TRUE(f.Close());
         Bytes expected{'h', 'e', 'a', 'd'};
-        expected.insert(expected.end(), source.begin() + nFrom, source.begin() + nFrom + nCount);
+        expected.insert(expected.end(), source.begin() + ullFrom,
+                        source.begin() + ullFrom + ullCount);
         expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
         EXPECT_TRUE(test::ReadFile(strPath) == expected) << strPath;
 
         test::WriteFile(strPath, Bytes{1, 2, 3});
         CRiffFile g;
         ASSERT_TRUE(g.Open(strPath, CRiffFile::EMode::Create));
-        EXPECT_FALSE(g.CopyFrom(fd, nFrom, source.size())) << "the source ends early";
+        EXPECT_FALSE(g.CopyFrom(fd, ullFrom, source.size())) << "the source ends early";
         EXPECT_FALSE(g.Close());
         EXPECT_EQ(g.GetError(), EIO);
         EXPECT_EQ(test::ReadFile(strPath), (Bytes{1, 2, 3}));

@@ -23,7 +23,7 @@ public:
         }
     }
     ~CEnvGuard() {
-        for (auto it = m_old.rbegin(); it != m_old.rend(); ++it) {
+        for (auto it = m_aOld.rbegin(); it != m_aOld.rend(); ++it) {
             if (it->bSet) {
                 setenv(it->strName.c_str(), it->strValue.c_str(), 1);
             } else {
@@ -40,9 +40,9 @@ private:
     };
     void Remember(const char* pszName) {
         const char* psz = std::getenv(pszName);
-        m_old.push_back({pszName, psz != nullptr, psz != nullptr ? psz : ""});
+        m_aOld.push_back({pszName, psz != nullptr, psz != nullptr ? psz : ""});
     }
-    std::vector<COld> m_old;
+    std::vector<COld> m_aOld;
 };
 
 TEST(RuntimeDir, OnlyAFolderOfTheUsersOwnWithoutOtherAccessIsPrivate) {

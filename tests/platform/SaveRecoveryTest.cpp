@@ -53,10 +53,10 @@ TEST(SaveRecovery, ClearsDeadFoldersOnlyAndNeverRemovesWhatIsNotATemporary) {
     ASSERT_GE(fdLive, 0);
     ASSERT_EQ(flock(fdLive, LOCK_EX), 0);
 
-    std::vector<CInterruptedSave> saves = FinishInterruptedSaves(strState + "/mirelo");
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_FALSE(saves[0].bFinished);
-    EXPECT_EQ(saves[0].strTemp, strFiles + "/.mirelo-kept01.tmp");
+    std::vector<CInterruptedSave> aSaves = FinishInterruptedSaves(strState + "/mirelo");
+    ASSERT_EQ(aSaves.size(), 1u);
+    EXPECT_FALSE(aSaves[0].bFinished);
+    EXPECT_EQ(aSaves[0].strTemp, strFiles + "/.mirelo-kept01.tmp");
     EXPECT_FALSE(fs::exists(strFiles + "/.mirelo-abcDEF.tmp"));
     EXPECT_EQ(test::ReadFile(strFiles + "/.mirelo-kept01.tmp"), Bytes{2});
     EXPECT_EQ(test::ReadFile(strFiles + "/precious.wav"), Bytes{3});

@@ -103,12 +103,12 @@ TEST(SnapshotDir, ClaimsAPrivateFolderOfItsOwn) {
 TEST(SnapshotDir, ManyHoldersNeverShareAFolder) {
     test::CTempDir dir;
     std::string strRoot = dir.Path() + "/mirelo";
-    std::vector<std::unique_ptr<CSnapshotDir>> holders;
+    std::vector<std::unique_ptr<CSnapshotDir>> aHolders;
     std::set<std::string> paths;
     for (int i = 0; i < 130; ++i) {
-        holders.push_back(std::make_unique<CSnapshotDir>(strRoot));
-        ASSERT_TRUE(holders.back()->PrepareWrite(kUndo)) << i;
-        paths.insert(holders.back()->GetSnapshotPath(kUndo));
+        aHolders.push_back(std::make_unique<CSnapshotDir>(strRoot));
+        ASSERT_TRUE(aHolders.back()->PrepareWrite(kUndo)) << i;
+        paths.insert(aHolders.back()->GetSnapshotPath(kUndo));
     }
     EXPECT_EQ(paths.size(), 130u);
     EXPECT_EQ(paths.count(strRoot + "/" + kUndo), 0u);
@@ -127,7 +127,7 @@ TEST(SnapshotDir, ManyHoldersNeverShareAFolder) {
 TEST(SnapshotDir, ClaimsAndCleanupsAtOnceKeepEverySnapshot) {
     test::CTempDir dir;
     std::string strRoot = dir.Path() + "/mirelo";
-    std::vector<pid_t> children;
+    std::vector<pid_t> aChildren;
     for (int i = 0; i < 8; ++i) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -147,9 +147,9 @@ TEST(SnapshotDir, ClaimsAndCleanupsAtOnceKeepEverySnapshot) {
             }
             _exit(0);
         }
-        children.push_back(pid);
+        aChildren.push_back(pid);
     }
-    for (pid_t pid : children) {
+    for (pid_t pid : aChildren) {
         int nStatus = 0;
         ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
         EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
@@ -236,16 +236,16 @@ TEST(SnapshotDir, RefusesAStateFolderItCannotTrust) {
 // A folder of the user's with a wider mode is taken and made private; a parent open to its
 // group (a umask-002 user's own) or sticky is accepted.
 TEST(SnapshotDir, AWideModeIsNarrowed) {
-    for (unsigned nMode : {0755u, 0777u, 0711u}) {
+    for (unsigned uMode : {0755u, 0777u, 0711u}) {
         test::CTempDir dir;
         fs::create_directory(dir.Path() + "/group");
-        chmod((dir.Path() + "/group").c_str(), nMode == 0777u ? 01777 : 0775);
+        chmod((dir.Path() + "/group").c_str(), uMode == 0777u ? 01777 : 0775);
         std::string strRoot = dir.Path() + "/group/mirelo";
         fs::create_directory(strRoot);
-        chmod(strRoot.c_str(), nMode);
+        chmod(strRoot.c_str(), uMode);
         CSnapshotDir snap(strRoot);
-        EXPECT_TRUE(snap.PrepareWrite(kUndo)) << std::oct << nMode;
-        EXPECT_EQ(Mode(strRoot), 0700u) << std::oct << nMode;
+        EXPECT_TRUE(snap.PrepareWrite(kUndo)) << std::oct << uMode;
+        EXPECT_EQ(Mode(strRoot), 0700u) << std::oct << uMode;
     }
 }
 
@@ -431,10 +431,10 @@ TEST(SnapshotDir, StartKeepsTheTakeOfARunKilledWhileRecording) {
     EXPECT_EQ(test::ReadFile(dir.File("elsewhere.wav")), (Bytes{9}));
     int fdRoot = OpenPrivateFolder(strRoot, false);
     ASSERT_GE(fdRoot, 0);
-    const std::vector<COrphanTake> takes = FindOrphanTakes(fdRoot);
+    const std::vector<COrphanTake> aTakes = FindOrphanTakes(fdRoot);
     close(fdRoot);
-    ASSERT_EQ(takes.size(), 1u);
-    EXPECT_EQ(takes[0].m_strPath, strTaken + "/" + kRecordingName);
+    ASSERT_EQ(aTakes.size(), 1u);
+    EXPECT_EQ(aTakes[0].m_strPath, strTaken + "/" + kRecordingName);
 }
 
 // The cleanup follows no link: a folder or a lock planted as a link is left as it is, and what

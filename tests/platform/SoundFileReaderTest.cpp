@@ -11,8 +11,8 @@ namespace {
 TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
     struct CCase {
         std::int32_t nSample24;
-        std::int16_t nExpected;
-    } cases[] = {
+        std::int16_t sExpected;
+    } aCases[] = {
         {0, 0},
         {127, 0},
         {128, 1},
@@ -29,8 +29,8 @@ TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
         {-0x7FFF80, -32767},
         {-0x7FFF81, -32768},
     };
-    for (const CCase& c : cases) {
-        EXPECT_EQ(ConvertIntSample(c.nSample24 * 256), c.nExpected) << c.nSample24;
+    for (const CCase& c : aCases) {
+        EXPECT_EQ(ConvertIntSample(c.nSample24 * 256), c.sExpected) << c.nSample24;
     }
     // 32 bits: floor(v / 65536 + 1/2).
     EXPECT_EQ(ConvertIntSample(32767), 0);
@@ -42,8 +42,8 @@ TEST(SoundFileConversion, IntegerSamplesRoundHalfUpAndClipAtTheTop) {
 TEST(SoundFileConversion, FloatSamplesRoundHalfUpAndClipBothWays) {
     struct CCase {
         double dSample;
-        std::int16_t nExpected;
-    } cases[] = {
+        std::int16_t sExpected;
+    } aCases[] = {
         {0.0, 0},
         {0.5 / 32768, 1},
         {0.49 / 32768, 0},
@@ -59,8 +59,8 @@ TEST(SoundFileConversion, FloatSamplesRoundHalfUpAndClipBothWays) {
         {-1.0 - 1.0 / 32768, -32768},
         {-7.0, -32768},
     };
-    for (const CCase& c : cases) {
-        EXPECT_EQ(ConvertFloatSample(c.dSample), c.nExpected) << c.dSample;
+    for (const CCase& c : aCases) {
+        EXPECT_EQ(ConvertFloatSample(c.dSample), c.sExpected) << c.dSample;
     }
 }
 
@@ -77,24 +77,24 @@ TEST(SoundFileReader, EveryFormatReadsAsSoxConvertsIt) {
         ASSERT_TRUE(reader.Open(strPath));
         const CSoundFileInfo& info = reader.GetInfo();
         EXPECT_EQ(info.nChannels, sound.nChannels);
-        EXPECT_EQ(info.nBits, sound.nBits);
+        EXPECT_EQ(info.uBits, sound.uBits);
         EXPECT_EQ(info.NeedsConversion(), sound.bConverted);
         EXPECT_EQ(info.bWaveFile, std::string(sound.pszFile).ends_with(".wav"));
-        const unsigned nOutBits = sound.nBits == 8 ? 8u : 16u;
-        EXPECT_EQ(info.GetOutputBits(), nOutBits);
-        const std::size_t nFrameBytes = nOutBits / 8 * info.nChannels;
-        test::Bytes read(info.nFrames * nFrameBytes);
-        std::size_t nDone = 0;
-        while (nDone < info.nFrames) {
-            std::size_t nGot = reader.Read(read.data() + nDone * nFrameBytes, 20001);
-            if (nGot == 0) {
+        const unsigned uOutBits = sound.uBits == 8 ? 8u : 16u;
+        EXPECT_EQ(info.GetOutputBits(), uOutBits);
+        const std::size_t iFrameBytes = uOutBits / 8 * info.nChannels;
+        test::Bytes read(info.ullFrames * iFrameBytes);
+        std::size_t iDone = 0;
+        while (iDone < info.ullFrames) {
+            std::size_t iGot = reader.Read(read.data() + iDone * iFrameBytes, 20001);
+            if (iGot == 0) {
                 break;
             }
-            nDone += nGot;
+            iDone += iGot;
         }
         EXPECT_FALSE(reader.HasFailed());
-        read.resize(nDone * nFrameBytes);
-        test::Bytes expected = test::PeerSamples(dir, strPath, nOutBits);
+        read.resize(iDone * iFrameBytes);
+        test::Bytes expected = test::PeerSamples(dir, strPath, uOutBits);
         ASSERT_FALSE(expected.empty());
         if (sound.nTolerance == 0) {
             EXPECT_TRUE(read == expected) << read.size() << " bytes, sox " << expected.size();
@@ -129,8 +129,8 @@ TEST(SoundFileReader, ACorruptFlacFails) {
     test::WriteFile(strPath, bytes);
     CSoundFileReader reader;
     ASSERT_TRUE(reader.Open(strPath));
-    test::Bytes read(reader.GetInfo().nFrames * 4);
-    EXPECT_LT(reader.Read(read.data(), reader.GetInfo().nFrames), reader.GetInfo().nFrames);
+    test::Bytes read(reader.GetInfo().ullFrames * 4);
+    EXPECT_LT(reader.Read(read.data(), reader.GetInfo().ullFrames), reader.GetInfo().ullFrames);
     EXPECT_TRUE(reader.HasFailed());
 }
 

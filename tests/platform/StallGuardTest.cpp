@@ -48,16 +48,16 @@ TEST(StallGuard, ProgressAndHoldKeepTheRunGoing) {
 // The box a held box shows: what it was asked, answering as told.
 class CAnsweringBox : public CMessageBox {
 public:
-    void Show(const std::string& strText, EIcon) override { m_asked.push_back(strText); }
+    void Show(const std::string& strText, EIcon) override { m_aAsked.push_back(strText); }
     EAnswer AskYesNoCancel(const std::string& strText) override {
-        m_asked.push_back(strText);
+        m_aAsked.push_back(strText);
         return EAnswer::Cancel;
     }
     bool AskYesNo(const std::string& strText) override {
-        m_asked.push_back(strText);
+        m_aAsked.push_back(strText);
         return m_bYes;
     }
-    std::vector<std::string> m_asked;
+    std::vector<std::string> m_aAsked;
     bool m_bYes = false;
 };
 
@@ -80,7 +80,7 @@ TEST(StallGuard, HeldBoxShowsItsTextsAndWritesThemToStandardError) {
     EXPECT_TRUE(bYes);
     EXPECT_FALSE(bNo);
     EXPECT_EQ(eAnswer, CMessageBox::EAnswer::Cancel);
-    EXPECT_EQ(box.m_asked,
+    EXPECT_EQ(box.m_aAsked,
               (std::vector<std::string>{"印刷を開始できませんでした。",
                                         "51 ページになります。印刷しますか？",
                                         "52 ページになります。印刷しますか？", "保存しますか？"}));

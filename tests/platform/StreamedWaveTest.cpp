@@ -30,19 +30,19 @@ unsigned Mode(const std::string& strPath) {
 
 // A streamed file as a writer leaves it: the chunks, then a data chunk header declaring
 // nDeclared bytes, then the bytes actually present (with RIFF size nRiff as written).
-Bytes StreamedFile(const Bytes& fmtBody, std::uint32_t nRiff, std::uint32_t nDeclared,
-                   const Bytes& present, const std::vector<Bytes>& before = {}) {
+Bytes StreamedFile(const Bytes& fmtBody, std::uint32_t dwRiff, std::uint32_t dwDeclared,
+                   const Bytes& present, const std::vector<Bytes>& aBefore = {}) {
     Bytes out;
     test::PutId(out, "RIFF");
-    test::PutLe32(out, nRiff);
+    test::PutLe32(out, dwRiff);
     test::PutId(out, "WAVE");
     Bytes fmt = Chunk("fmt ", fmtBody);
     out.insert(out.end(), fmt.begin(), fmt.end());
-    for (const Bytes& chunk : before) {
+    for (const Bytes& chunk : aBefore) {
         out.insert(out.end(), chunk.begin(), chunk.end());
     }
     test::PutId(out, "data");
-    test::PutLe32(out, nDeclared);
+    test::PutLe32(out, dwDeclared);
     out.insert(out.end(), present.begin(), present.end());
     return out;
 }
@@ -60,12 +60,12 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
         bool bChanged;
         // Expected, worked out by hand: the data chunk's start, its size, the RIFF size and
         // the file's length.
-        std::uint64_t nDataStart;
-        std::uint32_t nData;
-        std::uint32_t nRiff;
-        std::uint64_t nLength;
+        std::uint64_t ullDataStart;
+        std::uint32_t dwData;
+        std::uint32_t dwRiff;
+        std::uint64_t ullLength;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         // 44-byte header + 8 bytes: RIFF 4 + 24 + 8 + 8 = 44.
         {"intact", StreamedFile(mono16, 44, 8, test::PatternBytes(8, 1)), false, 44, 8, 44, 52},
         // Killed before the first sizes were written.
@@ -98,7 +98,7 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
          44, 0, 36, 44},
     };
     test::CTempDir dir;
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         const std::string strPath = dir.File("take.wav");
         test::WriteFile(strPath, c.file);
@@ -107,22 +107,22 @@ TEST(StreamedWave, RepairMakesTheSizesNameTheWholeFramesPresent) {
         EXPECT_TRUE(RepairStreamedWave(fd));
         close(fd);
         const Bytes after = test::ReadFile(strPath);
-        ASSERT_EQ(after.size(), c.nLength);
+        ASSERT_EQ(after.size(), c.ullLength);
         if (!c.bChanged) {
             EXPECT_EQ(after, c.file);
         }
-        EXPECT_EQ(ReadLe32(after.data() + 4), c.nRiff);
-        EXPECT_EQ(ReadLe32(after.data() + c.nDataStart - 4), c.nData);
+        EXPECT_EQ(ReadLe32(after.data() + 4), c.dwRiff);
+        EXPECT_EQ(ReadLe32(after.data() + c.ullDataStart - 4), c.dwData);
         // Nothing else of the header changes, the frames kept are the ones written, and a pad
         // byte is zero.
-        const auto nDataStart = static_cast<std::ptrdiff_t>(c.nDataStart);
+        const auto nDataStart = static_cast<std::ptrdiff_t>(c.ullDataStart);
         EXPECT_TRUE(
             std::equal(after.begin() + 8, after.begin() + nDataStart - 4, c.file.begin() + 8));
         const auto nKept = static_cast<std::ptrdiff_t>(
-            std::min<std::size_t>(c.nDataStart + c.nData, c.file.size()));
+            std::min<std::size_t>(c.ullDataStart + c.dwData, c.file.size()));
         EXPECT_TRUE(std::equal(after.begin() + nDataStart, after.begin() + nKept,
                                c.file.begin() + nDataStart));
-        if ((c.nData & 1u) != 0 && c.bChanged) {
+        if ((c.dwData & 1u) != 0 && c.bChanged) {
             EXPECT_EQ(after.back(), 0);
         }
     }
@@ -150,7 +150,7 @@ TEST(StreamedWave, RepairRefusesWhatIsNoStreamedWaveAndLeavesItAlone) {
     cutInHeader.resize(40);
     // A chunk before the data whose size runs past the end of the file.
     Bytes longChunk = StreamedFile(mono16, 36, 0, {}, {Chunk("LIST", Bytes(4, 1), false, 1000)});
-    const std::pair<const char*, Bytes> cases[] = {
+    const std::pair<const char*, Bytes> aCases[] = {
         {"empty", {}},
         {"not WAVE", wrongForm},
         {"RIFX", riffx},
@@ -162,7 +162,7 @@ TEST(StreamedWave, RepairRefusesWhatIsNoStreamedWaveAndLeavesItAlone) {
         {"chunk past the end", longChunk},
     };
     test::CTempDir dir;
-    for (const auto& [pszName, file] : cases) {
+    for (const auto& [pszName, file] : aCases) {
         SCOPED_TRACE(pszName);
         test::WriteFile(dir.File("x.wav"), file);
         int fd = open(dir.File("x.wav").c_str(), O_RDWR | O_CLOEXEC);
@@ -243,16 +243,16 @@ private:
 };
 
 void SetModified(const std::string& strPath, std::time_t t) {
-    struct timespec times[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, strPath.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << strPath;
+    struct timespec aTimes[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, strPath.c_str(), aTimes, AT_SYMLINK_NOFOLLOW), 0) << strPath;
 }
 
-std::vector<std::string> Paths(const std::vector<COrphanTake>& takes) {
-    std::vector<std::string> paths;
-    for (const COrphanTake& take : takes) {
-        paths.push_back(take.m_strPath);
+std::vector<std::string> Paths(const std::vector<COrphanTake>& aTakes) {
+    std::vector<std::string> aPaths;
+    for (const COrphanTake& take : aTakes) {
+        aPaths.push_back(take.m_strPath);
     }
-    return paths;
+    return aPaths;
 }
 
 TEST(StreamedWave, FindOrphanTakesListsTheTakesOfDeadProcessesNewestFirst) {
@@ -318,17 +318,17 @@ TEST(StreamedWave, FindOrphanTakesListsTheTakesOfDeadProcessesNewestFirst) {
 
     int fdRoot = OpenPrivateFolder(strRoot, false);
     ASSERT_GE(fdRoot, 0);
-    const std::vector<COrphanTake> takes = FindOrphanTakes(fdRoot);
+    const std::vector<COrphanTake> aTakes = FindOrphanTakes(fdRoot);
     close(fdRoot);
-    const std::vector<std::string> expected = {
+    const std::vector<std::string> aExpected = {
         "recordings/" + strNew,
         "snapshot-200-aaaaaaaaaaaaaaaa/recording.wav",
         "recordings/" + strOld,
     };
-    EXPECT_EQ(Paths(takes), expected);
-    ASSERT_EQ(takes.size(), 3u);
-    EXPECT_EQ(takes[0].m_tsModified.tv_sec, 3000);
-    EXPECT_EQ(takes[2].m_tsModified.tv_sec, 1000);
+    EXPECT_EQ(Paths(aTakes), aExpected);
+    ASSERT_EQ(aTakes.size(), 3u);
+    EXPECT_EQ(aTakes[0].m_tsModified.tv_sec, 3000);
+    EXPECT_EQ(aTakes[2].m_tsModified.tv_sec, 1000);
     // Looking takes no lock for good: the takes are still free, the live ones still held.
     int fd = open((strTakes + "/" + strOld).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -408,30 +408,30 @@ TEST(StreamedWave, FindOrphanTakesFollowsNoLinkedFolder) {
     close(fdRoot);
 }
 
-PCMWAVEFORMAT Format(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits) {
-    const Bytes body = FmtBody(1, nChannels, nRate, nBits);
+PCMWAVEFORMAT Format(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits) {
+    const Bytes body = FmtBody(1, nChannels, dwRate, wBits);
     return PCMWAVEFORMAT::FromBytes(body.data());
 }
 
 TEST(StreamedWave, WriterKeepsTheHeaderNamingWhatIsWritten) {
-    struct Step {
-        std::size_t nAppend;
+    struct CStep {
+        std::size_t iAppend;
         // By hand: data size, RIFF size (with the pad byte of odd data) and file length.
-        std::uint32_t nData;
-        std::uint32_t nRiff;
-        std::size_t nLength;
+        std::uint32_t dwData;
+        std::uint32_t dwRiff;
+        std::size_t iLength;
     };
     struct CCase {
         const char* pszName;
         PCMWAVEFORMAT format;
-        std::vector<Step> steps;
+        std::vector<CStep> aSteps;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"16-bit stereo", Format(2, 44100, 16), {{0, 0, 36, 44}, {8, 8, 44, 52}, {4, 12, 48, 56}}},
         // Odd sizes carry a pad byte, which the next append writes over.
         {"8-bit mono", Format(1, 8000, 8), {{3, 3, 40, 48}, {2, 5, 42, 50}, {1, 6, 42, 50}}},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         test::CTempDir dir;
         int fdDir = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -440,13 +440,13 @@ TEST(StreamedWave, WriterKeepsTheHeaderNamingWhatIsWritten) {
         ASSERT_NE(pWriter, nullptr);
         EXPECT_EQ(Mode(dir.File("take.wav")), 0600u);
         Bytes written;
-        std::uint32_t nSeed = 1;
-        for (const Step& step : c.steps) {
-            const Bytes part = test::PatternBytes(step.nAppend, nSeed++);
+        std::uint32_t dwSeed = 1;
+        for (const CStep& step : c.aSteps) {
+            const Bytes part = test::PatternBytes(step.iAppend, dwSeed++);
             ASSERT_TRUE(pWriter->Append(part.data(), part.size()));
             written.insert(written.end(), part.begin(), part.end());
             const Bytes file = test::ReadFile(dir.File("take.wav"));
-            ASSERT_EQ(file.size(), step.nLength);
+            ASSERT_EQ(file.size(), step.iLength);
             // The file is the one a writer of whole files makes (with the pad byte).
             Bytes padded = written;
             if (padded.size() % 2 != 0) {
@@ -457,9 +457,9 @@ TEST(StreamedWave, WriterKeepsTheHeaderNamingWhatIsWritten) {
                                        c.format.wBitsPerSample)),
                  Chunk("data", padded, false, static_cast<std::int64_t>(written.size()))});
             EXPECT_EQ(file, expected);
-            EXPECT_EQ(ReadLe32(file.data() + 4), step.nRiff);
-            EXPECT_EQ(ReadLe32(file.data() + 40), step.nData);
-            EXPECT_EQ(pWriter->GetDataSize(), step.nData);
+            EXPECT_EQ(ReadLe32(file.data() + 4), step.dwRiff);
+            EXPECT_EQ(ReadLe32(file.data() + 40), step.dwData);
+            EXPECT_EQ(pWriter->GetDataSize(), step.dwData);
         }
         EXPECT_TRUE(pWriter->Sync());
         pWriter.reset();
@@ -489,11 +489,11 @@ TEST(StreamedWave, WriterNamesItsFileOnlyWhenAskedToReplaceAndNeverThroughALink)
     EXPECT_EQ(test::ReadFile(dir.File("target")), (Bytes{1, 2, 3}));
     EXPECT_EQ(test::ReadFile(dir.File("take.wav")).size(), 44u);
     // Nothing else was left in the folder.
-    std::size_t nEntries = 0;
+    std::size_t iEntries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        ++nEntries;
+        ++iEntries;
     }
-    EXPECT_EQ(nEntries, 2u);
+    EXPECT_EQ(iEntries, 2u);
     close(fdDir);
 }
 
@@ -511,9 +511,9 @@ TEST(StreamedWave, WriterHoldsTheLockOfATakeInProgress) {
     ASSERT_NE(pWriter, nullptr);
     EXPECT_TRUE(FindOrphanTakes(fdRoot).empty());
     pWriter.reset();
-    const std::vector<COrphanTake> takes = FindOrphanTakes(fdRoot);
-    ASSERT_EQ(takes.size(), 1u);
-    EXPECT_EQ(takes[0].m_strPath, "recordings/" + strName);
+    const std::vector<COrphanTake> aTakes = FindOrphanTakes(fdRoot);
+    ASSERT_EQ(aTakes.size(), 1u);
+    EXPECT_EQ(aTakes[0].m_strPath, "recordings/" + strName);
     close(fdTakes);
     close(fdRoot);
 }

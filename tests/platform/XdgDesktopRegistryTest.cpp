@@ -43,14 +43,14 @@ protected:
     void SetUp() override {
         for (const char* pszName : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "PATH"}) {
             const char* psz = std::getenv(pszName);
-            m_old.emplace_back(pszName, psz != nullptr ? psz : "");
+            m_aOld.emplace_back(pszName, psz != nullptr ? psz : "");
         }
         setenv("XDG_DATA_HOME", m_dir.File("data").c_str(), 1);
         setenv("XDG_DATA_DIRS", (m_dir.File("system") + ":" + m_dir.File("local")).c_str(), 1);
         setenv("XDG_CONFIG_HOME", m_dir.File("config").c_str(), 1);
     }
     void TearDown() override {
-        for (const auto& [strName, strValue] : m_old) {
+        for (const auto& [strName, strValue] : m_aOld) {
             setenv(strName.c_str(), strValue.c_str(), 1);
         }
     }
@@ -61,7 +61,7 @@ protected:
     std::string OldUserEntry() const { return m_dir.File("data/applications/mirelo.desktop"); }
 
     test::CTempDir m_dir;
-    std::vector<std::pair<std::string, std::string>> m_old;
+    std::vector<std::pair<std::string, std::string>> m_aOld;
 };
 
 TEST_F(XdgRegistryTest, WritesTheUsersEntryWhenNoneIsInstalledAndMakesNothingTheDefault) {
@@ -183,11 +183,11 @@ TEST_F(XdgRegistryTest, TheEntryAnEarlierVersionWroteIsRemovedOnlyWhenMarked) {
         const char* pszName;
         bool bMarked;
         bool bRegister;
-    } cases[] = {{"marked, by Unregister", true, false},
-                 {"marked, by the registration", true, true},
-                 {"unmarked, by Unregister", false, false},
-                 {"unmarked, by the registration", false, true}};
-    for (const CCase& c : cases) {
+    } aCases[] = {{"marked, by Unregister", true, false},
+                  {"marked, by the registration", true, true},
+                  {"unmarked, by Unregister", false, false},
+                  {"unmarked, by the registration", false, true}};
+    for (const CCase& c : aCases) {
         const std::string strText = c.bMarked ? strMarked : "[Desktop Entry]\nName=Mine\n";
         test::WriteFile(OldUserEntry(), test::Bytes(strText.begin(), strText.end()));
         EXPECT_TRUE(c.bRegister ? registry.RegisterDocumentType() : registry.Unregister())

@@ -30,18 +30,18 @@ std::string FocusName(QWidget* pDialog) {
                                              : std::string();
 }
 std::vector<std::string> Texts(QWidget* p) {
-    std::vector<std::string> texts;
+    std::vector<std::string> aTexts;
     for (int nID :
          {IDC_LAYOUT_LEFT, IDC_LAYOUT_RIGHT, IDC_LAYOUT_UP, IDC_LAYOUT_DOWN, IDC_LAYOUT_RESO}) {
-        texts.push_back(Field(p, nID)->text().toStdString());
+        aTexts.push_back(Field(p, nID)->text().toStdString());
     }
-    return texts;
+    return aTexts;
 }
-void Fill(QWidget* p, const std::vector<std::string>& texts) {
+void Fill(QWidget* p, const std::vector<std::string>& aTexts) {
     int i = 0;
     for (int nID :
          {IDC_LAYOUT_LEFT, IDC_LAYOUT_RIGHT, IDC_LAYOUT_UP, IDC_LAYOUT_DOWN, IDC_LAYOUT_RESO}) {
-        Field(p, nID)->setText(QString::fromStdString(texts[i++]));
+        Field(p, nID)->setText(QString::fromStdString(aTexts[i++]));
     }
 }
 
@@ -53,30 +53,30 @@ struct CRefusal {
 
 // Types the texts, presses OK and reads the message box and the focus after it; then runs
 // the next fill. The last fill is followed by an OK that must close the dialog.
-int RunRefusals(CProfile& profile, const std::vector<std::vector<std::string>>& fills,
-                std::vector<CRefusal>& refusals) {
+int RunRefusals(CProfile& profile, const std::vector<std::vector<std::string>>& aFills,
+                std::vector<CRefusal>& aRefusals) {
     CQtDialogHost host;
     CPageLayoutDlg dlg(&host, profile, {});
-    std::vector<std::function<void(QWidget*)>> steps;
-    refusals.assign(fills.size() - 1, {});
-    for (std::size_t i = 0; i < fills.size(); ++i) {
-        steps.push_back([&, i](QWidget* p) {
+    std::vector<std::function<void(QWidget*)>> aSteps;
+    aRefusals.assign(aFills.size() - 1, {});
+    for (std::size_t i = 0; i < aFills.size(); ++i) {
+        aSteps.push_back([&, i](QWidget* p) {
             if (i > 0) {
-                refusals[i - 1].strFocus = FocusName(p);
+                aRefusals[i - 1].strFocus = FocusName(p);
             }
-            Fill(p, fills[i]);
+            Fill(p, aFills[i]);
             Click(p, IDOK);
         });
-        if (i + 1 < fills.size()) {
-            steps.push_back([&, i](QWidget* p) {
+        if (i + 1 < aFills.size()) {
+            aSteps.push_back([&, i](QWidget* p) {
                 auto* pBox = qobject_cast<QMessageBox*>(p);
                 ASSERT_NE(pBox, nullptr);
-                refusals[i].strMessage = pBox->text().toStdString();
+                aRefusals[i].strMessage = pBox->text().toStdString();
                 pBox->button(QMessageBox::Ok)->click();
             });
         }
     }
-    ModalScript(steps);
+    ModalScript(aSteps);
     return dlg.DoModal();
 }
 
@@ -84,21 +84,21 @@ TEST(PageLayoutDlgTest, ShowsTheDefaultsWithoutSettings) {
     CMemoryProfile profile;
     CQtDialogHost host;
     CPageLayoutDlg dlg(&host, profile, {});
-    std::vector<std::string> shown;
+    std::vector<std::string> aShown;
     std::string strCaption;
     ModalScript({[&](QWidget* p) {
-        shown = Texts(p);
+        aShown = Texts(p);
         strCaption = p->windowTitle().toStdString();
         Click(p, IDCANCEL);
     }});
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(strCaption, "ﾍﾟｰｼﾞﾚｱｳﾄの設定");
-    EXPECT_EQ(shown, (std::vector<std::string>{"20", "0", "20", "0", "1"}));
+    EXPECT_EQ(aShown, (std::vector<std::string>{"20", "0", "20", "0", "1"}));
 }
 
 TEST(PageLayoutDlgTest, ChecksRunInOrderAndTheFirstRefusalTakesTheFocus) {
     CMemoryProfile profile;
-    std::vector<CRefusal> refusals;
+    std::vector<CRefusal> aRefusals;
     const int nResult = RunRefusals(profile,
                                     {{"abc", "60", "20", "0", "1"},
                                      {"10", "60", "20", "0", "1"},
@@ -107,9 +107,9 @@ TEST(PageLayoutDlgTest, ChecksRunInOrderAndTheFirstRefusalTakesTheFocus) {
                                      {"10", "5", "15", "0", "0"},
                                      {"10", "5", "15", "0", "11"},
                                      {"10", "5", "15", "0", "3"}},
-                                    refusals);
+                                    aRefusals);
     EXPECT_EQ(nResult, IDOK);
-    ASSERT_EQ(refusals.size(), 6u);
+    ASSERT_EQ(aRefusals.size(), 6u);
     const char* aMessages[] = {
         "左を0から50の数値で入力してください。",     "右を0から50の数値で入力してください。",
         "上を0から50の数値で入力してください。",     "下を0から50の数値で入力してください。",
@@ -117,10 +117,10 @@ TEST(PageLayoutDlgTest, ChecksRunInOrderAndTheFirstRefusalTakesTheFocus) {
     };
     const int aFocus[] = {IDC_LAYOUT_LEFT, IDC_LAYOUT_RIGHT, IDC_LAYOUT_UP,
                           IDC_LAYOUT_DOWN, IDC_LAYOUT_RESO,  IDC_LAYOUT_RESO};
-    for (std::size_t i = 0; i < refusals.size(); ++i) {
+    for (std::size_t i = 0; i < aRefusals.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(refusals[i].strMessage, aMessages[i]);
-        EXPECT_EQ(refusals[i].strFocus, std::to_string(aFocus[i]));
+        EXPECT_EQ(aRefusals[i].strMessage, aMessages[i]);
+        EXPECT_EQ(aRefusals[i].strFocus, std::to_string(aFocus[i]));
     }
     // The right margin is written as "right" and read back as "Right".
     const CPrintLayout layout = CPrintLayout::Read(profile);
@@ -134,18 +134,18 @@ TEST(PageLayoutDlgTest, ChecksRunInOrderAndTheFirstRefusalTakesTheFocus) {
     // Opened again, the dialog shows them.
     CQtDialogHost host;
     CPageLayoutDlg again(&host, profile, {});
-    std::vector<std::string> shown;
+    std::vector<std::string> aShown;
     ModalScript({[&](QWidget* p) {
-        shown = Texts(p);
+        aShown = Texts(p);
         Click(p, IDCANCEL);
     }});
     again.DoModal();
-    EXPECT_EQ(shown, (std::vector<std::string>{"10", "5", "15", "0", "3"}));
+    EXPECT_EQ(aShown, (std::vector<std::string>{"10", "5", "15", "0", "3"}));
 }
 
 TEST(PageLayoutDlgTest, RefusedValuesWriteNothing) {
     CMemoryProfile profile;
-    std::vector<CRefusal> refusals;
+    std::vector<CRefusal> aRefusals;
     CQtDialogHost host;
     CPageLayoutDlg dlg(&host, profile, {});
     ModalScript(
@@ -179,19 +179,19 @@ TEST(PageLayoutDlgTest, PrinterButtonRunsTheSetupAndKeepsTheDialog) {
     CQtDialogHost host;
     int nSetups = 0;
     CPageLayoutDlg dlg(&host, profile, [&] { ++nSetups; });
-    std::vector<std::string> after;
+    std::vector<std::string> aAfter;
     bool bStillOpen = false;
     ModalScript({[&](QWidget* p) {
         Field(p, IDC_LAYOUT_LEFT)->setText("33");
         p->findChild<QPushButton*>(QString::number(IDC_LAYOUT_PRINTER))->click();
         bStillOpen = p->isVisible();
-        after = Texts(p);
+        aAfter = Texts(p);
         Click(p, IDOK);
     }});
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(nSetups, 1);
     EXPECT_TRUE(bStillOpen);
-    EXPECT_EQ(after, (std::vector<std::string>{"33", "0", "20", "0", "1"}));
+    EXPECT_EQ(aAfter, (std::vector<std::string>{"33", "0", "20", "0", "1"}));
     EXPECT_EQ(profile.GetProfileInt("Print Layout", "Left", -1), 33);
 }
 

@@ -25,14 +25,14 @@ struct CMapState {
     EMapMode eMode = EMapMode::Text;
     CSize viewportExt{1, 1};
     CPoint windowOrg{0, 0};
-    std::vector<CRect> clips; // intersected in order, in the mapping of their time
+    std::vector<CRect> aClips; // intersected in order, in the mapping of their time
     bool operator==(const CMapState&) const = default;
 };
 
 class CRecordingPrintDC : public CPrintDC {
 public:
-    CRecordingPrintDC(const CPrinterSpec& printer, std::vector<CDrawCall>& log)
-        : m_printer(printer), m_lines(log) {}
+    CRecordingPrintDC(const CPrinterSpec& printer, std::vector<CDrawCall>& aLog)
+        : m_printer(printer), m_lines(aLog) {}
 
     CPen SelectPen(const CPen& pen) override { return m_lines.SelectPen(pen); }
     void MoveTo(int x, int y) override { m_lines.MoveTo(x, y); }
@@ -45,15 +45,15 @@ public:
     void XorRectangle(const CRect& rc) override { m_lines.XorRectangle(rc); }
 
     int SaveDC() override {
-        m_saved.push_back(m_state);
-        return static_cast<int>(m_saved.size());
+        m_aSaved.push_back(m_state);
+        return static_cast<int>(m_aSaved.size());
     }
     bool RestoreDC(int nSavedDC) override {
-        if (nSavedDC != -1 || m_saved.empty()) {
+        if (nSavedDC != -1 || m_aSaved.empty()) {
             return false;
         }
-        m_state = m_saved.back();
-        m_saved.pop_back();
+        m_state = m_aSaved.back();
+        m_aSaved.pop_back();
         return true;
     }
     void SetMapMode(EMapMode eMode) override {
@@ -66,10 +66,10 @@ public:
         }
         return m_state.viewportExt;
     }
-    void SetViewportExt(int cx, int cy) override { m_state.viewportExt = CSize{cx, cy}; }
+    void SetViewportExt(int nCx, int nCy) override { m_state.viewportExt = CSize{nCx, nCy}; }
     void SetWindowOrg(int x, int y) override { m_state.windowOrg = CPoint{x, y}; }
     void IntersectClipRect(const CRect& rc) override {
-        m_state.clips.push_back(rc);
+        m_state.aClips.push_back(rc);
         m_lastPageState = m_state;
     }
     CSize GetPhysPageSize() override { return m_printer.page; }
@@ -82,10 +82,11 @@ public:
         const int nDots = nPoints * m_printer.nDpiY / 72;
         const CSize unit =
             m_state.eMode == EMapMode::Anisotropic ? m_state.viewportExt : CSize{1, 1};
-        return CSize{(nChars * nDots / 2 + unit.cx - 1) / unit.cx, (nDots + unit.cy - 1) / unit.cy};
+        return CSize{(nChars * nDots / 2 + unit.nCx - 1) / unit.nCx,
+                     (nDots + unit.nCy - 1) / unit.nCy};
     }
     void TextOut(int x, int y, const std::string& strText, int nPoints) override {
-        m_texts.push_back(CText{x, y, strText, nPoints, !m_state.clips.empty()});
+        m_aTexts.push_back(CText{x, y, strText, nPoints, !m_state.aClips.empty()});
     }
 
     struct CText {
@@ -95,13 +96,13 @@ public:
         int nPoints;
         bool bClipped; // drawn after the page set its clip
     };
-    std::vector<CText> m_texts;
+    std::vector<CText> m_aTexts;
 
     // The state in which the last page set its clip, and the one of the last line drawn.
     CMapState m_lastPageState;
     CMapState m_drawn;
     bool m_bDrewInAnisotropic = false;
-    std::vector<CMapState> m_saved;
+    std::vector<CMapState> m_aSaved;
 
 private:
     CPrinterSpec m_printer;
@@ -112,18 +113,18 @@ private:
 // Sheets of the recording printer; cancels after the page given (0: never).
 class CRecordingSheets : public CPrintSheets {
 public:
-    CRecordingSheets(const CPrinterSpec& printer, std::vector<CDrawCall>& log)
-        : m_dc(printer, log) {}
+    CRecordingSheets(const CPrinterSpec& printer, std::vector<CDrawCall>& aLog)
+        : m_dc(printer, aLog) {}
     CPrintDC& GetDC() override { return m_dc; }
     bool NewSheet() override { return ++m_nSheets, true; }
-    bool PageDone(unsigned nPage) override {
-        m_pagesDone.push_back(nPage);
-        return m_nCancelAfter == 0 || nPage < m_nCancelAfter;
+    bool PageDone(unsigned uPage) override {
+        m_aPagesDone.push_back(uPage);
+        return m_uCancelAfter == 0 || uPage < m_uCancelAfter;
     }
     CRecordingPrintDC m_dc;
     int m_nSheets = 0;
-    unsigned m_nCancelAfter = 0;
-    std::vector<unsigned> m_pagesDone;
+    unsigned m_uCancelAfter = 0;
+    std::vector<unsigned> m_aPagesDone;
 };
 
 } // namespace mirelo::test

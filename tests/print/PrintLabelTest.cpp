@@ -35,31 +35,31 @@ public:
         m_profile.WriteProfileInt("Print Layout", "Reso", nReso);
     }
     // A sound of nFrames frames of silence at the rate given.
-    void Load(unsigned nChannels, std::uint32_t nRate, std::size_t nFrames) {
-        m_fx.Load(static_cast<std::uint16_t>(nChannels), nRate, 16,
-                  Samples16(std::vector<std::int16_t>(nFrames * nChannels, 0)));
+    void Load(unsigned nChannels, std::uint32_t dwRate, std::size_t iFrames) {
+        m_fx.Load(static_cast<std::uint16_t>(nChannels), dwRate, 16,
+                  Samples16(std::vector<std::int16_t>(iFrames * nChannels, 0)));
         m_fx.m_view.AttachPrinting(nullptr, &m_profile);
     }
     // The labels of one page, and the page's line calls.
-    std::vector<CLabel> Page(unsigned nPage, const CPrinterSpec& printer = CPrinterSpec{}) {
-        m_lines.clear();
-        CRecordingPrintDC dc(printer, m_lines);
+    std::vector<CLabel> Page(unsigned uPage, const CPrinterSpec& printer = CPrinterSpec{}) {
+        m_aLines.clear();
+        CRecordingPrintDC dc(printer, m_aLines);
         CPrintInfo info;
-        info.m_nCurPage = nPage;
+        info.m_uCurPage = uPage;
         m_fx.m_view.OnPrint(dc, info);
         m_bNoRoom = info.m_bNoRoom;
-        std::vector<CLabel> labels;
-        for (const CText& t : dc.m_texts) {
+        std::vector<CLabel> aLabels;
+        for (const CText& t : dc.m_aTexts) {
             EXPECT_EQ(t.nPoints, 8) << t.strText;
             // In the margins, which the page's clip would hide.
             EXPECT_FALSE(t.bClipped) << t.strText;
-            labels.push_back(CLabel{t.x, t.y, t.strText});
+            aLabels.push_back(CLabel{t.x, t.y, t.strText});
         }
-        return labels;
+        return aLabels;
     }
     CViewFixture m_fx;
     CMemoryProfile m_profile;
-    std::vector<CDrawCall> m_lines;
+    std::vector<CDrawCall> m_aLines;
     bool m_bNoRoom = false;
 };
 
@@ -75,28 +75,28 @@ TEST_F(PrintLabelTest, MonoPageCarriesItsNameNumberAndRowTimes) {
     // 8976 (the next, 11220, is past the sound). 2244 / 7 = 320.571428 s, 4488 / 7 = 641.142857,
     // 6732 / 7 = 961.714285, 8976 / 7 = 1282.285714: truncated to the millisecond.
     Load(1, 7, 10000);
-    const std::vector<CLabel> expected = {
+    const std::vector<CLabel> aExpected = {
         {4489 - 5 * 33, -88, "1 / 1"}, {0, -88, "sound1.wav"}, Time(0, "0:00.000"),
         Time(1, "5:20.571"),           Time(2, "10:41.142"),   Time(3, "16:01.714"),
         Time(4, "21:22.285"),
     };
-    EXPECT_EQ(Page(1), expected);
+    EXPECT_EQ(Page(1), aExpected);
 }
 
 TEST_F(PrintLabelTest, TimesFromOneHourShowTheHours) {
     // Two frames a second: rows at 0, 1122, 2244, 3366 and 4488 s; the last is 1:14:48.
     Load(1, 2, 10000);
-    std::vector<CLabel> times;
+    std::vector<CLabel> aTimes;
     for (const CLabel& l : Page(1)) {
         if (l.x < 0) {
-            times.push_back(l);
+            aTimes.push_back(l);
         }
     }
-    const std::vector<CLabel> expected = {
+    const std::vector<CLabel> aExpected = {
         Time(0, "0:00.000"),  Time(1, "18:42.000"),   Time(2, "37:24.000"),
         Time(3, "56:06.000"), Time(4, "1:14:48.000"),
     };
-    EXPECT_EQ(times, expected);
+    EXPECT_EQ(aTimes, aExpected);
 }
 
 TEST_F(PrintLabelTest, StereoRowsNameTheirLanes) {
@@ -104,7 +104,7 @@ TEST_F(PrintLabelTest, StereoRowsNameTheirLanes) {
     // of the area, centred on the lane centres 64 and 193 (tops 31 and 160); the times another
     // 22 further left.
     Load(2, 7, 3000);
-    const std::vector<CLabel> expected = {
+    const std::vector<CLabel> aExpected = {
         {4489 - 165, -88, "1 / 1"},
         {0, -88, "sound1.wav"},
         Time(0, "0:00.000", 77),
@@ -114,20 +114,20 @@ TEST_F(PrintLabelTest, StereoRowsNameTheirLanes) {
         {-55, 256 + 31, "L"},
         {-55, 256 + 160, "R"},
     };
-    EXPECT_EQ(Page(1), expected);
+    EXPECT_EQ(Page(1), aExpected);
 }
 
 TEST_F(PrintLabelTest, LaterPagesCountOnAndRowsWithoutSoundHaveNoTime) {
     // 60000 frames at 1000 Hz: 56100 a page, so 2 pages; page 2 starts at frame 56100 (56.1 s)
     // and its second row, from 58344, is the last with sound (the third would start at 60588).
     Load(1, 1000, 60000);
-    const std::vector<CLabel> expected = {
+    const std::vector<CLabel> aExpected = {
         {4489 - 165, -88, "2 / 2"},
         {0, -88, "sound1.wav"},
         Time(0, "0:56.100"),
         Time(1, "0:58.344"),
     };
-    EXPECT_EQ(Page(2), expected);
+    EXPECT_EQ(Page(2), aExpected);
 }
 
 // Each label is drawn only where its margin holds it: a top margin of at least a line and its
@@ -138,7 +138,7 @@ TEST_F(PrintLabelTest, LabelsNeedRoomInTheirMargins) {
         unsigned nChannels;
         int nLeft, nUp; // mm
         bool bTop, bTimes, bLetters;
-    } cases[] = {
+    } aCases[] = {
         // 0 mm: nothing at all, as without labels.
         {1, 0, 0, false, false, false},
         {2, 0, 0, false, false, false},
@@ -155,7 +155,7 @@ TEST_F(PrintLabelTest, LabelsNeedRoomInTheirMargins) {
         {2, 14, 20, true, false, true},
         {2, 15, 20, true, true, true},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(std::to_string(c.nChannels) + " channels, left " + std::to_string(c.nLeft) +
                      ", up " + std::to_string(c.nUp));
         CLabelledPrint print;
@@ -181,40 +181,40 @@ TEST_F(PrintLabelTest, LabelsAreSizedOnPaperWhateverTheResolutionFactor) {
     // pages. "0:00.000" is 27 units (264 / 10, up).
     Layout(20, 20, 10);
     Load(1, 7, 1000);
-    const std::vector<CLabel> expected = {
+    const std::vector<CLabel> aExpected = {
         {449 - 17, -9, "1 / 3"},
         {0, -9, "sound1.wav"},
         {-29, 0, "0:00.000"},
         {-29, 256, "0:32.000"},
     };
-    EXPECT_EQ(Page(1), expected);
+    EXPECT_EQ(Page(1), aExpected);
 }
 
 TEST_F(PrintLabelTest, NameIsCutToLeaveTheNumberItsPlace) {
     Load(1, 7, 100);
     // An area 500 wide: the name may take 500 - 165 - 66 = 269, 8 characters; "sound1.wav"
     // keeps 7 and the ellipsis.
-    std::vector<CLabel> labels = Page(1, CPrinterSpec{600, 600, {472 + 500, 7016}, {0, 0}});
-    ASSERT_GE(labels.size(), 2u);
-    EXPECT_EQ(labels[0], (CLabel{500 - 165, -88, "1 / 1"}));
-    EXPECT_EQ(labels[1], (CLabel{0, -88, "sound1.\xe2\x80\xa6"}));
+    std::vector<CLabel> aLabels = Page(1, CPrinterSpec{600, 600, {472 + 500, 7016}, {0, 0}});
+    ASSERT_GE(aLabels.size(), 2u);
+    EXPECT_EQ(aLabels[0], (CLabel{500 - 165, -88, "1 / 1"}));
+    EXPECT_EQ(aLabels[1], (CLabel{0, -88, "sound1.\xe2\x80\xa6"}));
     // 100 wide: not even the number fits; the rows' times still do (50 steps a row: 50 / 7 =
     // 7.142857 s).
-    labels = Page(1, CPrinterSpec{600, 600, {472 + 100, 7016}, {0, 0}});
-    EXPECT_EQ(labels, (std::vector<CLabel>{Time(0, "0:00.000"), Time(1, "0:07.142")}));
+    aLabels = Page(1, CPrinterSpec{600, 600, {472 + 100, 7016}, {0, 0}});
+    EXPECT_EQ(aLabels, (std::vector<CLabel>{Time(0, "0:00.000"), Time(1, "0:07.142")}));
 }
 
 TEST_F(PrintLabelTest, LabelsLeaveTheRowsWhereTheyWere) {
     Load(2, 7, 3000);
     Page(1);
-    const std::vector<CDrawCall> labelled = m_lines;
+    const std::vector<CDrawCall> aLabelled = m_aLines;
     Layout(0, 0);
     EXPECT_TRUE(Page(1, CPrinterSpec{600, 600, {4961 - 472, 7016 - 472}, {0, 0}}).empty());
     // The same area without margins: the same lines, call for call.
-    EXPECT_EQ(m_lines.size(), labelled.size());
-    for (std::size_t i = 0; i < std::min(m_lines.size(), labelled.size()); ++i) {
-        ASSERT_EQ(m_lines[i].rc, labelled[i].rc) << i;
-        ASSERT_EQ(m_lines[i].pen, labelled[i].pen) << i;
+    EXPECT_EQ(m_aLines.size(), aLabelled.size());
+    for (std::size_t i = 0; i < std::min(m_aLines.size(), aLabelled.size()); ++i) {
+        ASSERT_EQ(m_aLines[i].rc, aLabelled[i].rc) << i;
+        ASSERT_EQ(m_aLines[i].pen, aLabelled[i].pen) << i;
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(PrintLabelTest, AnAreaWithoutARowIsMarkedAndUnlabelled) {
     struct {
         CPrinterSpec printer;
         bool bNoRoom;
-    } cases[] = {
+    } aCases[] = {
         {{600, 600, {1000, 1100}, {0, 0}}, false},
         {{600, 600, {2, 256}, {0, 0}}, false},
         // Under one row, under one step, no sheet, no resolution.
@@ -233,8 +233,9 @@ TEST_F(PrintLabelTest, AnAreaWithoutARowIsMarkedAndUnlabelled) {
         {{600, 600, {0, 0}, {0, 0}}, true},
         {{0, 0, {1000, 1100}, {0, 0}}, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.printer.page.cx) + " x " + std::to_string(c.printer.page.cy));
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.printer.page.nCx) + " x " +
+                     std::to_string(c.printer.page.nCy));
         EXPECT_TRUE(Page(1, c.printer).empty());
         EXPECT_EQ(m_bNoRoom, c.bNoRoom);
     }

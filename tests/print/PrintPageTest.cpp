@@ -85,22 +85,22 @@ TEST_P(PageSystemTest, ScalesOriginAndClipFollowPrinterAndLayout) {
     profile.WriteProfileInt("Print Layout", "Down", c.nDown);
     profile.WriteProfileInt("Print Layout", "Reso", c.nReso);
     fx.m_view.AttachPrinting(nullptr, &profile);
-    std::vector<CDrawCall> log;
-    CRecordingPrintDC dc(c.printer, log);
+    std::vector<CDrawCall> aLog;
+    CRecordingPrintDC dc(c.printer, aLog);
     CPrintInfo info;
     fx.m_view.OnPrint(dc, info);
 
     EXPECT_EQ(dc.m_drawn.eMode, EMapMode::Anisotropic);
     EXPECT_EQ(dc.m_drawn.viewportExt, c.scale);
     EXPECT_EQ(dc.m_drawn.windowOrg, c.origin);
-    ASSERT_EQ(dc.m_drawn.clips.size(), 1u);
-    EXPECT_EQ(dc.m_drawn.clips[0], c.area);
+    ASSERT_EQ(dc.m_drawn.aClips.size(), 1u);
+    EXPECT_EQ(dc.m_drawn.aClips[0], c.area);
     // Every saved state was restored.
-    EXPECT_TRUE(dc.m_saved.empty());
+    EXPECT_TRUE(dc.m_aSaved.empty());
     // The first row's centre line spans the area.
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0].rc, (CRect{0, 128, c.area.right, 128}));
-    EXPECT_EQ(log[0].pen.crColor, RGB(192, 192, 192));
+    ASSERT_FALSE(aLog.empty());
+    EXPECT_EQ(aLog[0].rc, (CRect{0, 128, c.area.nRight, 128}));
+    EXPECT_EQ(aLog[0].pen.crColor, RGB(192, 192, 192));
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, PageSystemTest, ::testing::ValuesIn(kPageCases),
@@ -113,12 +113,12 @@ TEST(PageSystemTest, MissingSettingsAreTheDefaults) {
     fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(100, 0)));
     CMemoryProfile profile;
     fx.m_view.AttachPrinting(nullptr, &profile);
-    std::vector<CDrawCall> log;
-    CRecordingPrintDC dc(CPrinterSpec{}, log);
+    std::vector<CDrawCall> aLog;
+    CRecordingPrintDC dc(CPrinterSpec{}, aLog);
     CPrintInfo info;
     fx.m_view.OnPrint(dc, info);
     EXPECT_EQ(dc.m_drawn.windowOrg, (CPoint{-472, -472}));
-    EXPECT_EQ(dc.m_drawn.clips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
+    EXPECT_EQ(dc.m_drawn.aClips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
 }
 
 // A settings file edited by hand: each value outside the dialog's range reads as its default
@@ -129,7 +129,7 @@ TEST(PageSystemTest, ValuesOutsideTheDialogsRangesAreTheDefaults) {
         const char* pszKey;
         int nValue;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"Left", 2147483647},
         {"Left", -1},
         {"Left", 51},
@@ -144,21 +144,21 @@ TEST(PageSystemTest, ValuesOutsideTheDialogsRangesAreTheDefaults) {
         {"Reso", 2147483647},
         {"Reso", -2147483647 - 1},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(std::string(c.pszKey) + "=" + std::to_string(c.nValue));
         CViewFixture fx;
         fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(100, 0)));
         CMemoryProfile profile;
         profile.WriteProfileInt("Print Layout", c.pszKey, c.nValue);
         fx.m_view.AttachPrinting(nullptr, &profile);
-        std::vector<CDrawCall> log;
-        CRecordingPrintDC dc(CPrinterSpec{}, log);
+        std::vector<CDrawCall> aLog;
+        CRecordingPrintDC dc(CPrinterSpec{}, aLog);
         CPrintInfo info;
         fx.m_view.OnPrint(dc, info);
         EXPECT_EQ(dc.m_drawn.viewportExt, (CSize{1, 1}));
         EXPECT_EQ(dc.m_drawn.windowOrg, (CPoint{-472, -472}));
-        ASSERT_EQ(dc.m_drawn.clips.size(), 1u);
-        EXPECT_EQ(dc.m_drawn.clips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
+        ASSERT_EQ(dc.m_drawn.aClips.size(), 1u);
+        EXPECT_EQ(dc.m_drawn.aClips[0], (CRect{0, 0, 4961 - 472, 7016 - 472}));
     }
 }
 
@@ -194,38 +194,38 @@ protected:
     }
     // Runs a whole job; the pages printed.
     unsigned Run(CPrintInfo& info, CRecordingSheets& sheets) {
-        unsigned nPages = 0;
-        m_eResult = RunPrintPages(m_fx.m_view, info, sheets, nPages);
-        return nPages;
+        unsigned uPages = 0;
+        m_eResult = RunPrintPages(m_fx.m_view, info, sheets, uPages);
+        return uPages;
     }
     CViewFixture m_fx;
     CMemoryProfile m_profile;
     CPrinterSpec m_printer{600, 600, {1000, 1100}, {0, 0}};
-    std::vector<CDrawCall> m_log;
+    std::vector<CDrawCall> m_aLog;
     EPrintResult m_eResult = EPrintResult::Failed;
 };
 
 TEST_F(PrintJobTest, JobEndsOnThePageThatReachesTheCount) {
     struct {
-        std::size_t nFrames;
-        unsigned nPages;
-    } cases[] = {{4500, 3}, {4000, 3}, {1999, 1}, {2000, 2}, {0, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nFrames);
+        std::size_t iFrames;
+        unsigned uPages;
+    } aCases[] = {{4500, 3}, {4000, 3}, {1999, 1}, {2000, 2}, {0, 1}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.iFrames);
         // A fresh document holds no sound until one is opened.
         CViewFixture fx;
-        if (c.nFrames != 0) {
-            fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(c.nFrames, 100)));
+        if (c.iFrames != 0) {
+            fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(c.iFrames, 100)));
         }
         fx.m_view.AttachPrinting(nullptr, &m_profile);
-        CRecordingSheets sheets(m_printer, m_log);
+        CRecordingSheets sheets(m_printer, m_aLog);
         CPrintInfo info;
         info.SetMaxPage(32767);
-        unsigned nPages = 0;
-        EXPECT_EQ(RunPrintPages(fx.m_view, info, sheets, nPages), EPrintResult::Printed);
-        EXPECT_EQ(nPages, c.nPages);
-        EXPECT_EQ(info.GetMaxPage(), c.nPages);
-        EXPECT_EQ(sheets.m_nSheets, static_cast<int>(c.nPages) - 1);
+        unsigned uPages = 0;
+        EXPECT_EQ(RunPrintPages(fx.m_view, info, sheets, uPages), EPrintResult::Printed);
+        EXPECT_EQ(uPages, c.uPages);
+        EXPECT_EQ(info.GetMaxPage(), c.uPages);
+        EXPECT_EQ(sheets.m_nSheets, static_cast<int>(c.uPages) - 1);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(PrintJobTest, JobEndsOnThePageThatReachesTheCount) {
 // the 32,767 the job starts with as its unknown last page.
 TEST_F(PrintJobTest, AJobLongerThanItsStartingLastPagePrintsToTheEnd) {
     m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(70000, 100)));
-    CRecordingSheets sheets(CPrinterSpec{600, 600, {4, 256}, {0, 0}}, m_log);
+    CRecordingSheets sheets(CPrinterSpec{600, 600, {4, 256}, {0, 0}}, m_aLog);
     CPrintInfo info;
     info.SetMaxPage(32767);
     EXPECT_EQ(Run(info, sheets), 35001u);
@@ -246,23 +246,23 @@ TEST_F(PrintJobTest, AreaUnderOneRowPrintsOneEmptyPage) {
     for (CPrinterSpec printer :
          {CPrinterSpec{600, 600, {1000, 255}, {0, 0}}, CPrinterSpec{600, 600, {1, 1100}, {0, 0}},
           CPrinterSpec{600, 600, {0, 0}, {0, 0}}}) {
-        m_log.clear();
-        CRecordingSheets sheets(printer, m_log);
+        m_aLog.clear();
+        CRecordingSheets sheets(printer, m_aLog);
         CPrintInfo info;
         EXPECT_EQ(Run(info, sheets), 1u);
         EXPECT_EQ(info.GetMaxPage(), 1u);
-        EXPECT_TRUE(m_log.empty());
+        EXPECT_TRUE(m_aLog.empty());
     }
 }
 
 TEST_F(PrintJobTest, CancelStopsAfterTheCurrentPage) {
     m_fx.Load(1, 22050, 16, Samples16(std::vector<std::int16_t>(9000, 100)));
-    CRecordingSheets sheets(m_printer, m_log);
-    sheets.m_nCancelAfter = 2;
+    CRecordingSheets sheets(m_printer, m_aLog);
+    sheets.m_uCancelAfter = 2;
     CPrintInfo info;
     EXPECT_EQ(Run(info, sheets), 2u);
     EXPECT_EQ(m_eResult, EPrintResult::Cancelled);
-    EXPECT_EQ(sheets.m_pagesDone, (std::vector<unsigned>{1, 2}));
+    EXPECT_EQ(sheets.m_aPagesDone, (std::vector<unsigned>{1, 2}));
 }
 
 class CRecordingFramework : public CPrintFramework {
@@ -287,7 +287,7 @@ TEST(PreparePrintingTest, DialogSettingsFollowTheSelection) {
     const std::uint32_t dwAlways = PD_NOPAGENUMS | PD_SHOWHELP | PD_ENABLEPRINTTEMPLATE;
     EXPECT_EQ(framework.m_seen.m_dwFlags, dwAlways | PD_NOSELECTION);
     EXPECT_STREQ(framework.m_seen.m_pszTemplateName, "MYPRINTDLG");
-    EXPECT_EQ(framework.m_seen.m_nMinPage, 1u);
+    EXPECT_EQ(framework.m_seen.m_uMinPage, 1u);
     EXPECT_EQ(framework.m_seen.GetMaxPage(), 32767u);
 
     Drag(fx.m_view, 10, 30, 300);
@@ -320,9 +320,9 @@ TEST(PreparePrintingTest, TheDialogsRangeButtonDecidesWhatIsPrinted) {
     Drag(fx.m_view, 15, 5, 80);
     struct {
         bool bChooseAll;
-        std::uint64_t nFirst, nCount;
-    } cases[] = {{false, 500, 1000}, {true, 0, 8000}, {false, 500, 1000}};
-    for (const auto& c : cases) {
+        std::uint64_t ullFirst, ullCount;
+    } aCases[] = {{false, 500, 1000}, {true, 0, 8000}, {false, 500, 1000}};
+    for (const auto& c : aCases) {
         SCOPED_TRACE(c.bChooseAll ? "all" : "selection");
         framework.m_bChooseAll = c.bChooseAll;
         CPrintInfo info;
@@ -330,17 +330,17 @@ TEST(PreparePrintingTest, TheDialogsRangeButtonDecidesWhatIsPrinted) {
         std::uint64_t S = 1;
         std::uint64_t N = 1;
         fx.m_view.GetPrintedRange(S, N);
-        EXPECT_EQ(S, c.nFirst);
-        EXPECT_EQ(N, c.nCount);
+        EXPECT_EQ(S, c.ullFirst);
+        EXPECT_EQ(N, c.ullCount);
         // 1000 x 1100 units hold 2000 frames a page.
-        EXPECT_EQ(fx.m_view.CountPrintPages(1, 0, 0, 1000, 1100), c.nCount / 2000 + 1);
+        EXPECT_EQ(fx.m_view.CountPrintPages(1, 0, 0, 1000, 1100), c.ullCount / 2000 + 1);
     }
     // The choice lasts for its job: once it ends, the selection is what a preview shows.
     framework.m_bChooseAll = true;
     CPrintInfo info;
     ASSERT_TRUE(fx.m_view.OnPreparePrinting(info));
-    std::vector<CDrawCall> log;
-    CRecordingPrintDC dc(CPrinterSpec{}, log);
+    std::vector<CDrawCall> aLog;
+    CRecordingPrintDC dc(CPrinterSpec{}, aLog);
     fx.m_view.OnEndPrinting(dc, info);
     std::uint64_t S = 0;
     std::uint64_t N = 0;

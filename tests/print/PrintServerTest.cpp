@@ -54,17 +54,17 @@ public:
         }
         int fd = accept(m_fd, nullptr, nullptr);
         std::string strBytes;
-        char buffer[65536];
+        char szBuffer[65536];
         for (;;) {
             pollfd q{fd, POLLIN, 0};
             if (poll(&q, 1, nTimeoutMs) != 1) {
                 break;
             }
-            ssize_t n = read(fd, buffer, sizeof buffer);
+            ssize_t n = read(fd, szBuffer, sizeof szBuffer);
             if (n <= 0) {
                 break;
             }
-            strBytes.append(buffer, static_cast<std::size_t>(n));
+            strBytes.append(szBuffer, static_cast<std::size_t>(n));
         }
         close(fd);
         return strBytes;
@@ -78,23 +78,23 @@ private:
 // The editor's "/p FILE" as users run it without a display. timeout's 124 marks a run that
 // hung past nSeconds: a bound that detects a hang, not a time the run must keep.
 CRunResult RunEditorPrint(const std::string& strHome, const std::string& strSound,
-                          unsigned nSeconds, const std::vector<std::string>& env = {}) {
-    std::vector<std::string> args = {"QT_QPA_PLATFORM=offscreen", "HOME=" + strHome,
-                                     "XDG_CONFIG_HOME=" + strHome + "/config",
-                                     "XDG_STATE_HOME=" + strHome + "/state"};
-    args.insert(args.end(), env.begin(), env.end());
-    for (const std::string& str : {std::string("/usr/bin/timeout"), std::to_string(nSeconds),
+                          unsigned uSeconds, const std::vector<std::string>& aEnv = {}) {
+    std::vector<std::string> aArgs = {"QT_QPA_PLATFORM=offscreen", "HOME=" + strHome,
+                                      "XDG_CONFIG_HOME=" + strHome + "/config",
+                                      "XDG_STATE_HOME=" + strHome + "/state"};
+    aArgs.insert(aArgs.end(), aEnv.begin(), aEnv.end());
+    for (const std::string& str : {std::string("/usr/bin/timeout"), std::to_string(uSeconds),
                                    BuiltProgram("src/app/mirelo"), std::string("/p"), strSound}) {
-        args.push_back(str);
+        aArgs.push_back(str);
     }
-    return RunProgram("/usr/bin/env", args);
+    return RunProgram("/usr/bin/env", aArgs);
 }
 
 // Busy processes for the test's life.
 class CBusyMachine {
 public:
-    explicit CBusyMachine(unsigned nProcesses) {
-        for (unsigned i = 0; i < nProcesses; ++i) {
+    explicit CBusyMachine(unsigned uProcesses) {
+        for (unsigned i = 0; i < uProcesses; ++i) {
             char szYes[] = "/usr/bin/yes";
             char* argv[] = {szYes, nullptr};
             posix_spawn_file_actions_t actions;
@@ -102,21 +102,21 @@ public:
             posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
             pid_t pid = 0;
             if (posix_spawn(&pid, szYes, &actions, nullptr, argv, environ) == 0) {
-                m_pids.push_back(pid);
+                m_aPids.push_back(pid);
             }
             posix_spawn_file_actions_destroy(&actions);
         }
     }
     ~CBusyMachine() {
-        for (pid_t pid : m_pids) {
+        for (pid_t pid : m_aPids) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
-    std::size_t Count() const { return m_pids.size(); }
+    std::size_t Count() const { return m_aPids.size(); }
 
 private:
-    std::vector<pid_t> m_pids;
+    std::vector<pid_t> m_aPids;
 };
 
 // The private scheduler stopped for the object's life: it accepts connections and answers
@@ -180,10 +180,10 @@ protected:
     // H = trunc(14033 - 141.7) - 141 - 803 = 12947 (50 rows): 220750 frames a page. A printer
     // without the border would hold 51 rows of 4486 steps (228786 frames), so 225000 frames
     // tell the two apart: 2 pages here, 1 there.
-    std::string Sound(std::size_t nFrames) {
+    std::string Sound(std::size_t iFrames) {
         const std::string strPath = m_dir.File("s.wav");
         WriteFile(strPath,
-                  PcmWave(1, 44100, 16, Samples16(std::vector<std::int16_t>(nFrames, 5000))));
+                  PcmWave(1, 44100, 16, Samples16(std::vector<std::int16_t>(iFrames, 5000))));
         return strPath;
     }
     CTempDir m_dir;
@@ -240,13 +240,13 @@ TEST_F(PrintServerTest, CancelledJobReachesNoPaper) {
     printer.setPrinterName(QString::fromStdString(m_strPrinter));
     printer.setDocName("cancelled");
     // Cancelled in the progress window after the second of three pages.
-    CQtPrinterJob job(printer, [](unsigned nPage) { return nPage < 2; });
+    CQtPrinterJob job(printer, [](unsigned uPage) { return uPage < 2; });
     ASSERT_TRUE(job.Start());
     CPrintInfo info;
     info.SetMaxPage(32767);
-    unsigned nPages = 0;
-    EXPECT_EQ(RunPrintPages(f.m_app.GetView(), info, job, nPages), EPrintResult::Cancelled);
-    EXPECT_EQ(nPages, 2u);
+    unsigned uPages = 0;
+    EXPECT_EQ(RunPrintPages(f.m_app.GetView(), info, job, uPages), EPrintResult::Cancelled);
+    EXPECT_EQ(uPages, 2u);
     EXPECT_FALSE(job.Finish(EPrintResult::Cancelled));
     EXPECT_EQ(m_listener.Receive(3000), "");
     // The queue keeps no job of it waiting to print.
@@ -262,11 +262,11 @@ TEST(EditorPrintForm, EndsWithAMessageWhenNobodyCanAnswer) {
     struct {
         std::string strSound;
         std::string strMessage;
-    } cases[] = {
+    } aCases[] = {
         {strSound, "mirelo: 印刷を開始できませんでした。\n"},
         {dir.File("missing.wav"), "mirelo: " + dir.File("missing.wav") + " が見つかりません。\n"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : aCases) {
         SCOPED_TRACE(c.strSound);
         CRunResult r = RunEditorPrint(dir.Path(), c.strSound, 120,
                                       {"CUPS_SERVER=" + dir.File("no-scheduler.sock")});
@@ -301,10 +301,10 @@ TEST_F(PrintServerTest, EditorSlashPEndsEveryTimeOnABusyMachine) {
     // throughout, yet no single run can take long enough to look stalled on two cores.
     cpu_set_t cores;
     CPU_ZERO(&cores);
-    const unsigned nCores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
-    const unsigned nBusy = std::max(2u, nCores * 4 / 3);
-    CBusyMachine busy(nBusy);
-    ASSERT_EQ(busy.Count(), nBusy);
+    const unsigned uCores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+    const unsigned uBusy = std::max(2u, uCores * 4 / 3);
+    CBusyMachine busy(uBusy);
+    ASSERT_EQ(busy.Count(), uBusy);
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         auto job = std::async(std::launch::async, [this] { return m_listener.Receive(300000); });

@@ -39,9 +39,9 @@ protected:
         m_f.m_app.AttachPrintShell(&m_shell);
     }
     // A mono 16-bit sound of the given frames.
-    std::string Sound(std::size_t nFrames) {
+    std::string Sound(std::size_t iFrames) {
         return m_f.MakeWav("s.wav", 1, 22050, 16,
-                           Samples16(std::vector<std::int16_t>(nFrames, 1000)));
+                           Samples16(std::vector<std::int16_t>(iFrames, 1000)));
     }
     CEditorFixture m_f;
     CQtPrintShell m_shell;
@@ -59,16 +59,16 @@ TEST_F(PrintShellTest, PrintCommandsAreServed) {
 
 TEST_F(PrintShellTest, CtrlPAndTheMenuEntryOpenThePrintDialog) {
     ASSERT_TRUE(m_f.Start({Sound(100)}));
-    std::vector<std::string> names;
+    std::vector<std::string> aNames;
     auto cancel = [&](QWidget* p) {
-        names.push_back(p->objectName().toStdString());
+        aNames.push_back(p->objectName().toStdString());
         Child<QPushButton>(p, IDCANCEL)->click();
     };
     ModalScript({cancel});
     QTest::keyClick(&m_f.m_window, Qt::Key_P, Qt::ControlModifier);
     ModalScript({cancel});
     m_f.m_window.GetAction(ID_FILE_PRINT)->trigger();
-    EXPECT_EQ(names, (std::vector<std::string>{"printDialog", "printDialog"}));
+    EXPECT_EQ(aNames, (std::vector<std::string>{"printDialog", "printDialog"}));
 }
 
 TEST_F(PrintShellTest, DialogRangeButtonsFollowTheSelection) {
@@ -312,17 +312,17 @@ TEST_F(PdfJobTest, MoreThanFiftyPagesAskFirst) {
     Reso10();
     // 110000 / 2240 + 1 = 50 pages: no question; 112000 / 2240 + 1 = 51: the question.
     struct {
-        std::size_t nFrames;
+        std::size_t iFrames;
         bool bAsked;
         bool bYes;
-    } cases[] = {{110000, false, false}, {112000, true, false}, {112000, true, true}};
+    } aCases[] = {{110000, false, false}, {112000, true, false}, {112000, true, true}};
     ASSERT_TRUE(m_f.Start());
     int nSound = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.nFrames) + (c.bYes ? " yes" : " no"));
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.iFrames) + (c.bYes ? " yes" : " no"));
         ASSERT_TRUE(m_f.m_app.OpenDocumentFile(
             m_f.MakeWav("s" + std::to_string(++nSound) + ".wav", 1, 22050, 16,
-                        Samples16(std::vector<std::int16_t>(c.nFrames, 1000)))));
+                        Samples16(std::vector<std::int16_t>(c.iFrames, 1000)))));
         const std::string strPdf = m_f.m_dir.File("long.pdf");
         QFile::remove(QString::fromStdString(strPdf));
         std::string strQuestion;
@@ -339,15 +339,15 @@ TEST_F(PdfJobTest, MoreThanFiftyPagesAskFirst) {
             bFileDialog = true;
             SaveAs(strPdf)(p);
         };
-        std::vector<std::function<void(QWidget*)>> steps = {
+        std::vector<std::function<void(QWidget*)>> aSteps = {
             [](QWidget* p) { Child<QPushButton>(p, IDOK)->click(); }};
         if (c.bAsked) {
-            steps.push_back(question);
+            aSteps.push_back(question);
         }
         if (!c.bAsked || c.bYes) {
-            steps.push_back(file);
+            aSteps.push_back(file);
         }
-        ModalScript(steps);
+        ModalScript(aSteps);
         m_f.m_app.GetCommands().Execute(ID_FILE_PRINT);
         if (c.bAsked) {
             EXPECT_EQ(strQuestion, "51 ページになります。印刷しますか？");
@@ -416,10 +416,10 @@ TEST_F(PdfJobTest, LayoutWithoutRoomIsRefusedInPrintAndPreview) {
     ASSERT_TRUE(m_f.Start({Sound(1000)}));
     for (int nCommand : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
         SCOPED_TRACE(nCommand);
-        std::vector<std::string> windows;
+        std::vector<std::string> aWindows;
         std::string strText;
         auto message = [&](QWidget* p) {
-            windows.push_back(p->objectName().toStdString());
+            aWindows.push_back(p->objectName().toStdString());
             if (auto* pBox = qobject_cast<QMessageBox*>(p)) {
                 strText = pBox->text().toStdString();
                 pBox->accept();
@@ -429,7 +429,7 @@ TEST_F(PdfJobTest, LayoutWithoutRoomIsRefusedInPrintAndPreview) {
         };
         if (nCommand == ID_FILE_PRINT) {
             ModalScript({[&](QWidget* p) {
-                             windows.push_back(p->objectName().toStdString());
+                             aWindows.push_back(p->objectName().toStdString());
                              Child<QPushButton>(p, IDOK)->click();
                          },
                          message});
@@ -440,9 +440,9 @@ TEST_F(PdfJobTest, LayoutWithoutRoomIsRefusedInPrintAndPreview) {
         EXPECT_EQ(strText,
                   "余白と分解能の設定では印刷できません。ﾍﾟｰｼﾞﾚｱｳﾄの設定を確認してください。");
         // The message is the last window: no file is asked for and no preview opens.
-        ASSERT_FALSE(windows.empty());
-        EXPECT_EQ(windows.back(), "messageBox");
-        EXPECT_EQ(windows.size(), nCommand == ID_FILE_PRINT ? 2u : 1u);
+        ASSERT_FALSE(aWindows.empty());
+        EXPECT_EQ(aWindows.back(), "messageBox");
+        EXPECT_EQ(aWindows.size(), nCommand == ID_FILE_PRINT ? 2u : 1u);
         EXPECT_FALSE(m_shell.LastJobPrinted());
     }
 }
@@ -451,8 +451,8 @@ TEST_F(PdfJobTest, SetupChoosesPaperAndOrientationForTheNextJob) {
     ASSERT_TRUE(m_f.Start({Sound(1000)}));
     struct CSeen {
         std::string strCaption;
-        std::vector<std::string> buttons;
-        std::vector<std::string> printers;
+        std::vector<std::string> aButtons;
+        std::vector<std::string> aPrinters;
         bool bPrintersEnabled = true;
         int nFields = -1;
         std::string strPortrait;
@@ -461,11 +461,11 @@ TEST_F(PdfJobTest, SetupChoosesPaperAndOrientationForTheNextJob) {
     ModalScript({[&](QWidget* p) {
         seen.strCaption = p->windowTitle().toStdString();
         for (QPushButton* pButton : p->findChildren<QPushButton*>()) {
-            seen.buttons.push_back(pButton->text().toStdString());
+            seen.aButtons.push_back(pButton->text().toStdString());
         }
         auto* pPrinters = Child<QComboBox>(p, IDC_SETUP_PRINTER);
         for (int i = 0; i < pPrinters->count(); ++i) {
-            seen.printers.push_back(pPrinters->itemText(i).toStdString());
+            seen.aPrinters.push_back(pPrinters->itemText(i).toStdString());
         }
         seen.bPrintersEnabled = pPrinters->isEnabled();
         // No page range, copies or file name to type.
@@ -480,9 +480,9 @@ TEST_F(PdfJobTest, SetupChoosesPaperAndOrientationForTheNextJob) {
     }});
     EXPECT_TRUE(m_f.m_app.GetCommands().Execute(ID_FILE_PRINT_SETUP));
     EXPECT_EQ(seen.strCaption, "ﾌﾟﾘﾝﾀの設定");
-    std::sort(seen.buttons.begin(), seen.buttons.end());
-    EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK", "ｷｬﾝｾﾙ"}));
-    EXPECT_EQ(seen.printers, std::vector<std::string>{"PDF"});
+    std::sort(seen.aButtons.begin(), seen.aButtons.end());
+    EXPECT_EQ(seen.aButtons, (std::vector<std::string>{"OK", "ｷｬﾝｾﾙ"}));
+    EXPECT_EQ(seen.aPrinters, std::vector<std::string>{"PDF"});
     EXPECT_FALSE(seen.bPrintersEnabled);
     EXPECT_EQ(seen.nFields, 0);
     EXPECT_EQ(seen.strPortrait, "縦(&O)");
@@ -573,12 +573,12 @@ TEST_F(PreviewTest, TwoPagesAreRememberedAndStopPagingEarlier) {
 
 TEST_F(PreviewTest, BarHasTheFrameworksButtonsAndPrintPrintsAfterClosing) {
     CQtPrintPreview preview(&m_f.m_window, m_f.m_app.GetView(), m_geometry, &m_f.m_profile);
-    std::vector<std::string> texts;
+    std::vector<std::string> aTexts;
     for (const char* pszName :
          {"print", "next", "prev", "numPages", "zoomIn", "zoomOut", "close"}) {
-        texts.push_back(preview.findChild<QPushButton*>(pszName)->text().toStdString());
+        aTexts.push_back(preview.findChild<QPushButton*>(pszName)->text().toStdString());
     }
-    EXPECT_EQ(texts,
+    EXPECT_EQ(aTexts,
               (std::vector<std::string>{"印刷(&P)...", "次ﾍﾟｰｼﾞ(&N)", "前ﾍﾟｰｼﾞ(&V)", "2 ﾍﾟｰｼﾞ(&T)",
                                         "ｽﾞｰﾑ ｲﾝ(&I)", "ｽﾞｰﾑ ｱｳﾄ(&O)", "閉じる(&C)"}));
     auto* pZoomOut = preview.findChild<QPushButton*>("zoomOut");

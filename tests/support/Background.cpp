@@ -8,10 +8,10 @@ extern char** environ;
 
 namespace mirelo::test {
 
-CBackground::CBackground(const std::string& strProgram, const std::vector<std::string>& args) {
+CBackground::CBackground(const std::string& strProgram, const std::vector<std::string>& aArgs) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(strProgram.c_str()));
-    for (const std::string& a : args) {
+    for (const std::string& a : aArgs) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);

@@ -12,7 +12,7 @@ namespace mirelo::test {
 class CBackground {
 public:
     // Starts the program found on PATH; IsRunning is false when it could not be started.
-    CBackground(const std::string& strProgram, const std::vector<std::string>& args);
+    CBackground(const std::string& strProgram, const std::vector<std::string>& aArgs);
     ~CBackground();
     CBackground(const CBackground&) = delete;
     CBackground& operator=(const CBackground&) = delete;

@@ -19,15 +19,15 @@ public:
     };
 
     void Show(const std::string& strText, EIcon eIcon) override {
-        m_shown.push_back({strText, eIcon});
+        m_aShown.push_back({strText, eIcon});
     }
     EAnswer AskYesNoCancel(const std::string& strText) override {
-        m_asked.push_back(strText);
+        m_aAsked.push_back(strText);
         return m_eAnswer;
     }
 
-    std::vector<CShown> m_shown;
-    std::vector<std::string> m_asked;
+    std::vector<CShown> m_aShown;
+    std::vector<std::string> m_aAsked;
     EAnswer m_eAnswer = EAnswer::No;
 };
 

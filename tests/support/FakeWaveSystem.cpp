@@ -11,28 +11,28 @@ CFakeWaveDevice::~CFakeWaveDevice() {
 }
 
 int CFakeWaveDevice::Call(const char* pszName) {
-    m_system.m_log.push_back(pszName);
+    m_system.m_aLog.push_back(pszName);
     return m_system.FailureOf(pszName);
 }
 
-void CFakeWaveDevice::Return(std::uint32_t nBytes) {
+void CFakeWaveDevice::Return(std::uint32_t dwBytes) {
     WAVEHDR* pHdr = m_pQueued;
     m_pQueued = nullptr;
     m_bRunning = false;
     pHdr->dwFlags = (pHdr->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-    pHdr->dwBytesRecorded = nBytes;
+    pHdr->dwBytesRecorded = dwBytes;
     m_pNotifier->Post(
         m_eKind == EWaveKind::Input ? EWaveMessage::InputData : EWaveMessage::OutputDone, pHdr);
 }
 
-void CFakeWaveDevice::Finish(std::uint32_t nBytes, std::uint8_t bFill) {
+void CFakeWaveDevice::Finish(std::uint32_t dwBytes, std::uint8_t byFill) {
     if (m_pQueued == nullptr) {
         return;
     }
     if (m_eKind == EWaveKind::Input) {
-        std::memset(m_pQueued->lpData, bFill, nBytes);
+        std::memset(m_pQueued->lpData, byFill, dwBytes);
     }
-    Return(nBytes);
+    Return(dwBytes);
 }
 
 int CFakeWaveDevice::PrepareHeader(WAVEHDR* pHdr) {
@@ -76,7 +76,7 @@ int CFakeWaveDevice::Start() {
 int CFakeWaveDevice::Stop() {
     int nResult = Call("Stop");
     if (nResult == 0 && m_pQueued != nullptr && m_bRunning) {
-        Finish(m_system.m_nBytesSoFar);
+        Finish(m_system.m_dwBytesSoFar);
     }
     return nResult;
 }
@@ -95,7 +95,7 @@ int CFakeWaveDevice::Write(WAVEHDR* pHdr) {
 int CFakeWaveDevice::Reset() {
     int nResult = Call("Reset");
     if (nResult == 0 && m_pQueued != nullptr) {
-        Finish(m_system.m_nBytesSoFar);
+        Finish(m_system.m_dwBytesSoFar);
     }
     return nResult;
 }
@@ -118,11 +118,11 @@ int CFakeWaveSystem::GetNumDevs(EWaveKind eKind) {
 }
 
 std::string CFakeWaveSystem::GetDevName(EWaveKind eKind, int nDevice) {
-    const std::vector<std::string>& names = m_names[eKind];
-    if (nDevice < 0 || nDevice >= static_cast<int>(names.size())) {
+    const std::vector<std::string>& aNames = m_names[eKind];
+    if (nDevice < 0 || nDevice >= static_cast<int>(aNames.size())) {
         return {};
     }
-    return names[nDevice];
+    return aNames[nDevice];
 }
 
 int CFakeWaveSystem::FailureOf(const std::string& strOperation) {
@@ -132,8 +132,8 @@ int CFakeWaveSystem::FailureOf(const std::string& strOperation) {
 
 int CFakeWaveSystem::Open(EWaveKind eKind, int nDevice, const PCMWAVEFORMAT& format,
                           CDeviceNotifier* pNotifier, std::unique_ptr<CWaveDevice>& pDevice) {
-    m_log.push_back(std::string("Open ") + (eKind == EWaveKind::Input ? "Input " : "Output ") +
-                    std::to_string(nDevice));
+    m_aLog.push_back(std::string("Open ") + (eKind == EWaveKind::Input ? "Input " : "Output ") +
+                     std::to_string(nDevice));
     m_lastFormat = format;
     if (int nResult = FailureOf("Open"); nResult != 0) {
         return nResult;

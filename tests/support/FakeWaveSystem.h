@@ -34,7 +34,7 @@ public:
 
     // The device fills (recording) the first nBytes of its buffer with bFill and returns it.
     // Fewer bytes than the buffer holds, with no Stop: a device that went away mid-recording.
-    void Finish(std::uint32_t nBytes, std::uint8_t bFill = 0x5a);
+    void Finish(std::uint32_t dwBytes, std::uint8_t byFill = 0x5a);
     bool IsQueued() const { return m_pQueued != nullptr; }
     // The length of the queued buffer, which a recording that runs to its end fills.
     std::uint32_t QueuedLength() const { return m_pQueued ? m_pQueued->dwBufferLength : 0; }
@@ -42,7 +42,7 @@ public:
 
 private:
     int Call(const char* pszName);
-    void Return(std::uint32_t nBytes);
+    void Return(std::uint32_t dwBytes);
 
     CFakeWaveSystem& m_system;
     EWaveKind m_eKind;
@@ -53,7 +53,7 @@ private:
 
 class CFakeWaveSystem : public CWaveSystem {
 public:
-    void Refresh() override { m_log.push_back("Refresh"); }
+    void Refresh() override { m_aLog.push_back("Refresh"); }
     int GetNumDevs(EWaveKind eKind) override;
     std::string GetDevName(EWaveKind eKind, int nDevice) override;
     int Open(EWaveKind eKind, int nDevice, const PCMWAVEFORMAT& format, CDeviceNotifier* pNotifier,
@@ -68,12 +68,12 @@ public:
     int FailureOf(const std::string& strOperation);
 
     // "Open Input 2" and the like, in call order.
-    std::vector<std::string> m_log;
+    std::vector<std::string> m_aLog;
     PCMWAVEFORMAT m_lastFormat;
     // The header as it was when the last buffer was queued (AddBuffer or Write).
     WAVEHDR m_lastQueued{};
     // Bytes an input device has recorded (filled with 0x5a) when stopped or reset.
-    std::uint32_t m_nBytesSoFar = 0;
+    std::uint32_t m_dwBytesSoFar = 0;
     CFakeWaveDevice* m_pDevice = nullptr; // the device opened last, while it lives
     // What the devices report as their position (not logged: the view asks many times).
     std::uint32_t m_dwPosition = 0;

@@ -16,12 +16,12 @@ namespace mirelo::test {
 
 class CLoadGate {
 public:
-    explicit CLoadGate(std::uint64_t nHoldFrom) : m_nHoldFrom(nHoldFrom) {}
+    explicit CLoadGate(std::uint64_t ullHoldFrom) : m_ullHoldFrom(ullHoldFrom) {}
     ~CLoadGate() { Open(); }
 
     CWaveLoader::CGate Gate() {
-        return [this](std::uint64_t nFirstByte, const std::atomic<bool>& bStopped) {
-            if (nFirstByte < m_nHoldFrom) {
+        return [this](std::uint64_t ullFirstByte, const std::atomic<bool>& bStopped) {
+            if (ullFirstByte < m_ullHoldFrom) {
                 return;
             }
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -43,7 +43,7 @@ public:
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_nHeld > 0 && doc.GetReadyBytes() == m_nHoldFrom) {
+                if (m_nHeld > 0 && doc.GetReadyBytes() == m_ullHoldFrom) {
                     return true;
                 }
             }
@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    const std::uint64_t m_nHoldFrom;
+    const std::uint64_t m_ullHoldFrom;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_nHeld = 0;

@@ -10,19 +10,19 @@ namespace mirelo::test {
 
 class CMemoryClipboard : public CClipboard {
 public:
-    bool SetWave(const std::vector<std::uint8_t>& bytes) override {
+    bool SetWave(const std::vector<std::uint8_t>& aBytes) override {
         if (m_bRefuse) {
             return false;
         }
-        m_wave = bytes;
+        m_wave = aBytes;
         return true;
     }
     bool HasWave() override { return m_wave.has_value(); }
-    bool GetWave(std::vector<std::uint8_t>& bytes) override {
+    bool GetWave(std::vector<std::uint8_t>& aBytes) override {
         if (!m_wave) {
             return false;
         }
-        bytes = *m_wave;
+        aBytes = *m_wave;
         return true;
     }
 

@@ -13,9 +13,9 @@
 
 namespace mirelo::test {
 
-inline void ModalScript(std::vector<std::function<void(QWidget*)>> steps) {
+inline void ModalScript(std::vector<std::function<void(QWidget*)>> aSteps) {
     auto* pTimer = new QTimer();
-    auto pSteps = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
+    auto pSteps = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(aSteps));
     auto pLast = std::make_shared<QWidget*>(nullptr);
     pTimer->setInterval(10);
     QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSteps, pLast] {

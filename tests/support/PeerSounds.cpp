@@ -12,46 +12,47 @@ const std::string kSox = "/usr/bin/sox";
 const std::string kFfmpeg = "/usr/bin/ffmpeg";
 
 // sox's synthesised mono source: noise up to just below full scale.
-std::vector<std::string> SoxSynth(std::vector<std::string> format, const char* pszSeconds = "0.5") {
-    std::vector<std::string> args = {kSox, "-n"};
-    args.insert(args.end(), format.begin(), format.end());
-    args.insert(args.end(), {"OUT", "synth", pszSeconds, "whitenoise", "gain", "-n", "-0.01"});
-    return args;
+std::vector<std::string> SoxSynth(std::vector<std::string> aFormat,
+                                  const char* pszSeconds = "0.5") {
+    std::vector<std::string> aArgs = {kSox, "-n"};
+    aArgs.insert(aArgs.end(), aFormat.begin(), aFormat.end());
+    aArgs.insert(aArgs.end(), {"OUT", "synth", pszSeconds, "whitenoise", "gain", "-n", "-0.01"});
+    return aArgs;
 }
 
 // A tone in the left channel, noise in the right.
-std::vector<std::string> SoxStereo(std::vector<std::string> format) {
-    std::vector<std::string> args = {kSox, "-n"};
-    args.insert(args.end(), format.begin(), format.end());
-    args.insert(args.end(), {"-c", "2", "OUT", "synth", "0.5", "sine", "440", "whitenoise"});
-    return args;
+std::vector<std::string> SoxStereo(std::vector<std::string> aFormat) {
+    std::vector<std::string> aArgs = {kSox, "-n"};
+    aArgs.insert(aArgs.end(), aFormat.begin(), aFormat.end());
+    aArgs.insert(aArgs.end(), {"-c", "2", "OUT", "synth", "0.5", "sine", "440", "whitenoise"});
+    return aArgs;
 }
 
-std::vector<std::string> Ffmpeg(const char* pszCodec, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {
+std::vector<std::string> Ffmpeg(const char* pszCodec, std::vector<std::string> aExtra = {}) {
+    std::vector<std::string> aArgs = {
         kFfmpeg, "-loglevel", "error", "-y",
         "-f",    "lavfi",     "-i",    "anoisesrc=d=0.5:a=1:r=44100:s=7",
         "-ac",   "2",         "-c:a",  pszCodec};
-    args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back("OUT");
-    return args;
+    aArgs.insert(aArgs.end(), aExtra.begin(), aExtra.end());
+    aArgs.push_back("OUT");
+    return aArgs;
 }
 
-CRunResult RunMade(std::vector<std::string> args, const std::string& strOut) {
-    for (std::string& a : args) {
+CRunResult RunMade(std::vector<std::string> aArgs, const std::string& strOut) {
+    for (std::string& a : aArgs) {
         if (a == "OUT") {
             a = strOut;
         }
     }
-    std::string strProgram = args.front();
-    args.erase(args.begin());
-    return RunProgram(strProgram, args);
+    std::string strProgram = aArgs.front();
+    aArgs.erase(aArgs.begin());
+    return RunProgram(strProgram, aArgs);
 }
 
 } // namespace
 
 const std::vector<CPeerSound>& PeerSounds() {
-    static const std::vector<CPeerSound> sounds = {
+    static const std::vector<CPeerSound> aSounds = {
         {"Pcm24", "s24.wav", SoxSynth({"-r", "48000", "-b", "24", "-t", "wavpcm"}), 1, 24, true, 0,
          "24 ビット PCM"},
         {"Pcm24Extensible", "s24x.wav", Ffmpeg("pcm_s24le"), 2, 24, true, 0, "24 ビット PCM"},
@@ -81,12 +82,12 @@ const std::vector<CPeerSound>& PeerSounds() {
         {"W64Pcm24", "s24.w64", SoxSynth({"-r", "44100", "-b", "24"}), 1, 24, true, 0,
          "24 ビット PCM"},
     };
-    return sounds;
+    return aSounds;
 }
 
 std::string MakePeerSound(const CTempDir& dir, const CPeerSound& sound, std::string& strWhy) {
     std::string strPath = dir.File(sound.pszFile);
-    CRunResult r = RunMade(sound.make, strPath);
+    CRunResult r = RunMade(sound.aMake, strPath);
     if (r.nStatus != 0) {
         strWhy = r.strErr;
         return {};
@@ -94,7 +95,7 @@ std::string MakePeerSound(const CTempDir& dir, const CPeerSound& sound, std::str
     return strPath;
 }
 
-Bytes PeerSamples(const CTempDir& dir, const std::string& strPath, unsigned nOutputBits) {
+Bytes PeerSamples(const CTempDir& dir, const std::string& strPath, unsigned uOutputBits) {
     std::string strSource = strPath;
     if (strPath.ends_with(".mp3")) {
         strSource = dir.File("decoded-by-ffmpeg.wav");
@@ -105,14 +106,14 @@ Bytes PeerSamples(const CTempDir& dir, const std::string& strPath, unsigned nOut
         }
     }
     std::string strRaw = dir.File("peer-samples.raw");
-    std::vector<std::string> args = {"-D", strSource, "-t", "raw", "-L"};
-    if (nOutputBits == 8) {
-        args.insert(args.end(), {"-e", "unsigned", "-b", "8"});
+    std::vector<std::string> aArgs = {"-D", strSource, "-t", "raw", "-L"};
+    if (uOutputBits == 8) {
+        aArgs.insert(aArgs.end(), {"-e", "unsigned", "-b", "8"});
     } else {
-        args.insert(args.end(), {"-e", "signed", "-b", "16"});
+        aArgs.insert(aArgs.end(), {"-e", "signed", "-b", "16"});
     }
-    args.push_back(strRaw);
-    if (RunProgram(kSox, args).nStatus != 0) {
+    aArgs.push_back(strRaw);
+    if (RunProgram(kSox, aArgs).nStatus != 0) {
         return {};
     }
     return ReadFile(strRaw);

@@ -14,9 +14,9 @@ struct CPeerSound {
     const char* pszName;
     const char* pszFile; // the file's name in the test's folder
     // The program and its arguments that make it; "OUT" stands for the file's path.
-    std::vector<std::string> make;
+    std::vector<std::string> aMake;
     unsigned nChannels;
-    unsigned nBits; // the stored bits; 0 for a lossy encoding
+    unsigned uBits; // the stored bits; 0 for a lossy encoding
     bool bConverted;
     // The most a converted sample may differ from the reference: lossy decoders differ by a
     // step in the last bit.
@@ -33,7 +33,7 @@ std::string MakePeerSound(const CTempDir& dir, const CPeerSound& sound, std::str
 
 // The samples sox -D writes of the file at 16 bits (8 bits, unsigned, for an 8-bit source), as
 // the bytes of a WAV data chunk; an MP3 is decoded to float by ffmpeg first. Empty on failure.
-Bytes PeerSamples(const CTempDir& dir, const std::string& strPath, unsigned nOutputBits);
+Bytes PeerSamples(const CTempDir& dir, const std::string& strPath, unsigned uOutputBits);
 
 // The largest difference of two 16-bit little-endian sample streams of the same length; -1
 // when their lengths differ.

@@ -25,17 +25,17 @@ void CScriptedControls::ClickSpin(CDialog& dialog, int nID, int nDelta) {
 }
 
 int CScriptedDialogHost::RunModal(CDialog& dialog) {
-    std::vector<CDialogAction> actions;
-    if (m_runs.size() < m_scripts.size()) {
-        actions = m_scripts[m_runs.size()];
+    std::vector<CDialogAction> aActions;
+    if (m_aRuns.size() < m_aScripts.size()) {
+        aActions = m_aScripts[m_aRuns.size()];
     }
-    m_runs.emplace_back();
-    CScriptedControls& controls = m_runs.back();
+    m_aRuns.emplace_back();
+    CScriptedControls& controls = m_aRuns.back();
     controls.m_nTemplateID = dialog.GetTemplateID();
     dialog.AttachControls(&controls);
     dialog.OnInitDialog();
     controls.m_textsAfterInit = controls.m_texts;
-    for (const CDialogAction& action : actions) {
+    for (const CDialogAction& action : aActions) {
         switch (action.eKind) {
         case CDialogAction::EKind::Type:
             controls.SetItemText(action.nID, action.strText);

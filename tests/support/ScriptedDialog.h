@@ -63,16 +63,16 @@ struct CDialogAction {
 class CScriptedDialogHost : public CDialogHost {
 public:
     // The script of the next dialog run (one call per run, in order).
-    void AddRun(std::vector<CDialogAction> actions) { m_scripts.push_back(std::move(actions)); }
+    void AddRun(std::vector<CDialogAction> aActions) { m_aScripts.push_back(std::move(aActions)); }
     int RunModal(CDialog& dialog) override;
 
     // The controls of every run so far, in order.
-    const std::vector<CScriptedControls>& Runs() const { return m_runs; }
-    const CScriptedControls& LastRun() const { return m_runs.back(); }
+    const std::vector<CScriptedControls>& Runs() const { return m_aRuns; }
+    const CScriptedControls& LastRun() const { return m_aRuns.back(); }
 
 private:
-    std::vector<std::vector<CDialogAction>> m_scripts;
-    std::vector<CScriptedControls> m_runs;
+    std::vector<std::vector<CDialogAction>> m_aScripts;
+    std::vector<CScriptedControls> m_aRuns;
 };
 
 } // namespace mirelo::test

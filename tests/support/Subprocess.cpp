@@ -31,10 +31,10 @@ int RunInChild(const std::function<int()>& fn, bool bDropRoot) {
     return WEXITSTATUS(nStatus);
 }
 
-int RunInChildWithin(const std::function<int()>& fn, unsigned nSeconds) {
+int RunInChildWithin(const std::function<int()>& fn, unsigned uSeconds) {
     return RunInChild(
         [&] {
-            alarm(nSeconds);
+            alarm(uSeconds);
             return fn();
         },
         false);
@@ -44,21 +44,21 @@ namespace {
 
 std::string ReadAll(int fd) {
     std::string s;
-    char buffer[4096];
+    char szBuffer[4096];
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+        ssize_t n = read(fd, szBuffer, sizeof szBuffer);
         if (n <= 0) {
             break;
         }
-        s.append(buffer, static_cast<std::size_t>(n));
+        s.append(szBuffer, static_cast<std::size_t>(n));
     }
     return s;
 }
 
 } // namespace
 
-CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
-                      const std::vector<std::string>& extraEnv) {
+CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& aArgs,
+                      const std::vector<std::string>& aExtraEnv) {
     char szOut[] = "/tmp/mirelo-out-XXXXXX";
     char szErr[] = "/tmp/mirelo-err-XXXXXX";
     int fdOut = mkstemp(szOut);
@@ -66,32 +66,32 @@ CRunResult RunProgram(const std::string& strProgram, const std::vector<std::stri
     unlink(szOut);
     unlink(szErr);
 
-    std::vector<std::string> argStore = {strProgram};
-    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> aArgStore = {strProgram};
+    aArgStore.insert(aArgStore.end(), aArgs.begin(), aArgs.end());
     std::vector<char*> argv;
-    for (auto& a : argStore) {
+    for (auto& a : aArgStore) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
     // A variable given replaces the inherited one of its name.
-    std::vector<std::string> envStore;
+    std::vector<std::string> aEnvStore;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string strEntry = *e;
         std::string strName = strEntry.substr(0, strEntry.find('=') + 1);
         bool bGiven = false;
-        for (const std::string& strExtra : extraEnv) {
+        for (const std::string& strExtra : aExtraEnv) {
             bGiven = bGiven || strExtra.compare(0, strName.size(), strName) == 0;
         }
         if (!bGiven) {
-            envStore.push_back(strEntry);
+            aEnvStore.push_back(strEntry);
         }
     }
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : envStore) {
-        envp.push_back(e.data());
+    aEnvStore.insert(aEnvStore.end(), aExtraEnv.begin(), aExtraEnv.end());
+    std::vector<char*> aEnvp;
+    for (auto& e : aEnvStore) {
+        aEnvp.push_back(e.data());
     }
-    envp.push_back(nullptr);
+    aEnvp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -100,7 +100,7 @@ CRunResult RunProgram(const std::string& strProgram, const std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, fdErr, 2);
     pid_t pid = 0;
     CRunResult result;
-    if (posix_spawn(&pid, strProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, strProgram.c_str(), &actions, nullptr, argv.data(), aEnvp.data()) == 0) {
         int nStatus = 0;
         if (waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus)) {
             result.nStatus = WEXITSTATUS(nStatus);

@@ -13,7 +13,7 @@ namespace mirelo::test {
 int RunInChild(const std::function<int()>& fn, bool bDropRoot);
 // Runs fn in a forked child that is killed when it has not ended after nSeconds (-1 then), so
 // that a call that hangs fails its test instead of holding it.
-int RunInChildWithin(const std::function<int()>& fn, unsigned nSeconds);
+int RunInChildWithin(const std::function<int()>& fn, unsigned uSeconds);
 
 struct CRunResult {
     int nStatus = -1;
@@ -23,8 +23,8 @@ struct CRunResult {
 
 // Runs a program with arguments, without a shell, and collects its output and exit status;
 // extraEnv adds variables to the inherited ones, replacing those of the same names.
-CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& args,
-                      const std::vector<std::string>& extraEnv = {});
+CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& aArgs,
+                      const std::vector<std::string>& aExtraEnv = {});
 
 // The path of a program built by this build (MIRELO_BUILD_DIR/relative path).
 std::string BuiltProgram(const std::string& strRelativePath);

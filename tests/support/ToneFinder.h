@@ -15,10 +15,10 @@ struct CTone {
 };
 
 // Samples of one channel as fractions of full scale (-1 .. 1).
-CTone FindTone(const std::vector<double>& samples, double dRate);
+CTone FindTone(const std::vector<double>& aSamples, double dRate);
 
 // One channel of PCM bytes (8-bit unsigned or 16-bit signed, interleaved).
-std::vector<double> Channel(const std::uint8_t* pBytes, std::size_t nBytes, unsigned nBits,
-                            unsigned nChannels, unsigned nChannel);
+std::vector<double> Channel(const std::uint8_t* pBytes, std::size_t iBytes, unsigned uBits,
+                            unsigned nChannels, unsigned uChannel);
 
 } // namespace mirelo::test

@@ -21,22 +21,22 @@ void PutLe32(Bytes& out, std::uint32_t v) {
     }
 }
 
-void PutId(Bytes& out, const char (&id)[5]) {
+void PutId(Bytes& out, const char (&szId)[5]) {
     for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(id[i]));
+        out.push_back(static_cast<std::uint8_t>(szId[i]));
     }
 }
 
-Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
-              std::size_t nBodySize) {
+Bytes FmtBody(std::uint16_t wTag, std::uint16_t nChannels, std::uint32_t dwRate,
+              std::uint16_t wBits, std::size_t iBodySize) {
     Bytes b;
     PutLe16(b, wTag);
     PutLe16(b, nChannels);
-    PutLe32(b, nRate);
-    PutLe32(b, nRate * nChannels * nBits / 8);
-    PutLe16(b, static_cast<std::uint16_t>(nChannels * nBits / 8));
-    PutLe16(b, nBits);
-    b.resize(nBodySize < 16 ? nBodySize : std::max<std::size_t>(nBodySize, 16), 0);
+    PutLe32(b, dwRate);
+    PutLe32(b, dwRate * nChannels * wBits / 8);
+    PutLe16(b, static_cast<std::uint16_t>(nChannels * wBits / 8));
+    PutLe16(b, wBits);
+    b.resize(iBodySize < 16 ? iBodySize : std::max<std::size_t>(iBodySize, 16), 0);
     return b;
 }
 
@@ -52,22 +52,22 @@ Bytes SubFormat(std::uint32_t dwData1) {
     return b;
 }
 
-Bytes FmtExtensibleBody(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
-                        std::uint16_t nValidBits, std::uint32_t dwChannelMask,
-                        const Bytes& subFormat, std::uint16_t cbSize) {
-    Bytes b = FmtBody(0xFFFE, nChannels, nRate, nBits);
-    PutLe16(b, cbSize);
-    PutLe16(b, nValidBits);
+Bytes FmtExtensibleBody(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits,
+                        std::uint16_t wValidBits, std::uint32_t dwChannelMask,
+                        const Bytes& subFormat, std::uint16_t wCbSize) {
+    Bytes b = FmtBody(0xFFFE, nChannels, dwRate, wBits);
+    PutLe16(b, wCbSize);
+    PutLe16(b, wValidBits);
     PutLe32(b, dwChannelMask);
     b.insert(b.end(), subFormat.begin(), subFormat.end());
     return b;
 }
 
-Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad, std::int64_t nDeclaredSize) {
+Bytes Chunk(const char (&szId)[5], const Bytes& body, bool bPad, std::int64_t llDeclaredSize) {
     Bytes c;
-    PutId(c, id);
-    PutLe32(c, nDeclaredSize < 0 ? static_cast<std::uint32_t>(body.size())
-                                 : static_cast<std::uint32_t>(nDeclaredSize));
+    PutId(c, szId);
+    PutLe32(c, llDeclaredSize < 0 ? static_cast<std::uint32_t>(body.size())
+                                  : static_cast<std::uint32_t>(llDeclaredSize));
     c.insert(c.end(), body.begin(), body.end());
     if (bPad && (body.size() & 1u)) {
         c.push_back(0);
@@ -75,10 +75,10 @@ Bytes Chunk(const char (&id)[5], const Bytes& body, bool bPad, std::int64_t nDec
     return c;
 }
 
-Bytes RiffWave(const std::vector<Bytes>& chunks) {
+Bytes RiffWave(const std::vector<Bytes>& aChunks) {
     Bytes inner;
     PutId(inner, "WAVE");
-    for (const Bytes& c : chunks) {
+    for (const Bytes& c : aChunks) {
         inner.insert(inner.end(), c.begin(), c.end());
     }
     Bytes out;
@@ -88,18 +88,18 @@ Bytes RiffWave(const std::vector<Bytes>& chunks) {
     return out;
 }
 
-Bytes PcmWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+Bytes PcmWave(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits,
               const Bytes& data) {
-    return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data)});
+    return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, dwRate, wBits)), Chunk("data", data)});
 }
 
-Bytes SavedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+Bytes SavedWave(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits,
                 const Bytes& data) {
     return RiffWave(
-        {Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("data", data, true)});
+        {Chunk("fmt ", FmtBody(1, nChannels, dwRate, wBits)), Chunk("data", data, true)});
 }
 
-Bytes MarkedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+Bytes MarkedWave(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits,
                  const Bytes& data, const CMarks& marks) {
     Bytes info;
     PutId(info, "INFO");
@@ -125,7 +125,7 @@ Bytes MarkedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBi
     labl.push_back(0);
     Bytes ltxt;
     PutLe32(ltxt, 2);
-    PutLe32(ltxt, marks.nRegion);
+    PutLe32(ltxt, marks.dwRegion);
     PutId(ltxt, "rgn ");
     PutLe16(ltxt, 0);
     PutLe16(ltxt, 0);
@@ -142,25 +142,25 @@ Bytes MarkedWave(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBi
         PutLe32(smpl, v);
     }
     Bytes fact;
-    PutLe32(fact, marks.nFactFrames);
-    return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, nRate, nBits)), Chunk("LIST", info),
+    PutLe32(fact, marks.dwFactFrames);
+    return RiffWave({Chunk("fmt ", FmtBody(1, nChannels, dwRate, wBits)), Chunk("LIST", info),
                      Chunk("bext", Bytes{1, 2, 3}, true), Chunk("cue ", cue), Chunk("LIST", adtl),
                      Chunk("smpl", smpl), Chunk("fact", fact), Chunk("data", data, true),
                      Chunk("xtra", Bytes{9, 8, 7, 6, 5}, true),
                      Chunk("id3 ", Bytes{'I', 'D', '3', 4})});
 }
 
-Bytes Samples16(const std::vector<std::int16_t>& samples) {
+Bytes Samples16(const std::vector<std::int16_t>& aSamples) {
     Bytes b;
-    for (std::int16_t s : samples) {
+    for (std::int16_t s : aSamples) {
         PutLe16(b, static_cast<std::uint16_t>(s));
     }
     return b;
 }
 
-Bytes PatternBytes(std::size_t nBytes, std::uint32_t nSeed) {
-    Bytes b(nBytes);
-    std::uint32_t x = nSeed * 2654435761u + 1;
+Bytes PatternBytes(std::size_t iBytes, std::uint32_t dwSeed) {
+    Bytes b(iBytes);
+    std::uint32_t x = dwSeed * 2654435761u + 1;
     for (auto& v : b) {
         x = x * 1664525u + 1013904223u;
         v = static_cast<std::uint8_t>(x >> 24);

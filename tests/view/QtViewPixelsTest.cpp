@@ -42,10 +42,10 @@ public:
         QCoreApplication::processEvents();
     }
 
-    bool Load(std::uint16_t nChannels, std::uint16_t nBits, const Bytes& data) {
+    bool Load(std::uint16_t nChannels, std::uint16_t wBits, const Bytes& data) {
         m_data = data;
         std::string strPath = m_dir.File("sound" + std::to_string(++m_nFiles) + ".wav");
-        WriteFile(strPath, PcmWave(nChannels, 22050, nBits, data));
+        WriteFile(strPath, PcmWave(nChannels, 22050, wBits, data));
         if (!m_doc.OpenDocumentFile(strPath)) {
             return false;
         }
@@ -64,9 +64,9 @@ public:
         CRect rc = m_window.GetClientRect();
         in.nWidth = rc.Width();
         in.nHeight = rc.Height();
-        in.cxFrame = m_window.GetFrameWidth();
+        in.nCxFrame = m_window.GetFrameWidth();
         in.nChannels = m_frame.GetChannels();
-        in.nBits = m_frame.GetBitsPerSample();
+        in.uBits = m_frame.GetBitsPerSample();
         in.pData = m_data.data();
         in.dwSize = static_cast<std::uint32_t>(m_data.size());
         in.nFirstFrame = m_view.m_nFirstFrame;
@@ -84,8 +84,8 @@ public:
     int CountDifferences(const CReferenceView& ref, const CRect& rc) {
         const QImage& surface = m_window.GetSurface();
         int nDiffs = 0;
-        for (int y = rc.top; y < rc.bottom; ++y) {
-            for (int x = rc.left; x < rc.right; ++x) {
+        for (int y = rc.nTop; y < rc.nBottom; ++y) {
+            for (int x = rc.nLeft; x < rc.nRight; ++x) {
                 QRgb got = surface.pixel(x, y);
                 COLORREF cr = ref.At(x, y);
                 if (got != qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr))) {
@@ -115,11 +115,11 @@ public:
 
 // Five frames at +32767, five at -32768, over and over.
 Bytes SquareWave16(int nFrames) {
-    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> aSamples;
     for (int i = 0; i < nFrames; ++i) {
-        samples.push_back((i / 5) % 2 == 0 ? 32767 : -32768);
+        aSamples.push_back((i / 5) % 2 == 0 ? 32767 : -32768);
     }
-    return Samples16(samples);
+    return Samples16(aSamples);
 }
 
 bool IsBlack(const QImage& image, int x, int y) {
@@ -164,8 +164,8 @@ TEST(QtViewPixels, SquareWaveEdgesStartAtTheirFirstFrameAndStopBeforeTheNext) {
 struct CFormatCase {
     const char* pszName;
     std::uint16_t nChannels;
-    std::uint16_t nBits;
-    std::size_t nBytes;
+    std::uint16_t wBits;
+    std::size_t iBytes;
     int nFirstFrame;
 };
 
@@ -185,11 +185,11 @@ class QtViewFormat : public testing::TestWithParam<CFormatCase> {};
 TEST_P(QtViewFormat, SurfaceIsTheReferenceDrawing) {
     const CFormatCase& c = GetParam();
     CQtViewFixture f;
-    ASSERT_TRUE(f.Load(c.nChannels, c.nBits, PatternBytes(c.nBytes, 7)));
+    ASSERT_TRUE(f.Load(c.nChannels, c.wBits, PatternBytes(c.iBytes, 7)));
     if (c.nFirstFrame != 0) {
         // The thumb at nFirstFrame's share of 1000 lands on a frame near it; the reference
         // reads the frame the view took.
-        const std::int64_t F = static_cast<std::int64_t>(c.nBytes) / (c.nBits / 8) / c.nChannels;
+        const std::int64_t F = static_cast<std::int64_t>(c.iBytes) / (c.wBits / 8) / c.nChannels;
         f.m_view.OnHScroll(SB_THUMBTRACK,
                            static_cast<int>(c.nFirstFrame * 1000 / (F - kWidth / 2)));
         ASSERT_NE(f.m_view.m_nFirstFrame, 0);
@@ -214,25 +214,25 @@ TEST(QtViewPixels, PositionLineLeavesNoTrace) {
         SCOPED_TRACE(nChannels);
         CQtViewFixture f;
         ASSERT_TRUE(f.Load(nChannels, 16, PatternBytes(4u * nChannels * 20000, 3)));
-        const std::uint32_t nFrameBytes = 2u * nChannels;
+        const std::uint32_t dwFrameBytes = 2u * nChannels;
         f.m_view.OnPcmPlay();
         ASSERT_EQ(f.m_view.m_nTransport, 2);
-        for (std::uint32_t nFrame : {0u, 150u, 151u, 5000u, 39000u}) {
-            SCOPED_TRACE(nFrame);
-            f.m_system.m_dwPosition = nFrame * nFrameBytes;
+        for (std::uint32_t dwFrame : {0u, 150u, 151u, 5000u, 39000u}) {
+            SCOPED_TRACE(dwFrame);
+            f.m_system.m_dwPosition = dwFrame * dwFrameBytes;
             f.m_view.OnTimer();
             CReferenceInput in = f.Reference();
-            in.nLineFrame = nFrame;
+            in.llLineFrame = dwFrame;
             EXPECT_EQ(f.CountDifferences(CReferenceView(in), f.m_window.GetClientRect()), 0);
         }
         // A paint and a scroll step while the line shows.
-        f.m_system.m_dwPosition = 200 * nFrameBytes;
+        f.m_system.m_dwPosition = 200 * dwFrameBytes;
         f.m_view.OnTimer();
         f.Paint();
         f.m_view.OnHScroll(SB_LINERIGHT, 0);
         f.m_view.OnHScroll(SB_LINERIGHT, 0);
         CReferenceInput in = f.Reference();
-        in.nLineFrame = 200;
+        in.llLineFrame = 200;
         EXPECT_EQ(f.CountDifferences(CReferenceView(in), f.m_view.m_rcDetail), 0);
         f.m_view.OnPcmStop();
         EXPECT_EQ(f.m_view.m_nTransport, 0);

@@ -14,7 +14,7 @@ TEST(ViewAccessText, TheValueTellsTheSelectionOrTheCursorAndTheZoom) {
         double dSeconds;
         double dLength;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         // No sound: no rate, or no frames.
         {{0, 8000, 0, 0, 0, 0}, "サウンドなし", 0.0, 0.0},
         {{8000, 0, 0, 0, 0, 0}, "サウンドなし", 0.0, 0.0},
@@ -34,7 +34,7 @@ TEST(ViewAccessText, TheValueTellsTheSelectionOrTheCursorAndTheZoom) {
         // Rounded to the millisecond: 1 frame at 3 Hz.
         {{3, 30, 1, 2, 0, 1}, "選択範囲 0.333 秒から 0.667 秒間、ズーム レベル 1", 1.0 / 3, 10.0},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszValue);
         const CViewAccessText text = MakeViewAccessText(c.facts);
         EXPECT_EQ(text.strName, "波形");

@@ -12,16 +12,16 @@ namespace mirelo::test {
 
 // A paint into a context nobody looks at: the panes take the window's current size.
 inline void Paint(CMireloView& view) {
-    std::vector<CDrawCall> log;
-    CRecordingDC dc(log);
+    std::vector<CDrawCall> aLog;
+    CRecordingDC dc(aLog);
     view.OnDraw(dc);
 }
 
 // Press at x0, move to x1 and release there, at height y.
-inline void Drag(CMireloView& view, int x0, int x1, int y) {
-    view.OnLButtonDown(x0, y);
-    view.OnMouseMove(x1, y);
-    view.OnLButtonUp(x1, y);
+inline void Drag(CMireloView& view, int nX0, int nX1, int y) {
+    view.OnLButtonDown(nX0, y);
+    view.OnMouseMove(nX1, y);
+    view.OnLButtonUp(nX1, y);
 }
 
 // A press and release at one place: a selection of nothing in that pane.

@@ -11,9 +11,9 @@
 namespace mirelo::test {
 namespace {
 
-Bytes Numbered(std::size_t nBytes) {
-    Bytes b(nBytes);
-    for (std::size_t i = 0; i < nBytes; ++i) {
+Bytes Numbered(std::size_t iBytes) {
+    Bytes b(iBytes);
+    for (std::size_t i = 0; i < iBytes; ++i) {
         b[i] = static_cast<std::uint8_t>(i * 3 + 1);
     }
     return b;
@@ -26,10 +26,10 @@ Bytes Data(CMireloDoc& doc) {
     return b;
 }
 
-Bytes Spliced(const Bytes& b, std::size_t nFirst, std::size_t nReplaced, const Bytes& in) {
-    Bytes r(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(nFirst));
+Bytes Spliced(const Bytes& b, std::size_t iFirst, std::size_t iReplaced, const Bytes& in) {
+    Bytes r(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(iFirst));
     r.insert(r.end(), in.begin(), in.end());
-    r.insert(r.end(), b.begin() + static_cast<std::ptrdiff_t>(nFirst + nReplaced), b.end());
+    r.insert(r.end(), b.begin() + static_cast<std::ptrdiff_t>(iFirst + iReplaced), b.end());
     return r;
 }
 
@@ -82,7 +82,7 @@ TEST_F(ViewClipboard, CutOffersTheSelectionRemovesItAndUndoBringsItBack) {
     EXPECT_FALSE(Enabled(ID_EDIT_COPY));
     f.m_doc.OnEditUndo();
     EXPECT_EQ(Data(f.m_doc), data);
-    EXPECT_TRUE(f.m_box.m_shown.empty());
+    EXPECT_TRUE(f.m_box.m_aShown.empty());
 }
 
 TEST_F(ViewClipboard, ACutTheClipboardRefusesKeepsTheSound) {
@@ -93,8 +93,8 @@ TEST_F(ViewClipboard, ACutTheClipboardRefusesKeepsTheSound) {
     ASSERT_TRUE(table.Execute(ID_EDIT_CUT));
     EXPECT_EQ(Data(f.m_doc), data);
     EXPECT_FALSE(f.m_doc.CanUndo());
-    ASSERT_EQ(f.m_box.m_shown.size(), 1u);
-    EXPECT_EQ(f.m_box.m_shown[0], "クリップボードにサウンドを置けませんでした。");
+    ASSERT_EQ(f.m_box.m_aShown.size(), 1u);
+    EXPECT_EQ(f.m_box.m_aShown[0], "クリップボードにサウンドを置けませんでした。");
 }
 
 TEST_F(ViewClipboard, PasteGoesAtTheCursorOrInPlaceOfTheSelection) {
@@ -104,15 +104,15 @@ TEST_F(ViewClipboard, PasteGoesAtTheCursorOrInPlaceOfTheSelection) {
         const char* pszName;
         std::optional<std::uint64_t> cursor;
         bool bSelect;
-        std::size_t nExpectedAt; // bytes; SIZE_MAX: at the selection
-    } cases[] = {
+        std::size_t iExpectedAt; // bytes; SIZE_MAX: at the selection
+    } aCases[] = {
         {"no cursor: frame 0", std::nullopt, false, 0},
         {"at the cursor", 7, false, 14},
         {"at the last frame", 1999, false, 3998},
         {"a cursor past the end: the end", 5000, false, 4000},
         {"a selection wins over the cursor", 7, true, SIZE_MAX},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CViewFixture fx;
         CMemoryClipboard board;
@@ -129,7 +129,7 @@ TEST_F(ViewClipboard, PasteGoesAtTheCursorOrInPlaceOfTheSelection) {
             dwLength = fx.m_view.GetSelectionLength();
             ASSERT_GT(dwLength, 0u);
         } else {
-            dwStart = static_cast<std::uint32_t>(c.nExpectedAt);
+            dwStart = static_cast<std::uint32_t>(c.iExpectedAt);
         }
         fx.m_view.m_nCursorFrame = c.cursor;
         ASSERT_TRUE(commands.Query(ID_EDIT_PASTE).IsEnabled());
@@ -142,7 +142,7 @@ TEST_F(ViewClipboard, PasteGoesAtTheCursorOrInPlaceOfTheSelection) {
         EXPECT_EQ(Data(fx.m_doc), data);
         fx.m_doc.OnEditRedo();
         EXPECT_EQ(Data(fx.m_doc), Spliced(data, dwStart, dwLength, clip));
-        EXPECT_TRUE(fx.m_box.m_shown.empty());
+        EXPECT_TRUE(fx.m_box.m_aShown.empty());
     }
 }
 
@@ -184,9 +184,9 @@ TEST_F(ViewClipboard, APasteOfNothingOrOfAnotherFormatSaysSo) {
     f.m_view.OnEditPaste();
     clipboard.m_wave = PcmWave(2, 8000, 8, Bytes(4, 1));
     ASSERT_TRUE(table.Execute(ID_EDIT_PASTE));
-    ASSERT_EQ(f.m_box.m_shown.size(), 2u);
-    EXPECT_EQ(f.m_box.m_shown[0], "クリップボードにサウンド (audio/wav) がありません。");
-    EXPECT_EQ(f.m_box.m_shown[1],
+    ASSERT_EQ(f.m_box.m_aShown.size(), 2u);
+    EXPECT_EQ(f.m_box.m_aShown[0], "クリップボードにサウンド (audio/wav) がありません。");
+    EXPECT_EQ(f.m_box.m_aShown[1],
               "クリップボードのサウンド (8000 Hz、8 ビット、ステレオ) はこのサウンド (8000 Hz、8 "
               "ビット、モノラル) と形式が違うため、貼り付けられません。同じ形式に変換してから貼り"
               "付けてください。");

@@ -20,48 +20,48 @@ namespace {
 
 // The inverted column x of a lane, top to bottom, as the cursor's line draws it.
 CDrawCall Column(int x, const CRect& rc) {
-    return {CDrawCall::EKind::Xor, CRect{x - 1, rc.top - 1, x + 2, rc.bottom + 1}, CPen{}, 0};
+    return {CDrawCall::EKind::Xor, CRect{x - 1, rc.nTop - 1, x + 2, rc.nBottom + 1}, CPen{}, 0};
 }
 
-std::vector<CRect> XorRects(const std::vector<CDrawCall>& log) {
-    std::vector<CRect> rects;
-    for (const CDrawCall& c : log) {
+std::vector<CRect> XorRects(const std::vector<CDrawCall>& aLog) {
+    std::vector<CRect> aRects;
+    for (const CDrawCall& c : aLog) {
         if (c.eKind == CDrawCall::EKind::Xor) {
-            rects.push_back(c.rc);
+            aRects.push_back(c.rc);
         }
     }
-    return rects;
+    return aRects;
 }
 
-std::vector<CRect> RectsOf(const std::vector<CDrawCall>& calls) {
-    std::vector<CRect> rects;
-    for (const CDrawCall& c : calls) {
-        rects.push_back(c.rc);
+std::vector<CRect> RectsOf(const std::vector<CDrawCall>& aCalls) {
+    std::vector<CRect> aRects;
+    for (const CDrawCall& c : aCalls) {
+        aRects.push_back(c.rc);
     }
-    return rects;
+    return aRects;
 }
 
-void Key(CMireloView& view, int nKey, unsigned nFlags) {
-    EXPECT_TRUE(view.OnKeyDown(nKey, nFlags)) << nKey;
+void Key(CMireloView& view, int nKey, unsigned uFlags) {
+    EXPECT_TRUE(view.OnKeyDown(nKey, uFlags)) << nKey;
 }
 
 // A mono sound of nFrames 16-bit frames at 8000 Hz.
-void LoadMono16(CViewFixture& f, std::size_t nFrames) {
-    f.Load(1, 8000, 16, Bytes(nFrames * 2, 0));
+void LoadMono16(CViewFixture& f, std::size_t iFrames) {
+    f.Load(1, 8000, 16, Bytes(iFrames * 2, 0));
 }
 
 TEST(ViewCursor, AClickPutsTheCursorOnTheFrameUnderItInEachPaneAndLevel) {
     struct CCase {
         const char* pszName;
         std::uint16_t nChannels;
-        std::size_t nFrames;
+        std::size_t iFrames;
         int nPagesRight; // SB_PAGERIGHT steps of F / 100 frames before the click
         int nLevel;
         int x;
         int y;
-        std::uint64_t nCursor;
+        std::uint64_t ullCursor;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         // F = 6400: 10 frames an overview column.
         {"OverviewStep10", 1, 6400, 0, 0, 100, 80, 1000},
         // F = 100000: 157 frames a column (100000 / 640 = 156 rest 160).
@@ -84,16 +84,16 @@ TEST(ViewCursor, AClickPutsTheCursorOnTheFrameUnderItInEachPaneAndLevel) {
         {"StereoLowerLane", 2, 100000, 0, 0, 41, 400, 20},
         {"StereoOverviewLowerLane", 2, 6400, 0, 0, 7, 100, 70},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CViewFixture f;
-        f.Load(c.nChannels, 8000, 16, Bytes(c.nFrames * 2 * c.nChannels, 0));
+        f.Load(c.nChannels, 8000, 16, Bytes(c.iFrames * 2 * c.nChannels, 0));
         EXPECT_FALSE(f.m_view.m_nCursorFrame);
         f.m_view.m_nZoomLevel = c.nLevel;
         Scroll(f.m_view, SB_PAGERIGHT, c.nPagesRight);
         Click(f.m_view, c.x, c.y);
         ASSERT_TRUE(f.m_view.m_nCursorFrame);
-        EXPECT_EQ(*f.m_view.m_nCursorFrame, c.nCursor);
+        EXPECT_EQ(*f.m_view.m_nCursorFrame, c.ullCursor);
         EXPECT_EQ(f.m_view.GetSelectionLength(), 0u);
     }
 }
@@ -106,29 +106,29 @@ TEST(ViewCursor, TheLineShowsInBothPanesOnlyWhileNothingIsSelected) {
     // No click yet: no line in a paint.
     EXPECT_TRUE(XorRects(f.Paint()).empty());
     // Frame 50: overview column 50 / 157 = 0, detail x 100.
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     Click(f.m_view, 101, 300);
-    EXPECT_EQ(RectsOf(f.m_window.m_outside), RectsOf({Column(0, ov), Column(100, de)}));
+    EXPECT_EQ(RectsOf(f.m_window.m_aOutside), RectsOf({Column(0, ov), Column(100, de)}));
     EXPECT_EQ(XorRects(f.Paint()), RectsOf({Column(0, ov), Column(100, de)}));
     EXPECT_EQ(f.m_frame.m_strStatus, "カーソル 0.006 秒");
     // A second click takes the line from the old frame to the new: frame 31400 is overview
     // column 200, outside the detail pane.
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     Click(f.m_view, 200, 80);
-    EXPECT_EQ(RectsOf(f.m_window.m_outside),
+    EXPECT_EQ(RectsOf(f.m_window.m_aOutside),
               RectsOf({Column(0, ov), Column(100, de), Column(200, ov)}));
     EXPECT_EQ(f.m_frame.m_strStatus, "カーソル 3.925 秒");
     // A drag hides it while the band shows and brings it back when the band goes.
     f.m_view.OnLButtonDown(300, 300);
     f.Paint();
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnMouseMove(340, 300);
-    EXPECT_EQ(RectsOf(f.m_window.m_outside),
+    EXPECT_EQ(RectsOf(f.m_window.m_aOutside),
               (std::vector<CRect>{CRect{299, 162, 341, 480}, Column(200, ov).rc}));
     EXPECT_EQ(XorRects(f.Paint()), (std::vector<CRect>{CRect{299, 162, 341, 480}}));
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnMouseMove(300, 300);
-    EXPECT_EQ(RectsOf(f.m_window.m_outside),
+    EXPECT_EQ(RectsOf(f.m_window.m_aOutside),
               (std::vector<CRect>{CRect{299, 162, 341, 480}, Column(200, ov).rc}));
     f.m_view.OnLButtonUp(300, 300);
     // A press that moved sets no cursor, even when the selection came back to nothing.
@@ -151,21 +151,21 @@ TEST(ViewCursor, StereoLinesCoverBothLanesOfEachPane) {
 TEST(ViewKeys, SelectionKeysMoveTheEndByAFrameOrAPixelsFrames) {
     struct CKey {
         int nKey;
-        unsigned nFlags;
+        unsigned uFlags;
         int nTimes;
     };
     struct CCase {
         const char* pszName;
         int nLevel;
         std::function<void(CMireloView&)> start;
-        std::vector<CKey> keys;
-        std::uint32_t nStart; // bytes
-        std::uint32_t nLength;
-        std::uint64_t nCursor;
+        std::vector<CKey> aKeys;
+        std::uint32_t dwStart; // bytes
+        std::uint32_t dwLength;
+        std::uint64_t ullCursor;
         int nFirstFrame;
     };
     auto none = [](CMireloView&) {};
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"NoClickStartsAtFrame0", 0, none, {{VK_RIGHT, MK_SHIFT, 3}}, 0, 6, 0, 0},
         {"FromTheCursorLeftwards",
          0,
@@ -246,24 +246,24 @@ TEST(ViewKeys, SelectionKeysMoveTheEndByAFrameOrAPixelsFrames) {
          0,
          99998 - 319},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CViewFixture f;
         LoadMono16(f, 100000);
         f.m_view.m_nZoomLevel = c.nLevel;
         c.start(f.m_view);
-        for (const CKey& key : c.keys) {
+        for (const CKey& key : c.aKeys) {
             for (int i = 0; i < key.nTimes; ++i) {
-                Key(f.m_view, key.nKey, key.nFlags);
+                Key(f.m_view, key.nKey, key.uFlags);
             }
         }
-        EXPECT_EQ(f.m_view.GetSelectionStart(), c.nStart);
-        EXPECT_EQ(f.m_view.GetSelectionLength(), c.nLength);
+        EXPECT_EQ(f.m_view.GetSelectionStart(), c.dwStart);
+        EXPECT_EQ(f.m_view.GetSelectionLength(), c.dwLength);
         ASSERT_TRUE(f.m_view.m_nCursorFrame);
-        EXPECT_EQ(*f.m_view.m_nCursorFrame, c.nCursor);
+        EXPECT_EQ(*f.m_view.m_nCursorFrame, c.ullCursor);
         EXPECT_EQ(f.m_view.m_nFirstFrame, c.nFirstFrame);
         // The readout as for a drag of that many frames.
-        const double dMs = c.nLength / 2 / 8000.0 * 1000.0;
+        const double dMs = c.dwLength / 2 / 8000.0 * 1000.0;
         EXPECT_DOUBLE_EQ(f.m_frame.m_dMs, dMs);
         EXPECT_DOUBLE_EQ(f.m_frame.m_dHz, dMs != 0.0 ? 1000.0 / dMs : 0.0);
     }
@@ -306,7 +306,7 @@ TEST(ViewKeys, AKeySelectionShowsItsBandInBothPanesAndKeepsItsFramesWhenScrolled
     CViewFixture f;
     LoadMono16(f, 100000);
     Click(f.m_view, 101, 300); // frame 50
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     Key(f.m_view, VK_RIGHT, MK_SHIFT);
     Key(f.m_view, VK_RIGHT, MK_SHIFT);
     Key(f.m_view, VK_RIGHT, MK_SHIFT);
@@ -318,17 +318,17 @@ TEST(ViewKeys, AKeySelectionShowsItsBandInBothPanesAndKeepsItsFramesWhenScrolled
     const CRect band3{99, 162, 107, 480};
     const CRect ov = f.m_view.m_rcOverview;
     const CRect de = f.m_view.m_rcDetail;
-    EXPECT_EQ(XorRects(f.m_window.m_outside),
+    EXPECT_EQ(XorRects(f.m_window.m_aOutside),
               (std::vector<CRect>{Column(0, ov).rc, Column(100, de).rc, bandOv, band1, bandOv,
                                   band1, bandOv, band2, bandOv, band2, bandOv, band3}));
     EXPECT_EQ(XorRects(f.Paint()), (std::vector<CRect>{bandOv, band3}));
     // A page right (1000 frames) leaves the frames selected and draws their band off the
     // pane: nothing in the detail pane.
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnHScroll(SB_PAGERIGHT, 0);
     EXPECT_EQ(f.m_view.GetSelectionStart(), 100u);
     EXPECT_EQ(f.m_view.GetSelectionLength(), 6u);
-    EXPECT_TRUE(XorRects(f.m_window.m_outside).empty());
+    EXPECT_TRUE(XorRects(f.m_window.m_aOutside).empty());
     EXPECT_EQ(XorRects(f.Paint()), (std::vector<CRect>{bandOv}));
     // The next key brings the end back into sight: its last frame, 53, at the left edge.
     Key(f.m_view, VK_RIGHT, MK_SHIFT);

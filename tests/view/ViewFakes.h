@@ -24,7 +24,7 @@ struct CDrawCall {
 
 class CRecordingDC : public CDC {
 public:
-    explicit CRecordingDC(std::vector<CDrawCall>& log) : m_log(log) {}
+    explicit CRecordingDC(std::vector<CDrawCall>& aLog) : m_aLog(aLog) {}
     CPen SelectPen(const CPen& pen) override {
         CPen old = m_pen;
         m_pen = pen;
@@ -32,27 +32,27 @@ public:
         return old;
     }
     void MoveTo(int x, int y) override {
-        m_x = x;
-        m_y = y;
+        m_nX = x;
+        m_nY = y;
     }
     void LineTo(int x, int y) override {
-        m_log.push_back({CDrawCall::EKind::Line, CRect{m_x, m_y, x, y}, m_pen, 0});
-        m_x = x;
-        m_y = y;
+        m_aLog.push_back({CDrawCall::EKind::Line, CRect{m_nX, m_nY, x, y}, m_pen, 0});
+        m_nX = x;
+        m_nY = y;
     }
     void FillSolidRect(const CRect& rc, COLORREF cr) override {
-        m_log.push_back({CDrawCall::EKind::Fill, rc, m_pen, cr});
+        m_aLog.push_back({CDrawCall::EKind::Fill, rc, m_pen, cr});
     }
     void XorRectangle(const CRect& rc) override {
-        m_log.push_back({CDrawCall::EKind::Xor, rc, m_pen, 0});
+        m_aLog.push_back({CDrawCall::EKind::Xor, rc, m_pen, 0});
     }
     int m_nPenSelections = 0;
 
 private:
-    std::vector<CDrawCall>& m_log;
+    std::vector<CDrawCall>& m_aLog;
     CPen m_pen;
-    int m_x = 0;
-    int m_y = 0;
+    int m_nX = 0;
+    int m_nY = 0;
 };
 
 class CFakeViewWindow : public CViewWindow {
@@ -90,7 +90,7 @@ public:
     void SetFocus() override { ++m_nFocusRequests; }
     std::unique_ptr<CDC> GetDC() override {
         ++m_nDCs;
-        return std::make_unique<CRecordingDC>(m_outside);
+        return std::make_unique<CRecordingDC>(m_aOutside);
     }
 
     int m_nWidth = 640;
@@ -106,17 +106,17 @@ public:
     int m_nTimerMs = 0; // 0: no timer
     int m_nFocusRequests = 0;
     // What was drawn through contexts obtained outside a paint.
-    std::vector<CDrawCall> m_outside;
+    std::vector<CDrawCall> m_aOutside;
 };
 
 class CFakeFrame : public CFrameReports {
 public:
     bool GetRecordSettings() override { return true; }
     void ShowDataSize(std::uint32_t dwBytes) override { m_dwShownSize = dwBytes; }
-    bool ShowFormat(std::uint32_t nRate, unsigned nChannels, unsigned nBits) override {
-        m_dwRate = nRate;
-        m_nChannels = nChannels;
-        m_nBits = nBits;
+    bool ShowFormat(std::uint32_t dwRate, unsigned nChannels, unsigned uBits) override {
+        m_dwRate = dwRate;
+        m_uChannels = nChannels;
+        m_uBits = uBits;
         return true;
     }
     void ShowTimeAndFrequency(double dMs, double dHz) override {
@@ -127,12 +127,12 @@ public:
     void ShowStatusText(const std::string& strText) override { m_strStatus = strText; }
     int GetRecordSeconds() const override { return 60; }
     std::uint32_t GetSamplesPerSec() const override { return m_dwRate; }
-    unsigned GetChannels() const override { return m_nChannels; }
-    unsigned GetBitsPerSample() const override { return m_nBits; }
+    unsigned GetChannels() const override { return m_uChannels; }
+    unsigned GetBitsPerSample() const override { return m_uBits; }
 
     std::uint32_t m_dwRate = 22050;
-    unsigned m_nChannels = 1;
-    unsigned m_nBits = 16;
+    unsigned m_uChannels = 1;
+    unsigned m_uBits = 16;
     std::uint32_t m_dwShownSize = 0xffffffff;
     double m_dMs = -1.0;
     double m_dHz = -1.0;

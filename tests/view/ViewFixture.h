@@ -16,9 +16,9 @@ namespace mirelo::test {
 
 class CSilentMessageBox : public CMessageBox {
 public:
-    void Show(const std::string& strText, EIcon) override { m_shown.push_back(strText); }
+    void Show(const std::string& strText, EIcon) override { m_aShown.push_back(strText); }
     EAnswer AskYesNoCancel(const std::string&) override { return EAnswer::No; }
-    std::vector<std::string> m_shown;
+    std::vector<std::string> m_aShown;
 };
 
 // Counts the renderer calls, so that tests can tell which parts a redraw touched.
@@ -59,10 +59,10 @@ public:
 
     // Opens a sound of the given format and bytes and does what the framework does after an
     // open: the initial update and a first paint.
-    void Load(std::uint16_t nChannels, std::uint32_t nRate, std::uint16_t nBits,
+    void Load(std::uint16_t nChannels, std::uint32_t dwRate, std::uint16_t wBits,
               const Bytes& data) {
         std::string strPath = m_dir.File("sound" + std::to_string(++m_nFiles) + ".wav");
-        WriteFile(strPath, PcmWave(nChannels, nRate, nBits, data));
+        WriteFile(strPath, PcmWave(nChannels, dwRate, wBits, data));
         bool bOpened = m_doc.OpenDocumentFile(strPath);
         if (!bOpened) {
             throw std::runtime_error("fixture sound did not open");
@@ -72,10 +72,10 @@ public:
     }
 
     std::vector<CDrawCall>& Paint() {
-        m_paint.clear();
-        CRecordingDC dc(m_paint);
+        m_aPaint.clear();
+        CRecordingDC dc(m_aPaint);
         m_view.OnDraw(dc);
-        return m_paint;
+        return m_aPaint;
     }
 
     CTempDir m_dir;
@@ -85,21 +85,21 @@ public:
     CMireloDoc m_doc;
     CFakeViewWindow m_window;
     CCountingView m_view;
-    std::vector<CDrawCall> m_paint;
+    std::vector<CDrawCall> m_aPaint;
     int m_nFiles = 0;
 };
 
 // The vertical or one-pixel lines drawn with the black pen inside a rectangle.
-inline std::vector<CRect> BlackLinesIn(const std::vector<CDrawCall>& log, const CRect& rc) {
-    std::vector<CRect> lines;
-    for (const CDrawCall& c : log) {
+inline std::vector<CRect> BlackLinesIn(const std::vector<CDrawCall>& aLog, const CRect& rc) {
+    std::vector<CRect> aLines;
+    for (const CDrawCall& c : aLog) {
         if (c.eKind == CDrawCall::EKind::Line && c.pen.crColor == RGB(0, 0, 0) &&
-            c.rc.left >= rc.left && c.rc.left < rc.right && c.rc.top >= rc.top &&
-            c.rc.top < rc.bottom) {
-            lines.push_back(c.rc);
+            c.rc.nLeft >= rc.nLeft && c.rc.nLeft < rc.nRight && c.rc.nTop >= rc.nTop &&
+            c.rc.nTop < rc.nBottom) {
+            aLines.push_back(c.rc);
         }
     }
-    return lines;
+    return aLines;
 }
 
 } // namespace mirelo::test

@@ -29,27 +29,27 @@ TEST(ViewLayout, StartsWithEmptyRectanglesAndAStepOfOne) {
 }
 
 struct CStepCase {
-    std::size_t nFrames;
-    unsigned nStep;
-    std::size_t nColumns;
+    std::size_t iFrames;
+    unsigned uStep;
+    std::size_t iColumns;
 };
 
 class OverviewStep : public testing::TestWithParam<CStepCase> {};
 
 TEST_P(OverviewStep, GivesTheStepAndTheDrawnColumns) {
     CViewFixture f;
-    f.Load(1, 8000, 8, Bytes(GetParam().nFrames, 128));
-    EXPECT_EQ(f.m_view.m_nFramesPerColumn, GetParam().nStep);
-    std::vector<CRect> columns = BlackLinesIn(f.m_paint, f.m_view.m_rcOverview);
-    ASSERT_EQ(columns.size(), GetParam().nColumns);
-    EXPECT_EQ(columns.back().left, static_cast<int>(GetParam().nColumns) - 1);
+    f.Load(1, 8000, 8, Bytes(GetParam().iFrames, 128));
+    EXPECT_EQ(f.m_view.m_nFramesPerColumn, GetParam().uStep);
+    std::vector<CRect> aColumns = BlackLinesIn(f.m_aPaint, f.m_view.m_rcOverview);
+    ASSERT_EQ(aColumns.size(), GetParam().iColumns);
+    EXPECT_EQ(aColumns.back().nLeft, static_cast<int>(GetParam().iColumns) - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(View, OverviewStep,
                          testing::Values(CStepCase{6400, 10, 640}, CStepCase{6401, 11, 581},
                                          CStepCase{100, 1, 99}),
                          [](const ::testing::TestParamInfo<CStepCase>& paramInfo) {
-                             return std::to_string(paramInfo.param.nFrames) + "frames";
+                             return std::to_string(paramInfo.param.iFrames) + "frames";
                          });
 
 TEST(ViewLayout, ZeroWidthPaneDrawsNothingAndKeepsTheStep) {
@@ -57,9 +57,9 @@ TEST(ViewLayout, ZeroWidthPaneDrawsNothingAndKeepsTheStep) {
     f.Load(1, 8000, 8, Bytes(6400, 128));
     ASSERT_EQ(f.m_view.m_nFramesPerColumn, 10u);
     f.m_window.m_nWidth = 0;
-    std::vector<CDrawCall>& log = f.Paint();
+    std::vector<CDrawCall>& aLog = f.Paint();
     EXPECT_EQ(f.m_view.m_nFramesPerColumn, 10u);
-    EXPECT_TRUE(BlackLinesIn(log, CRect{-100, 0, 100, 480}).empty());
+    EXPECT_TRUE(BlackLinesIn(aLog, CRect{-100, 0, 100, 480}).empty());
 }
 
 TEST(ViewScroll, InitialUpdateSetsRangeThumbAndClearsTheReadout) {
@@ -177,9 +177,9 @@ TEST(ViewScroll, RedrawsDetailAndStripButNotTheOverview) {
     EXPECT_EQ(f.m_view.m_nOverview, nOverviews);
     EXPECT_EQ(f.m_view.m_nDetail, nDetails + 1);
     EXPECT_EQ(f.m_window.m_nInvalidations, nInvalidations);
-    ASSERT_FALSE(f.m_window.m_outside.empty());
+    ASSERT_FALSE(f.m_window.m_aOutside.empty());
     // The strip's background is the last fill but one, then the position bar.
-    EXPECT_EQ(f.m_window.m_outside.back().rc.top, 2);
+    EXPECT_EQ(f.m_window.m_aOutside.back().rc.nTop, 2);
 }
 
 TEST(ViewScroll, DrawsADetailBandAgainButLeavesAnOverviewBand) {
@@ -188,18 +188,18 @@ TEST(ViewScroll, DrawsADetailBandAgainButLeavesAnOverviewBand) {
     f.m_view.OnLButtonDown(100, 300);
     f.m_view.OnMouseMove(150, 300);
     f.m_view.OnLButtonUp(150, 300);
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnHScroll(SB_LINERIGHT, 0);
-    ASSERT_FALSE(f.m_window.m_outside.empty());
-    EXPECT_EQ(f.m_window.m_outside.back().eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(f.m_window.m_outside.back().rc, (CRect{99, 162, 151, 480}));
+    ASSERT_FALSE(f.m_window.m_aOutside.empty());
+    EXPECT_EQ(f.m_window.m_aOutside.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(f.m_window.m_aOutside.back().rc, (CRect{99, 162, 151, 480}));
     // The overview is not redrawn by a scroll, so its band stays as it is.
     f.m_view.OnLButtonDown(100, 80);
     f.m_view.OnMouseMove(150, 80);
     f.m_view.OnLButtonUp(150, 80);
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnHScroll(SB_LINERIGHT, 0);
-    for (const CDrawCall& call : f.m_window.m_outside) {
+    for (const CDrawCall& call : f.m_window.m_aOutside) {
         EXPECT_NE(call.eKind, CDrawCall::EKind::Xor);
     }
 }

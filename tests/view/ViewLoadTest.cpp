@@ -68,11 +68,11 @@ TEST(ViewLoad, TheOverviewFillsInAndEndsAsASoundReadAtOnce) {
     test::WriteFile(reference.m_dir.File("same.wav"), file);
     ASSERT_TRUE(reference.m_doc.OpenDocumentFile(reference.m_dir.File("same.wav")));
     reference.m_view.OnInitialUpdate();
-    const std::vector<CDrawCall> whole = reference.Paint();
-    const std::vector<CRect> wholeColumns =
-        test::BlackLinesIn(whole, reference.m_view.m_rcOverview);
-    const std::vector<CRect> wholeDetail = test::BlackLinesIn(whole, reference.m_view.m_rcDetail);
-    ASSERT_EQ(wholeColumns.size(), 640u);
+    const std::vector<CDrawCall> aWhole = reference.Paint();
+    const std::vector<CRect> aWholeColumns =
+        test::BlackLinesIn(aWhole, reference.m_view.m_rcOverview);
+    const std::vector<CRect> aWholeDetail = test::BlackLinesIn(aWhole, reference.m_view.m_rcDetail);
+    ASSERT_EQ(aWholeColumns.size(), 640u);
 
     CLoadingView f;
     test::CLoadGate gate(24 * kMiB);
@@ -81,12 +81,12 @@ TEST(ViewLoad, TheOverviewFillsInAndEndsAsASoundReadAtOnce) {
     ASSERT_TRUE(f.m_doc.IsLoading());
     EXPECT_EQ(f.m_window.m_nTimerMs, 50);
     ASSERT_TRUE(gate.WaitUntilReady(f.m_doc));
-    const std::vector<CDrawCall>& partial = f.Paint();
+    const std::vector<CDrawCall>& aPartial = f.Paint();
     // The columns whose frames are all in: 24 MiB of 2-byte frames, 32,768 frames a column.
-    const std::vector<CRect> columns = test::BlackLinesIn(partial, f.m_view.m_rcOverview);
-    ASSERT_EQ(columns.size(), 24 * kMiB / 2 / kFramesPerColumn);
-    EXPECT_EQ(columns, std::vector<CRect>(wholeColumns.begin(), wholeColumns.begin() + 384));
-    EXPECT_EQ(test::BlackLinesIn(partial, f.m_view.m_rcDetail), wholeDetail)
+    const std::vector<CRect> aColumns = test::BlackLinesIn(aPartial, f.m_view.m_rcOverview);
+    ASSERT_EQ(aColumns.size(), 24 * kMiB / 2 / kFramesPerColumn);
+    EXPECT_EQ(aColumns, std::vector<CRect>(aWholeColumns.begin(), aWholeColumns.begin() + 384));
+    EXPECT_EQ(test::BlackLinesIn(aPartial, f.m_view.m_rcDetail), aWholeDetail)
         << "the first screen of the detail pane is there at once";
 
     // A tick repaints; from the twentieth on (about a second) the status bar shows the progress.
@@ -103,7 +103,7 @@ TEST(ViewLoad, TheOverviewFillsInAndEndsAsASoundReadAtOnce) {
     ASSERT_TRUE(f.TickUntilSettled());
     EXPECT_FALSE(f.m_doc.IsLoading());
     EXPECT_EQ(f.m_frame.m_strStatus, "") << "the idle prompt is back";
-    EXPECT_TRUE(SameCalls(f.Paint(), whole));
+    EXPECT_TRUE(SameCalls(f.Paint(), aWhole));
 }
 
 TEST(ViewLoad, ThePiecesSummarisedWhileReadingAreNotScannedAgainOnceWhole) {
@@ -112,7 +112,7 @@ TEST(ViewLoad, ThePiecesSummarisedWhileReadingAreNotScannedAgainOnceWhole) {
     test::WriteFile(reference.m_dir.File("same.wav"), file);
     ASSERT_TRUE(reference.m_doc.OpenDocumentFile(reference.m_dir.File("same.wav")));
     reference.m_view.OnInitialUpdate();
-    const std::vector<CRect> wholeColumns =
+    const std::vector<CRect> aWholeColumns =
         test::BlackLinesIn(reference.Paint(), reference.m_view.m_rcOverview);
 
     CLoadingView f;
@@ -129,7 +129,7 @@ TEST(ViewLoad, ThePiecesSummarisedWhileReadingAreNotScannedAgainOnceWhole) {
     std::uint8_t* pData = f.m_doc.LockData();
     std::fill(pData, pData + 24 * kMiB, std::uint8_t{0});
     f.m_doc.UnlockData();
-    EXPECT_EQ(test::BlackLinesIn(f.Paint(), f.m_view.m_rcOverview), wholeColumns);
+    EXPECT_EQ(test::BlackLinesIn(f.Paint(), f.m_view.m_rcOverview), aWholeColumns);
 }
 
 TEST(ViewLoad, AReadThatFailsBringsBackTheViewOfTheSoundBefore) {
@@ -143,7 +143,7 @@ TEST(ViewLoad, AReadThatFailsBringsBackTheViewOfTheSoundBefore) {
     const std::uint32_t dwSelLength = f.m_view.GetSelectionLength();
     ASSERT_NE(nFirstFrame, 0);
     ASSERT_NE(dwSelLength, 0u);
-    const std::vector<CDrawCall> before = f.Paint();
+    const std::vector<CDrawCall> aBefore = f.Paint();
 
     test::CLoadGate gate(24 * kMiB);
     f.m_doc.SetLoadGate(gate.Gate());
@@ -155,12 +155,12 @@ TEST(ViewLoad, AReadThatFailsBringsBackTheViewOfTheSoundBefore) {
     gate.Open();
     ASSERT_TRUE(f.TickUntilSettled());
 
-    ASSERT_EQ(f.m_box.m_shown.size(), 1u);
+    ASSERT_EQ(f.m_box.m_aShown.size(), 1u);
     EXPECT_EQ(f.m_view.m_nFirstFrame, nFirstFrame);
     EXPECT_EQ(f.m_window.m_nScrollPos, nScrollPos);
     EXPECT_EQ(f.m_view.GetSelectionStart(), dwSelStart);
     EXPECT_EQ(f.m_view.GetSelectionLength(), dwSelLength);
-    EXPECT_TRUE(SameCalls(f.Paint(), before));
+    EXPECT_TRUE(SameCalls(f.Paint(), aBefore));
 }
 
 TEST(ViewLoad, ASoundReadAtOnceEndsTheDisplayOfTheLoadItReplaces) {

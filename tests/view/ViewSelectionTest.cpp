@@ -117,10 +117,10 @@ TEST(ViewSelection, DragInvertsOnlyTheColumnsBetweenTheOldAndNewEnd) {
     f.m_view.OnLButtonDown(100, 80);
     f.m_view.OnMouseMove(120, 80);
     f.m_view.OnMouseMove(110, 80);
-    ASSERT_EQ(f.m_window.m_outside.size(), 2u);
-    EXPECT_EQ(f.m_window.m_outside[0].eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(f.m_window.m_outside[0].rc, (CRect{99, 17, 121, 156}));
-    EXPECT_EQ(f.m_window.m_outside[1].rc, (CRect{109, 17, 121, 156}));
+    ASSERT_EQ(f.m_window.m_aOutside.size(), 2u);
+    EXPECT_EQ(f.m_window.m_aOutside[0].eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(f.m_window.m_aOutside[0].rc, (CRect{99, 17, 121, 156}));
+    EXPECT_EQ(f.m_window.m_aOutside[1].rc, (CRect{109, 17, 121, 156}));
     // A drag step never repaints the waveform.
     EXPECT_EQ(f.m_view.m_nOverview, 1);
     EXPECT_EQ(f.m_view.m_nDetail, 1);
@@ -131,9 +131,9 @@ TEST(ViewSelection, DragInTheUpperStereoLaneInvertsBothLanes) {
     f.Load(2, 8000, 16, Bytes(40000, 0));
     f.m_view.OnLButtonDown(50, 200);
     f.m_view.OnMouseMove(60, 200);
-    ASSERT_EQ(f.m_window.m_outside.size(), 2u);
-    EXPECT_EQ(f.m_window.m_outside[0].rc, (CRect{49, 162, 61, 317}));
-    EXPECT_EQ(f.m_window.m_outside[1].rc, (CRect{49, 321, 61, 480}));
+    ASSERT_EQ(f.m_window.m_aOutside.size(), 2u);
+    EXPECT_EQ(f.m_window.m_aOutside[0].rc, (CRect{49, 162, 61, 317}));
+    EXPECT_EQ(f.m_window.m_aOutside[1].rc, (CRect{49, 321, 61, 480}));
 }
 
 TEST(ViewSelection, MovesBeyondTheLimitsKeepTheLastEnd) {
@@ -178,18 +178,18 @@ TEST(ViewSelection, PaintInvertsTheColumnsTheDragLeftInverted) {
     f.Load(1, 8000, 8, Bytes(100000, 128));
     Drag(f.m_view, 100, 120, 80);
     // The drag inverted columns 100 to 119 (the interior of 99..121); a paint does the same.
-    ASSERT_EQ(f.m_window.m_outside.back().eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(f.m_window.m_outside.back().rc, (CRect{99, 17, 121, 156}));
-    std::vector<CDrawCall>& log = f.Paint();
-    ASSERT_EQ(log.back().eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(log.back().rc, (CRect{99, 17, 121, 156}));
+    ASSERT_EQ(f.m_window.m_aOutside.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(f.m_window.m_aOutside.back().rc, (CRect{99, 17, 121, 156}));
+    std::vector<CDrawCall>& aLog = f.Paint();
+    ASSERT_EQ(aLog.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(aLog.back().rc, (CRect{99, 17, 121, 156}));
     // Dragged right to left, the same.
     CViewFixture g;
     g.Load(1, 8000, 8, Bytes(100000, 128));
     Drag(g.m_view, 120, 100, 80);
-    std::vector<CDrawCall>& back = g.Paint();
-    ASSERT_EQ(back.back().eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(back.back().rc, (CRect{99, 17, 121, 156}));
+    std::vector<CDrawCall>& aBack = g.Paint();
+    ASSERT_EQ(aBack.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(aBack.back().rc, (CRect{99, 17, 121, 156}));
 }
 
 TEST(ViewSelection, ZeroWidthSelectionActsAsNone) {

@@ -18,16 +18,16 @@ namespace mirelo::test {
 namespace {
 
 // Small values with rare spikes, so that a column's extremes sit at particular frames.
-Bytes SpikySound(std::uint16_t nChannels, std::uint16_t nBits, std::uint32_t nFrames) {
+Bytes SpikySound(std::uint16_t nChannels, std::uint16_t wBits, std::uint32_t dwFrames) {
     Bytes out;
-    std::uint32_t nState = 777;
-    auto next = [&nState] {
-        nState = nState * 1103515245u + 12345u;
-        return nState >> 8;
+    std::uint32_t dwState = 777;
+    auto next = [&dwState] {
+        dwState = dwState * 1103515245u + 12345u;
+        return dwState >> 8;
     };
-    for (std::uint32_t i = 0; i < nFrames * nChannels; ++i) {
+    for (std::uint32_t i = 0; i < dwFrames * nChannels; ++i) {
         const bool bSpike = next() % 97 == 0;
-        if (nBits == 8) {
+        if (wBits == 8) {
             out.push_back(static_cast<std::uint8_t>(bSpike ? next() % 256 : 100 + next() % 57));
         } else {
             const int v = bSpike ? static_cast<int>(next() % 65536) - 32768
@@ -39,8 +39,8 @@ Bytes SpikySound(std::uint16_t nChannels, std::uint16_t nBits, std::uint32_t nFr
     return out;
 }
 
-int SampleAt(const Bytes& data, unsigned nBits, unsigned nChannels, std::uint64_t f, unsigned c) {
-    if (nBits == 8) {
+int SampleAt(const Bytes& data, unsigned uBits, unsigned nChannels, std::uint64_t f, unsigned c) {
+    if (uBits == 8) {
         return static_cast<int>(data[f * nChannels + c]) - 128;
     }
     const std::size_t i = (f * nChannels + c) * 2;
@@ -49,34 +49,34 @@ int SampleAt(const Bytes& data, unsigned nBits, unsigned nChannels, std::uint64_
 
 // The detail pane's column lines at frames-per-pixel nPerPixel from frame nFirst: for each
 // pixel the extremes of its frames, both starting at 0, lane after lane.
-std::vector<CRect> PlainColumns(const Bytes& data, unsigned nBits, unsigned nChannels,
-                                std::uint64_t nFirst, std::uint64_t nPerPixel,
-                                const std::vector<CRect>& lanes) {
-    const std::uint64_t F = data.size() / (nBits / 8) / nChannels;
-    const int nDivisor = nBits == 8 ? 128 : 32768;
-    std::vector<CRect> lines;
-    for (int x = 0; x < lanes[0].right; ++x) {
-        const std::uint64_t p = nFirst + x * nPerPixel;
+std::vector<CRect> PlainColumns(const Bytes& data, unsigned uBits, unsigned nChannels,
+                                std::uint64_t ullFirst, std::uint64_t ullPerPixel,
+                                const std::vector<CRect>& aLanes) {
+    const std::uint64_t F = data.size() / (uBits / 8) / nChannels;
+    const int nDivisor = uBits == 8 ? 128 : 32768;
+    std::vector<CRect> aLines;
+    for (int x = 0; x < aLanes[0].nRight; ++x) {
+        const std::uint64_t p = ullFirst + x * ullPerPixel;
         if (p >= F) {
             break;
         }
         for (unsigned c = 0; c < nChannels; ++c) {
             int nMax = 0;
             int nMin = 0;
-            for (std::uint64_t f = p; f < std::min(p + nPerPixel, F); ++f) {
-                nMax = std::max(nMax, SampleAt(data, nBits, nChannels, f, c));
-                nMin = std::min(nMin, SampleAt(data, nBits, nChannels, f, c));
+            for (std::uint64_t f = p; f < std::min(p + ullPerPixel, F); ++f) {
+                nMax = std::max(nMax, SampleAt(data, uBits, nChannels, f, c));
+                nMin = std::min(nMin, SampleAt(data, uBits, nChannels, f, c));
             }
-            const CRect& rc = lanes[c];
-            const int y0 = rc.top + rc.Height() / 2;
+            const CRect& rc = aLanes[c];
+            const int nY0 = rc.nTop + rc.Height() / 2;
             const int A = rc.Height() / 2 - 1;
-            const int yTop = A * nMax / nDivisor;
-            const int yBottom = A * nMin / nDivisor;
-            lines.push_back(yTop != yBottom ? CRect{x, y0 - yTop, x, y0 - yBottom}
-                                            : CRect{x, y0, x + 1, y0});
+            const int nYTop = A * nMax / nDivisor;
+            const int nYBottom = A * nMin / nDivisor;
+            aLines.push_back(nYTop != nYBottom ? CRect{x, nY0 - nYTop, x, nY0 - nYBottom}
+                                               : CRect{x, nY0, x + 1, nY0});
         }
     }
-    return lines;
+    return aLines;
 }
 
 std::vector<CRect> DetailLanes(const CMireloView& view, unsigned nChannels) {
@@ -85,17 +85,17 @@ std::vector<CRect> DetailLanes(const CMireloView& view, unsigned nChannels) {
 }
 
 // A mono 8-bit sound of nFrames frames at 8000 Hz: one byte a frame.
-void LoadMono8(CViewFixture& f, std::size_t nFrames) {
-    f.Load(1, 8000, 8, Bytes(nFrames, 128));
+void LoadMono8(CViewFixture& f, std::size_t iFrames) {
+    f.Load(1, 8000, 8, Bytes(iFrames, 128));
 }
 
-void LoadMono16(CViewFixture& f, std::size_t nFrames) {
-    f.Load(1, 8000, 16, Bytes(nFrames * 2, 0));
+void LoadMono16(CViewFixture& f, std::size_t iFrames) {
+    f.Load(1, 8000, 16, Bytes(iFrames * 2, 0));
 }
 
-const CDrawCall* LastPositionBar(const std::vector<CDrawCall>& log) {
+const CDrawCall* LastPositionBar(const std::vector<CDrawCall>& aLog) {
     const CDrawCall* pBar = nullptr;
-    for (const CDrawCall& c : log) {
+    for (const CDrawCall& c : aLog) {
         if (c.eKind == CDrawCall::EKind::Fill && c.crFill == RGB(0, 0, 128)) {
             pBar = &c;
         }
@@ -106,29 +106,29 @@ const CDrawCall* LastPositionBar(const std::vector<CDrawCall>& log) {
 TEST(ViewZoom, LevelsGoUpToTheFirstAtWhichTheWholeSoundFits) {
     // 640 pixels: level 0 shows 320 frames, level n 640 x 2^(n-1).
     struct CCase {
-        std::size_t nFrames;
+        std::size_t iFrames;
         int nMaxLevel;
     };
     for (CCase c : {CCase{320, 0}, CCase{321, 1}, CCase{640, 1}, CCase{641, 2}, CCase{1280, 2},
                     CCase{1281, 3}, CCase{100000, 9}, CCase{163840, 9}, CCase{163841, 10}}) {
-        SCOPED_TRACE(c.nFrames);
+        SCOPED_TRACE(c.iFrames);
         CViewFixture f;
-        LoadMono8(f, c.nFrames);
+        LoadMono8(f, c.iFrames);
         EXPECT_EQ(f.m_view.GetMaxZoomLevel(), c.nMaxLevel);
     }
     CViewFixture f;
     LoadMono8(f, 100000);
     struct CLevel {
         int nLevel;
-        std::uint64_t nPerPixel;
-        std::int64_t nVisible;
+        std::uint64_t ullPerPixel;
+        std::int64_t llVisible;
     };
     for (CLevel c : {CLevel{0, 0, 320}, CLevel{1, 1, 640}, CLevel{2, 2, 1280}, CLevel{3, 4, 2560},
                      CLevel{9, 256, 163840}}) {
         SCOPED_TRACE(c.nLevel);
         f.m_view.m_nZoomLevel = c.nLevel;
-        EXPECT_EQ(f.m_view.GetFramesPerPixel(), c.nPerPixel);
-        EXPECT_EQ(f.m_view.GetVisibleFrames(), c.nVisible);
+        EXPECT_EQ(f.m_view.GetFramesPerPixel(), c.ullPerPixel);
+        EXPECT_EQ(f.m_view.GetVisibleFrames(), c.llVisible);
     }
     // An empty sound has level 0 alone.
     CViewFixture g;
@@ -140,12 +140,12 @@ TEST(ViewZoom, EachColumnIsTheMinMaxOfItsFrames) {
     struct CCase {
         const char* pszName;
         std::uint16_t nChannels;
-        std::uint16_t nBits;
-        std::uint32_t nFrames;
+        std::uint16_t wBits;
+        std::uint32_t dwFrames;
         int nLevel;
         int nFirstFrame;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         {"Mono16Level1", 1, 16, 300000, 1, 0},
         {"Mono16Level5Unaligned", 1, 16, 300000, 5, 12345},
         {"Mono16Level9NearTheEnd", 1, 16, 300000, 9, 300000 - 163840 - 77},
@@ -156,19 +156,19 @@ TEST(ViewZoom, EachColumnIsTheMinMaxOfItsFrames) {
         // Blocks of the summary (256 or 512 frames, and 65536) lie inside the columns.
         {"Stereo16Level12Blocks", 2, 16, 2000000, 12, 0},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         CViewFixture f;
-        const Bytes data = SpikySound(c.nChannels, c.nBits, c.nFrames);
-        f.Load(c.nChannels, 22050, c.nBits, data);
+        const Bytes data = SpikySound(c.nChannels, c.wBits, c.dwFrames);
+        f.Load(c.nChannels, 22050, c.wBits, data);
         ASSERT_LE(c.nLevel, f.m_view.GetMaxZoomLevel());
         f.m_view.m_nZoomLevel = c.nLevel;
         f.m_view.m_nFirstFrame = c.nFirstFrame;
         f.Paint();
         EXPECT_EQ(f.m_view.m_nFirstFrame, c.nFirstFrame);
-        const std::uint64_t nPerPixel = std::uint64_t{1} << (c.nLevel - 1);
-        EXPECT_EQ(BlackLinesIn(f.m_paint, f.m_view.m_rcDetail),
-                  PlainColumns(data, c.nBits, c.nChannels, c.nFirstFrame, nPerPixel,
+        const std::uint64_t ullPerPixel = std::uint64_t{1} << (c.nLevel - 1);
+        EXPECT_EQ(BlackLinesIn(f.m_aPaint, f.m_view.m_rcDetail),
+                  PlainColumns(data, c.wBits, c.nChannels, c.nFirstFrame, ullPerPixel,
                                DetailLanes(f.m_view, c.nChannels)));
         // The overview is drawn as ever.
         EXPECT_EQ(f.m_view.m_nOverview, 2);
@@ -245,18 +245,18 @@ TEST(ViewZoom, AStepRedrawsTheDetailPaneAndTheStripButNotTheOverview) {
     Click(f.m_view, 101, 300);
     const int nOverview = f.m_view.m_nOverview;
     const int nDetail = f.m_view.m_nDetail;
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnViewZoomOut(); // level 1, from frame 9950
     EXPECT_EQ(f.m_view.m_nOverview, nOverview);
     EXPECT_EQ(f.m_view.m_nDetail, nDetail + 1);
     // The thumb: 9950 of 100000 - 640 frames; the bar 640 / 157 = 4 pixels wide at 9950 / 157.
     EXPECT_EQ(f.m_window.m_nScrollPos, 9950 * 1000 / (100000 - 640));
-    const CDrawCall* pBar = LastPositionBar(f.m_window.m_outside);
+    const CDrawCall* pBar = LastPositionBar(f.m_window.m_aOutside);
     ASSERT_NE(pBar, nullptr);
     EXPECT_EQ(pBar->rc, (CRect{63, 2, 67, 14}));
     // The cursor's line over the new detail pane: frame 10050 is x 100 again.
-    ASSERT_FALSE(f.m_window.m_outside.empty());
-    EXPECT_EQ(f.m_window.m_outside.back().rc, (CRect{99, 161, 102, 481}));
+    ASSERT_FALSE(f.m_window.m_aOutside.empty());
+    EXPECT_EQ(f.m_window.m_aOutside.back().rc, (CRect{99, 161, 102, 481}));
 }
 
 TEST(ViewZoom, ScrollingMovesByAPixelsFramesAndTheThumbFollowsTheLevel) {
@@ -298,9 +298,9 @@ TEST(ViewZoom, ADragAtALevelSelectsItsPixelsFrames) {
     EXPECT_DOUBLE_EQ(f.m_frame.m_dMs, 25.0);
     EXPECT_DOUBLE_EQ(f.m_frame.m_dHz, 40.0);
     // The band over columns 100 to 149 of the detail pane.
-    std::vector<CDrawCall>& log = f.Paint();
-    ASSERT_EQ(log.back().eKind, CDrawCall::EKind::Xor);
-    EXPECT_EQ(log.back().rc, (CRect{99, 162, 151, 480}));
+    std::vector<CDrawCall>& aLog = f.Paint();
+    ASSERT_EQ(aLog.back().eKind, CDrawCall::EKind::Xor);
+    EXPECT_EQ(aLog.back().rc, (CRect{99, 162, 151, 480}));
 
     // A 1000-frame sound at level 2 (500 columns of 2 frames): the end goes up to the column
     // after the last frame's, the end of the sound, and no further.
@@ -325,31 +325,31 @@ TEST(ViewZoom, ASelectionKeepsItsFramesWhenTheLevelChanges) {
     Drag(f.m_view, 101, 201, 300);
     ASSERT_EQ(f.m_view.GetSelectionStart(), 100u);
     ASSERT_EQ(f.m_view.GetSelectionLength(), 100u);
-    f.m_window.m_outside.clear();
+    f.m_window.m_aOutside.clear();
     f.m_view.OnViewZoomOut(); // around the middle, frame 160: level 1 from frame 0
     EXPECT_EQ(f.m_view.m_nZoomLevel, 1);
     EXPECT_EQ(f.m_view.GetSelectionStart(), 100u);
     EXPECT_EQ(f.m_view.GetSelectionLength(), 100u);
     // Its band now shows in the overview too (column 0) and in the detail pane at x 50 to 99.
-    EXPECT_EQ(f.m_window.m_outside.back().rc, (CRect{-1, 17, 2, 156}));
-    std::vector<CRect> xors;
+    EXPECT_EQ(f.m_window.m_aOutside.back().rc, (CRect{-1, 17, 2, 156}));
+    std::vector<CRect> aXors;
     for (const CDrawCall& c : f.Paint()) {
         if (c.eKind == CDrawCall::EKind::Xor) {
-            xors.push_back(c.rc);
+            aXors.push_back(c.rc);
         }
     }
-    EXPECT_EQ(xors, (std::vector<CRect>{CRect{-1, 17, 2, 156}, CRect{49, 162, 101, 480}}));
+    EXPECT_EQ(aXors, (std::vector<CRect>{CRect{-1, 17, 2, 156}, CRect{49, 162, 101, 480}}));
     // Scrolling leaves it on its frames; so do the other levels.
     Scroll(f.m_view, SB_PAGERIGHT, 3);
     f.m_view.OnViewZoomOut();
     f.m_view.OnViewZoomReset();
     EXPECT_EQ(f.m_view.GetSelectionStart(), 100u);
     EXPECT_EQ(f.m_view.GetSelectionLength(), 100u);
-    std::uint64_t nFirst = 0;
-    std::uint64_t nCount = 0;
-    f.m_view.GetPrintedRange(nFirst, nCount);
-    EXPECT_EQ(nFirst, 50u);
-    EXPECT_EQ(nCount, 50u);
+    std::uint64_t ullFirst = 0;
+    std::uint64_t ullCount = 0;
+    f.m_view.GetPrintedRange(ullFirst, ullCount);
+    EXPECT_EQ(ullFirst, 50u);
+    EXPECT_EQ(ullCount, 50u);
     f.m_view.OnViewZoomOut();
     f.m_view.OnEditDelete();
     EXPECT_EQ(f.m_doc.GetDataSize(), 2u * (100000 - 50));
@@ -378,13 +378,13 @@ TEST(ViewZoom, FitTheSelectionPicksTheMostDetailedLevelThatHoldsItWhole) {
     struct CCase {
         const char* pszName;
         int nLevelBefore;
-        int x0;
-        int x1;
+        int nX0;
+        int nX1;
         int y;
         int nLevel;
         int nFirst;
     };
-    const CCase cases[] = {
+    const CCase aCases[] = {
         // Overview columns 100 to 150: 7850 frames; level 5 shows 10240, level 4 only 5120.
         // In the middle: 15700 - (10240 - 7850) / 2.
         {"Overview", 0, 100, 150, 80, 5, 15700 - 1195},
@@ -394,19 +394,19 @@ TEST(ViewZoom, FitTheSelectionPicksTheMostDetailedLevelThatHoldsItWhole) {
         // Overview column 1, frames 157 to 314, fit level 0: from 157 - (320 - 157) / 2.
         {"Short", 4, 1, 2, 80, 0, 157 - 81},
     };
-    for (const CCase& c : cases) {
+    for (const CCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
         ASSERT_EQ(f.m_view.m_nZoomLevel, c.nLevelBefore);
         Paint(f.m_view);
-        Drag(f.m_view, c.x0, c.x1, c.y);
-        std::uint32_t nStart = f.m_view.GetSelectionStart();
-        std::uint32_t nLength = f.m_view.GetSelectionLength();
+        Drag(f.m_view, c.nX0, c.nX1, c.y);
+        std::uint32_t dwStart = f.m_view.GetSelectionStart();
+        std::uint32_t dwLength = f.m_view.GetSelectionLength();
         EXPECT_TRUE(table.Query(ID_VIEW_ZOOM_SELECTION).IsEnabled());
         ASSERT_TRUE(table.Execute(ID_VIEW_ZOOM_SELECTION));
         EXPECT_EQ(f.m_view.m_nZoomLevel, c.nLevel);
         EXPECT_EQ(f.m_view.m_nFirstFrame, c.nFirst);
-        EXPECT_EQ(f.m_view.GetSelectionStart(), nStart);
-        EXPECT_EQ(f.m_view.GetSelectionLength(), nLength);
+        EXPECT_EQ(f.m_view.GetSelectionStart(), dwStart);
+        EXPECT_EQ(f.m_view.GetSelectionLength(), dwLength);
     }
     // The whole sound: the level at which it fits.
     EXPECT_TRUE(f.m_view.OnKeyDown('A', MK_CONTROL));
@@ -443,13 +443,13 @@ TEST(ViewZoom, TheLevelStaysWithinTheLevelsTheSoundAndThePaneHave) {
     // overview column 10048 / 16 = 628, detail x 628.
     ASSERT_TRUE(f.m_view.m_nCursorFrame);
     EXPECT_EQ(*f.m_view.m_nCursorFrame, 10048u);
-    std::vector<CRect> xors;
+    std::vector<CRect> aXors;
     for (const CDrawCall& c : f.Paint()) {
         if (c.eKind == CDrawCall::EKind::Xor) {
-            xors.push_back(c.rc);
+            aXors.push_back(c.rc);
         }
     }
-    EXPECT_EQ(xors, (std::vector<CRect>{CRect{627, 16, 630, 157}, CRect{627, 161, 630, 481}}));
+    EXPECT_EQ(aXors, (std::vector<CRect>{CRect{627, 16, 630, 157}, CRect{627, 161, 630, 481}}));
 }
 
 } // namespace

@@ -15,16 +15,16 @@ namespace {
 
 // Small values with rare spikes at scattered frames, so that a column's extremes sit at
 // particular frames, the ends of columns and blocks among them.
-Bytes SpikySound(std::uint16_t nChannels, std::uint16_t nBits, std::uint32_t nFrames) {
+Bytes SpikySound(std::uint16_t nChannels, std::uint16_t wBits, std::uint32_t dwFrames) {
     Bytes out;
-    std::uint32_t nState = 12345;
-    auto next = [&nState] {
-        nState = nState * 1103515245u + 12345u;
-        return nState >> 8;
+    std::uint32_t dwState = 12345;
+    auto next = [&dwState] {
+        dwState = dwState * 1103515245u + 12345u;
+        return dwState >> 8;
     };
-    for (std::uint32_t i = 0; i < nFrames * nChannels; ++i) {
+    for (std::uint32_t i = 0; i < dwFrames * nChannels; ++i) {
         const bool bSpike = next() % 613 == 0;
-        if (nBits == 8) {
+        if (wBits == 8) {
             out.push_back(static_cast<std::uint8_t>(bSpike ? next() % 256 : 118 + next() % 21));
         } else {
             int v = bSpike ? static_cast<int>(next() % 65536) - 32768
@@ -36,9 +36,9 @@ Bytes SpikySound(std::uint16_t nChannels, std::uint16_t nBits, std::uint32_t nFr
     return out;
 }
 
-int Sample(const std::uint8_t* pData, unsigned nBits, unsigned nChannels, std::uint32_t f,
+int Sample(const std::uint8_t* pData, unsigned uBits, unsigned nChannels, std::uint32_t f,
            unsigned c) {
-    if (nBits == 8) {
+    if (uBits == 8) {
         return static_cast<int>(pData[static_cast<std::size_t>(f) * nChannels + c]) - 128;
     }
     const std::uint8_t* p = pData + (static_cast<std::size_t>(f) * nChannels + c) * 2;
@@ -48,50 +48,50 @@ int Sample(const std::uint8_t* pData, unsigned nBits, unsigned nChannels, std::u
 // The overview's column lines as the plain scan of every frame gives them, lane after lane
 // within each column.
 std::vector<CRect> PlainScan(CMireloView& view, CMireloDoc& doc, unsigned nChannels,
-                             unsigned nBits) {
-    std::vector<CRect> lanes =
+                             unsigned uBits) {
+    std::vector<CRect> aLanes =
         nChannels == 1 ? std::vector<CRect>{view.m_rcOverview}
                        : std::vector<CRect>{view.m_rcOverviewUpper, view.m_rcOverviewLower};
     const std::uint8_t* pData = doc.LockData();
-    const std::uint32_t F = doc.GetDataSize() / (nBits / 8) / nChannels;
-    const std::uint32_t W = static_cast<std::uint32_t>(lanes[0].Width());
-    std::vector<CRect> lines;
+    const std::uint32_t F = doc.GetDataSize() / (uBits / 8) / nChannels;
+    const std::uint32_t W = static_cast<std::uint32_t>(aLanes[0].Width());
+    std::vector<CRect> aLines;
     if (F == 0 || W == 0) {
         doc.UnlockData();
-        return lines;
+        return aLines;
     }
-    const std::uint32_t nStep = F % W == 0 ? F / W : F / W + 1;
-    const std::uint32_t nLimit = F % W == 0 ? F : F - nStep;
-    const int nDivisor = nBits == 8 ? 128 : 32768;
+    const std::uint32_t dwStep = F % W == 0 ? F / W : F / W + 1;
+    const std::uint32_t dwLimit = F % W == 0 ? F : F - dwStep;
+    const int nDivisor = uBits == 8 ? 128 : 32768;
     int x = 0;
-    for (std::uint32_t p = 0; p < nLimit; p += nStep, ++x) {
-        for (unsigned l = 0; l < lanes.size(); ++l) {
+    for (std::uint32_t p = 0; p < dwLimit; p += dwStep, ++x) {
+        for (unsigned l = 0; l < aLanes.size(); ++l) {
             int nMax = 0;
             int nMin = 0;
-            for (std::uint32_t f = p; f < p + nStep; ++f) {
-                nMax = std::max(nMax, Sample(pData, nBits, nChannels, f, l));
-                nMin = std::min(nMin, Sample(pData, nBits, nChannels, f, l));
+            for (std::uint32_t f = p; f < p + dwStep; ++f) {
+                nMax = std::max(nMax, Sample(pData, uBits, nChannels, f, l));
+                nMin = std::min(nMin, Sample(pData, uBits, nChannels, f, l));
             }
-            const CRect& rc = lanes[l];
-            const int y0 = rc.top + rc.Height() / 2;
+            const CRect& rc = aLanes[l];
+            const int nY0 = rc.nTop + rc.Height() / 2;
             const int A = rc.Height() / 2 - 1;
-            const int yTop = (A * nMax) / nDivisor;
-            const int yBottom = (A * nMin) / nDivisor;
-            lines.push_back(yTop != yBottom ? CRect{x, y0 - yTop, x, y0 - yBottom}
-                                            : CRect{x, y0, x + 1, y0});
+            const int nYTop = (A * nMax) / nDivisor;
+            const int nYBottom = (A * nMin) / nDivisor;
+            aLines.push_back(nYTop != nYBottom ? CRect{x, nY0 - nYTop, x, nY0 - nYBottom}
+                                               : CRect{x, nY0, x + 1, nY0});
         }
     }
     doc.UnlockData();
-    return lines;
+    return aLines;
 }
 
 struct CSummaryCase {
     const char* pszName;
     std::uint16_t nChannels;
-    std::uint16_t nBits;
+    std::uint16_t wBits;
     int nWidth;
-    std::uint32_t nFrames;
-    std::uint32_t nStep; // worked out by hand from the frames and the width
+    std::uint32_t dwFrames;
+    std::uint32_t dwStep; // worked out by hand from the frames and the width
 };
 
 const CSummaryCase kSummaryCases[] = {
@@ -112,13 +112,13 @@ TEST_P(WaveSummaryColumns, AreThoseOfThePlainScan) {
     const CSummaryCase& c = GetParam();
     CViewFixture f;
     f.m_window.m_nWidth = c.nWidth;
-    f.Load(c.nChannels, 22050, c.nBits, SpikySound(c.nChannels, c.nBits, c.nFrames));
-    std::vector<CRect> drawn = BlackLinesIn(f.m_paint, f.m_view.m_rcOverview);
-    std::vector<CRect> expected = PlainScan(f.m_view, f.m_doc, c.nChannels, c.nBits);
-    EXPECT_EQ(f.m_view.m_nFramesPerColumn, c.nStep);
-    ASSERT_EQ(drawn.size(), expected.size());
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        ASSERT_EQ(drawn[i], expected[i]) << "line " << i;
+    f.Load(c.nChannels, 22050, c.wBits, SpikySound(c.nChannels, c.wBits, c.dwFrames));
+    std::vector<CRect> aDrawn = BlackLinesIn(f.m_aPaint, f.m_view.m_rcOverview);
+    std::vector<CRect> aExpected = PlainScan(f.m_view, f.m_doc, c.nChannels, c.wBits);
+    EXPECT_EQ(f.m_view.m_nFramesPerColumn, c.dwStep);
+    ASSERT_EQ(aDrawn.size(), aExpected.size());
+    for (std::size_t i = 0; i < aDrawn.size(); ++i) {
+        ASSERT_EQ(aDrawn[i], aExpected[i]) << "line " << i;
     }
 }
 
@@ -134,7 +134,7 @@ TEST(WaveSummary, OverviewFollowsReverseDeleteAndUndo) {
     f.Load(2, 22050, 16, SpikySound(2, 16, 300000));
     auto expectPlain = [&f](const char* pszStep) {
         f.Paint();
-        EXPECT_EQ(BlackLinesIn(f.m_paint, f.m_view.m_rcOverview),
+        EXPECT_EQ(BlackLinesIn(f.m_aPaint, f.m_view.m_rcOverview),
                   PlainScan(f.m_view, f.m_doc, 2, 16))
             << pszStep;
     };
@@ -156,38 +156,38 @@ TEST(WaveSummary, OverviewFollowsReverseDeleteAndUndo) {
 // boundaries and across large blocks, against a scan of the frames; and its size.
 TEST(WaveSummary, ExtremesOfAnyRangeAreThoseOfItsFrames) {
     struct CSound {
-        std::uint16_t nBits;
-        std::uint32_t nFrames;
+        std::uint16_t wBits;
+        std::uint32_t dwFrames;
     };
     // The longer sounds are built in parts side by side.
     for (CSound sound : {CSound{8, 3 * 65536 + 1000}, CSound{16, 3 * 65536 + 1000},
                          CSound{8, 9 * 1024 * 512 + 77}, CSound{16, 9 * 1024 * 256 + 77}}) {
-        const std::uint16_t nBits = sound.nBits;
-        const std::uint32_t nFrames = sound.nFrames;
-        Bytes data = SpikySound(2, nBits, nFrames);
+        const std::uint16_t wBits = sound.wBits;
+        const std::uint32_t dwFrames = sound.dwFrames;
+        Bytes data = SpikySound(2, wBits, dwFrames);
         CWaveSummary summary;
-        summary.Update(data.data(), static_cast<std::uint32_t>(data.size()), nBits, 2);
+        summary.Update(data.data(), static_cast<std::uint32_t>(data.size()), wBits, 2);
         struct CRange {
-            std::uint32_t nFirst, nEnd;
+            std::uint32_t dwFirst, dwEnd;
         };
-        for (CRange r : {CRange{0, 1}, CRange{0, nFrames}, CRange{255, 257}, CRange{256, 512},
+        for (CRange r : {CRange{0, 1}, CRange{0, dwFrames}, CRange{255, 257}, CRange{256, 512},
                          CRange{511, 65536 + 513}, CRange{65535, 2 * 65536 + 1},
-                         CRange{100, 3 * 65536 + 999}, CRange{nFrames - 1, nFrames}}) {
+                         CRange{100, 3 * 65536 + 999}, CRange{dwFrames - 1, dwFrames}}) {
             int aMin[2] = {0, 0};
             int aMax[2] = {0, 0};
-            summary.Extend(r.nFirst, r.nEnd, aMin, aMax);
+            summary.Extend(r.dwFirst, r.dwEnd, aMin, aMax);
             for (unsigned c = 0; c < 2; ++c) {
                 int nMin = 0;
                 int nMax = 0;
-                for (std::uint32_t i = r.nFirst; i < r.nEnd; ++i) {
-                    nMin = std::min(nMin, Sample(data.data(), nBits, 2, i, c));
-                    nMax = std::max(nMax, Sample(data.data(), nBits, 2, i, c));
+                for (std::uint32_t i = r.dwFirst; i < r.dwEnd; ++i) {
+                    nMin = std::min(nMin, Sample(data.data(), wBits, 2, i, c));
+                    nMax = std::max(nMax, Sample(data.data(), wBits, 2, i, c));
                 }
-                EXPECT_EQ(aMin[c], nMin) << nBits << " " << r.nFirst << ".." << r.nEnd;
-                EXPECT_EQ(aMax[c], nMax) << nBits << " " << r.nFirst << ".." << r.nEnd;
+                EXPECT_EQ(aMin[c], nMin) << wBits << " " << r.dwFirst << ".." << r.dwEnd;
+                EXPECT_EQ(aMax[c], nMax) << wBits << " " << r.dwFirst << ".." << r.dwEnd;
             }
         }
-        EXPECT_LT(summary.GetMemoryBytes() * 100, data.size()) << nBits;
+        EXPECT_LT(summary.GetMemoryBytes() * 100, data.size()) << wBits;
     }
 }
 

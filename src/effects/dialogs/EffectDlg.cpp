@@ -6,30 +6,30 @@
 namespace mirelo {
 
 CEffectDlg::CEffectDlg(const CEffectRow& effect, CDialogHost* pParent)
-    : CDialog(effect.nDialogId, pParent), m_effect(effect), m_values(effect.fields.size()) {}
+    : CDialog(effect.nDialogId, pParent), m_effect(effect), m_aValues(effect.aFields.size()) {}
 
 void CEffectDlg::ShowParams(const CEffectParams& params) {
-    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
-        const CEffectField& field = m_effect.fields[i];
+    for (std::size_t i = 0; i < m_effect.aFields.size(); ++i) {
+        const CEffectField& field = m_effect.aFields[i];
         if (field.bInteger) {
-            m_values[i].nValue = static_cast<int>(field.pfnGet(params));
+            m_aValues[i].nValue = static_cast<int>(field.pfnGet(params));
         } else {
-            m_values[i].dValue = field.pfnGet(params);
+            m_aValues[i].dValue = field.pfnGet(params);
         }
     }
 }
 
 void CEffectDlg::TakeParams(CEffectParams& params) const {
-    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
-        const CEffectField& field = m_effect.fields[i];
-        field.pfnSet(params, field.bInteger ? m_values[i].nValue : m_values[i].dValue);
+    for (std::size_t i = 0; i < m_effect.aFields.size(); ++i) {
+        const CEffectField& field = m_effect.aFields[i];
+        field.pfnSet(params, field.bInteger ? m_aValues[i].nValue : m_aValues[i].dValue);
     }
 }
 
 bool CEffectDlg::OnInitDialog() {
-    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
-        const CEffectField& field = m_effect.fields[i];
-        const CFieldValue& value = m_values[i];
+    for (std::size_t i = 0; i < m_effect.aFields.size(); ++i) {
+        const CEffectField& field = m_effect.aFields[i];
+        const CFieldValue& value = m_aValues[i];
         GetControls()->SetSpinRange(field.nSpin, field.nSpinLower, field.nSpinUpper);
         int nPos = 0;
         if (field.eStep == ESpinStep::Hundredth) {
@@ -44,9 +44,9 @@ bool CEffectDlg::OnInitDialog() {
 
 void CEffectDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
-        const CEffectField& field = m_effect.fields[i];
-        CFieldValue& value = m_values[i];
+    for (std::size_t i = 0; i < m_effect.aFields.size(); ++i) {
+        const CEffectField& field = m_effect.aFields[i];
+        CFieldValue& value = m_aValues[i];
         if (field.bInteger) {
             DDX_Text(pDX, field.nEdit, value.nValue);
         } else {
@@ -59,27 +59,27 @@ void CEffectDlg::DoDataExchange(CDataExchange* pDX) {
     }
 }
 
-void CEffectDlg::OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) {
-    for (std::size_t i = 0; i < m_effect.fields.size(); ++i) {
-        const CEffectField& field = m_effect.fields[i];
+void CEffectDlg::OnVScroll(int nSBCode, unsigned uPos, int nScrollBarID) {
+    for (std::size_t i = 0; i < m_effect.aFields.size(); ++i) {
+        const CEffectField& field = m_effect.aFields[i];
         if (field.nSpin != nScrollBarID) {
             continue;
         }
-        CFieldValue& value = m_values[i];
+        CFieldValue& value = m_aValues[i];
         std::string strText;
         if (field.eStep == ESpinStep::Hundredth) {
-            value.dValue = nPos * 0.01;
+            value.dValue = uPos * 0.01;
             strText = HundredthsFieldText(value.dValue);
         } else if (field.bInteger) {
-            value.nValue = static_cast<int>(nPos);
+            value.nValue = static_cast<int>(uPos);
             strText = IntFieldText(value.nValue);
         } else {
-            value.dValue = nPos;
+            value.dValue = uPos;
             strText = IntFieldText(value.dValue);
         }
         GetControls()->SetItemText(field.nEdit, strText);
     }
-    CDialog::OnVScroll(nSBCode, nPos, nScrollBarID);
+    CDialog::OnVScroll(nSBCode, uPos, nScrollBarID);
 }
 
 std::unique_ptr<CEffectDlg> MakeEffectDialog(const CEffectRow& effect, CDialogHost* pParent) {

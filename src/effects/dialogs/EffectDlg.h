@@ -24,7 +24,7 @@ public:
     void ShowParams(const CEffectParams& params);
     void TakeParams(CEffectParams& params) const;
     bool OnInitDialog() override;
-    void OnVScroll(int nSBCode, unsigned nPos, int nScrollBarID) override;
+    void OnVScroll(int nSBCode, unsigned uPos, int nScrollBarID) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -37,7 +37,7 @@ private:
     };
 
     const CEffectRow& m_effect;
-    std::vector<CFieldValue> m_values;
+    std::vector<CFieldValue> m_aValues;
 };
 
 // The dialog of the row's template; none for a template the resources do not hold.

@@ -165,12 +165,12 @@ struct CStreamState {
     void* pOwner = nullptr;
     bool bFinished = false;
     std::uint8_t* pData = nullptr;
-    std::uint32_t nLength = 0;
-    std::uint32_t nDone = 0;
+    std::uint32_t dwLength = 0;
+    std::uint32_t dwDone = 0;
     // Output: silence played after the data, so that the data's end has left the device's
     // buffers when the stream ends (the ALSA pulse plugin reports the end too early).
-    std::uint32_t nTail = 0;
-    std::uint32_t nTailDone = 0;
+    std::uint32_t dwTail = 0;
+    std::uint32_t dwTailDone = 0;
     unsigned nChannels = 1;
     bool b8Bit = false;
     // When the callback was last called; whether it is running now; and whether the buffer was
@@ -214,26 +214,26 @@ int InputCallback(const void* pInput, void*, unsigned long nFrames, const PaStre
         return paAbort;
     }
     const auto* pSamples = static_cast<const std::int16_t*>(pInput);
-    std::uint32_t nLeft = pState->nLength - pState->nDone;
-    std::uint8_t* pOut = pState->pData + pState->nDone;
-    std::uint32_t nSamples = static_cast<std::uint32_t>(nFrames) * pState->nChannels;
-    std::uint32_t nBytes = pState->b8Bit ? nSamples : nSamples * 2;
-    if (nBytes > nLeft) {
-        nBytes = nLeft;
+    std::uint32_t dwLeft = pState->dwLength - pState->dwDone;
+    std::uint8_t* pOut = pState->pData + pState->dwDone;
+    std::uint32_t dwSamples = static_cast<std::uint32_t>(nFrames) * pState->nChannels;
+    std::uint32_t dwBytes = pState->b8Bit ? dwSamples : dwSamples * 2;
+    if (dwBytes > dwLeft) {
+        dwBytes = dwLeft;
     }
     if (pSamples == nullptr) {
-        std::memset(pOut, pState->b8Bit ? 0x80 : 0, nBytes);
+        std::memset(pOut, pState->b8Bit ? 0x80 : 0, dwBytes);
     } else if (pState->b8Bit) {
-        for (std::uint32_t i = 0; i < nBytes; ++i) {
+        for (std::uint32_t i = 0; i < dwBytes; ++i) {
             pOut[i] = static_cast<std::uint8_t>((pSamples[i] >> 8) + 128);
         }
     } else {
-        std::memcpy(pOut, pSamples, nBytes);
+        std::memcpy(pOut, pSamples, dwBytes);
     }
-    pState->nDone += nBytes;
+    pState->dwDone += dwBytes;
     // Released: a thread that reads the position may read the bytes below it.
-    pState->nProgress.store(pState->nDone, std::memory_order_release);
-    return pState->nDone == pState->nLength ? paComplete : paContinue;
+    pState->nProgress.store(pState->dwDone, std::memory_order_release);
+    return pState->dwDone == pState->dwLength ? paComplete : paContinue;
 }
 
 int OutputCallback(const void*, void* pOutput, unsigned long nFrames,
@@ -241,24 +241,24 @@ int OutputCallback(const void*, void* pOutput, unsigned long nFrames,
     auto* pState = static_cast<CStreamState*>(pUser);
     CCallbackScope scope(*pState);
     auto* pOut = static_cast<std::uint8_t*>(pOutput);
-    std::uint32_t nWanted =
+    std::uint32_t dwWanted =
         static_cast<std::uint32_t>(nFrames) * pState->nChannels * (pState->b8Bit ? 1 : 2);
     if (!scope.MayWrite()) {
-        std::memset(pOut, pState->b8Bit ? 0x80 : 0, nWanted);
+        std::memset(pOut, pState->b8Bit ? 0x80 : 0, dwWanted);
         return paAbort;
     }
-    std::uint32_t nLeft = pState->nLength - pState->nDone;
-    std::uint32_t nBytes = nWanted < nLeft ? nWanted : nLeft;
-    std::memcpy(pOut, pState->pData + pState->nDone, nBytes);
-    std::memset(pOut + nBytes, pState->b8Bit ? 0x80 : 0, nWanted - nBytes);
-    pState->nDone += nBytes;
-    if (pState->nDone < pState->nLength) {
-        pState->nProgress.store(pState->nDone, std::memory_order_relaxed);
+    std::uint32_t dwLeft = pState->dwLength - pState->dwDone;
+    std::uint32_t dwBytes = dwWanted < dwLeft ? dwWanted : dwLeft;
+    std::memcpy(pOut, pState->pData + pState->dwDone, dwBytes);
+    std::memset(pOut + dwBytes, pState->b8Bit ? 0x80 : 0, dwWanted - dwBytes);
+    pState->dwDone += dwBytes;
+    if (pState->dwDone < pState->dwLength) {
+        pState->nProgress.store(pState->dwDone, std::memory_order_relaxed);
         return paContinue;
     }
-    pState->nTailDone += nWanted - nBytes;
-    pState->nProgress.store(pState->nDone + pState->nTailDone, std::memory_order_relaxed);
-    return pState->nTailDone >= pState->nTail ? paComplete : paContinue;
+    pState->dwTailDone += dwWanted - dwBytes;
+    pState->nProgress.store(pState->dwDone + pState->dwTailDone, std::memory_order_relaxed);
+    return pState->dwTailDone >= pState->dwTail ? paComplete : paContinue;
 }
 
 class CPaWaveDevice : public CWaveDevice {
@@ -305,12 +305,12 @@ public:
         if (!bInput) {
             const PaStreamInfo* pStreamInfo = Pa_GetStreamInfo(m_pStream);
             double dTail = (pStreamInfo != nullptr ? pStreamInfo->outputLatency : 0.1) + 0.05;
-            m_state.nTail = static_cast<std::uint32_t>(dTail * format.nSamplesPerSec) *
-                            format.nChannels * (m_state.b8Bit ? 1 : 2);
-            m_nLatencyBytes = static_cast<std::uint32_t>(
-                                  (pStreamInfo != nullptr ? pStreamInfo->outputLatency : 0.0) *
-                                  format.nSamplesPerSec) *
-                              format.nBlockAlign;
+            m_state.dwTail = static_cast<std::uint32_t>(dTail * format.nSamplesPerSec) *
+                             format.nChannels * (m_state.b8Bit ? 1 : 2);
+            m_dwLatencyBytes = static_cast<std::uint32_t>(
+                                   (pStreamInfo != nullptr ? pStreamInfo->outputLatency : 0.0) *
+                                   format.nSamplesPerSec) *
+                               format.nBlockAlign;
         }
         m_system.AddOpenStream(1);
         return MMSYSERR_NOERROR;
@@ -408,7 +408,7 @@ public:
         dwBytes =
             m_eKind == EWaveKind::Output
                 ? HeardBytes()
-                : std::min(m_state.nProgress.load(std::memory_order_acquire), m_state.nLength);
+                : std::min(m_state.nProgress.load(std::memory_order_acquire), m_state.dwLength);
         return MMSYSERR_NOERROR;
     }
 
@@ -416,8 +416,9 @@ private:
     // Output: the bytes handed over (the silence after the data included) less the stream's
     // latency, at most the buffer. A buffer played out with its silence was heard whole.
     std::uint32_t HeardBytes() const {
-        const std::uint32_t nBytes = m_state.nProgress.load(std::memory_order_relaxed);
-        return std::min(nBytes > m_nLatencyBytes ? nBytes - m_nLatencyBytes : 0, m_state.nLength);
+        const std::uint32_t dwBytes = m_state.nProgress.load(std::memory_order_relaxed);
+        return std::min(dwBytes > m_dwLatencyBytes ? dwBytes - m_dwLatencyBytes : 0,
+                        m_state.dwLength);
     }
 
     int Queue(WAVEHDR* pHdr) {
@@ -433,16 +434,16 @@ private:
         pHdr->dwFlags = (pHdr->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
         pHdr->dwBytesRecorded = 0;
         m_state.pData = pHdr->lpData;
-        m_state.nLength = pHdr->dwBufferLength;
-        m_state.nDone = 0;
-        m_state.nTailDone = 0;
+        m_state.dwLength = pHdr->dwBufferLength;
+        m_state.dwDone = 0;
+        m_state.dwTailDone = 0;
         m_state.nProgress.store(0);
         m_pQueued.store(pHdr);
         return MMSYSERR_NOERROR;
     }
 
     int Run() {
-        if (m_state.nLength == 0) {
+        if (m_state.dwLength == 0) {
             Return(); // nothing to record or play: the buffer is done at once
             return MMSYSERR_NOERROR;
         }
@@ -464,14 +465,14 @@ private:
         if (nError != paNoError) {
             return ResultOf(nError);
         }
-        std::vector<int> made;
+        std::vector<int> aMade;
         for (int nThread : ProcessThreads()) {
             if (before.count(nThread) == 0) {
-                made.push_back(nThread);
+                aMade.push_back(nThread);
             }
         }
-        if (made.size() == 1) {
-            m_state.nStartedThread = made[0];
+        if (aMade.size() == 1) {
+            m_state.nStartedThread = aMade[0];
         }
         m_bStarted = true;
         m_bWatching = true;
@@ -598,7 +599,7 @@ private:
         }
         // Output: the bytes the listener heard. Those handed over last were still in the
         // device's buffers, and are lost with a sound server that went away.
-        pHdr->dwBytesRecorded = m_eKind == EWaveKind::Output ? HeardBytes() : m_state.nDone;
+        pHdr->dwBytesRecorded = m_eKind == EWaveKind::Output ? HeardBytes() : m_state.dwDone;
         pHdr->dwFlags = (pHdr->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
         if (!m_bSilent && m_pNotifier != nullptr) {
             m_pNotifier->Post(m_eKind == EWaveKind::Input ? EWaveMessage::InputData
@@ -632,7 +633,7 @@ private:
     std::condition_variable m_watchWake;
     bool m_bWatching = false; // guarded by m_watchMutex
     // Output: the stream's latency, in whole frames' bytes.
-    std::uint32_t m_nLatencyBytes = 0;
+    std::uint32_t m_dwLatencyBytes = 0;
 };
 
 } // namespace
@@ -661,8 +662,8 @@ bool CPaWaveSystem::Initialise() {
 }
 
 void CPaWaveSystem::List() {
-    m_inputs.clear();
-    m_outputs.clear();
+    m_aInputs.clear();
+    m_aOutputs.clear();
     int nCount = Pa_GetDeviceCount();
     for (int i = 0; i < nCount; ++i) {
         const PaDeviceInfo* pInfo = Pa_GetDeviceInfo(i);
@@ -670,10 +671,10 @@ void CPaWaveSystem::List() {
             continue;
         }
         if (pInfo->maxInputChannels > 0) {
-            m_inputs.push_back(i);
+            m_aInputs.push_back(i);
         }
         if (pInfo->maxOutputChannels > 0) {
-            m_outputs.push_back(i);
+            m_aOutputs.push_back(i);
         }
     }
 }
@@ -695,29 +696,29 @@ int CPaWaveSystem::GetNumDevs(EWaveKind eKind) {
     if (!Initialise()) {
         return 0;
     }
-    return static_cast<int>((eKind == EWaveKind::Input ? m_inputs : m_outputs).size());
+    return static_cast<int>((eKind == EWaveKind::Input ? m_aInputs : m_aOutputs).size());
 }
 
 std::string CPaWaveSystem::GetDevName(EWaveKind eKind, int nDevice) {
     if (!Initialise()) {
         return {};
     }
-    const std::vector<int>& devices = eKind == EWaveKind::Input ? m_inputs : m_outputs;
-    if (nDevice < 0 || nDevice >= static_cast<int>(devices.size())) {
+    const std::vector<int>& aDevices = eKind == EWaveKind::Input ? m_aInputs : m_aOutputs;
+    if (nDevice < 0 || nDevice >= static_cast<int>(aDevices.size())) {
         return {};
     }
-    const PaDeviceInfo* pInfo = Pa_GetDeviceInfo(devices[nDevice]);
+    const PaDeviceInfo* pInfo = Pa_GetDeviceInfo(aDevices[nDevice]);
     return pInfo != nullptr && pInfo->name != nullptr ? pInfo->name : "";
 }
 
 int CPaWaveSystem::FindDevice(EWaveKind eKind, int nDevice) {
-    const std::vector<int>& devices = eKind == EWaveKind::Input ? m_inputs : m_outputs;
+    const std::vector<int>& aDevices = eKind == EWaveKind::Input ? m_aInputs : m_aOutputs;
     if (nDevice != WAVE_MAPPER) {
-        return nDevice >= 0 && nDevice < static_cast<int>(devices.size()) ? devices[nDevice] : -2;
+        return nDevice >= 0 && nDevice < static_cast<int>(aDevices.size()) ? aDevices[nDevice] : -2;
     }
     PaHostApiIndex nAlsa = Pa_HostApiTypeIdToHostApiIndex(paALSA);
     for (const char* pszServer : {"pipewire", "pulse", "default"}) {
-        for (int nIndex : devices) {
+        for (int nIndex : aDevices) {
             const PaDeviceInfo* pInfo = Pa_GetDeviceInfo(nIndex);
             if (pInfo->hostApi == nAlsa && std::strcmp(pInfo->name, pszServer) == 0) {
                 return nIndex;

@@ -57,8 +57,8 @@ private:
     bool m_bInitialised = false;
     bool m_bFailed = false;
     int m_nOpenStreams = 0;
-    std::vector<int> m_inputs;
-    std::vector<int> m_outputs;
+    std::vector<int> m_aInputs;
+    std::vector<int> m_aOutputs;
 };
 
 } // namespace mirelo

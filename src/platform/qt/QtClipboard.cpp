@@ -23,13 +23,13 @@ CQtClipboard::~CQtClipboard() {
     QObject::disconnect(m_changed);
 }
 
-bool CQtClipboard::SetWave(const std::vector<std::uint8_t>& bytes) {
+bool CQtClipboard::SetWave(const std::vector<std::uint8_t>& aBytes) {
     QClipboard* pClipboard = QGuiApplication::clipboard();
     if (pClipboard == nullptr) {
         return false;
     }
-    QByteArray data(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<qsizetype>(bytes.size()));
+    QByteArray data(reinterpret_cast<const char*>(aBytes.data()),
+                    static_cast<qsizetype>(aBytes.size()));
     auto* pMime = new QMimeData;
     for (const char* pszType : kWaveTypes) {
         pMime->setData(QString::fromLatin1(pszType), data);
@@ -54,7 +54,7 @@ bool CQtClipboard::HasWave() {
     return *m_bHasWave;
 }
 
-bool CQtClipboard::GetWave(std::vector<std::uint8_t>& bytes) {
+bool CQtClipboard::GetWave(std::vector<std::uint8_t>& aBytes) {
     QClipboard* pClipboard = QGuiApplication::clipboard();
     const QMimeData* pMime = pClipboard != nullptr ? pClipboard->mimeData() : nullptr;
     if (pMime == nullptr) {
@@ -64,7 +64,7 @@ bool CQtClipboard::GetWave(std::vector<std::uint8_t>& bytes) {
         const QString strType = QString::fromLatin1(pszType);
         if (pMime->hasFormat(strType)) {
             const QByteArray data = pMime->data(strType);
-            bytes.assign(data.begin(), data.end());
+            aBytes.assign(data.begin(), data.end());
             return true;
         }
     }

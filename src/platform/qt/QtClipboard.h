@@ -21,9 +21,9 @@ public:
     CQtClipboard(const CQtClipboard&) = delete;
     CQtClipboard& operator=(const CQtClipboard&) = delete;
 
-    bool SetWave(const std::vector<std::uint8_t>& bytes) override;
+    bool SetWave(const std::vector<std::uint8_t>& aBytes) override;
     bool HasWave() override;
-    bool GetWave(std::vector<std::uint8_t>& bytes) override;
+    bool GetWave(std::vector<std::uint8_t>& aBytes) override;
 
 private:
     std::optional<bool> m_bHasWave; // empty: not asked since the clipboard last changed

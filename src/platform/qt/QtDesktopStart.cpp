@@ -59,16 +59,16 @@ bool CanReachDisplay(int argc, char** argv) {
         }
     }
     // A list separated by ';' is tried in turn.
-    std::size_t nStart = 0;
+    std::size_t iStart = 0;
     while (true) {
-        std::size_t nEnd = strPlatforms.find(';', nStart);
-        if (CanReachPlatform(strPlatforms.substr(nStart, nEnd - nStart))) {
+        std::size_t iEnd = strPlatforms.find(';', iStart);
+        if (CanReachPlatform(strPlatforms.substr(iStart, iEnd - iStart))) {
             return true;
         }
-        if (nEnd == std::string::npos) {
+        if (iEnd == std::string::npos) {
             return false;
         }
-        nStart = nEnd + 1;
+        iStart = iEnd + 1;
     }
 }
 

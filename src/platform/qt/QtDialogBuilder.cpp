@@ -51,12 +51,12 @@ CBuiltDialog BuildDialog(QWidget* pParent, const CDialogTemplate& dlgTemplate, b
     QFont font = DialogFont(dlgTemplate);
     pParent->setFont(font);
     const CDialogUnits du = MeasureUnits(font);
-    built.size = QSize(du.X(dlgTemplate.cx), du.Y(dlgTemplate.cy));
+    built.size = QSize(du.X(dlgTemplate.nCx), du.Y(dlgTemplate.nCy));
 
     QLineEdit* pLastEdit = nullptr;
     QLabel* pPendingLabel = nullptr;
-    for (const CDialogItem& item : dlgTemplate.items) {
-        QRect rc(du.X(item.x), du.Y(item.y), du.X(item.cx), du.Y(item.cy));
+    for (const CDialogItem& item : dlgTemplate.aItems) {
+        QRect rc(du.X(item.x), du.Y(item.y), du.X(item.nCx), du.Y(item.nCy));
         QString strText = QString::fromUtf8(item.pszText != nullptr ? item.pszText : "");
         QWidget* pWidget = nullptr;
         switch (item.eKind) {

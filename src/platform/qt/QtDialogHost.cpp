@@ -146,7 +146,7 @@ int CQtDialogHost::RunModal(CDialog& dialog, const CDialogTemplate& dlgTemplate)
     if (auto* pCancel = qobject_cast<QPushButton*>(built.controls[IDCANCEL])) {
         QObject::connect(pCancel, &QPushButton::clicked, &window, [&] { window.reject(); });
     }
-    for (const CDialogItem& item : pTemplate->items) {
+    for (const CDialogItem& item : pTemplate->aItems) {
         auto it = built.controls.find(item.nID);
         auto* pButton =
             it != built.controls.end() ? qobject_cast<QPushButton*>(it->second) : nullptr;

@@ -24,8 +24,8 @@ CPen CQtDC::SelectPen(const CPen& pen) {
 }
 
 void CQtDC::MoveTo(int x, int y) {
-    m_x = x;
-    m_y = y;
+    m_nX = x;
+    m_nY = y;
 }
 
 void CQtDC::LineTo(int x, int y) {
@@ -33,20 +33,20 @@ void CQtDC::LineTo(int x, int y) {
         return;
     }
     const int w = std::max(m_pen.nWidth, 1);
-    if (m_y == y && m_x != x) {
+    if (m_nY == y && m_nX != x) {
         // Columns from the start up to, not including, the end.
-        int nLeft = x > m_x ? m_x : x + 1;
-        m_painter.fillRect(QRect(nLeft, y - w / 2, std::abs(x - m_x), w), m_penColor);
-    } else if (m_x == x && m_y != y) {
-        int nTop = y > m_y ? m_y : y + 1;
-        m_painter.fillRect(QRect(x - w / 2, nTop, w, std::abs(y - m_y)), m_penColor);
-    } else if ((m_x != x || m_y != y) && (w != 1 || !DrawRasterLine(x, y))) {
+        int nLeft = x > m_nX ? m_nX : x + 1;
+        m_painter.fillRect(QRect(nLeft, y - w / 2, std::abs(x - m_nX), w), m_penColor);
+    } else if (m_nX == x && m_nY != y) {
+        int nTop = y > m_nY ? m_nY : y + 1;
+        m_painter.fillRect(QRect(x - w / 2, nTop, w, std::abs(y - m_nY)), m_penColor);
+    } else if ((m_nX != x || m_nY != y) && (w != 1 || !DrawRasterLine(x, y))) {
         QPen pen(m_penColor, w, Qt::SolidLine, Qt::FlatCap);
         m_painter.setPen(pen);
-        m_painter.drawLine(m_x, m_y, x, y);
+        m_painter.drawLine(m_nX, m_nY, x, y);
     }
-    m_x = x;
-    m_y = y;
+    m_nX = x;
+    m_nY = y;
 }
 
 bool CQtDC::DrawRasterLine(int x, int y) {
@@ -68,9 +68,9 @@ bool CQtDC::DrawRasterLine(int x, int y) {
     const QRgb rgb = m_penColor.rgb();
     uchar* pBits = pImage->bits();
     const qsizetype nStride = pImage->bytesPerLine();
-    RasterLine(m_x, m_y, x, y, [&](int px, int py) {
-        if (rcLimit.contains(px, py)) {
-            reinterpret_cast<QRgb*>(pBits + py * nStride)[px] = rgb;
+    RasterLine(m_nX, m_nY, x, y, [&](int nPx, int nPy) {
+        if (rcLimit.contains(nPx, nPy)) {
+            reinterpret_cast<QRgb*>(pBits + nPy * nStride)[nPx] = rgb;
         }
     });
     return true;
@@ -78,13 +78,13 @@ bool CQtDC::DrawRasterLine(int x, int y) {
 
 void CQtDC::FillSolidRect(const CRect& rc, COLORREF crColor) {
     if (m_painter.isActive() && rc.Width() > 0 && rc.Height() > 0) {
-        m_painter.fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(crColor));
+        m_painter.fillRect(QRect(rc.nLeft, rc.nTop, rc.Width(), rc.Height()), ToQColor(crColor));
     }
 }
 
 void CQtDC::XorRectangle(const CRect& rc) {
     // The black outline XORs to itself; only the interior changes.
-    const QRect interior(rc.left + 1, rc.top + 1, rc.Width() - 2, rc.Height() - 2);
+    const QRect interior(rc.nLeft + 1, rc.nTop + 1, rc.Width() - 2, rc.Height() - 2);
     if (!m_painter.isActive() || interior.width() <= 0 || interior.height() <= 0) {
         return;
     }

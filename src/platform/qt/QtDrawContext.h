@@ -30,8 +30,8 @@ private:
     QPainter& m_painter;
     CPen m_pen;
     QColor m_penColor;
-    int m_x = 0;
-    int m_y = 0;
+    int m_nX = 0;
+    int m_nY = 0;
 };
 
 } // namespace mirelo

@@ -33,9 +33,9 @@ CQtInstanceChannel::~CQtInstanceChannel() {
     }
 }
 
-EHandOver CQtInstanceChannel::SendToRunning(const std::vector<std::string>& paths) {
+EHandOver CQtInstanceChannel::SendToRunning(const std::vector<std::string>& aPaths) {
     std::string strRequest;
-    if (m_strSocketPath.empty() || !EncodeOpenRequest(paths, strRequest)) {
+    if (m_strSocketPath.empty() || !EncodeOpenRequest(aPaths, strRequest)) {
         return EHandOver::NoEditor;
     }
     EHandOver eResult = HandOverRequest(m_strSocketPath, strRequest);
@@ -87,10 +87,10 @@ void CQtInstanceChannel::Deliver() {
         return;
     }
     m_bDelivering = true;
-    std::vector<std::string> paths;
-    while (m_listener.TakeRequest(paths)) {
-        if (m_onOpen && !paths.empty()) {
-            m_onOpen(paths);
+    std::vector<std::string> aPaths;
+    while (m_listener.TakeRequest(aPaths)) {
+        if (m_onOpen && !aPaths.empty()) {
+            m_onOpen(aPaths);
         }
         BringToFront();
     }

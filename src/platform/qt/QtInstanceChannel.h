@@ -27,7 +27,7 @@ public:
     CQtInstanceChannel(std::string strSocketPath, QWidget* pWindow);
     ~CQtInstanceChannel() override;
 
-    EHandOver SendToRunning(const std::vector<std::string>& paths) override;
+    EHandOver SendToRunning(const std::vector<std::string>& aPaths) override;
     bool Listen(COnOpen onOpen) override;
 
 private:

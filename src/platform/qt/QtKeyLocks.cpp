@@ -12,8 +12,8 @@ bool ReadKeyLocks(CKeyLocks& locks) {
         return false;
     }
     Display* pDisplay = pX11->display();
-    unsigned int nState = 0;
-    if (XkbGetIndicatorState(pDisplay, XkbUseCoreKbd, &nState) != Success) {
+    unsigned int uState = 0;
+    if (XkbGetIndicatorState(pDisplay, XkbUseCoreKbd, &uState) != Success) {
         return false;
     }
     // The core keyboard's indicators by name, since their bit positions vary by keymap.
@@ -24,7 +24,7 @@ bool ReadKeyLocks(CKeyLocks& locks) {
             !XkbGetNamedIndicator(pDisplay, atom, &nIndex, nullptr, nullptr, nullptr)) {
             return false;
         }
-        return nIndex >= 0 && (nState & (1u << nIndex)) != 0;
+        return nIndex >= 0 && (uState & (1u << nIndex)) != 0;
     };
     locks.bCaps = IsOn("Caps Lock");
     locks.bNum = IsOn("Num Lock");

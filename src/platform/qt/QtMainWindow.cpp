@@ -156,7 +156,7 @@ void CQtMainWindow::BuildMenu() {
     for (const CMenuPopup& popup : Resources().GetMainMenu()) {
         QMenu* pMenu = menuBar()->addMenu(QString::fromUtf8(popup.pszText));
         connect(pMenu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
-        for (const CMenuEntry& entry : popup.entries) {
+        for (const CMenuEntry& entry : popup.aEntries) {
             if (entry.pszText == nullptr) {
                 pMenu->addSeparator();
                 continue;
@@ -201,8 +201,8 @@ void CQtMainWindow::UpdateCommandUI() {
             pAction->setChecked(ui.IsChecked());
         }
     }
-    for (int i = 0; i < static_cast<int>(m_recentActions.size()); ++i) {
-        m_recentActions[i]->setEnabled(m_pCommands->Query(ID_FILE_MRU_FILE1 + i).IsEnabled());
+    for (int i = 0; i < static_cast<int>(m_aRecentActions.size()); ++i) {
+        m_aRecentActions[i]->setEnabled(m_pCommands->Query(ID_FILE_MRU_FILE1 + i).IsEnabled());
     }
     UpdateLockPanes();
 }
@@ -254,10 +254,10 @@ void CQtMainWindow::UpdateLockPanes() {
     if (!ReadKeyLocks(locks)) {
         return;
     }
-    const std::pair<int, bool> states[] = {{ID_INDICATOR_CAPS, locks.bCaps},
-                                           {ID_INDICATOR_NUM, locks.bNum},
-                                           {ID_INDICATOR_SCRL, locks.bScroll}};
-    for (auto [nPane, bOn] : states) {
+    const std::pair<int, bool> aStates[] = {{ID_INDICATOR_CAPS, locks.bCaps},
+                                            {ID_INDICATOR_NUM, locks.bNum},
+                                            {ID_INDICATOR_SCRL, locks.bScroll}};
+    for (auto [nPane, bOn] : aStates) {
         QLabel* pLabel = GetPane(nPane);
         QString strText =
             bOn ? Text(Resources().LoadString(static_cast<unsigned>(nPane))) : QString();
@@ -397,24 +397,24 @@ void CQtMainWindow::SetCaption(const std::string& strCaption) {
     setWindowTitle(Text(strCaption));
 }
 
-void CQtMainWindow::SetRecentFiles(const std::vector<std::string>& menuTexts) {
+void CQtMainWindow::SetRecentFiles(const std::vector<std::string>& aMenuTexts) {
     if (m_pFileMenu == nullptr) {
         return;
     }
-    for (QAction* pAction : m_recentActions) {
+    for (QAction* pAction : m_aRecentActions) {
         m_pFileMenu->removeAction(pAction);
         pAction->deleteLater();
     }
-    m_recentActions.clear();
-    m_pRecentPlaceholder->setVisible(menuTexts.empty());
-    for (int i = 0; i < static_cast<int>(menuTexts.size()); ++i) {
-        auto* pAction = new QAction(Text(menuTexts[i]), this);
+    m_aRecentActions.clear();
+    m_pRecentPlaceholder->setVisible(aMenuTexts.empty());
+    for (int i = 0; i < static_cast<int>(aMenuTexts.size()); ++i) {
+        auto* pAction = new QAction(Text(aMenuTexts[i]), this);
         const int nID = ID_FILE_MRU_FILE1 + i;
         pAction->setObjectName(QString::number(nID));
         pAction->setStatusTip(Text(Resources().LoadString(static_cast<unsigned>(nID))));
         connect(pAction, &QAction::triggered, this, [this, nID] { RunCommand(nID); });
         m_pFileMenu->insertAction(m_pRecentPlaceholder, pAction);
-        m_recentActions.push_back(pAction);
+        m_aRecentActions.push_back(pAction);
     }
 }
 
@@ -472,15 +472,15 @@ void CQtMainWindow::dragEnterEvent(QDragEnterEvent* pEvent) {
 }
 
 void CQtMainWindow::dropEvent(QDropEvent* pEvent) {
-    std::vector<std::string> paths;
+    std::vector<std::string> aPaths;
     for (const QUrl& url : pEvent->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            paths.push_back(url.toLocalFile().toStdString());
+            aPaths.push_back(url.toLocalFile().toStdString());
         }
     }
     pEvent->acceptProposedAction();
-    if (m_onDrop && !paths.empty()) {
-        m_onDrop(paths);
+    if (m_onDrop && !aPaths.empty()) {
+        m_onDrop(aPaths);
     }
 }
 

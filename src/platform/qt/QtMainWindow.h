@@ -69,7 +69,7 @@ public:
     bool AskOpenPath(std::string& strPath) override;
     bool AskSavePath(const std::string& strInitial, std::string& strPath) override;
     void SetCaption(const std::string& strCaption) override;
-    void SetRecentFiles(const std::vector<std::string>& menuTexts) override;
+    void SetRecentFiles(const std::vector<std::string>& aMenuTexts) override;
     bool IsBarVisible(int nBarID) override;
     void ShowBar(int nBarID, bool bShow) override;
     void ShowHelp() override;
@@ -102,7 +102,7 @@ private:
     std::map<int, QAction*> m_actions;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentPlaceholder = nullptr;
-    std::vector<QAction*> m_recentActions;
+    std::vector<QAction*> m_aRecentActions;
     QPointer<CQtHelpWindow> m_pHelp;
     QMetaObject::Connection m_idle;
 };

@@ -28,15 +28,15 @@ public:
     void FillSolidRect(const CRect&, COLORREF) override {}
     void XorRectangle(const CRect&) override {}
     int SaveDC() override {
-        m_saved.push_back(m_eMode);
-        return static_cast<int>(m_saved.size());
+        m_aSaved.push_back(m_eMode);
+        return static_cast<int>(m_aSaved.size());
     }
     bool RestoreDC(int) override {
-        if (m_saved.empty()) {
+        if (m_aSaved.empty()) {
             return false;
         }
-        m_eMode = m_saved.back();
-        m_saved.pop_back();
+        m_eMode = m_aSaved.back();
+        m_aSaved.pop_back();
         return true;
     }
     void SetMapMode(EMapMode eMode) override {
@@ -46,7 +46,7 @@ public:
     CSize GetViewportExt() override {
         return m_eMode == EMapMode::LoMetric ? CSize{m_geometry.nDpiX, -m_geometry.nDpiY} : m_ext;
     }
-    void SetViewportExt(int cx, int cy) override { m_ext = CSize{cx, cy}; }
+    void SetViewportExt(int nCx, int nCy) override { m_ext = CSize{nCx, nCy}; }
     void SetWindowOrg(int, int) override {}
     void IntersectClipRect(const CRect&) override {}
     CSize GetPhysPageSize() override { return m_geometry.page; }
@@ -54,10 +54,10 @@ public:
     CSize GetTextExtent(const std::string& strText, int nPoints) override {
         const QSizeF box = m_text.Extent(QString::fromStdString(strText), nPoints);
         const CSize unit = m_eMode == EMapMode::Anisotropic
-                               ? CSize{std::max(m_ext.cx, 1), std::max(m_ext.cy, 1)}
+                               ? CSize{std::max(m_ext.nCx, 1), std::max(m_ext.nCy, 1)}
                                : CSize{1, 1};
-        return CSize{static_cast<int>(std::ceil(box.width() / unit.cx)),
-                     static_cast<int>(std::ceil(box.height() / unit.cy))};
+        return CSize{static_cast<int>(std::ceil(box.width() / unit.nCx)),
+                     static_cast<int>(std::ceil(box.height() / unit.nCy))};
     }
     void TextOut(int, int, const std::string&, int) override {}
 
@@ -67,7 +67,7 @@ private:
     CPen m_pen;
     EMapMode m_eMode = EMapMode::Text;
     CSize m_ext{1, 1};
-    std::vector<EMapMode> m_saved;
+    std::vector<EMapMode> m_aSaved;
 };
 
 // The pages the view's job takes on the printer's geometry.

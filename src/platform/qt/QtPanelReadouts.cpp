@@ -8,18 +8,18 @@
 namespace mirelo {
 
 void FitDataReadouts(CBuiltDialog& panel, const CDialogTemplate& dlgTemplate) {
-    std::vector<QLabel*> readouts;
-    for (const CDialogItem& item : dlgTemplate.items) {
+    std::vector<QLabel*> aReadouts;
+    for (const CDialogItem& item : dlgTemplate.aItems) {
         if (item.eKind == EControlKind::RightText) {
             if (auto* pLabel = qobject_cast<QLabel*>(panel.controls[item.nID])) {
-                readouts.push_back(pLabel);
+                aReadouts.push_back(pLabel);
             }
         }
     }
-    if (readouts.empty() || readouts[0]->parentWidget() == nullptr) {
+    if (aReadouts.empty() || aReadouts[0]->parentWidget() == nullptr) {
         return;
     }
-    QLabel* pBytes = readouts[0];
+    QLabel* pBytes = aReadouts[0];
     const int nNeeded = pBytes->fontMetrics().horizontalAdvance(QStringLiteral("4294967295")) +
                         2 * pBytes->margin() + 2;
     const int nDelta = nNeeded - pBytes->width();
@@ -35,7 +35,7 @@ void FitDataReadouts(CBuiltDialog& panel, const CDialogTemplate& dlgTemplate) {
         QRect rc = pWidget->geometry();
         bool bReadout = false;
         bool bBesideReadout = false;
-        for (QLabel* pReadout : readouts) {
+        for (QLabel* pReadout : aReadouts) {
             bReadout = bReadout || pWidget == pReadout;
             bBesideReadout =
                 bBesideReadout || (rc.left() > nReadoutsRight &&

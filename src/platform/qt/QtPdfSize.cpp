@@ -15,7 +15,7 @@ namespace {
 
 // The bytes of a PDF of the given pages of the job; a page 0 is left blank (and a PDF without
 // pages has one blank page).
-qint64 WrittenBytes(CView& view, QPrinter& printer, const std::vector<unsigned>& pages) {
+qint64 WrittenBytes(CView& view, QPrinter& printer, const std::vector<unsigned>& aPages) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
@@ -28,14 +28,14 @@ qint64 WrittenBytes(CView& view, QPrinter& printer, const std::vector<unsigned>&
     }
     {
         CQtPrintDC dc(painter, GeometryOf(printer));
-        for (std::size_t i = 0; i < pages.size(); ++i) {
+        for (std::size_t i = 0; i < aPages.size(); ++i) {
             if (i > 0) {
                 dc.Flush();
                 writer.newPage();
             }
-            if (pages[i] != 0) {
+            if (aPages[i] != 0) {
                 CPrintInfo info;
-                info.m_nCurPage = pages[i];
+                info.m_uCurPage = aPages[i];
                 view.OnPrint(dc, info);
             }
         }
@@ -46,24 +46,24 @@ qint64 WrittenBytes(CView& view, QPrinter& printer, const std::vector<unsigned>&
 
 } // namespace
 
-std::uint64_t EstimatePdfBytes(CView& view, QPrinter& printer, unsigned nPages) {
-    std::vector<unsigned> samples = {1};
-    if (nPages >= 3) {
-        samples.push_back(nPages / 2);
+std::uint64_t EstimatePdfBytes(CView& view, QPrinter& printer, unsigned uPages) {
+    std::vector<unsigned> aSamples = {1};
+    if (uPages >= 3) {
+        aSamples.push_back(uPages / 2);
     }
-    if (nPages >= 2) {
+    if (uPages >= 2) {
         // The last page may hold a few frames only: the one before it is a full one.
-        samples.push_back(nPages >= 3 ? nPages - 1 : nPages);
+        aSamples.push_back(uPages >= 3 ? uPages - 1 : uPages);
     }
     // The document's own part: a one-page PDF without the cost of its blank page.
     const qint64 nOneBlank = WrittenBytes(view, printer, {});
     const qint64 nBlankPage = WrittenBytes(view, printer, {0, 0}) - nOneBlank;
     const qint64 nDocument = std::max<qint64>(nOneBlank - nBlankPage, 0);
-    const qint64 nSamples = WrittenBytes(view, printer, samples);
-    const std::uint64_t nPerPage =
-        nSamples > nDocument ? static_cast<std::uint64_t>(nSamples - nDocument) / samples.size()
+    const qint64 nSamples = WrittenBytes(view, printer, aSamples);
+    const std::uint64_t ullPerPage =
+        nSamples > nDocument ? static_cast<std::uint64_t>(nSamples - nDocument) / aSamples.size()
                              : 0;
-    return static_cast<std::uint64_t>(nDocument) + nPerPage * nPages;
+    return static_cast<std::uint64_t>(nDocument) + ullPerPage * uPages;
 }
 
 } // namespace mirelo

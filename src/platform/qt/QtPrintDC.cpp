@@ -27,8 +27,8 @@ void CQtPrintDC::ApplyMapping() {
     QTransform t;
     if (m_state.eMode == EMapMode::Anisotropic) {
         const CSize& e = m_state.viewportExt;
-        t = QTransform(e.cx, 0, 0, e.cy, -m_state.windowOrg.x * static_cast<double>(e.cx),
-                       -m_state.windowOrg.y * static_cast<double>(e.cy));
+        t = QTransform(e.nCx, 0, 0, e.nCy, -m_state.windowOrg.x * static_cast<double>(e.nCx),
+                       -m_state.windowOrg.y * static_cast<double>(e.nCy));
     }
     m_painter.setTransform(t * m_base);
 }
@@ -43,32 +43,32 @@ CPen CQtPrintDC::SelectPen(const CPen& pen) {
 }
 
 void CQtPrintDC::MoveTo(int x, int y) {
-    m_x = x;
-    m_y = y;
+    m_nX = x;
+    m_nY = y;
 }
 
 void CQtPrintDC::LineTo(int x, int y) {
-    const QPoint from(m_x, m_y);
+    const QPoint from(m_nX, m_nY);
     const QPoint to(x, y);
-    m_x = x;
-    m_y = y;
+    m_nX = x;
+    m_nY = y;
     if (from == to) {
         return;
     }
-    for (QPolygon& path : m_paths) {
+    for (QPolygon& path : m_aPaths) {
         if (path.back() == from) {
             path.append(to);
             return;
         }
     }
-    if (m_paths.size() >= kOpenPaths) {
+    if (m_aPaths.size() >= kOpenPaths) {
         Flush();
     }
-    m_paths.push_back(QPolygon({from, to}));
+    m_aPaths.push_back(QPolygon({from, to}));
 }
 
 void CQtPrintDC::Flush() {
-    if (m_paths.empty()) {
+    if (m_aPaths.empty()) {
         return;
     }
     if (m_painter.isActive()) {
@@ -82,39 +82,39 @@ void CQtPrintDC::Flush() {
         }
         m_painter.setPen(pen);
         m_painter.setBrush(Qt::NoBrush);
-        for (const QPolygon& path : m_paths) {
+        for (const QPolygon& path : m_aPaths) {
             m_painter.drawPolyline(path);
         }
     }
-    m_paths.clear();
+    m_aPaths.clear();
 }
 
 void CQtPrintDC::FillSolidRect(const CRect& rc, COLORREF crColor) {
     Flush();
     if (m_painter.isActive() && rc.Width() > 0 && rc.Height() > 0) {
-        m_painter.fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(crColor));
+        m_painter.fillRect(QRect(rc.nLeft, rc.nTop, rc.Width(), rc.Height()), ToQColor(crColor));
     }
 }
 
 void CQtPrintDC::XorRectangle(const CRect& rc) {
     // Paper has no XOR: the band's interior is drawn inverted from white, as on a blank page.
-    FillSolidRect(CRect{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, RGB(0, 0, 0));
+    FillSolidRect(CRect{rc.nLeft + 1, rc.nTop + 1, rc.nRight - 1, rc.nBottom - 1}, RGB(0, 0, 0));
 }
 
 int CQtPrintDC::SaveDC() {
     Flush();
-    m_saved.push_back(m_state);
+    m_aSaved.push_back(m_state);
     m_painter.save();
-    return static_cast<int>(m_saved.size());
+    return static_cast<int>(m_aSaved.size());
 }
 
 bool CQtPrintDC::RestoreDC(int nSavedDC) {
-    if (nSavedDC != -1 || m_saved.empty()) {
+    if (nSavedDC != -1 || m_aSaved.empty()) {
         return false;
     }
     Flush();
-    m_state = m_saved.back();
-    m_saved.pop_back();
+    m_state = m_aSaved.back();
+    m_aSaved.pop_back();
     m_painter.restore();
     return true;
 }
@@ -135,9 +135,9 @@ CSize CQtPrintDC::GetViewportExt() {
     return m_state.viewportExt;
 }
 
-void CQtPrintDC::SetViewportExt(int cx, int cy) {
+void CQtPrintDC::SetViewportExt(int nCx, int nCy) {
     Flush();
-    m_state.viewportExt = CSize{cx, cy};
+    m_state.viewportExt = CSize{nCx, nCy};
     ApplyMapping();
 }
 
@@ -149,7 +149,7 @@ void CQtPrintDC::SetWindowOrg(int x, int y) {
 
 void CQtPrintDC::IntersectClipRect(const CRect& rc) {
     Flush();
-    m_painter.setClipRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), Qt::IntersectClip);
+    m_painter.setClipRect(QRect(rc.nLeft, rc.nTop, rc.Width(), rc.Height()), Qt::IntersectClip);
 }
 
 CSize CQtPrintDC::GetPhysPageSize() {
@@ -162,7 +162,7 @@ CPoint CQtPrintDC::GetPrintingOffset() {
 
 CSize CQtPrintDC::UnitDots() const {
     if (m_state.eMode == EMapMode::Anisotropic) {
-        return CSize{std::max(m_state.viewportExt.cx, 1), std::max(m_state.viewportExt.cy, 1)};
+        return CSize{std::max(m_state.viewportExt.nCx, 1), std::max(m_state.viewportExt.nCy, 1)};
     }
     return CSize{1, 1};
 }
@@ -170,8 +170,8 @@ CSize CQtPrintDC::UnitDots() const {
 CSize CQtPrintDC::GetTextExtent(const std::string& strText, int nPoints) {
     const QSizeF box = m_text.Extent(QString::fromStdString(strText), nPoints);
     const CSize unit = UnitDots();
-    return CSize{static_cast<int>(std::ceil(box.width() / unit.cx)),
-                 static_cast<int>(std::ceil(box.height() / unit.cy))};
+    return CSize{static_cast<int>(std::ceil(box.width() / unit.nCx)),
+                 static_cast<int>(std::ceil(box.height() / unit.nCy))};
 }
 
 void CQtPrintDC::TextOut(int x, int y, const std::string& strText, int nPoints) {
@@ -181,13 +181,13 @@ void CQtPrintDC::TextOut(int x, int y, const std::string& strText, int nPoints) 
     }
     const CSize unit = UnitDots();
     const CPoint org = m_state.eMode == EMapMode::Anisotropic ? m_state.windowOrg : CPoint{};
-    const double dx = (static_cast<double>(x) - org.x) * unit.cx;
-    const double dy = (static_cast<double>(y) - org.y) * unit.cy;
+    const double dDx = (static_cast<double>(x) - org.x) * unit.nCx;
+    const double dDy = (static_cast<double>(y) - org.y) * unit.nCy;
     m_painter.save();
     m_painter.setTransform(m_base);
     m_painter.setFont(m_text.Font(nPoints));
     m_painter.setPen(Qt::black);
-    m_painter.drawText(QPointF(dx, dy + m_text.Ascent(nPoints)), QString::fromStdString(strText));
+    m_painter.drawText(QPointF(dDx, dDy + m_text.Ascent(nPoints)), QString::fromStdString(strText));
     m_painter.restore();
 }
 

@@ -41,7 +41,7 @@ public:
     bool RestoreDC(int nSavedDC) override;
     void SetMapMode(EMapMode eMode) override;
     CSize GetViewportExt() override;
-    void SetViewportExt(int cx, int cy) override;
+    void SetViewportExt(int nCx, int nCy) override;
     void SetWindowOrg(int x, int y) override;
     void IntersectClipRect(const CRect& rc) override;
     CSize GetPhysPageSize() override;
@@ -66,13 +66,13 @@ private:
     CPrinterGeometry m_geometry;
     QTransform m_base;
     CState m_state;
-    std::vector<CState> m_saved;
+    std::vector<CState> m_aSaved;
     CQtPrintText m_text;
     CPen m_pen;
-    int m_x = 0;
-    int m_y = 0;
+    int m_nX = 0;
+    int m_nY = 0;
     // Open polylines of the current pen, each ending where its next segment may start.
-    std::vector<QPolygon> m_paths;
+    std::vector<QPolygon> m_aPaths;
 };
 
 } // namespace mirelo

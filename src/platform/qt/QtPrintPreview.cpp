@@ -46,13 +46,13 @@ protected:
         painter.fillRect(rect(), QColor(128, 128, 128));
         m_nPainted = 0;
         for (int i = 0; i < m_nPages; ++i) {
-            const unsigned nPage = m_preview.GetFirstPage() + static_cast<unsigned>(i);
-            if (i > 0 && m_preview.EndsJob(nPage - 1)) {
+            const unsigned uPage = m_preview.GetFirstPage() + static_cast<unsigned>(i);
+            if (i > 0 && m_preview.EndsJob(uPage - 1)) {
                 break;
             }
             const QRect rc(kMargin + i * (m_page.width() + kMargin), kMargin, m_page.width(),
                            m_page.height());
-            m_preview.DrawPage(painter, rc, nPage);
+            m_preview.DrawPage(painter, rc, uPage);
             ++m_nPainted;
         }
     }
@@ -112,18 +112,18 @@ CQtPrintPreview::CQtPrintPreview(QWidget* pParent, CView& view, const CPrinterGe
     pLayout->addWidget(m_pStatus);
     resize(900, 860);
 
-    m_nPageCount = std::max(CountJobPages(m_view, m_geometry), 1u);
+    m_uPageCount = std::max(CountJobPages(m_view, m_geometry), 1u);
 
     Relayout();
 }
 
-void CQtPrintPreview::DrawPage(QPainter& painter, const QRect& rcPage, unsigned nPage) {
+void CQtPrintPreview::DrawPage(QPainter& painter, const QRect& rcPage, unsigned uPage) {
     painter.save();
     painter.fillRect(rcPage, Qt::white);
     painter.setPen(Qt::black);
     painter.drawRect(rcPage.adjusted(0, 0, -1, -1));
     const double dScale =
-        m_geometry.page.cx > 0 ? static_cast<double>(rcPage.width()) / m_geometry.page.cx : 1.0;
+        m_geometry.page.nCx > 0 ? static_cast<double>(rcPage.width()) / m_geometry.page.nCx : 1.0;
     painter.setClipRect(rcPage);
     QTransform base;
     base.translate(rcPage.left() + m_geometry.offset.x * dScale,
@@ -133,27 +133,27 @@ void CQtPrintPreview::DrawPage(QPainter& painter, const QRect& rcPage, unsigned 
         CQtPrintDC dc(painter, m_geometry, base);
         CPrintInfo info;
         info.m_bPreview = true;
-        info.m_nCurPage = nPage;
+        info.m_uCurPage = uPage;
         m_view.OnPrint(dc, info);
-        if (!info.m_bContinuePrinting && m_nLastPage == 0) {
-            m_nLastPage = info.GetMaxPage();
+        if (!info.m_bContinuePrinting && m_uLastPage == 0) {
+            m_uLastPage = info.GetMaxPage();
         }
     }
     painter.restore();
 }
 
-bool CQtPrintPreview::EndsJob(unsigned nPage) {
-    if (nPage < m_nPageCount) {
+bool CQtPrintPreview::EndsJob(unsigned uPage) {
+    if (uPage < m_uPageCount) {
         return false;
     }
-    m_nLastPage = m_nPageCount;
+    m_uLastPage = m_uPageCount;
     return true;
 }
 
 void CQtPrintPreview::Relayout() {
     // The shape of a sheet, width over height.
-    const double dShape = m_geometry.page.cx > 0 && m_geometry.page.cy > 0
-                              ? static_cast<double>(m_geometry.page.cx) / m_geometry.page.cy
+    const double dShape = m_geometry.page.nCx > 0 && m_geometry.page.nCy > 0
+                              ? static_cast<double>(m_geometry.page.nCx) / m_geometry.page.nCy
                               : 1.0;
     // The largest sheets that fit side by side in the window without scroll bars.
     const QSize room = m_pScroll->maximumViewportSize();
@@ -174,42 +174,42 @@ void CQtPrintPreview::resizeEvent(QResizeEvent* pEvent) {
 
 void CQtPrintPreview::UpdateBar() {
     m_pNext->setEnabled(!EndsJob(ShownLast()));
-    m_pPrev->setEnabled(m_nFirstPage > 1);
+    m_pPrev->setEnabled(m_uFirstPage > 1);
     m_pNumPages->setText(QString::fromUtf8(
         m_nPagesShown == 1 ? AfxGetResourceModule().GetPrintTexts().pszPreviewTwoPages
                            : AfxGetResourceModule().GetPrintTexts().pszPreviewOnePage));
     m_pZoomIn->setEnabled(m_nZoom + 1 < static_cast<int>(std::size(kZoomFactors)));
     m_pZoomOut->setEnabled(m_nZoom > 0);
     const CPrintTexts& texts = AfxGetResourceModule().GetPrintTexts();
-    const unsigned nLast = ShownLast();
-    const QString strCount = QString::number(m_nPageCount);
+    const unsigned uLast = ShownLast();
+    const QString strCount = QString::number(m_uPageCount);
     m_pStatus->setText(
-        nLast == m_nFirstPage
-            ? QString::fromUtf8(texts.pszPageOf).arg(QString::number(m_nFirstPage), strCount)
+        uLast == m_uFirstPage
+            ? QString::fromUtf8(texts.pszPageOf).arg(QString::number(m_uFirstPage), strCount)
             : QString::fromUtf8(texts.pszPagesOf)
-                  .arg(QString::number(m_nFirstPage), QString::number(nLast), strCount));
+                  .arg(QString::number(m_uFirstPage), QString::number(uLast), strCount));
 }
 
 unsigned CQtPrintPreview::ShownLast() {
     // The second of two pages is shown only when the first does not end the job.
-    if (m_nPagesShown == 2 && !EndsJob(m_nFirstPage)) {
-        return m_nFirstPage + 1;
+    if (m_nPagesShown == 2 && !EndsJob(m_uFirstPage)) {
+        return m_uFirstPage + 1;
     }
-    return m_nFirstPage;
+    return m_uFirstPage;
 }
 
 void CQtPrintPreview::NextPage() {
     if (EndsJob(ShownLast())) {
         return;
     }
-    ++m_nFirstPage;
+    ++m_uFirstPage;
     m_pPages->update();
     UpdateBar();
 }
 
 void CQtPrintPreview::PrevPage() {
-    if (m_nFirstPage > 1) {
-        --m_nFirstPage;
+    if (m_uFirstPage > 1) {
+        --m_uFirstPage;
         m_pPages->update();
     }
     UpdateBar();

@@ -27,13 +27,13 @@ public:
     CQtPrintPreview(QWidget* pParent, CView& view, const CPrinterGeometry& geometry,
                     CProfile* pSettings);
 
-    unsigned GetFirstPage() const { return m_nFirstPage; }
+    unsigned GetFirstPage() const { return m_uFirstPage; }
     int GetPagesShown() const { return m_nPagesShown; }
     // The last page once a page has said so; 0 while unknown.
-    unsigned GetLastPage() const { return m_nLastPage; }
+    unsigned GetLastPage() const { return m_uLastPage; }
     // Whether the page ends the job.
-    bool EndsJob(unsigned nPage);
-    unsigned GetPageCount() const { return m_nPageCount; }
+    bool EndsJob(unsigned uPage);
+    unsigned GetPageCount() const { return m_uPageCount; }
     // The user chose Print: the caller prints once the window is closed.
     bool WantsPrint() const { return m_bPrint; }
 
@@ -44,7 +44,7 @@ public:
     void ZoomOut();
 
     // Draws one page into the painter's rectangle; used by the page widget.
-    void DrawPage(QPainter& painter, const QRect& rcPage, unsigned nPage);
+    void DrawPage(QPainter& painter, const QRect& rcPage, unsigned uPage);
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -58,9 +58,9 @@ private:
     CView& m_view;
     CPrinterGeometry m_geometry;
     CProfile* m_pSettings;
-    unsigned m_nFirstPage = 1;
-    unsigned m_nLastPage = 0;
-    unsigned m_nPageCount = 1;
+    unsigned m_uFirstPage = 1;
+    unsigned m_uLastPage = 0;
+    unsigned m_uPageCount = 1;
     int m_nPagesShown = 1;
     int m_nZoom = 0;
     bool m_bPrint = false;

@@ -56,9 +56,9 @@ public:
         pLayout->addWidget(pCancel, 0, Qt::AlignCenter);
         connect(pCancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
     }
-    void SetPage(unsigned nPage, unsigned nPages) {
+    void SetPage(unsigned uPage, unsigned uPages) {
         m_pPage->setText(QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszPageOf)
-                             .arg(QString::number(nPage), QString::number(nPages)));
+                             .arg(QString::number(uPage), QString::number(uPages)));
     }
     void reject() override { m_bCancelled = true; }
     bool IsCancelled() const { return m_bCancelled; }
@@ -224,11 +224,11 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
     if (!HasRoom(view)) {
         return false;
     }
-    const unsigned nPages = CountJobPages(view, GeometryOf(m_printer));
-    if (nPages > kAskAbovePages &&
+    const unsigned uPages = CountJobPages(view, GeometryOf(m_printer));
+    if (uPages > kAskAbovePages &&
         !m_messageBox.AskYesNo(
             QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszManyPages)
-                .arg(nPages)
+                .arg(uPages)
                 .toStdString())) {
         return false;
     }
@@ -242,10 +242,10 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
     const QString strPort =
         m_bPdfOnly ? m_printer.outputFileName() : QPrinterInfo::printerInfo(strPrinter).location();
     CProgressWindow progress(m_pParent, strDoc, strPrinter, strPort);
-    CQtPrinterJob job(m_printer, [this, &progress, nPages](unsigned nPage) {
+    CQtPrinterJob job(m_printer, [this, &progress, uPages](unsigned uPage) {
         Progress();
         QApplication::processEvents();
-        progress.SetPage(std::min(nPage + 1, nPages), nPages);
+        progress.SetPage(std::min(uPage + 1, uPages), uPages);
         return !progress.IsCancelled();
     });
     if (!job.Start()) {
@@ -254,11 +254,11 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
         return false;
     }
     Progress();
-    progress.SetPage(1, nPages);
+    progress.SetPage(1, uPages);
     progress.show();
     QApplication::processEvents();
-    unsigned nPrinted = 0;
-    const EPrintResult eResult = RunPrintPages(view, info, job, nPrinted);
+    unsigned uPrinted = 0;
+    const EPrintResult eResult = RunPrintPages(view, info, job, uPrinted);
     m_bLastPrinted = job.Finish(eResult);
     Progress();
     progress.hide();

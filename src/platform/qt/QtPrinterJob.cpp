@@ -104,9 +104,9 @@ bool CQtPrinterJob::NewSheet() {
     return m_printer.newPage();
 }
 
-bool CQtPrinterJob::PageDone(unsigned nPage) {
+bool CQtPrinterJob::PageDone(unsigned uPage) {
     m_pDC->Flush();
-    return !m_onPage || m_onPage(nPage);
+    return !m_onPage || m_onPage(uPage);
 }
 
 bool CQtPrinterJob::Finish(EPrintResult eResult) {

@@ -30,7 +30,7 @@ public:
 
     CPrintDC& GetDC() override { return *m_pDC; }
     bool NewSheet() override;
-    bool PageDone(unsigned nPage) override;
+    bool PageDone(unsigned uPage) override;
 
 private:
     QPrinter& m_printer;

@@ -55,16 +55,16 @@ void CQtSpin::Step(int nDelta) {
     const int nMax = std::max(m_nLower, m_nUpper);
     // A control that writes its field also steps from the number typed there; text that is no
     // number leaves its own position to step from.
-    std::int64_t nFrom = m_nPos;
+    std::int64_t llFrom = m_nPos;
     if (m_bSetBuddyText && m_pBuddy != nullptr) {
         bool bNumber = false;
         qlonglong nTyped = m_pBuddy->text().trimmed().toLongLong(&bNumber);
         if (bNumber) {
-            nFrom =
+            llFrom =
                 std::clamp<std::int64_t>(nTyped, std::int64_t{nMin} - 1, std::int64_t{nMax} + 1);
         }
     }
-    const int nNew = static_cast<int>(std::clamp<std::int64_t>(nFrom + nDelta, nMin, nMax));
+    const int nNew = static_cast<int>(std::clamp<std::int64_t>(llFrom + nDelta, nMin, nMax));
     const bool bMoved = nNew != m_nPos;
     const bool bFieldDiffers =
         m_bSetBuddyText && m_pBuddy != nullptr && m_pBuddy->text() != QString::number(nNew);

@@ -106,17 +106,17 @@ COLORREF FromQColor(const QColor& c) {
 }
 
 unsigned FlagsOf(Qt::KeyboardModifiers mods) {
-    unsigned nFlags = 0;
+    unsigned uFlags = 0;
     if (mods.testFlag(Qt::ShiftModifier)) {
-        nFlags |= MK_SHIFT;
+        uFlags |= MK_SHIFT;
     }
     if (mods.testFlag(Qt::ControlModifier)) {
-        nFlags |= MK_CONTROL;
+        uFlags |= MK_CONTROL;
     }
     if (mods.testFlag(Qt::AltModifier)) {
-        nFlags |= MK_ALT;
+        uFlags |= MK_ALT;
     }
-    return nFlags;
+    return uFlags;
 }
 
 // The view's name of a key, or 0 for a key the view is not told of.
@@ -217,8 +217,8 @@ bool CQtViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 bool CQtViewWindow::SendKeyDown(const QKeyEvent& event) {
     const int nKey = VirtualKeyOf(event.key());
-    const unsigned nFlags = FlagsOf(event.modifiers()) | (event.isAutoRepeat() ? MK_REPEAT : 0U);
-    return nKey != 0 && m_pView != nullptr && m_pView->OnKeyDown(nKey, nFlags);
+    const unsigned uFlags = FlagsOf(event.modifiers()) | (event.isAutoRepeat() ? MK_REPEAT : 0U);
+    return nKey != 0 && m_pView != nullptr && m_pView->OnKeyDown(nKey, uFlags);
 }
 
 bool CQtViewWindow::ScrollByKey(int nKey) {
@@ -260,14 +260,14 @@ void CQtViewWindow::ScrollByWheel(const QWheelEvent& event) {
     if (m_pView == nullptr) {
         return;
     }
-    const unsigned nFlags = FlagsOf(event.modifiers());
+    const unsigned uFlags = FlagsOf(event.modifiers());
     const QPoint pt = m_pClient->mapFromGlobal(event.globalPosition().toPoint());
     m_nWheelDelta += nDelta;
     while (std::abs(m_nWheelDelta) >= kNotch) {
         // Turning the wheel towards the user moves on through the sound.
         const bool bForward = m_nWheelDelta < 0;
         m_nWheelDelta += bForward ? kNotch : -kNotch;
-        if (m_pView->OnMouseWheel(nFlags, bForward ? -kNotch : kNotch, pt.x(), pt.y())) {
+        if (m_pView->OnMouseWheel(uFlags, bForward ? -kNotch : kNotch, pt.x(), pt.y())) {
             continue;
         }
         if (bPage) {
