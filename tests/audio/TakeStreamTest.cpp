@@ -152,7 +152,7 @@ TEST_P(EditorTake, TheTakeReachesItsFileAsItArrives) {
         ASSERT_GE(h.llData, 0) << "poll " << nPolls << ": " << file.size() << " bytes";
         EXPECT_EQ(h.dwRate, f.dwRate);
         EXPECT_EQ(h.nChannels, f.nChannels);
-        EXPECT_EQ(h.nBits, f.nBits);
+        EXPECT_EQ(h.wBits, f.uBits);
         EXPECT_EQ(h.llData % (f.nChannels * f.uBits / 8), 0);
         // The peer reads it too, at every poll.
         EXPECT_GE(SoxSeconds(strTake), 0.0) << "poll " << nPolls;

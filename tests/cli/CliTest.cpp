@@ -130,15 +130,15 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
     }
     EXPECT_TRUE(test::ReadFile(strOut).empty()) << "nothing was written";
     // Whatever IN is, OUT is a WAV file; any other name is refused before IN is read.
-    for (const std::string strOut : {"out.raw", "out.flac", "out", "out.wav.txt"}) {
-        auto r = Run({"echo", dir.File("none.flac"), "-o", dir.File(strOut)});
-        EXPECT_EQ(r.nStatus, 2) << strOut;
+    for (const std::string strOutName : {"out.raw", "out.flac", "out", "out.wav.txt"}) {
+        auto r = Run({"echo", dir.File("none.flac"), "-o", dir.File(strOutName)});
+        EXPECT_EQ(r.nStatus, 2) << strOutName;
         EXPECT_EQ(r.strErr.rfind("mirelo-cli echo: -o OUT must name a .wav file\n"
                                  "usage: mirelo-cli echo ",
                                  0),
                   0U)
             << r.strErr;
-        EXPECT_FALSE(std::filesystem::exists(dir.File(strOut))) << strOut;
+        EXPECT_FALSE(std::filesystem::exists(dir.File(strOutName))) << strOutName;
     }
     EXPECT_EQ(Run({"reverse", strIn, "-o", strOut, "--frames", "4:0"}).strErr,
               "mirelo-cli reverse: --frames 4:0 selects no frame: COUNT must be 1 or more\n"
