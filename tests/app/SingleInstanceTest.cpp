@@ -56,17 +56,17 @@ public:
         std::vector<std::string> all = Environment(aExtra);
         std::vector<std::string> argv = {test::BuiltProgram("src/app/mirelo")};
         argv.insert(argv.end(), aArgs.begin(), aArgs.end());
-        std::vector<char*> aArgs, aEnv;
+        std::vector<char*> apArgs, apEnv;
         for (std::string& s : argv) {
-            aArgs.push_back(s.data());
+            apArgs.push_back(s.data());
         }
-        aArgs.push_back(nullptr);
+        apArgs.push_back(nullptr);
         for (std::string& s : all) {
-            aEnv.push_back(s.data());
+            apEnv.push_back(s.data());
         }
-        aEnv.push_back(nullptr);
+        apEnv.push_back(nullptr);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, aArgs[0], nullptr, nullptr, aArgs.data(), aEnv.data()), 0);
+        EXPECT_EQ(posix_spawn(&pid, apArgs[0], nullptr, nullptr, apArgs.data(), apEnv.data()), 0);
         m_aRunning.push_back(pid);
         return pid;
     }
@@ -82,16 +82,16 @@ public:
         argv.insert(argv.end(), all.begin(), all.end());
         argv.push_back(test::BuiltProgram("src/app/mirelo"));
         argv.insert(argv.end(), aArgs.begin(), aArgs.end());
-        std::vector<char*> aArgs;
+        std::vector<char*> apArgs;
         for (std::string& s : argv) {
-            aArgs.push_back(s.data());
+            apArgs.push_back(s.data());
         }
-        aArgs.push_back(nullptr);
+        apArgs.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, aFds[0], 0);
         pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, aArgs[0], &actions, nullptr, aArgs.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&pid, apArgs[0], &actions, nullptr, apArgs.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(aFds[0]);
         *pfdGo = aFds[1];
