@@ -52,7 +52,7 @@ struct CSetup {
     CMireloView view;
 };
 
-// Prints nPages pages (or none) into a PDF at 600 dpi on A4; its size in bytes.
+// Prints uPages pages (or none) into a PDF at 600 dpi on A4; its size in bytes.
 std::uintmax_t PrintPdf(CMireloView& view, const std::string& strPath, unsigned uPages,
                         CPrinterGeometry* pGeometry = nullptr) {
     QPrinter printer(QPrinter::HighResolution);

@@ -295,7 +295,7 @@ private:
     // kept for the save to write (MireloDocStreamed.cpp): the range counts as read, the
     // document is changed.
     void KeepStreamedChange(const CChange& change, std::uint32_t dwBytes);
-    // The change kept, written at the descriptor's offset nOffset of a save's file: 0, or why
+    // The change kept, written at the descriptor's offset ullOffset of a save's file: 0, or why
     // it could not be (an errno, kErrorChangedSinceRead for a loaded file that read short).
     int WriteStreamedChange(int fd, std::uint64_t ullOffset);
     // Before anything else edits the block: the change kept is done in it; false, after a

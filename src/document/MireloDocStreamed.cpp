@@ -63,7 +63,7 @@ int CMireloDoc::WriteStreamedChange(int fd, std::uint64_t ullOffset) {
             }
         }
     } else {
-        // Byte b of the block's layout lands at nOffset + (b - first).
+        // Byte b of the block's layout lands at ullOffset + (b - first).
         CEffectFileOut out(fd, static_cast<std::int64_t>(ullOffset) - change.dwFirst);
         const EEffectResult eResult =
             g_aEffects[change.nEffect].pfnApply(CEffectSource::Descriptor(m_fdUnread), out,

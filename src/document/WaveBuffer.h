@@ -31,7 +31,7 @@ public:
     CWaveBuffer(const CWaveBuffer&) = delete;
     CWaveBuffer& operator=(const CWaveBuffer&) = delete;
 
-    // A new block of nBytes with undefined content; the data size becomes 0 and no chunk is
+    // A new block of dwBytes with undefined content; the data size becomes 0 and no chunk is
     // kept. Null on failure.
     virtual CMemoryBlock* Allocate(std::uint32_t dwBytes);
     virtual void Free();
@@ -66,7 +66,7 @@ public:
     virtual bool PlayFrom(std::uint32_t dwStart, std::uint32_t dwBytes);
     virtual int ResetOutput();
     virtual void CloseOutput();
-    // Reads nBytes from the file's current position into the start of the block.
+    // Reads dwBytes from the file's current position into the start of the block.
     virtual bool ReadData(CRiffFile& file, std::uint32_t dwBytes);
     virtual std::uint32_t GetDataSize() const;
     // Takes the first dwSize bytes of the block as the sound without reading them: whoever

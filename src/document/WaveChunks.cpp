@@ -89,7 +89,7 @@ void ShiftFieldAt(std::uint8_t* p, std::uint64_t ullFirst, std::uint64_t ullCoun
 
 // Hands each frame position the chunks hold to move (a cue point's position, and its sample
 // offset when it points into the data chunk; a loop's start and end) and sets the fact chunk's
-// frame count to nFrames.
+// frame count to dwFrames.
 template <class TMove>
 void MovePositions(std::uint8_t* p, std::size_t iBytes, std::uint32_t dwFrames, TMove move) {
     WalkChunks(p, iBytes, [&](std::uint32_t dwId, std::uint32_t dwSize, std::uint8_t* pBody) {

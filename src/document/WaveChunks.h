@@ -44,11 +44,12 @@ public:
     void ForEach(const std::function<void(std::uint32_t dwCkid, std::uint32_t dwCksize)>& fn) const;
     std::vector<CCuePoint> GetCuePoints() const;
 
-    // After frames [nFirst, nFirst + nCount) were removed from the sound, which now has nFrames.
+    // After frames [dwFirst, dwFirst + dwCount) were removed from the sound, which now has
+    // dwFrames.
     void DeleteFrames(std::uint32_t dwFirst, std::uint32_t dwCount, std::uint32_t dwFrames);
-    // After nCount frames were put in at nFirst, the sound now having nFrames: what names a
-    // frame at or after nFirst moves with the frames that were there, and a labelled region
-    // that held nFirst inside it grows by the frames put in.
+    // After dwCount frames were put in at dwFirst, the sound now having dwFrames: what names a
+    // frame at or after dwFirst moves with the frames that were there, and a labelled region
+    // that held dwFirst inside it grows by the frames put in.
     void InsertFrames(std::uint32_t dwFirst, std::uint32_t dwCount, std::uint32_t dwFrames);
 
 private:

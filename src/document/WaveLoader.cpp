@@ -37,7 +37,7 @@ void CWaveLoader::Start(int fd, std::uint64_t ullDataOffset, std::uint8_t* pBloc
     m_gate = std::move(gate);
     m_settled = std::move(settled);
     m_bCancelled.store(false);
-    // The pieces lie on multiples of their size, the first from nFirst to the next multiple.
+    // The pieces lie on multiples of their size, the first from ullFirst to the next multiple.
     m_iFirstPiece = static_cast<std::size_t>(ullFirst / kPieceBytes);
     m_iPieces =
         static_cast<std::size_t>((ullBytes + kPieceBytes - 1) / kPieceBytes) - m_iFirstPiece;

@@ -39,10 +39,10 @@ public:
     CWaveLoader(const CWaveLoader&) = delete;
     CWaveLoader& operator=(const CWaveLoader&) = delete;
 
-    // Reads bytes [nFirst, nBytes) of the data at nDataOffset in fd into pBlock, a sound of
-    // nBits and nChannels; nFirst is a multiple of CWaveSummary::kPieceAlignment. The pieces
+    // Reads bytes [ullFirst, ullBytes) of the data at ullDataOffset in fd into pBlock, a sound of
+    // uBits and nChannels; ullFirst is a multiple of CWaveSummary::kPieceAlignment. The pieces
     // lie on multiples of their size, so that where the complete part stands between them
-    // does not depend on nFirst.
+    // does not depend on ullFirst.
     void Start(int fd, std::uint64_t ullDataOffset, std::uint8_t* pBlock, std::uint64_t ullFirst,
                std::uint64_t ullBytes, unsigned uBits, unsigned nChannels, CGate gate = {},
                CSettled settled = {});

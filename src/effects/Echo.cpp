@@ -57,7 +57,7 @@ inline void EchoFrame(CEffectStream& stream, const CEchoSetup& e, std::int64_t i
     stream.Store<TFormat>(i, llLeft, llRight);
 }
 
-// Frames [nFirst, nEnd) whose taps all lie at or behind the frame produced: only the dry read
+// Frames [llFirst, llEnd) whose taps all lie at or behind the frame produced: only the dry read
 // can move the window, so between window ends the reads need no check.
 template <class TFormat, int Mode>
 void EchoFramesBehind(CEffectStream& stream, const CEchoSetup& e, std::int64_t llFirst,

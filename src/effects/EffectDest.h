@@ -13,11 +13,11 @@ namespace mirelo {
 
 class CEffectFileOut {
 public:
-    // Byte b of the block's layout goes to byte nBase + b of the descriptor, which stays the
+    // Byte b of the block's layout goes to byte llBase + b of the descriptor, which stays the
     // caller's.
     CEffectFileOut(int fd, std::int64_t llBase) : m_fd(fd), m_llBase(llBase) {}
 
-    // Writes nBytes at block offset nAt; safe from several threads at once.
+    // Writes llBytes at block offset llAt; safe from several threads at once.
     void Write(const std::uint8_t* p, std::int64_t llBytes, std::int64_t llAt);
     // The source read shorter than it was at the opening (cut short, or a read failed): the
     // frames written from it are not the sound's.

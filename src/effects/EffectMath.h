@@ -30,7 +30,7 @@ inline double WrapPhase(double dPhase) {
     return dPhase;
 }
 
-// The phase after nSteps steps of phase = WrapPhase(phase + dStep), the same to the bit, in far
+// The phase after llSteps steps of phase = WrapPhase(phase + dStep), the same to the bit, in far
 // fewer operations. While a positive phase stays within one binade [2^e, 2^(e+1)) and at most
 // 2 pi, every addition of a positive step rounds to the same whole number of the binade's units,
 // so a run of them is one integer sum; a step that leaves the binade, wraps, or rounds a tie

@@ -31,7 +31,7 @@ struct CHeader {
     std::int64_t llDataOffset = 0;
 };
 
-// Reads up to nBytes at nOffset; fewer only at the end of the file or on an error.
+// Reads up to llBytes at llOffset; fewer only at the end of the file or on an error.
 std::int64_t PreadFully(int fd, std::uint8_t* p, std::int64_t llBytes, std::int64_t llOffset) {
     std::int64_t llDone = 0;
     while (llDone < llBytes) {

@@ -50,8 +50,8 @@ public:
     // without waiting on it (NotRegularFile).
     EEffectResult OpenEffectSource(const CEffectSource& source);
     // Reads the file that other has open, without opening it again by name, in the state other's
-    // reader has after producing the frames before nFrame, provided none of those reads went past
-    // the frame being produced, writing where other writes from output frame nFrame on. Lets parts
+    // reader has after producing the frames before llFrame, provided none of those reads went past
+    // the frame being produced, writing where other writes from output frame llFrame on. Lets parts
     // of such an effect run side by side, bit-identically.
     EEffectResult OpenAtFrame(const CEffectStream& other, std::int64_t llFrame);
     // Puts an open stream into the state OpenAtFrame gives; frame 0 is the state of the
@@ -84,8 +84,8 @@ public:
                                 std::int64_t llRangeFrames);
     void WriteEffectFrame(std::int64_t llLeft, std::int64_t llRight);
 
-    // For an effect that works on each frame in place: the source bytes of frames [nFirst,
-    // nEnd), which the file must hold, read into the same frames of the block, or with a file
+    // For an effect that works on each frame in place: the source bytes of frames [llFirst,
+    // llEnd), which the file must hold, read into the same frames of the block, or with a file
     // out into pScratch (room for those frames); the address of the first, null when the file
     // cannot be read. PutChangedFrames then hands them on: with a file out it writes them. Both
     // are safe from several threads at once.
@@ -179,7 +179,7 @@ private:
     void SeekToWindow(std::int64_t llWindow);
     void Release();
 
-    // Reads up to nBytes at m_nFilePos, moving it on; the count read (short only at the end
+    // Reads up to llBytes at m_llFilePos, moving it on; the count read (short only at the end
     // of the file or on an error).
     std::int64_t ReadOn(std::uint8_t* p, std::int64_t llBytes);
 
@@ -202,8 +202,8 @@ private:
     std::uint8_t* m_pDest = nullptr;
     CEffectFileOut* m_pFileOut = nullptr;
     std::unique_ptr<std::uint8_t[]> m_pPiece;
-    // Frame n is stored at m_pStore + n * frame bytes while m_nOutNext <= n < m_nStoreEnd: the
-    // block itself, or the piece, which holds [m_nOutFirst, m_nOutNext).
+    // Frame n is stored at m_pStore + n * frame bytes while m_llOutNext <= n < m_llStoreEnd: the
+    // block itself, or the piece, which holds [m_llOutFirst, m_llOutNext).
     std::uint8_t* m_pStore = nullptr;
     std::int64_t m_llOutFirst = 0;
     std::int64_t m_llOutNext = 0;

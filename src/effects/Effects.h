@@ -2,7 +2,7 @@
 // mirelo-cli loaded, through its open descriptor) and writes
 // its result to the destination (the pinned sample block, or a file out: EffectDest.h), in the
 // source's format, for the output frames
-// that lie in the range [nRangeStart bytes, + nRangeFrames frames) only. Every routine computes
+// that lie in the range [llRangeStart bytes, + llRangeFrames frames) only. Every routine computes
 // from frame 0 of the sound, whatever the range. The source is opened once; parts of a routine
 // that run side by side read that open file. The result is Ok, or why the stream could not be
 // opened.

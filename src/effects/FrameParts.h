@@ -21,8 +21,8 @@ struct CFrameParts {
     std::int64_t anBounds[kMaxFrameParts + 1] = {};
 };
 
-// [nFirst, nEnd) in at most as many parts as there are cores (and nMaxParts, at most
-// kMaxFrameParts), none shorter than nMinPart frames; no part for an empty span.
+// [llFirst, llEnd) in at most as many parts as there are cores (and nMaxParts, at most
+// kMaxFrameParts), none shorter than llMinPart frames; no part for an empty span.
 CFrameParts SplitFrames(std::int64_t llFirst, std::int64_t llEnd, std::int64_t llMinPart,
                         int nMaxParts = kMaxStreamParts);
 
@@ -51,12 +51,12 @@ template <class TFn> void RunPartsSideBySide(const CFrameParts& parts, TFn&& fn)
 }
 
 // Runs fn(stream, nPart, first, end) for every part, each on a stream in the state of
-// OpenAtFrame(source, first - nOpenBehind) (not before frame 0): the first part on source
+// OpenAtFrame(source, first - llOpenBehind) (not before frame 0): the first part on source
 // itself, moved there, on the calling thread, the others on streams of their own that read
 // source's open file. Returns false, having run nothing and with source in its opening state,
 // when a part's stream cannot be made.
 //
-// With nOpenBehind 0 each part's stream is in the very state the one stream would have, which
+// With llOpenBehind 0 each part's stream is in the very state the one stream would have, which
 // is exact for an effect that never reads ahead of the frame it produces. An effect whose reads
 // all lie within a window's span around the frame produced reads every frame exactly whatever
 // the stream's state, and opens each part far enough behind for its first reads.

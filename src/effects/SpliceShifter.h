@@ -50,7 +50,7 @@ inline CSpliceSetup MakeSpliceSetup(int nRate, double dRatio, int nSegmentMs, in
     return setup;
 }
 
-// The weight of head A at frame k of a crossfade of nCrossfade frames.
+// The weight of head A at frame k of a crossfade of llCrossfade frames.
 inline double CrossfadeWeight(std::int64_t k, double dCrossfade) {
     return (std::cos((static_cast<double>(k) / dCrossfade) * kPi) + 1.0) * 0.5;
 }
@@ -153,8 +153,8 @@ inline void SpliceFrame(CEffectStream& stream, const CSpliceSetup& setup, CSplic
     StepSplice(setup, state, n);
 }
 
-// Produces frames [nFirst, nEnd) from the state at nFirst: emit(stream, n, shifted, dry). With
-// the heads known to stay below n + nAhead, the frames whose reads all lie below the window end
+// Produces frames [llFirst, llEnd) from the state at llFirst: emit(stream, n, shifted, dry). With
+// the heads known to stay below n + llAhead, the frames whose reads all lie below the window end
 // need no check.
 template <class TFormat, class TEmit>
 void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState state,
@@ -173,7 +173,7 @@ void SpliceFrames(CEffectStream& stream, const CSpliceSetup& setup, CSpliceState
     }
 }
 
-// Every output frame n from 0 while n < nFrames; only those from the range's first are
+// Every output frame n from 0 while n < llFrames; only those from the range's first are
 // computed when the heads stay within reach.
 template <class TFormat, class TEmit>
 void RunSpliceShifter(CEffectStream& stream, const CSpliceSetup& setup, std::int64_t llFrames,

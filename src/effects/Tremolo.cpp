@@ -66,7 +66,7 @@ inline CStereoFrame TrembleAt(CStereoFrame f, double dPhase, const CTremoloSetup
     return Tremble<Mode>(f, GainOfSine(std::sin(dPhase), t.dLevel));
 }
 
-// Frames [nFirst, nEnd), all in the range, from the phase at nFirst.
+// Frames [llFirst, llEnd), all in the range, from the phase at llFirst.
 template <class TFormat, int Mode>
 void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
                    std::int64_t llFirst, std::int64_t llEnd) {
@@ -123,7 +123,7 @@ bool TrembleBlock(std::uint8_t* p, const double* pSines, int nCount, const CTrem
     return true;
 }
 
-// The nFrames frames at p, which hold their source bytes, changed in place; returns the phase
+// The llFrames frames at p, which hold their source bytes, changed in place; returns the phase
 // after them. A block's phases come first, then their near sines all at once, then the frames.
 template <class TFormat, int Mode>
 double TremoloInPlace(std::uint8_t* p, const CTremoloSetup& t, double dPhase,

@@ -98,7 +98,7 @@ inline void VibratoFrame(CEffectStream& stream, double dPhase, double dSine, boo
     }
 }
 
-// Frames [nFirst, nEnd) from the phase at nFirst, a block at a time: the block's phases first,
+// Frames [llFirst, llEnd) from the phase at llFirst, a block at a time: the block's phases first,
 // then their near sines all at once, then the frames. The frames whose reads all lie below the
 // window end need no check.
 template <class TFormat, int Mode, bool bInRange>

@@ -69,7 +69,7 @@ private:
 // members) shows the framework's message and fails the exchange.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& nValue);
 void DDX_Text(CDataExchange* pDX, int nIDC, double& dValue);
-// Checks, right after its DDX_Text, that a confirmed value lies in [minVal, maxVal].
+// Checks, right after its DDX_Text, that a confirmed value lies in [dMinVal, dMaxVal].
 void DDV_MinMaxDouble(CDataExchange* pDX, double const& dValue, double dMinVal, double dMaxVal);
 
 class CDialog {

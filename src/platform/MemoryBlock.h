@@ -20,7 +20,7 @@ public:
     CMemoryBlock(CMemoryBlock&& other) noexcept;
     CMemoryBlock& operator=(CMemoryBlock&& other) noexcept;
 
-    // Releases any block held, then allocates nBytes; false when the memory cannot be had.
+    // Releases any block held, then allocates iBytes; false when the memory cannot be had.
     bool Alloc(std::size_t iBytes);
     // Releases the block, whatever its pin count.
     void Free();

@@ -21,7 +21,7 @@ public:
 
 enum class EPrintResult { Printed, Cancelled, Failed };
 
-// The pages printed are counted in nPages.
+// The pages printed are counted in uPages.
 EPrintResult RunPrintPages(CView& view, CPrintInfo& info, CPrintSheets& sheets, unsigned& uPages);
 
 } // namespace mirelo

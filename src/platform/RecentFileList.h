@@ -24,7 +24,7 @@ public:
     const std::string& operator[](int nIndex) const { return m_aPaths[nIndex]; }
     // The menu text of an entry: "&1 " and the name shortened to at most 30 characters.
     std::string GetMenuText(int nIndex) const;
-    // A path shortened to at most nMax characters: leading folders become "...", and a file
+    // A path shortened to at most iMax characters: leading folders become "...", and a file
     // name that alone is too long is cut.
     static std::string Abbreviate(const std::string& strPath, std::size_t iMax);
 

@@ -90,12 +90,12 @@ public:
 
     std::size_t Read(void* pBuffer, std::size_t iBytes);
     std::size_t Write(const void* pBuffer, std::size_t iBytes);
-    // Writing: appends nBytes of another file, read from nOffset of descriptor nFd, by the
+    // Writing: appends nBytes of another file, read from ullOffset of descriptor nFd, by the
     // kernel where it can copy between the two files, else by reads and writes. False, as a
     // failed Write, when fewer bytes were copied.
     bool CopyFrom(int nFd, std::uint64_t ullOffset, std::uint64_t ullBytes);
-    // Writing: the next nBytes of the file are written by fn(fd, nOffset), with the descriptor
-    // standing at nOffset: in order with write, or at their offsets from any threads with
+    // Writing: the next nBytes of the file are written by fn(fd, ullOffset), with the descriptor
+    // standing at ullOffset: in order with write, or at their offsets from any threads with
     // pwrite; fn returns 0, or an errno (or one of the errors above) when they could not all be
     // written. The file then stands behind them. False, as a failed Write, on a failure.
     bool WriteRegion(std::uint64_t ullBytes,

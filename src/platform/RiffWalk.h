@@ -29,11 +29,12 @@ public:
     // (which may lie past the end when the chunk claims more than the file holds).
     std::uint64_t GetChunkStart() const { return m_ullChunkStart; }
     std::uint64_t GetChunkEnd() const { return m_ullPos; }
-    // nBytes from nOffset; false when they do not all lie below the end or cannot be read.
+    // iBytes from ullOffset; false when they do not all lie below the end or cannot be read.
     bool Read(std::uint64_t ullOffset, void* pBuffer, std::size_t iBytes);
 
 private:
-    // Makes [nOffset, nOffset + nBytes) lie in the buffer, reading from nOffset when it does not.
+    // Makes [ullOffset, ullOffset + iBytes) lie in the buffer, reading from ullOffset when it does
+    // not.
     bool Hold(std::uint64_t ullOffset, std::size_t iBytes);
 
     int m_fd;

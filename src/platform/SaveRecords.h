@@ -58,7 +58,7 @@ private:
     bool m_bKept = false;
 };
 
-// Copies nSize bytes of fdSource over fdTarget from the start, cuts fdTarget there and syncs
+// Copies ullSize bytes of fdSource over fdTarget from the start, cuts fdTarget there and syncs
 // it; 0 or the errno. The space is reserved first, so that a full disk changes nothing;
 // bTouched tells whether the target may have changed.
 int CopyFileOver(int fdSource, int fdTarget, std::uint64_t ullSize, bool& bTouched);

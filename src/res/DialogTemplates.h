@@ -11,7 +11,7 @@
 namespace mirelo {
 
 std::span<const CDialogTemplate* const> AllDialogTemplates();
-// The number the list gives the template at nIndex of AllDialogTemplates.
+// The number the list gives the template at iIndex of AllDialogTemplates.
 int ListedDialogTemplateId(std::size_t iIndex);
 
 } // namespace mirelo

@@ -243,13 +243,13 @@ private:
     // The frames of the selection's anchor and moving end; without a selection, the cursor's
     // (frame 0 without one) for both.
     void GetSelectionEnds(std::uint64_t& ullAnchor, std::uint64_t& ullEnd);
-    // The keys' selection from nAnchor to nEnd (both kept within the sound), with its readouts;
+    // The keys' selection from ullAnchor to nEnd (both kept within the sound), with its readouts;
     // the cursor becomes its anchor and the moving end is scrolled into sight.
     void ExtendSelection(std::uint64_t ullAnchor, std::int64_t llEnd);
     void SelectAll();
     // Esc: false when there is nothing to clear.
     bool CancelSelection();
-    // The readouts of a selection of nFrames, as a drag shows them.
+    // The readouts of a selection of ullFrames, as a drag shows them.
     void ShowSelectionSpan(std::uint64_t ullFrames);
     // Inverts the band of a frame selection in the panes asked for.
     void InvertFrameBand(CDC& dc, bool bOverview, bool bDetail);
@@ -265,7 +265,7 @@ private:
     void ShowCursorReadout();
     // A press and release at one place set the cursor at the frame under it.
     void OnClickWithoutDrag();
-    // A delete of nCount frames from nFirst: a cursor inside them goes to where they were, one
+    // A delete of ullCount frames from nFirst: a cursor inside them goes to where they were, one
     // after them moves with its frame.
     void MoveCursorOverRemoval(std::uint64_t ullFirst, std::uint64_t ullCount);
     // The frame the zoom keys keep in place, and its column: the cursor's, else the middle's.

@@ -245,7 +245,7 @@ TEST(ViewZoomKeys, ZoomedPixelsAreThePlainExtremesOfEachColumnsFrames) {
     for (int x = 0; x < rc.nRight; ++x) {
         const std::uint64_t p = x * ullPerPixel;
         int nYTop = nY0;
-        int nYEnd = nY0; // rows yTop up to, not including, yEnd are black
+        int nYEnd = nY0; // rows nYTop up to, not including, nYEnd are black
         if (p < data.size()) {
             int nMax = 0;
             int nMin = 0;

@@ -37,7 +37,7 @@ using test::Bytes;
 using namespace std::chrono_literals;
 
 // What a streamed file's header says, checked against the file: RIFF WAVE, a 16-byte format
-// chunk, the data chunk; sizes that name only bytes present. nData is -1 when it is not so.
+// chunk, the data chunk; sizes that name only bytes present. llData is -1 when it is not so.
 struct CHeader {
     std::int64_t llData = -1;
     std::uint16_t nChannels = 0;

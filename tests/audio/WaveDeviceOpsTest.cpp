@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 struct WaveDeviceOps : ::testing::Test {
     WaveDeviceOps() { wave.AttachDevices(&system, &profile, &box); }
 
-    // A buffer holding nBytes of sound, as after a load.
+    // A buffer holding dwBytes of sound, as after a load.
     void HoldSound(std::uint32_t dwBytes) {
         ASSERT_NE(wave.Allocate(dwBytes), nullptr);
         wave.SetDataSize(dwBytes);

@@ -30,7 +30,7 @@ const char kNoSpace[] = "ディスクの空き容量が足りません。";
 const char kNoPermission[] = "書き込む権限がありません。";
 const char kChangedSinceRead[] = "読み込んだ後に元のファイルが変更されました。";
 
-// 16-bit stereo frames [nFirst, nFirst + nCount) of data in the opposite order, in place.
+// 16-bit stereo frames [iFirst, iFirst + iCount) of data in the opposite order, in place.
 Bytes ReversedRange(Bytes data, std::size_t iFirst, std::size_t iCount) {
     for (std::size_t i = 0; i < iCount / 2; ++i) {
         for (std::size_t b = 0; b < 4; ++b) {

@@ -202,7 +202,7 @@ TEST(History, TheBudgetDropsTheOldestStates) {
         EXPECT_EQ(f.doc.GetUndoCount(), c.iUndos);
         const std::string strClaimed = fs::path(f.UndoPath()).parent_path().string();
         EXPECT_EQ(StateFiles(strClaimed), c.iUndos);
-        // The states kept are the newest: undoing all of them reaches the one c.nUndos back.
+        // The states kept are the newest: undoing all of them reaches the one c.iUndos back.
         for (std::size_t i = 0; i < c.iUndos; ++i) {
             RunStep(f, model, {'u'});
             EXPECT_EQ(f.Data(), model.Current());

@@ -35,7 +35,7 @@ using CEffectRun =
     std::function<EEffectResult(const std::string&, std::uint8_t*, std::int64_t, std::int64_t)>;
 
 // Writes the sound as a WAV file, runs the effect on a copy of its data and returns the block.
-// With nRangeFrames < 0 the whole sound (start 0, all frames).
+// With llRangeFrames < 0 the whole sound (start 0, all frames).
 CSound RunEffect(const CSound& sound, const CEffectRun& run, std::int64_t llRangeStart = 0,
                  std::int64_t llRangeFrames = -1, EEffectResult* pResult = nullptr);
 

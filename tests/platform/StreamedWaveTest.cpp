@@ -29,7 +29,7 @@ unsigned Mode(const std::string& strPath) {
 }
 
 // A streamed file as a writer leaves it: the chunks, then a data chunk header declaring
-// nDeclared bytes, then the bytes actually present (with RIFF size nRiff as written).
+// dwDeclared bytes, then the bytes actually present (with RIFF size dwRiff as written).
 Bytes StreamedFile(const Bytes& fmtBody, std::uint32_t dwRiff, std::uint32_t dwDeclared,
                    const Bytes& present, const std::vector<Bytes>& aBefore = {}) {
     Bytes out;

@@ -34,7 +34,7 @@ public:
         m_profile.WriteProfileInt("Print Layout", "Up", nUp);
         m_profile.WriteProfileInt("Print Layout", "Reso", nReso);
     }
-    // A sound of nFrames frames of silence at the rate given.
+    // A sound of iFrames frames of silence at the rate given.
     void Load(unsigned nChannels, std::uint32_t dwRate, std::size_t iFrames) {
         m_fx.Load(static_cast<std::uint16_t>(nChannels), dwRate, 16,
                   Samples16(std::vector<std::int16_t>(iFrames * nChannels, 0)));

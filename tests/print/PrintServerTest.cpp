@@ -76,7 +76,7 @@ private:
 };
 
 // The editor's "/p FILE" as users run it without a display. timeout's 124 marks a run that
-// hung past nSeconds: a bound that detects a hang, not a time the run must keep.
+// hung past uSeconds: a bound that detects a hang, not a time the run must keep.
 CRunResult RunEditorPrint(const std::string& strHome, const std::string& strSound,
                           unsigned uSeconds, const std::vector<std::string>& aEnv = {}) {
     std::vector<std::string> aArgs = {"QT_QPA_PLATFORM=offscreen", "HOME=" + strHome,

@@ -32,7 +32,7 @@ public:
     int Close() override;
     int GetPosition(std::uint32_t& dwBytes) override;
 
-    // The device fills (recording) the first nBytes of its buffer with bFill and returns it.
+    // The device fills (recording) the first dwBytes of its buffer with byFill and returns it.
     // Fewer bytes than the buffer holds, with no Stop: a device that went away mid-recording.
     void Finish(std::uint32_t dwBytes, std::uint8_t byFill = 0x5a);
     bool IsQueued() const { return m_pQueued != nullptr; }

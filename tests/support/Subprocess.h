@@ -11,7 +11,7 @@ namespace mirelo::test {
 // Runs fn in a forked child, as the unprivileged user 65534 when bDropRoot and the tests run as
 // root; returns the child's exit status (fn's result), or -1 when it did not exit normally.
 int RunInChild(const std::function<int()>& fn, bool bDropRoot);
-// Runs fn in a forked child that is killed when it has not ended after nSeconds (-1 then), so
+// Runs fn in a forked child that is killed when it has not ended after uSeconds (-1 then), so
 // that a call that hangs fails its test instead of holding it.
 int RunInChildWithin(const std::function<int()>& fn, unsigned uSeconds);
 
@@ -22,7 +22,7 @@ struct CRunResult {
 };
 
 // Runs a program with arguments, without a shell, and collects its output and exit status;
-// extraEnv adds variables to the inherited ones, replacing those of the same names.
+// aExtraEnv adds variables to the inherited ones, replacing those of the same names.
 CRunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& aArgs,
                       const std::vector<std::string>& aExtraEnv = {});
 

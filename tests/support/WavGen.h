@@ -30,7 +30,7 @@ Bytes FmtExtensibleBody(std::uint16_t nChannels, std::uint32_t dwRate, std::uint
                         std::uint16_t wValidBits, std::uint32_t dwChannelMask,
                         const Bytes& subFormat, std::uint16_t wCbSize = 22);
 
-// One chunk: identifier, size (the body's, unless nDeclaredSize is given) and body, with a pad
+// One chunk: identifier, size (the body's, unless llDeclaredSize is given) and body, with a pad
 // byte after an odd body when bPad is set.
 Bytes Chunk(const char (&szId)[5], const Bytes& body, bool bPad = false,
             std::int64_t llDeclaredSize = -1);

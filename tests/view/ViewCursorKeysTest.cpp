@@ -45,7 +45,7 @@ void Key(CMireloView& view, int nKey, unsigned uFlags) {
     EXPECT_TRUE(view.OnKeyDown(nKey, uFlags)) << nKey;
 }
 
-// A mono sound of nFrames 16-bit frames at 8000 Hz.
+// A mono sound of iFrames 16-bit frames at 8000 Hz.
 void LoadMono16(CViewFixture& f, std::size_t iFrames) {
     f.Load(1, 8000, 16, Bytes(iFrames * 2, 0));
 }

@@ -47,7 +47,7 @@ int SampleAt(const Bytes& data, unsigned uBits, unsigned nChannels, std::uint64_
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(data[i] | (data[i + 1] << 8)));
 }
 
-// The detail pane's column lines at frames-per-pixel nPerPixel from frame nFirst: for each
+// The detail pane's column lines at frames-per-pixel ullPerPixel from frame nFirst: for each
 // pixel the extremes of its frames, both starting at 0, lane after lane.
 std::vector<CRect> PlainColumns(const Bytes& data, unsigned uBits, unsigned nChannels,
                                 std::uint64_t ullFirst, std::uint64_t ullPerPixel,

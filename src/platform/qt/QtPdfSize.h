@@ -15,9 +15,9 @@ namespace mirelo {
 
 constexpr std::uint64_t kMaxPdfBytes = 0x7fffffffu;
 
-// The bytes of the PDF of a job of nPages on the printer: the mean of the job's first, middle
+// The bytes of the PDF of a job of uPages on the printer: the mean of the job's first, middle
 // and last full pages as the writer writes them (each with its page objects and its entries
-// in the cross-reference table), times nPages, and the document's own part.
+// in the cross-reference table), times uPages, and the document's own part.
 std::uint64_t EstimatePdfBytes(CView& view, QPrinter& printer, unsigned uPages);
 
 } // namespace mirelo
