@@ -304,9 +304,7 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t ullOffset, std::uint64_t ullByte
     // The buffered bytes go first; the copy then writes at the descriptor's own offsets.
     off_t nOut = (std::fflush(m_pFile) == 0) ? ftello(m_pFile) : -1;
     if (nOut < 0) {
-        m_bWriteFailed = true;
-        m_nError = (m_nError != 0) ? m_nError : (errno != 0 ? errno : EIO);
-        return false;
+        return EndRegion(errno != 0 ? errno : EIO, 0);
     }
     int fdOut = fileno(m_pFile);
     off_t nIn = static_cast<off_t>(ullOffset);
@@ -351,15 +349,7 @@ bool CRiffFile::CopyFrom(int nFd, std::uint64_t ullOffset, std::uint64_t ullByte
         }
         nIn += nRead;
     }
-    if (nError == 0 && !SeekTo(static_cast<std::uint64_t>(nOut))) {
-        nError = errno != 0 ? errno : EIO;
-    }
-    if (nError != 0) {
-        m_bWriteFailed = true;
-        m_nError = (m_nError != 0) ? m_nError : nError;
-        return false;
-    }
-    return true;
+    return EndRegion(nError, static_cast<std::uint64_t>(nOut));
 }
 
 bool CRiffFile::WriteRegion(std::uint64_t ullBytes,
@@ -372,7 +362,11 @@ bool CRiffFile::WriteRegion(std::uint64_t ullBytes,
     if (nError == 0) {
         nError = fn(fileno(m_pFile), static_cast<std::uint64_t>(nOut));
     }
-    if (nError == 0 && !SeekTo(static_cast<std::uint64_t>(nOut) + ullBytes)) {
+    return EndRegion(nError, static_cast<std::uint64_t>(nOut) + ullBytes);
+}
+
+bool CRiffFile::EndRegion(int nError, std::uint64_t ullEnd) {
+    if (nError == 0 && !SeekTo(ullEnd)) {
         nError = errno != 0 ? errno : EIO;
     }
     if (nError != 0) {

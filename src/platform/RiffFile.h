@@ -128,6 +128,9 @@ private:
     // false, with the error set, when it fails.
     bool LockUnchanged(int fdTarget);
     bool SeekTo(std::uint64_t ullOffset);
+    // Ends a copy or a written region: with no error (nError 0) the file then stands at ullEnd;
+    // an error, or a failed move there, is kept as a failed Write's. False on a failure.
+    bool EndRegion(int nError, std::uint64_t ullEnd);
     bool OpenForWriting();
     bool CopyOverTarget();
     void Discard();

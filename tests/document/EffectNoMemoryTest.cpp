@@ -36,48 +36,52 @@ void* operator new[](std::size_t iSize, const std::nothrow_t&) noexcept {
 namespace mirelo {
 namespace {
 
-TEST(EffectNoMemory, TheDocumentShowsTheFailureAndKeepsTheSound) {
-    // Two seconds of a stereo ramp: long enough for every routine's stream.
+// Two seconds of a stereo ramp: long enough for every routine's stream.
+test::Bytes RampWave() {
     std::vector<std::int16_t> aSamples(2 * 88200);
     for (std::size_t i = 0; i < aSamples.size(); ++i) {
         aSamples[i] = static_cast<std::int16_t>(static_cast<int>(i % 2000) * 16 - 16000);
     }
+    return test::PcmWave(2, 44100, 16, test::Samples16(aSamples));
+}
+
+// Runs each effect on the ramp, with its stream's buffer refused or not, and checks the
+// document after it through fnCheck(row, fixture, the data before).
+template <typename TCheck> void RunEveryEffect(bool bRefuse, TCheck fnCheck) {
     for (const CEffectRow& row : g_aEffects) {
         test::CScriptedDialogHost host;
         host.AddRun({test::CDialogAction::Ok()});
         test::CDocFixture fx(&host);
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, test::Samples16(aSamples))));
+        ASSERT_TRUE(fx.OpenBytes(RampWave()));
         const test::Bytes before = fx.Data();
         fx.view.m_nUpdates = 0;
-        g_bRefuseStreamBuffer = true;
+        g_bRefuseStreamBuffer = bRefuse;
         fx.doc.DoEffect(row, 0, 0);
         g_bRefuseStreamBuffer = false;
-        ASSERT_EQ(fx.box.m_aShown.size(), 1u) << row.pszCommand;
-        EXPECT_EQ(fx.box.m_aShown[0].strText, "効果を適用できませんでした。") << row.pszCommand;
-        EXPECT_FALSE(fx.doc.IsModified()) << row.pszCommand;
-        EXPECT_FALSE(fx.doc.CanUndo()) << row.pszCommand;
-        EXPECT_EQ(fx.Data(), before) << row.pszCommand;
+        fnCheck(row, fx, before);
     }
+}
+
+TEST(EffectNoMemory, TheDocumentShowsTheFailureAndKeepsTheSound) {
+    RunEveryEffect(
+        true, [](const CEffectRow& row, test::CDocFixture& fx, const test::Bytes& before) {
+            ASSERT_EQ(fx.box.m_aShown.size(), 1u) << row.pszCommand;
+            EXPECT_EQ(fx.box.m_aShown[0].strText, "効果を適用できませんでした。") << row.pszCommand;
+            EXPECT_FALSE(fx.doc.IsModified()) << row.pszCommand;
+            EXPECT_FALSE(fx.doc.CanUndo()) << row.pszCommand;
+            EXPECT_EQ(fx.Data(), before) << row.pszCommand;
+        });
 }
 
 // The same document, with the allocator answering, applies the effect: the refusal above is
 // the buffer's, not the document's or the file's.
 TEST(EffectNoMemory, WithTheBufferTheSameEffectChangesTheSound) {
-    std::vector<std::int16_t> aSamples(2 * 88200);
-    for (std::size_t i = 0; i < aSamples.size(); ++i) {
-        aSamples[i] = static_cast<std::int16_t>(static_cast<int>(i % 2000) * 16 - 16000);
-    }
-    for (const CEffectRow& row : g_aEffects) {
-        test::CScriptedDialogHost host;
-        host.AddRun({test::CDialogAction::Ok()});
-        test::CDocFixture fx(&host);
-        ASSERT_TRUE(fx.OpenBytes(test::PcmWave(2, 44100, 16, test::Samples16(aSamples))));
-        const test::Bytes before = fx.Data();
-        fx.doc.DoEffect(row, 0, 0);
-        EXPECT_TRUE(fx.box.m_aShown.empty()) << row.pszCommand;
-        EXPECT_TRUE(fx.doc.IsModified()) << row.pszCommand;
-        EXPECT_NE(fx.Data(), before) << row.pszCommand;
-    }
+    RunEveryEffect(false,
+                   [](const CEffectRow& row, test::CDocFixture& fx, const test::Bytes& before) {
+                       EXPECT_TRUE(fx.box.m_aShown.empty()) << row.pszCommand;
+                       EXPECT_TRUE(fx.doc.IsModified()) << row.pszCommand;
+                       EXPECT_NE(fx.Data(), before) << row.pszCommand;
+                   });
 }
 
 } // namespace
