@@ -177,11 +177,11 @@ std::vector<CWaveChunks::CCuePoint> CWaveChunks::GetCuePoints() const {
     return aPoints;
 }
 
-void CWaveChunks::DeleteFrames(std::uint32_t dwFirst, std::uint32_t dwCount,
-                               std::uint32_t dwFrames) {
-    const std::uint64_t ullStart = dwFirst;
-    const std::uint64_t ullEnd = ullStart + dwCount;
-    // A region's length depends on where its cue point stood before the delete.
+void CWaveChunks::MoveFrames(
+    std::uint32_t dwFrames,
+    const std::function<std::uint64_t(std::uint64_t ullRegion, std::uint64_t ullLength)>& fnLength,
+    const std::function<void(std::uint8_t* pField)>& fnField) {
+    // A region's length depends on where its cue point stood before the change.
     std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
     for (const CCuePoint& point : GetCuePoints()) {
         cueFrames.emplace(point.dwName, point.dwFrame);
@@ -195,47 +195,41 @@ void CWaveChunks::DeleteFrames(std::uint32_t dwFirst, std::uint32_t dwCount,
                      if (it == cueFrames.end()) {
                          return;
                      }
-                     std::uint64_t ullRegion = it->second;
-                     std::uint64_t ullLength = ReadLe32(pBody + 4);
-                     std::uint64_t ullLow = std::max(ullRegion, ullStart);
-                     std::uint64_t ullHigh = std::min(ullRegion + ullLength, ullEnd);
-                     if (ullHigh > ullLow) {
-                         WriteLe32(pBody + 4,
-                                   static_cast<std::uint32_t>(ullLength - (ullHigh - ullLow)));
+                     const std::uint64_t ullLength = ReadLe32(pBody + 4);
+                     const std::uint64_t ullNew = fnLength(it->second, ullLength);
+                     if (ullNew != ullLength) {
+                         WriteLe32(pBody + 4, static_cast<std::uint32_t>(ullNew));
                      }
                  });
-        MovePositions(p, pBytes->size(), dwFrames,
-                      [&](std::uint8_t* pField) { MoveFieldAt(pField, ullStart, dwCount); });
+        MovePositions(p, pBytes->size(), dwFrames, fnField);
     }
+}
+
+void CWaveChunks::DeleteFrames(std::uint32_t dwFirst, std::uint32_t dwCount,
+                               std::uint32_t dwFrames) {
+    const std::uint64_t ullStart = dwFirst;
+    const std::uint64_t ullEnd = ullStart + dwCount;
+    MoveFrames(
+        dwFrames,
+        [&](std::uint64_t ullRegion, std::uint64_t ullLength) {
+            std::uint64_t ullLow = std::max(ullRegion, ullStart);
+            std::uint64_t ullHigh = std::min(ullRegion + ullLength, ullEnd);
+            return ullHigh > ullLow ? ullLength - (ullHigh - ullLow) : ullLength;
+        },
+        [&](std::uint8_t* pField) { MoveFieldAt(pField, ullStart, dwCount); });
 }
 
 void CWaveChunks::InsertFrames(std::uint32_t dwFirst, std::uint32_t dwCount,
                                std::uint32_t dwFrames) {
     const std::uint64_t ullAt = dwFirst;
-    // A region's length depends on where its cue point stood before the insert.
-    std::unordered_map<std::uint32_t, std::uint32_t> cueFrames;
-    for (const CCuePoint& point : GetCuePoints()) {
-        cueFrames.emplace(point.dwName, point.dwFrame);
-    }
-    for (std::vector<std::uint8_t>* pBytes : {&m_aBefore, &m_aAfter}) {
-        std::uint8_t* p = pBytes->data();
-        WalkAdtl(p, pBytes->size(),
-                 [&](std::uint32_t dwId, std::uint32_t dwSize, std::uint8_t* pBody) {
-                     auto it = dwId == kLtxt && dwSize >= 8 ? cueFrames.find(ReadLe32(pBody))
-                                                            : cueFrames.end();
-                     if (it == cueFrames.end()) {
-                         return;
-                     }
-                     const std::uint64_t ullRegion = it->second;
-                     const std::uint64_t ullLength = ReadLe32(pBody + 4);
-                     if (ullRegion < ullAt && ullAt < ullRegion + ullLength) {
-                         WriteLe32(pBody + 4, static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                                  ullLength + dwCount, UINT32_MAX)));
-                     }
-                 });
-        MovePositions(p, pBytes->size(), dwFrames,
-                      [&](std::uint8_t* pField) { ShiftFieldAt(pField, ullAt, dwCount); });
-    }
+    MoveFrames(
+        dwFrames,
+        [&](std::uint64_t ullRegion, std::uint64_t ullLength) {
+            return ullRegion < ullAt && ullAt < ullRegion + ullLength
+                       ? std::min<std::uint64_t>(ullLength + dwCount, UINT32_MAX)
+                       : ullLength;
+        },
+        [&](std::uint8_t* pField) { ShiftFieldAt(pField, ullAt, dwCount); });
 }
 
 } // namespace mirelo

@@ -53,6 +53,14 @@ public:
     void InsertFrames(std::uint32_t dwFirst, std::uint32_t dwCount, std::uint32_t dwFrames);
 
 private:
+    // After a change of the sound's length (now dwFrames frames): each labelled region gets the
+    // length fnLength gives from where its cue point stood before and its length, and every
+    // field that names a frame goes through fnField.
+    void MoveFrames(std::uint32_t dwFrames,
+                    const std::function<std::uint64_t(std::uint64_t ullRegion,
+                                                      std::uint64_t ullLength)>& fnLength,
+                    const std::function<void(std::uint8_t* pField)>& fnField);
+
     std::vector<std::uint8_t> m_aBefore;
     std::vector<std::uint8_t> m_aAfter;
 };
