@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -85,8 +86,13 @@ inline double NearSineOf(double x) {
     // pi / 2 in a part of 33 bits, whose multiples by a small quarter are exact, and the rest.
     constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
     constexpr double kHalfPiLow = 6.07710050650619224932e-11;
-    const int q = static_cast<int>(x * kTwoOverPi + 0.5);
-    const double dQuarter = static_cast<double>(q);
+    // Adding 2^52 rounds the quarter turns to the nearest whole number and leaves it in the
+    // sum's last bits: the quadrant needs no conversion to an integer, so a block of phases
+    // runs in vector lanes of one width.
+    constexpr double kRound = 0x1p52;
+    const double dSum = x * kTwoOverPi + kRound;
+    const double dQuarter = dSum - kRound;
+    const std::uint64_t ullQuarter = std::bit_cast<std::uint64_t>(dSum);
     const double r = (x - dQuarter * kHalfPiHigh) - dQuarter * kHalfPiLow;
     const double dR2 = r * r;
     const double dSin =
@@ -99,8 +105,11 @@ inline double NearSineOf(double x) {
                                    dR2 * (-1.0 / 720 +
                                           dR2 * (1.0 / 40320 + dR2 * (-1.0 / 3628800 +
                                                                       dR2 * (1.0 / 479001600))))));
-    const double dValue = (q & 1) == 0 ? dSin : dCos;
-    return (q & 2) == 0 ? dValue : -dValue;
+    // The cosine in an odd quadrant, the sign turned in the third and fourth, by masks.
+    const std::uint64_t ullOdd = 0 - (ullQuarter & 1);
+    const std::uint64_t ullValue = (std::bit_cast<std::uint64_t>(dSin) & ~ullOdd) |
+                                   (std::bit_cast<std::uint64_t>(dCos) & ullOdd);
+    return std::bit_cast<double>(ullValue ^ ((ullQuarter & 2) << 62));
 }
 
 inline bool NearSine(double x, double& dSine) {
@@ -112,14 +121,23 @@ inline bool NearSine(double x, double& dSine) {
 }
 
 inline bool NearSines(const double* pPhases, double* pSines, int nCount) {
-    int nOutside = 0;
+    // The span's check on the phases' bits, in integer lanes of their own width: a double with
+    // the sign bit clear orders as its bits do, so the phase lies in [0, 8] when its bits have
+    // no sign and do not exceed those of 8 (a NaN's exceed them). A negative zero is refused
+    // too; it takes the exact sine, which gives the same result.
+    constexpr std::uint64_t kEightBits = 0x4020000000000000;
+    std::uint64_t ullOutside = 0;
     for (int i = 0; i < nCount; ++i) {
-        const double x = pPhases[i];
-        const bool bIn = x >= 0.0 && x <= 8.0;
-        nOutside += bIn ? 0 : 1;
-        pSines[i] = NearSineOf(bIn ? x : 0.0);
+        const std::uint64_t ullBits = std::bit_cast<std::uint64_t>(pPhases[i]);
+        ullOutside |= (kEightBits - ullBits) | ullBits;
     }
-    return nOutside == 0;
+    if ((ullOutside >> 63) != 0) {
+        return false;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        pSines[i] = NearSineOf(pPhases[i]);
+    }
+    return true;
 }
 
 } // namespace mirelo

@@ -122,6 +122,26 @@ public:
         return TFormat::Decode(m_pBuffer.get() + llSlot * TFormat::kFrameBytes);
     }
 
+    // Frames [llFirst, llFirst + llCount), all below GetWindowEnd(), as one run of the window
+    // buffer; null when the run wraps around the buffer's end or starts before the previous
+    // window (then ReadHeld each).
+    template <class TFormat>
+    const std::uint8_t* HeldRun(std::int64_t llFirst, std::int64_t llCount) const {
+        constexpr std::int64_t F = TFormat::kWindowFrames;
+        const std::int64_t r = llFirst - (m_llWindowEnd - F);
+        if (r < -F) {
+            return nullptr;
+        }
+        std::int64_t llSlot = r + (m_llWindow & 1) * F;
+        if (llSlot < 0) {
+            llSlot += 2 * F;
+        }
+        if (llSlot + llCount > 2 * F) {
+            return nullptr;
+        }
+        return m_pBuffer.get() + llSlot * TFormat::kFrameBytes;
+    }
+
     template <class TFormat, bool bHeld = false>
     [[gnu::always_inline]] CStereoFrame ReadAt(double dPosition) {
         std::int64_t k = TruncToInt64(dPosition);
@@ -154,6 +174,23 @@ public:
         } else {
             StoreOutOfTurn<TFormat>(n, llLeft, llRight);
         }
+    }
+
+    // Stores output frames [n, n + nCount) at once, as Store would one by one, when they
+    // follow the last one stored and fit in what is left of the store (the range, or the
+    // piece); false, storing nothing, otherwise (then Store each).
+    template <class TFormat>
+    bool StoreRun(std::int64_t n, const int* pLeft, const int* pRight, int nCount) {
+        if (n != m_llOutNext || n + nCount > m_llStoreEnd) {
+            return false;
+        }
+        std::uint8_t* p = m_pStore + n * TFormat::kFrameBytes;
+        for (int i = 0; i < nCount; ++i) {
+            TFormat::Encode(p + i * TFormat::kFrameBytes, Saturate16(pLeft[i]),
+                            Saturate16(pRight[i]));
+        }
+        m_llOutNext = n + nCount;
+        return true;
     }
 
 private:

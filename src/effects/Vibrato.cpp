@@ -98,13 +98,122 @@ inline void VibratoFrame(CEffectStream& stream, double dPhase, double dSine, boo
     }
 }
 
+constexpr int kBlock = 256;
+
+// The settled samples of one channel, as SameBetween gives them, for a block: a and a + d the
+// two source samples, [dLo, dHi] the fractions; pSame is 1 where both ends give the same
+// sample, 0 where they differ.
+inline void SettleChannel(const double* pA, const double* pD, const double* pLo, const double* pHi,
+                          int nCount, int* pValue, int* pSame) {
+    constexpr double kMargin = 1e-9;
+    for (int i = 0; i < nCount; ++i) {
+        const double dV1 = pA[i] + pD[i] * pLo[i];
+        const double dV2 = pA[i] + pD[i] * pHi[i];
+        const int nLow = static_cast<int>((dV1 < dV2 ? dV1 : dV2) - kMargin);
+        const int nHigh = static_cast<int>((dV1 < dV2 ? dV2 : dV1) + kMargin);
+        pValue[i] = nLow;
+        pSame[i] = nLow == nHigh ? 1 : 0;
+    }
+}
+
+// A block of frames whose reads all lie below the window's end, from their near sines, as
+// VibratoFrame gives them, in passes of one kind each so that the arithmetic runs in vector
+// lanes: the positions' brackets, then (one frame at a time) their whole parts and the source
+// samples, then the interpolations, then the frames, where one whose bracket or samples are not
+// settled takes its exact value from WetFrame, and the block is stored at once.
+template <class TFormat, int Mode, bool bInRange>
+void VibratoHeldBlock(CEffectStream& stream, const double* pPhase, const double* pSine,
+                      double dDepth, std::int64_t llBlock, int nCount) {
+    double adPosLo[kBlock];
+    double adPosHi[kBlock];
+    // Frame numbers lie below 2^53, so the sum is exact and the lanes need no 64-bit conversion.
+    const double dFirst = static_cast<double>(llBlock);
+    for (int i = 0; i < nCount; ++i) {
+        const double dFrame = dFirst + static_cast<double>(i);
+        const double dPos1 = (pSine[i] - kSineBound) * dDepth + dFrame;
+        const double dPos2 = (pSine[i] + kSineBound) * dDepth + dFrame;
+        adPosLo[i] = dPos1 < dPos2 ? dPos1 : dPos2;
+        adPosHi[i] = dPos1 < dPos2 ? dPos2 : dPos1;
+    }
+    int anSettled[kBlock];
+    double adLo[kBlock];
+    double adHi[kBlock];
+    double adLeft[kBlock];
+    double adLeftStep[kBlock];
+    double adRight[kBlock];
+    double adRightStep[kBlock];
+    for (int i = 0; i < nCount; ++i) {
+        // A position before the sound's start is left to the exact path, which reads silence.
+        std::int64_t k = static_cast<std::int64_t>(adPosLo[i]);
+        const bool bSettled = adPosLo[i] >= 0.0 && static_cast<std::int64_t>(adPosHi[i]) == k;
+        k = bSettled ? k : llBlock + i;
+        anSettled[i] = bSettled ? 1 : 0;
+        adLo[i] = adPosLo[i] - static_cast<double>(k);
+        adHi[i] = adPosHi[i] - static_cast<double>(k);
+        const CStereoFrame a = stream.ReadHeld<TFormat>(k);
+        const CStereoFrame b = stream.ReadHeld<TFormat>(k + 1);
+        adLeft[i] = a.nLeft;
+        adLeftStep[i] = b.nLeft - a.nLeft;
+        adRight[i] = a.nRight;
+        adRightStep[i] = b.nRight - a.nRight;
+    }
+    int anLeft[kBlock];
+    int anRight[kBlock];
+    int anLeftSame[kBlock];
+    int anRightSame[kBlock];
+    if constexpr (Mode == 0 || Mode == 1) {
+        SettleChannel(adLeft, adLeftStep, adLo, adHi, nCount, anLeft, anLeftSame);
+    }
+    if constexpr (Mode == 0 || Mode == 2) {
+        SettleChannel(adRight, adRightStep, adLo, adHi, nCount, anRight, anRightSame);
+    }
+    const std::uint8_t* pDry = stream.HeldRun<TFormat>(llBlock, nCount);
+    int anOutLeft[kBlock];
+    int anOutRight[kBlock];
+    for (int i = 0; i < nCount; ++i) {
+        const std::int64_t n = llBlock + i;
+        CStereoFrame out = pDry != nullptr ? TFormat::Decode(pDry + i * TFormat::kFrameBytes)
+                                           : stream.ReadHeld<TFormat>(n);
+        if constexpr (Mode != 4) {
+            int nSettled = anSettled[i];
+            if constexpr (Mode == 0 || Mode == 1) {
+                nSettled &= anLeftSame[i];
+            }
+            if constexpr (Mode == 0 || Mode == 2) {
+                nSettled &= anRightSame[i];
+            }
+            CStereoFrame wet{anLeft[i], anRight[i]};
+            if (nSettled == 0) {
+                wet = WetFrame<TFormat, true>(stream, pPhase[i], pSine[i], true, dDepth, n);
+            }
+            if constexpr (Mode == 0 || Mode == 1) {
+                out.nLeft = wet.nLeft;
+            }
+            if constexpr (Mode == 0 || Mode == 2) {
+                out.nRight = wet.nRight;
+            }
+        }
+        anOutLeft[i] = out.nLeft;
+        anOutRight[i] = out.nRight;
+    }
+    if (stream.StoreRun<TFormat>(llBlock, anOutLeft, anOutRight, nCount)) {
+        return;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        if constexpr (bInRange) {
+            stream.StoreInRange<TFormat>(llBlock + i, anOutLeft[i], anOutRight[i]);
+        } else {
+            stream.Store<TFormat>(llBlock + i, anOutLeft[i], anOutRight[i]);
+        }
+    }
+}
+
 // Frames [llFirst, llEnd) from the phase at llFirst, a block at a time: the block's phases first,
 // then their near sines all at once, then the frames. The frames whose reads all lie below the
 // window end need no check.
 template <class TFormat, int Mode, bool bInRange>
 void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int64_t llDepth,
                    std::int64_t llFirst, std::int64_t llEnd) {
-    constexpr int kBlock = 256;
     double adPhase[kBlock];
     double adSine[kBlock];
     const double dDepth = static_cast<double>(llDepth);
@@ -119,6 +228,11 @@ void VibratoFrames(CEffectStream& stream, double dPhase, double dStep, std::int6
             dPhase = WrapPhase(dPhase + dStep);
         }
         const bool bNear = bNearDepth && NearSines(adPhase, adSine, nCount);
+        if (bNear && llBlock + nCount <= stream.GetWindowEnd() - llReach) {
+            VibratoHeldBlock<TFormat, Mode, bInRange>(stream, adPhase, adSine, dDepth, llBlock,
+                                                      nCount);
+            continue;
+        }
         for (int i = 0; i < nCount; ++i) {
             const std::int64_t n = llBlock + i;
             if (n < stream.GetWindowEnd() - llReach) {

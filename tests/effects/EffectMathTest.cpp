@@ -92,5 +92,31 @@ TEST(NearSineTest, StaysFarWithinItsBoundOfTheExactSine) {
     }
 }
 
+// The block form gives each phase the single form's value, and refuses a whole block for one
+// phase outside the span wherever it lies in the block, the span's ends kept.
+TEST(NearSineTest, BlockGivesTheSameValuesAndRefusesAnyPhaseOutside) {
+    constexpr int kCount = 37;
+    double adPhase[kCount];
+    double adSine[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        adPhase[i] = 8.0 * i / (kCount - 1);
+    }
+    ASSERT_TRUE(NearSines(adPhase, adSine, kCount));
+    for (int i = 0; i < kCount; ++i) {
+        double dSine = 2.0;
+        ASSERT_TRUE(NearSine(adPhase[i], dSine));
+        EXPECT_TRUE(SameBits(adSine[i], dSine)) << adPhase[i];
+    }
+    for (double dOutside : {-1e-300, -0.5, -8.5, -1e300, std::nextafter(8.0, 9.0), 8.000001, 1e6,
+                            std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        for (int i : {0, 1, kCount / 2, kCount - 1}) {
+            const double dKept = adPhase[i];
+            adPhase[i] = dOutside;
+            EXPECT_FALSE(NearSines(adPhase, adSine, kCount)) << dOutside << " at " << i;
+            adPhase[i] = dKept;
+        }
+    }
+}
+
 } // namespace
 } // namespace mirelo::test
