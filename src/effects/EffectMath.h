@@ -76,9 +76,8 @@ inline double WalkPhase(double dPhase, double dStep, std::int64_t llSteps) {
 // exact to about 1e-26) and Taylor polynomials on [-pi / 4, pi / 4], whose truncation stays
 // below 1e-11 and rounding below 1e-15. An oscillator takes a frame's result from it when both
 // ends of the bound give the same result, which the exact sine then gives too, and calls
-// std::sin only for the rare frames where they differ. The block form has no branch, so that
-// the compiler runs it on several phases at once; it is false when a phase lies outside the
-// span (the values are then of no use).
+// std::sin only for the rare frames where they differ. NearSineOf has no branch, so that a
+// block of phases runs in vector lanes (NearSines, EffectLanes.h).
 constexpr double kSineBound = 1e-10;
 
 inline double NearSineOf(double x) {
@@ -117,26 +116,6 @@ inline bool NearSine(double x, double& dSine) {
         return false;
     }
     dSine = NearSineOf(x);
-    return true;
-}
-
-inline bool NearSines(const double* pPhases, double* pSines, int nCount) {
-    // The span's check on the phases' bits, in integer lanes of their own width: a double with
-    // the sign bit clear orders as its bits do, so the phase lies in [0, 8] when its bits have
-    // no sign and do not exceed those of 8 (a NaN's exceed them). A negative zero is refused
-    // too; it takes the exact sine, which gives the same result.
-    constexpr std::uint64_t kEightBits = 0x4020000000000000;
-    std::uint64_t ullOutside = 0;
-    for (int i = 0; i < nCount; ++i) {
-        const std::uint64_t ullBits = std::bit_cast<std::uint64_t>(pPhases[i]);
-        ullOutside |= (kEightBits - ullBits) | ullBits;
-    }
-    if ((ullOutside >> 63) != 0) {
-        return false;
-    }
-    for (int i = 0; i < nCount; ++i) {
-        pSines[i] = NearSineOf(pPhases[i]);
-    }
     return true;
 }
 

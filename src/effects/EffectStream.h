@@ -122,6 +122,23 @@ public:
         return TFormat::Decode(m_pBuffer.get() + llSlot * TFormat::kFrameBytes);
     }
 
+    // ReadHeld of frames k and k + 1 (both below GetWindowEnd()), finding the buffer's slot once.
+    template <class TFormat>
+    [[gnu::always_inline]] void ReadHeldPair(std::int64_t k, CStereoFrame& a,
+                                             CStereoFrame& b) const {
+        constexpr std::int64_t F = TFormat::kWindowFrames;
+        std::int64_t r = k - (m_llWindowEnd - F);
+        // Before the previous window both read its first frame.
+        const bool bBefore = r < -F;
+        r = bBefore ? -F : r;
+        std::int64_t llSlot = r + (m_llWindow & 1) * F;
+        llSlot += llSlot < 0 ? 2 * F : 0;
+        std::int64_t llNext = llSlot + (bBefore ? 0 : 1);
+        llNext = llNext == 2 * F ? 0 : llNext;
+        a = TFormat::Decode(m_pBuffer.get() + llSlot * TFormat::kFrameBytes);
+        b = TFormat::Decode(m_pBuffer.get() + llNext * TFormat::kFrameBytes);
+    }
+
     // Frames [llFirst, llFirst + llCount), all below GetWindowEnd(), as one run of the window
     // buffer; null when the run wraps around the buffer's end or starts before the previous
     // window (then ReadHeld each).

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "effects/EffectEntry.h"
+#include "effects/EffectLanes.h"
 #include "effects/EffectMath.h"
 #include "effects/Effects.h"
 #include "effects/FrameParts.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "effects/EffectEntry.h"
+#include "effects/EffectLanes.h"
 #include "effects/EffectMath.h"
 #include "effects/Effects.h"
 #include "effects/FrameParts.h"
@@ -100,22 +101,6 @@ inline void VibratoFrame(CEffectStream& stream, double dPhase, double dSine, boo
 
 constexpr int kBlock = 256;
 
-// The settled samples of one channel, as SameBetween gives them, for a block: a and a + d the
-// two source samples, [dLo, dHi] the fractions; pSame is 1 where both ends give the same
-// sample, 0 where they differ.
-inline void SettleChannel(const double* pA, const double* pD, const double* pLo, const double* pHi,
-                          int nCount, int* pValue, int* pSame) {
-    constexpr double kMargin = 1e-9;
-    for (int i = 0; i < nCount; ++i) {
-        const double dV1 = pA[i] + pD[i] * pLo[i];
-        const double dV2 = pA[i] + pD[i] * pHi[i];
-        const int nLow = static_cast<int>((dV1 < dV2 ? dV1 : dV2) - kMargin);
-        const int nHigh = static_cast<int>((dV1 < dV2 ? dV2 : dV1) + kMargin);
-        pValue[i] = nLow;
-        pSame[i] = nLow == nHigh ? 1 : 0;
-    }
-}
-
 // A block of frames whose reads all lie below the window's end, from their near sines, as
 // VibratoFrame gives them, in passes of one kind each so that the arithmetic runs in vector
 // lanes: the positions' brackets, then (one frame at a time) their whole parts and the source
@@ -126,15 +111,7 @@ void VibratoHeldBlock(CEffectStream& stream, const double* pPhase, const double*
                       double dDepth, std::int64_t llBlock, int nCount) {
     double adPosLo[kBlock];
     double adPosHi[kBlock];
-    // Frame numbers lie below 2^53, so the sum is exact and the lanes need no 64-bit conversion.
-    const double dFirst = static_cast<double>(llBlock);
-    for (int i = 0; i < nCount; ++i) {
-        const double dFrame = dFirst + static_cast<double>(i);
-        const double dPos1 = (pSine[i] - kSineBound) * dDepth + dFrame;
-        const double dPos2 = (pSine[i] + kSineBound) * dDepth + dFrame;
-        adPosLo[i] = dPos1 < dPos2 ? dPos1 : dPos2;
-        adPosHi[i] = dPos1 < dPos2 ? dPos2 : dPos1;
-    }
+    BracketPositions(pSine, dDepth, static_cast<double>(llBlock), nCount, adPosLo, adPosHi);
     int anSettled[kBlock];
     double adLo[kBlock];
     double adHi[kBlock];
@@ -145,13 +122,14 @@ void VibratoHeldBlock(CEffectStream& stream, const double* pPhase, const double*
     for (int i = 0; i < nCount; ++i) {
         // A position before the sound's start is left to the exact path, which reads silence.
         std::int64_t k = static_cast<std::int64_t>(adPosLo[i]);
-        const bool bSettled = adPosLo[i] >= 0.0 && static_cast<std::int64_t>(adPosHi[i]) == k;
+        const bool bSettled = (adPosLo[i] >= 0.0) & (static_cast<std::int64_t>(adPosHi[i]) == k);
         k = bSettled ? k : llBlock + i;
         anSettled[i] = bSettled ? 1 : 0;
         adLo[i] = adPosLo[i] - static_cast<double>(k);
         adHi[i] = adPosHi[i] - static_cast<double>(k);
-        const CStereoFrame a = stream.ReadHeld<TFormat>(k);
-        const CStereoFrame b = stream.ReadHeld<TFormat>(k + 1);
+        CStereoFrame a;
+        CStereoFrame b;
+        stream.ReadHeldPair<TFormat>(k, a, b);
         adLeft[i] = a.nLeft;
         adLeftStep[i] = b.nLeft - a.nLeft;
         adRight[i] = a.nRight;
@@ -162,10 +140,10 @@ void VibratoHeldBlock(CEffectStream& stream, const double* pPhase, const double*
     int anLeftSame[kBlock];
     int anRightSame[kBlock];
     if constexpr (Mode == 0 || Mode == 1) {
-        SettleChannel(adLeft, adLeftStep, adLo, adHi, nCount, anLeft, anLeftSame);
+        SettleBetween(adLeft, adLeftStep, adLo, adHi, nCount, anLeft, anLeftSame);
     }
     if constexpr (Mode == 0 || Mode == 2) {
-        SettleChannel(adRight, adRightStep, adLo, adHi, nCount, anRight, anRightSame);
+        SettleBetween(adRight, adRightStep, adLo, adHi, nCount, anRight, anRightSame);
     }
     const std::uint8_t* pDry = stream.HeldRun<TFormat>(llBlock, nCount);
     int anOutLeft[kBlock];

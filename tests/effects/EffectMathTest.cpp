@@ -3,6 +3,8 @@
 // passes through, across many wraps, and for steps that wrap at once or round ties.
 #include "effects/EffectMath.h"
 
+#include "effects/EffectLanes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
