@@ -28,8 +28,9 @@ namespace mirelo {
     return true;
 }
 
-[[gnu::target_clones("avx2", "default")]] void BracketPositions(const double* pSines, double dDepth, double dFirst, int nCount,
-                             double* pLo, double* pHi) {
+[[gnu::target_clones("avx2", "default")]] void BracketPositions(const double* pSines, double dDepth,
+                                                                double dFirst, int nCount,
+                                                                double* pLo, double* pHi) {
     for (int i = 0; i < nCount; ++i) {
         // Frame numbers lie below 2^53, so the sum is exact and needs no 64-bit conversion.
         const double dFrame = dFirst + static_cast<double>(i);
@@ -40,8 +41,9 @@ namespace mirelo {
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void SettleBetween(const double* pA, const double* pD, const double* pLo, const double* pHi,
-                          int nCount, int* pValue, int* pSame) {
+[[gnu::target_clones("avx2", "default")]] void SettleBetween(const double* pA, const double* pD,
+                                                             const double* pLo, const double* pHi,
+                                                             int nCount, int* pValue, int* pSame) {
     constexpr double kMargin = 1e-9;
     for (int i = 0; i < nCount; ++i) {
         const double dV1 = pA[i] + pD[i] * pLo[i];
@@ -51,6 +53,34 @@ namespace mirelo {
         pValue[i] = nLow;
         pSame[i] = nLow == nHigh ? 1 : 0;
     }
+}
+
+[[gnu::target_clones("avx2", "default")]] void TremoloGains(const double* pSines, double dLevel,
+                                                            int nCount, double* pLo, double* pHi) {
+    for (int i = 0; i < nCount; ++i) {
+        pLo[i] = (((pSines[i] - kSineBound) * 0.5) - 0.5) * dLevel + 1.0;
+        pHi[i] = (((pSines[i] + kSineBound) * 0.5) - 0.5) * dLevel + 1.0;
+    }
+}
+
+[[gnu::target_clones("avx2", "default")]] bool ScaleByBoth(int* pSamples, const double* pLo,
+                                                           const double* pHi, int nCount) {
+    constexpr int kMax = 256;
+    int anLow[kMax];
+    int nDiffer = 0;
+    for (int i = 0; i < nCount; ++i) {
+        const int nLow = static_cast<int>(pSamples[i] * pLo[i]);
+        const int nHigh = static_cast<int>(pSamples[i] * pHi[i]);
+        nDiffer |= nLow ^ nHigh;
+        anLow[i] = nLow;
+    }
+    if (nDiffer != 0) {
+        return false;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        pSamples[i] = anLow[i];
+    }
+    return true;
 }
 
 } // namespace mirelo

@@ -88,38 +88,36 @@ void TremoloFrames(CEffectStream& stream, const CTremoloSetup& t, double dPhase,
     }
 }
 
-// The samples of a block of frames at p, given their near sines, with neither a branch nor a
-// call per frame, so that the compiler can take several at a time: true, having changed them,
+// The samples of a block of frames at p, given their near sines, as Tremble gives them for a
+// small level, with the arithmetic in vector lanes (EffectLanes.h): true, having changed them,
 // when every frame's samples are the same at both ends of the bound; false, having changed
 // nothing, when one is not (a rare block, which is done frame by frame).
-template <int Mode> inline CStereoFrame TrembleSmall(CStereoFrame f, double dGain) {
-    if constexpr (Mode == 0 || Mode == 1) {
-        f.nLeft = static_cast<int>(f.nLeft * dGain);
-    }
-    if constexpr (Mode == 0 || Mode == 2) {
-        f.nRight = static_cast<int>(f.nRight * dGain);
-    }
-    return f;
-}
-
 template <class TFormat, int Mode>
 bool TrembleBlock(std::uint8_t* p, const double* pSines, int nCount, const CTremoloSetup& t) {
     constexpr int kMax = 256;
-    CStereoFrame aOut[kMax];
-    int nDiffer = 0;
+    int anLeft[kMax];
+    int anRight[kMax];
     for (int i = 0; i < nCount; ++i) {
         const CStereoFrame f = TFormat::Decode(p + i * TFormat::kFrameBytes);
-        const CStereoFrame lo = TrembleSmall<Mode>(f, GainOfSine(pSines[i] - kSineBound, t.dLevel));
-        const CStereoFrame hi = TrembleSmall<Mode>(f, GainOfSine(pSines[i] + kSineBound, t.dLevel));
-        nDiffer |= (lo.nLeft ^ hi.nLeft) | (lo.nRight ^ hi.nRight);
-        aOut[i] = lo;
+        anLeft[i] = f.nLeft;
+        anRight[i] = f.nRight;
     }
-    if (nDiffer != 0) {
+    double adGainLo[kMax];
+    double adGainHi[kMax];
+    TremoloGains(pSines, t.dLevel, nCount, adGainLo, adGainHi);
+    bool bSame = true;
+    if constexpr (Mode == 0 || Mode == 1) {
+        bSame = ScaleByBoth(anLeft, adGainLo, adGainHi, nCount) && bSame;
+    }
+    if constexpr (Mode == 0 || Mode == 2) {
+        bSame = ScaleByBoth(anRight, adGainLo, adGainHi, nCount) && bSame;
+    }
+    if (!bSame) {
         return false;
     }
     for (int i = 0; i < nCount; ++i) {
-        TFormat::Encode(p + i * TFormat::kFrameBytes, Saturate16(aOut[i].nLeft),
-                        Saturate16(aOut[i].nRight));
+        TFormat::Encode(p + i * TFormat::kFrameBytes, Saturate16(anLeft[i]),
+                        Saturate16(anRight[i]));
     }
     return true;
 }
