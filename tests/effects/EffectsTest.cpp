@@ -296,6 +296,85 @@ TEST(OscillatorTest, EveryFrameIsTheArithmeticWithTheExactSine) {
     }
 }
 
+// The same arithmetic on smooth sounds whose samples stay equal for runs of frames (a clipped
+// sine in each channel, at different frequencies), where the interpolation falls on whole
+// numbers and the shortcut to the sine must give way to it, in every format and channel mode,
+// over lengths that cross the read windows.
+TEST(OscillatorTest, EveryFormatAndChannelModeIsTheArithmeticWithTheExactSine) {
+    struct CFormat {
+        int nChannels;
+        int nBits;
+    };
+    constexpr double kTwoPi = 6.283185307179586;
+    constexpr int kRate = 44100;
+    constexpr double kFrequency = 3.0;
+    constexpr int kAmplitude = 60;
+    const double dStep = (kFrequency / kRate) * kTwoPi;
+    const double dDepth = static_cast<double>(static_cast<std::int64_t>(
+        (((static_cast<double>(kRate) * kAmplitude * 0.05946) / (kFrequency * kTwoPi)) * 0.01)));
+    for (const CFormat& format : {CFormat{2, 16}, CFormat{2, 8}, CFormat{1, 16}, CFormat{1, 8}}) {
+        CSound in = MakeSound(format.nChannels, kRate, format.nBits, 230000);
+        // On the 16-bit scale, an 8-bit sample as (byte - 128) * 256.
+        auto Scaled = [&](const CSound& sound, std::int64_t n, int c) {
+            const int nSample = sound.Sample(n, c);
+            return format.nBits == 8 ? (nSample - 128) * 256 : nSample;
+        };
+        for (std::int64_t n = 0; n < in.Frames(); ++n) {
+            for (int c = 0; c < format.nChannels; ++c) {
+                const double dWave =
+                    1.6 * std::sin(kTwoPi * (40.0 + 23.0 * c) * static_cast<double>(n) / kRate);
+                const int nValue =
+                    static_cast<int>(std::lround(32767 * std::clamp(dWave, -1.0, 1.0)));
+                in.SetSample(n, c, format.nBits == 8 ? (nValue >> 8) + 128 : nValue);
+            }
+        }
+        auto Stored = [&](long long llValue) {
+            const int nValue = static_cast<int>(std::clamp(llValue, -32768LL, 32767LL));
+            return format.nBits == 8 ? (nValue >> 8) + 128 : nValue;
+        };
+        for (int nMode = 0; nMode <= 4; ++nMode) {
+            SCOPED_TRACE(testing::Message() << format.nChannels << " channels, " << format.nBits
+                                            << " bits, mode " << nMode);
+            CSound tremolo = RunEffect(in, Tremolo(kFrequency, 0.8, nMode));
+            CSound vibrato = RunEffect(in, Vibrato(kAmplitude, kFrequency, nMode));
+            // A mono sound takes mode 0; 3 is 0 for both.
+            const int nEffective = format.nChannels == 1 || nMode == 3 ? 0 : nMode;
+            double dPhase = 0.0;
+            double dVibratoPhase = 4.71238898038469;
+            for (std::int64_t n = 0; n < in.Frames(); ++n) {
+                const double dGain = ((std::sin(dPhase) * 0.5) - 0.5) * 0.8 + 1.0;
+                const double dPosition = std::sin(dVibratoPhase) * dDepth + static_cast<double>(n);
+                const auto k = static_cast<std::int64_t>(dPosition);
+                const double f = dPosition - static_cast<double>(k);
+                for (int c = 0; c < format.nChannels; ++c) {
+                    const bool bChanged = nEffective == 0 || nEffective == c + 1;
+                    if (!bChanged) {
+                        ASSERT_EQ(tremolo.Sample(n, c), in.Sample(n, c)) << n;
+                        ASSERT_EQ(vibrato.Sample(n, c), in.Sample(n, c)) << n;
+                        continue;
+                    }
+                    const auto llTremolo = static_cast<long long>(Scaled(in, n, c) * dGain);
+                    ASSERT_EQ(tremolo.Sample(n, c), Stored(llTremolo)) << n;
+                    auto At = [&](std::int64_t j) {
+                        return j < 0 || j >= in.Frames() ? 0 : Scaled(in, j, c);
+                    };
+                    const auto llVibrato =
+                        static_cast<long long>(At(k + 1) * f + At(k) * (1.0 - f));
+                    ASSERT_EQ(vibrato.Sample(n, c), Stored(llVibrato)) << n << " channel " << c;
+                }
+                dPhase += dStep;
+                if (dPhase > kTwoPi) {
+                    dPhase -= kTwoPi;
+                }
+                dVibratoPhase += dStep;
+                if (dVibratoPhase > kTwoPi) {
+                    dVibratoPhase -= kTwoPi;
+                }
+            }
+        }
+    }
+}
+
 TEST(TremoloTest, LevelZeroAndFrequencyZero) {
     CSound in = PatternSound(2, 44100, 16, 3000, 5);
     EXPECT_EQ(RunEffect(in, Tremolo(3.0, 0.0)).data, in.data);
