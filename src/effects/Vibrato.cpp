@@ -120,7 +120,7 @@ void VibratoHeldBlock(CEffectStream& stream, const double* pPhase, const double*
     double adRight[kBlock];
     double adRightStep[kBlock];
     for (int i = 0; i < nCount; ++i) {
-        // A position before the sound's start is left to the exact path, which reads silence.
+        // A position before the sound's start is left to the exact path, which extrapolates.
         std::int64_t k = static_cast<std::int64_t>(adPosLo[i]);
         const bool bSettled = (adPosLo[i] >= 0.0) & (static_cast<std::int64_t>(adPosHi[i]) == k);
         k = bSettled ? k : llBlock + i;
@@ -160,15 +160,15 @@ void VibratoHeldBlock(CEffectStream& stream, const double* pPhase, const double*
             if constexpr (Mode == 0 || Mode == 2) {
                 nSettled &= anRightSame[i];
             }
-            CStereoFrame wet{anLeft[i], anRight[i]};
-            if (nSettled == 0) {
-                wet = WetFrame<TFormat, true>(stream, pPhase[i], pSine[i], true, dDepth, n);
-            }
+            const CStereoFrame exact =
+                nSettled == 0
+                    ? WetFrame<TFormat, true>(stream, pPhase[i], pSine[i], true, dDepth, n)
+                    : CStereoFrame{};
             if constexpr (Mode == 0 || Mode == 1) {
-                out.nLeft = wet.nLeft;
+                out.nLeft = nSettled == 0 ? exact.nLeft : anLeft[i];
             }
             if constexpr (Mode == 0 || Mode == 2) {
-                out.nRight = wet.nRight;
+                out.nRight = nSettled == 0 ? exact.nRight : anRight[i];
             }
         }
         anOutLeft[i] = out.nLeft;
