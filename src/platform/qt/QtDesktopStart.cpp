@@ -21,16 +21,17 @@ std::string Env(const char* pszName) {
     return psz != nullptr ? psz : "";
 }
 
+// The check's own connection, open until Qt has made its own.
+Display* g_pCheckDisplay = nullptr;
+
 bool CanOpenX() {
     if (Env("DISPLAY").empty()) {
         return false;
     }
-    Display* pDisplay = XOpenDisplay(nullptr);
-    if (pDisplay == nullptr) {
-        return false;
+    if (g_pCheckDisplay == nullptr) {
+        g_pCheckDisplay = XOpenDisplay(nullptr);
     }
-    XCloseDisplay(pDisplay);
-    return true;
+    return g_pCheckDisplay != nullptr;
 }
 
 bool CanReachPlatform(const std::string& strPlatform) {
@@ -69,6 +70,13 @@ bool CanReachDisplay(int argc, char** argv) {
             return false;
         }
         iStart = iEnd + 1;
+    }
+}
+
+void ReleaseDisplayCheck() {
+    if (g_pCheckDisplay != nullptr) {
+        XCloseDisplay(g_pCheckDisplay);
+        g_pCheckDisplay = nullptr;
     }
 }
 
