@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The editor's start with a file under a real X server with no other client, traced by strace:
 # the editor's own display check stays connected until Qt has connected (an X server left
-# without clients resets itself, and a connection made as it does so is refused); opening the
-# file replaces the settings file once; and nothing of the print system is loaded while no
-# print is asked for. Run inside an X server (xvfb-run starts one; see CMakeLists.txt).
+# without clients resets itself, and a connection made as it does so is refused), and asks
+# again when its first connection is refused; opening the file replaces the settings file
+# once; and nothing of the print system is loaded while no print is asked for. Run inside an
+# X server (xvfb-run starts one; see CMakeLists.txt).
 # Usage: x11_start.sh PATH/TO/mirelo
 set -euo pipefail
 editor=$1
@@ -71,4 +72,12 @@ for f in failures:
     print(f)
 sys.exit(1 if failures else 0)
 PY
+# A server that refuses the first connection, as one does while it resets itself (strace fails
+# the first open's two connects, to the abstract and to the file socket), is asked again.
+strace -f -o /dev/null -e inject=connect:error=ECONNREFUSED:when=1..2 \
+    "$editor" "$work/tone.wav" >"$work/editor2.log" 2>&1 &
+pid=$!
+window=$(timeout 60 xdotool search --sync --name '^Mirelo - tone\.wav$' | head -n 1) || true
+[ -n "$window" ] || { echo "a refused first connection ended the start"; cat "$work/editor2.log"; exit 1; }
+stop
 echo "ok"

@@ -10,7 +10,7 @@ namespace mirelo {
 // An X server reached stays connected until ReleaseDisplayCheck, to be called once the
 // application object exists: an X server left without clients (no window manager, nothing
 // else running) resets itself, and Qt's connection would wait for that reset, or be refused
-// when it comes at its start.
+// when it comes at its start. A refused connection is tried again twice, 20 ms apart.
 bool CanReachDisplay(int argc, char** argv);
 void ReleaseDisplayCheck();
 
