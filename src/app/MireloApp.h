@@ -90,8 +90,8 @@ private:
     // settled the start; bRun then says whether the event loop is to run.
     bool ProcessDesktopCommandLine(const std::vector<std::string>& aArgs, int& nExitCode,
                                    bool& bRun);
-    // Once the window is up: the registration with the desktop, and listening for the files
-    // of later starts.
+    // Once the window is up: listening for the files of later starts, and once its first
+    // screen is drawn, the registration with the desktop.
     void StartDesktopServices();
     void RegisterCommands();
     void UpdateCaption();

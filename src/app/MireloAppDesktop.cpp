@@ -5,6 +5,7 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/MireloApp.h"
+#include "platform/AppShell.h"
 #include "platform/DesktopRegistry.h"
 #include "platform/InstanceChannel.h"
 #include "res/Strings.h"
@@ -109,12 +110,14 @@ bool CMireloApp::ProcessDesktopCommandLine(const std::vector<std::string>& aArgs
 }
 
 void CMireloApp::StartDesktopServices() {
-    if (m_pRegistry != nullptr) {
-        m_pRegistry->RegisterDocumentType();
-    }
     if (m_pChannel != nullptr) {
         m_pChannel->Listen(
             [this](const std::vector<std::string>& aPaths) { OnOpenRequest(aPaths); });
+    }
+    // The desktop entry (and the desktop's database refreshed after it) is nothing the first
+    // screen needs.
+    if (m_pRegistry != nullptr) {
+        m_shell.AfterFirstPaint([this] { m_pRegistry->RegisterDocumentType(); });
     }
 }
 

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         return nStartCode;
     }
     QApplication qapp(argc, argv);
+    ReleaseDisplayCheck();
     InstallQtTranslation();
     QApplication::setApplicationName(QString::fromStdString(LoadString(AFX_IDS_APP_TITLE)));
     // The desktop (a Wayland compositor's app id, X's startup id) matches windows to the entry.

@@ -1,8 +1,10 @@
 // What the application object asks of the desktop around the main window: the Open and Save As
 // dialogs, the caption, the recent-file entries of the File menu, the bars' visibility, the
-// help window and the context-help mode, showing the window and ending the program.
+// help window and the context-help mode, showing the window, work put off until the window's
+// first screen is drawn, and ending the program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ public:
     virtual void ShowHelp() = 0;
     virtual void EnterContextHelp() = 0;
     virtual void ShowFrame() = 0;
+    // Runs fn from the event loop once the view has been drawn for the first time (soon, when it
+    // has been already).
+    virtual void AfterFirstPaint(std::function<void()> fn) = 0;
     // Ends the event loop; the program then exits.
     virtual void Quit() = 0;
 };

@@ -281,6 +281,21 @@ std::string CIniProfile::GetProfileString(const std::string& strSection, const s
 
 void CIniProfile::WriteProfileString(const std::string& strSection, const std::string& strKey,
                                      const std::string& strValue) {
+    SetValue(strSection, strKey, strValue);
+    Store();
+}
+
+void CIniProfile::WriteProfileStrings(
+    const std::string& strSection,
+    const std::vector<std::pair<std::string, std::string>>& aKeyValues) {
+    for (const auto& kv : aKeyValues) {
+        SetValue(strSection, kv.first, kv.second);
+    }
+    Store();
+}
+
+void CIniProfile::SetValue(const std::string& strSection, const std::string& strKey,
+                           const std::string& strValue) {
     CSection* pSection = FindSection(strSection);
     if (pSection == nullptr) {
         m_aSections.push_back(CSection{strSection, {}});
@@ -296,7 +311,6 @@ void CIniProfile::WriteProfileString(const std::string& strSection, const std::s
     if (!bFound) {
         pSection->aKeys.emplace_back(strKey, strValue);
     }
-    Store();
 }
 
 } // namespace mirelo

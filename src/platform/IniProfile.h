@@ -39,6 +39,9 @@ public:
                                  const std::string& strDefault) override;
     void WriteProfileString(const std::string& strSection, const std::string& strKey,
                             const std::string& strValue) override;
+    void WriteProfileStrings(
+        const std::string& strSection,
+        const std::vector<std::pair<std::string, std::string>>& aKeyValues) override;
     // False when the last write could not be stored.
     bool IsStored() const { return m_bStored; }
 
@@ -52,6 +55,8 @@ private:
     void Report(const std::string& strWhy);
     void ReportRefused();
     void Load();
+    void SetValue(const std::string& strSection, const std::string& strKey,
+                  const std::string& strValue);
     bool Store();
     CSection* FindSection(const std::string& strName);
     const std::string* FindValue(const std::string& strSection, const std::string& strKey);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mirelo {
 
@@ -18,6 +20,14 @@ public:
                                          const std::string& strDefault) = 0;
     virtual void WriteProfileString(const std::string& strSection, const std::string& strKey,
                                     const std::string& strValue) = 0;
+    // Several keys of one section, as one change: a profile kept in a file writes it once.
+    virtual void
+    WriteProfileStrings(const std::string& strSection,
+                        const std::vector<std::pair<std::string, std::string>>& aKeyValues) {
+        for (const auto& kv : aKeyValues) {
+            WriteProfileString(strSection, kv.first, kv.second);
+        }
+    }
 };
 
 } // namespace mirelo

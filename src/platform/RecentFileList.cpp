@@ -47,9 +47,11 @@ void CRecentFileList::ReadList() {
 }
 
 void CRecentFileList::WriteList() {
+    std::vector<std::pair<std::string, std::string>> aEntries;
     for (int i = 0; i < m_nSize; ++i) {
-        m_profile.WriteProfileString(kSection, EntryKey(i), i < GetSize() ? m_aPaths[i] : "");
+        aEntries.emplace_back(EntryKey(i), i < GetSize() ? m_aPaths[i] : "");
     }
+    m_profile.WriteProfileStrings(kSection, aEntries);
 }
 
 void CRecentFileList::Add(const std::string& strPath) {

@@ -15,6 +15,7 @@ public:
     CRecentFileList(CProfile& profile, int nSize);
 
     void ReadList();
+    // Stores the whole list as one change of the profile.
     void WriteList();
     // Puts the path at the head, removing an equal entry and dropping the oldest past the size.
     void Add(const std::string& strPath);

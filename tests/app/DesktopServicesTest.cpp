@@ -1,5 +1,6 @@
-// The editor with its desktop registration: an entry is written at a normal start, and
-// /Unregister removes it with the settings file and says how that went, without a window.
+// The editor with its desktop registration: an entry is written at a normal start once the
+// window's first screen is drawn, and /Unregister removes it with the settings file and says
+// how that went, without a window.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -59,6 +60,19 @@ protected:
 
 TEST_F(DesktopServicesTest, ANormalStartRegistersTheDocumentType) {
     ASSERT_TRUE(m_f.Start());
+    EXPECT_TRUE(Exists(UserEntry()));
+}
+
+// The entry waits for the window's first screen: the start shows the window, the event loop
+// draws it, and only then is the entry written.
+TEST_F(DesktopServicesTest, TheEntryIsWrittenOnceTheFirstScreenIsDrawn) {
+    int nExit = 0;
+    ASSERT_TRUE(m_f.m_app.InitInstance({}, nExit));
+    EXPECT_FALSE(Exists(UserEntry()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_f.m_window));
+    for (int i = 0; i < 1000 && !Exists(UserEntry()); ++i) {
+        QTest::qWait(10);
+    }
     EXPECT_TRUE(Exists(UserEntry()));
 }
 

@@ -24,6 +24,7 @@
 #include "app/EditorFixture.h"
 #include "platform/qt/QtPrintShell.h"
 #include "platform/qt/QtPrinterJob.h"
+#include "res/CommandIds.h"
 #include "support/Subprocess.h"
 
 namespace mirelo::test {
@@ -221,6 +222,27 @@ TEST_F(PrintServerTest, EditorPrintsSlashPOnTheDefaultPrinter) {
     EXPECT_EQ(f.m_nExitCode, 0);
     EXPECT_FALSE(f.m_window.isVisible());
     EXPECT_EQ(Pages(job.get()), 3);
+}
+
+// The print system is asked for its printers when a print first needs one, not when the
+// editor starts: a default chosen after the start is the one printed on.
+TEST_F(PrintServerTest, TheDefaultPrinterChosenAfterTheStartIsTheOneUsed) {
+    RunProgram("/usr/sbin/lpadmin", {"-x", m_strPrinter});
+    m_bAdded = false;
+    CEditorFixture f;
+    CQtPrintShell shell(&f.m_window, f.m_window.GetMessageBox(), &f.m_profile);
+    f.m_app.AttachPrintShell(&shell);
+    ASSERT_TRUE(f.Start({Sound(1000)}));
+    RunProgram("/usr/sbin/lpadmin",
+               {"-p", m_strPrinter, "-E", "-v",
+                "socket://127.0.0.1:" + std::to_string(m_listener.GetPort()), "-m", "raw"});
+    m_bAdded = true;
+    ASSERT_EQ(RunProgram("/usr/sbin/lpadmin", {"-d", m_strPrinter}).nStatus, 0);
+    auto job = std::async(std::launch::async, [this] { return m_listener.Receive(30000); });
+    EXPECT_TRUE(f.m_app.GetCommands().Execute(ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(shell.LastJobPrinted());
+    EXPECT_EQ(shell.GetPrinter().printerName().toStdString(), m_strPrinter);
+    EXPECT_EQ(Pages(job.get()), 1);
 }
 
 TEST_F(PrintServerTest, EditorPrintsSlashPtOnThePrinterGiven) {

@@ -1,8 +1,10 @@
 #include "platform/qt/QtDesktopStart.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,16 +23,25 @@ std::string Env(const char* pszName) {
     return psz != nullptr ? psz : "";
 }
 
+constexpr int kOpenTries = 3;
+constexpr std::chrono::milliseconds kOpenRetryPause{20};
+
+// The check's own connection, open until Qt has made its own.
+Display* g_pCheckDisplay = nullptr;
+
 bool CanOpenX() {
     if (Env("DISPLAY").empty()) {
         return false;
     }
-    Display* pDisplay = XOpenDisplay(nullptr);
-    if (pDisplay == nullptr) {
-        return false;
+    // A server that resets itself as its last client leaves closes a connection that arrives
+    // at that moment; one made a little later waits for the reset and is served.
+    for (int nTry = 0; g_pCheckDisplay == nullptr && nTry < kOpenTries; ++nTry) {
+        if (nTry > 0) {
+            std::this_thread::sleep_for(kOpenRetryPause);
+        }
+        g_pCheckDisplay = XOpenDisplay(nullptr);
     }
-    XCloseDisplay(pDisplay);
-    return true;
+    return g_pCheckDisplay != nullptr;
 }
 
 bool CanReachPlatform(const std::string& strPlatform) {
@@ -69,6 +80,13 @@ bool CanReachDisplay(int argc, char** argv) {
             return false;
         }
         iStart = iEnd + 1;
+    }
+}
+
+void ReleaseDisplayCheck() {
+    if (g_pCheckDisplay != nullptr) {
+        XCloseDisplay(g_pCheckDisplay);
+        g_pCheckDisplay = nullptr;
     }
 }
 

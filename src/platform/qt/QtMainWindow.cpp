@@ -1,5 +1,7 @@
 #include "platform/qt/QtMainWindow.h"
 
+#include <utility>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +13,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
 
@@ -121,6 +124,7 @@ CQtMainWindow::CQtMainWindow() : m_messageBox(this) {
     setAcceptDrops(true);
     m_pViewWindow = new CQtViewWindow(this);
     m_pViewWindow->setObjectName("view");
+    m_pViewWindow->GetClientWidget()->installEventFilter(this);
     BuildMenu();
     BuildAccelerators();
     resize(900, 600);
@@ -449,6 +453,28 @@ void CQtMainWindow::EnterContextHelp() {
 
 void CQtMainWindow::ShowFrame() {
     show();
+}
+
+void CQtMainWindow::AfterFirstPaint(std::function<void()> fn) {
+    if (m_bPainted) {
+        QTimer::singleShot(0, this, std::move(fn));
+        return;
+    }
+    m_aAfterPaint.push_back(std::move(fn));
+}
+
+bool CQtMainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (!m_bPainted && pEvent->type() == QEvent::Paint &&
+        pWatched == m_pViewWindow->GetClientWidget()) {
+        m_bPainted = true;
+        // Queued, the work comes after the painted screen has gone to the display.
+        QTimer::singleShot(0, this, [this] {
+            for (std::function<void()>& fn : std::exchange(m_aAfterPaint, {})) {
+                fn();
+            }
+        });
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 void CQtMainWindow::Quit() {

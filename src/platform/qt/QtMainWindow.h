@@ -6,7 +6,8 @@
 // their enabled and checked states come from the table's update handlers, refreshed whenever
 // the event loop is about to wait and before a menu opens. The window realises the frame's
 // display and creation operations and the application's desktop services; closing it and
-// dropping files on it are handed to the application through the callbacks set.
+// dropping files on it are handed to the application through the callbacks set. Work put off
+// until the first screen runs once the view's drawing area has had its first paint.
 #pragma once
 
 #include <functional>
@@ -75,9 +76,11 @@ public:
     void ShowHelp() override;
     void EnterContextHelp() override;
     void ShowFrame() override;
+    void AfterFirstPaint(std::function<void()> fn) override;
     void Quit() override;
 
 protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
@@ -105,6 +108,8 @@ private:
     std::vector<QAction*> m_aRecentActions;
     QPointer<CQtHelpWindow> m_pHelp;
     QMetaObject::Connection m_idle;
+    bool m_bPainted = false;
+    std::vector<std::function<void()>> m_aAfterPaint;
 };
 
 } // namespace mirelo

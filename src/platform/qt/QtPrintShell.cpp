@@ -71,25 +71,36 @@ private:
 } // namespace
 
 CQtPrintShell::CQtPrintShell(QWidget* pParent, CMessageBox& messageBox, CProfile* pSettings)
-    : m_pParent(pParent), m_messageBox(messageBox), m_pSettings(pSettings),
-      m_printer(QPrinter::HighResolution) {
+    : m_pParent(pParent), m_messageBox(messageBox), m_pSettings(pSettings) {}
+
+QPrinter& CQtPrintShell::Printer() {
+    if (m_pPrinter != nullptr) {
+        return *m_pPrinter;
+    }
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const QString strDefault = QPrinterInfo::defaultPrinterName();
     const QStringList names = QPrinterInfo::availablePrinterNames();
     if (!strDefault.isEmpty()) {
-        m_printer.setPrinterName(strDefault);
+        m_pPrinter->setPrinterName(strDefault);
     } else if (!names.isEmpty()) {
-        m_printer.setPrinterName(names.front());
+        m_pPrinter->setPrinterName(names.front());
     } else {
         m_bPdfOnly = true;
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
     }
     FollowOutput();
+    return *m_pPrinter;
+}
+
+bool CQtPrintShell::IsPdfOnly() {
+    Printer();
+    return m_bPdfOnly;
 }
 
 void CQtPrintShell::FollowOutput() {
     // A PDF file has no unprintable border, whatever margins Qt gives its page by default: the
     // page is drawn from the sheet's corner. A printer's border is its own.
-    m_printer.setFullPage(m_printer.outputFormat() == QPrinter::PdfFormat);
+    Printer().setFullPage(Printer().outputFormat() == QPrinter::PdfFormat);
 }
 
 void CQtPrintShell::Progress() {
@@ -103,18 +114,18 @@ bool CQtPrintShell::SelectPrinter(const std::string& strName) {
     if (!QPrinterInfo::availablePrinterNames().contains(strPrinter)) {
         return false;
     }
-    m_printer.setOutputFormat(QPrinter::NativeFormat);
-    m_printer.setPrinterName(strPrinter);
+    Printer().setOutputFormat(QPrinter::NativeFormat);
+    Printer().setPrinterName(strPrinter);
     m_bPdfOnly = false;
     FollowOutput();
     return true;
 }
 
 bool CQtPrintShell::DoPrinterSetup() {
-    if (!RunPrinterSetup(m_pParent, m_printer)) {
+    if (!RunPrinterSetup(m_pParent, Printer())) {
         return false;
     }
-    m_bPdfOnly = m_printer.outputFormat() == QPrinter::PdfFormat;
+    m_bPdfOnly = Printer().outputFormat() == QPrinter::PdfFormat;
     FollowOutput();
     return true;
 }
@@ -127,7 +138,7 @@ bool CQtPrintShell::DoPreparePrinting(CPrintInfo& info) {
         return RunPrintDialog(info);
     }
     // Without a dialog there is nobody to name a file: a job needs a real printer.
-    return !m_bPdfOnly || !m_printer.outputFileName().isEmpty();
+    return !IsPdfOnly() || !Printer().outputFileName().isEmpty();
 }
 
 bool CQtPrintShell::RunPrintDialog(CPrintInfo& info) {
@@ -145,7 +156,7 @@ bool CQtPrintShell::RunPrintDialog(CPrintInfo& info) {
     auto* pName = qobject_cast<QLabel*>(control(IDC_PRINT_PRINTER_NAME));
     auto showPrinter = [&] {
         if (pName != nullptr) {
-            pName->setText(m_bPdfOnly ? QString("PDF") : m_printer.printerName());
+            pName->setText(IsPdfOnly() ? QString("PDF") : Printer().printerName());
         }
     };
     showPrinter();
@@ -197,12 +208,12 @@ bool CQtPrintShell::ChooseOutputFile() {
     if (!strPath.endsWith(".pdf", Qt::CaseInsensitive)) {
         strPath += ".pdf";
     }
-    m_printer.setOutputFileName(strPath);
+    Printer().setOutputFileName(strPath);
     return true;
 }
 
 bool CQtPrintShell::HasRoom(CView& view) {
-    if (JobHasRoom(view, GeometryOf(m_printer))) {
+    if (JobHasRoom(view, GeometryOf(Printer()))) {
         return true;
     }
     m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszNoRoom,
@@ -224,7 +235,7 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
     if (!HasRoom(view)) {
         return false;
     }
-    const unsigned uPages = CountJobPages(view, GeometryOf(m_printer));
+    const unsigned uPages = CountJobPages(view, GeometryOf(Printer()));
     if (uPages > kAskAbovePages &&
         !m_messageBox.AskYesNo(
             QString::fromUtf8(AfxGetResourceModule().GetPrintTexts().pszManyPages)
@@ -233,16 +244,16 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
         return false;
     }
     // Without a printer the job goes into a file, named once the job is sure to be printed.
-    if (!bDirect && m_bPdfOnly && !ChooseOutputFile()) {
+    if (!bDirect && IsPdfOnly() && !ChooseOutputFile()) {
         return false;
     }
     const QString strDoc = QString::fromStdString(strDocName);
-    m_printer.setDocName(strDoc);
-    const QString strPrinter = m_bPdfOnly ? QString("PDF") : m_printer.printerName();
+    Printer().setDocName(strDoc);
+    const QString strPrinter = IsPdfOnly() ? QString("PDF") : Printer().printerName();
     const QString strPort =
-        m_bPdfOnly ? m_printer.outputFileName() : QPrinterInfo::printerInfo(strPrinter).location();
+        IsPdfOnly() ? Printer().outputFileName() : QPrinterInfo::printerInfo(strPrinter).location();
     CProgressWindow progress(m_pParent, strDoc, strPrinter, strPort);
-    CQtPrinterJob job(m_printer, [this, &progress, uPages](unsigned uPage) {
+    CQtPrinterJob job(Printer(), [this, &progress, uPages](unsigned uPage) {
         Progress();
         QApplication::processEvents();
         progress.SetPage(std::min(uPage + 1, uPages), uPages);
@@ -266,9 +277,9 @@ bool CQtPrintShell::PrintView(CView& view, const std::string& strDocName, bool b
         m_messageBox.Show(AfxGetResourceModule().GetPrintTexts().pszStartFailed,
                           CMessageBox::EIcon::Exclamation);
     }
-    if (m_bPdfOnly) {
+    if (IsPdfOnly()) {
         // The next job asks for its file again.
-        m_printer.setOutputFileName(QString());
+        Printer().setOutputFileName(QString());
     }
     return m_bLastPrinted;
 }
@@ -281,7 +292,7 @@ void CQtPrintShell::PreviewView(CView& view, const std::string& strDocName) {
     }
     bool bPrint = false;
     {
-        CQtPrintPreview preview(m_pParent, view, GeometryOf(m_printer), m_pSettings);
+        CQtPrintPreview preview(m_pParent, view, GeometryOf(Printer()), m_pSettings);
         preview.setWindowTitle(QString::fromStdString(strDocName));
         preview.exec();
         bPrint = preview.WantsPrint();

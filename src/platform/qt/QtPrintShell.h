@@ -1,13 +1,14 @@
-// The desktop's printing on Qt: one QPrinter at the printer's own resolution for the run (the
-// print system's default first; with no printer at all, a PDF file asked for by name), the
-// print dialog built from the program's template, whose range buttons decide what is printed,
-// the printer set-up dialog, the job with its progress window (page N of M; Cancel ends it after
-// the current page and the printer gets a cancelled job), and the preview window. A job or
-// preview whose layout leaves no room for a row on the printer is refused with a message, and
-// a job of more than 50 pages asks first.
+// The desktop's printing on Qt: one QPrinter at the printer's own resolution for the run, made
+// when first needed (the print system's default first; with no printer at all, a PDF file
+// asked for by name), the print dialog built from the program's template, whose range buttons
+// decide what is printed, the printer set-up dialog, the job with its progress window (page N
+// of M; Cancel ends it after the current page and the printer gets a cancelled job), and the
+// preview window. A job or preview whose layout leaves no room for a row on the printer is
+// refused with a message, and a job of more than 50 pages asks first.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QPointer>
 #include <QPrinter>
@@ -35,11 +36,14 @@ public:
     // Called as a job goes on: once it started, after each page and once it ended.
     void SetOnProgress(std::function<void()> onProgress) { m_onProgress = std::move(onProgress); }
 
-    QPrinter& GetPrinter() { return m_printer; }
+    QPrinter& GetPrinter() { return Printer(); }
     // The print system offers no printer: the job goes into a PDF file.
-    bool IsPdfOnly() const { return m_bPdfOnly; }
+    bool IsPdfOnly();
 
 private:
+    // The printer, made at its first use: the print system is asked for its default printer
+    // then, not while the editor starts.
+    QPrinter& Printer();
     bool RunPrintDialog(CPrintInfo& info);
     bool ChooseOutputFile();
     // False, after saying so, when the view's pages hold nothing on the printer.
@@ -50,7 +54,7 @@ private:
     QPointer<QWidget> m_pParent;
     CMessageBox& m_messageBox;
     CProfile* m_pSettings;
-    QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPdfOnly = false;
     bool m_bLastPrinted = false;
     std::function<void()> m_onProgress;
