@@ -27,10 +27,7 @@ constexpr uid_t kSaver = 65534;
 const char kPlanter[] = "mirelo-planter";
 const char kProtectedSymlinks[] = "/proc/sys/fs/protected_symlinks";
 
-std::string ReadText(const std::string& strPath) {
-    std::ifstream in(strPath);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using test::ReadText;
 
 bool WriteText(const std::string& strPath, const std::string& strText) {
     std::ofstream out(strPath);

@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/CliStrace.h"
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
 
 namespace mirelo {
 namespace {
 
-const char kStrace[] = "/usr/bin/strace";
+using test::kStrace;
 
 // The bytes the reads and preads logged by strace -f returned, a call cut in two by another
 // thread's line included.

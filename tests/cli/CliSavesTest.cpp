@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/CliStrace.h"
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
 
@@ -24,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-const char kStrace[] = "/usr/bin/strace";
+using test::kStrace;
+using test::ReadText;
 
 // 16-bit stereo frames of a pattern, and the same frames in the reverse order.
 Bytes Frames(std::size_t iFrames) {
@@ -323,11 +325,6 @@ TEST_F(CliSaves, ConcurrentSavesOfOtherRangesLoseNone) {
     }
 }
 
-std::string ReadText(const std::string& strPath) {
-    std::ifstream in(strPath);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // A range reverse copies the frames outside the range from the input as it saves. The input
 // rewritten in place by a program that takes no lock, at the moment the copy starts, fails the
 // save. strace stops the program at its first copy and logs it; the test waits for that line,
@@ -338,20 +335,11 @@ TEST_F(CliSaves, AnInputRewrittenBeforeTheSaveCopiesFromItFailsTheSave) {
     test::WriteFile(dir.File("out.wav"), Wave(Frames(5)));
     std::string strErr = dir.File("err.txt");
     std::string strLog = dir.File("strace.txt");
-    pid_t pid = fork();
+    const pid_t pid = test::StartCliStoppedAt(
+        "copy_file_range",
+        {"reverse", dir.File("in.wav"), "-o", dir.File("out.wav"), "--frames", "100:200"}, strErr,
+        strLog, strState);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int fd = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        setenv("XDG_STATE_HOME", strState.c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
-        execl(kStrace, kStrace, "-f", "-o", strLog.c_str(), "-e", "trace=copy_file_range", "-e",
-              "inject=copy_file_range:signal=SIGSTOP:when=1", strCli.c_str(), "reverse",
-              dir.File("in.wav").c_str(), "-o", dir.File("out.wav").c_str(), "--frames", "100:200",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
     // Each line of the log starts with the traced process's id.
     pid_t cli = 0;
     for (int n = 0; n < 12000 && cli == 0; ++n) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/CliStrace.h"
 #include "support/Subprocess.h"
 #include "support/WavGen.h"
 
@@ -25,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-const char kStrace[] = "/usr/bin/strace";
+using test::kStrace;
+using test::ReadText;
 const char kNoSpace[] = "ディスクの空き容量が足りません。";
 const char kNoPermission[] = "書き込む権限がありません。";
 const char kChangedSinceRead[] = "読み込んだ後に元のファイルが変更されました。";
@@ -227,11 +229,6 @@ TEST_F(CLiStreamed, AFolderThatCannotBeWrittenToIsRefused) {
     chmod(strFolder.c_str(), 0755);
 }
 
-std::string ReadText(const std::string& strPath) {
-    std::ifstream in(strPath);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // IN cut short by another program while the effect reads it: strace stops the program at its
 // first piece written, the test cuts IN to a tenth and lets it go on. The save fails saying
 // that IN changed, the old OUT stays and no temporary is left.
@@ -247,20 +244,10 @@ TEST_F(CLiStreamed, AnInputCutShortWhileReadFailsTheSave) {
         test::WriteFile(dir.File("out.wav"), old);
         const std::string strErr = dir.File("err.txt");
         const std::string strLog = dir.File(std::string(pszEffect) + ".log");
-        const std::string strCli = test::BuiltProgram("src/cli/mirelo-cli");
-        pid_t pid = fork();
+        const pid_t pid = test::StartCliStoppedAt(
+            "pwrite64", {pszEffect, dir.File("in.wav"), "-o", dir.File("out.wav")}, strErr, strLog,
+            strState);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int fd = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 2);
-            setenv("XDG_STATE_HOME", strState.c_str(), 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            execl(kStrace, kStrace, "-f", "-o", strLog.c_str(), "-e", "trace=pwrite64", "-e",
-                  "inject=pwrite64:signal=SIGSTOP:when=1", strCli.c_str(), pszEffect,
-                  dir.File("in.wav").c_str(), "-o", dir.File("out.wav").c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
         bool bStopped = false;
         for (int n = 0; n < 12000 && !bStopped; ++n) {
             bStopped = ReadText(strLog).find("--- stopped by SIGSTOP ---") != std::string::npos;

@@ -14,12 +14,7 @@
 namespace mirelo {
 namespace {
 
-std::string ReadText(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 bool Exists(const std::string& strPath) {
     struct stat st {};

@@ -182,6 +182,11 @@ Bytes ReadFile(const std::string& strPath) {
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+std::string ReadText(const std::string& strPath) {
+    std::ifstream f(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
 CTempDir::CTempDir() {
     std::string strTemplate =
         (std::filesystem::temp_directory_path() / "mirelo-test-XXXXXX").string();

@@ -71,6 +71,8 @@ Bytes PatternBytes(std::size_t iBytes, std::uint32_t dwSeed);
 
 void WriteFile(const std::string& strPath, const Bytes& bytes);
 Bytes ReadFile(const std::string& strPath);
+// The whole file as text, empty when it cannot be read (a log not yet written).
+std::string ReadText(const std::string& strPath);
 
 // A fresh empty folder under the system's temporary folder, removed with its contents when the
 // object is destroyed.
