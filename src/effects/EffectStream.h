@@ -110,16 +110,9 @@ public:
     // Read for an index below GetWindowEnd().
     template <class TFormat>
     [[gnu::always_inline]] CStereoFrame ReadHeld(std::int64_t llIndex) const {
-        constexpr std::int64_t F = TFormat::kWindowFrames;
-        std::int64_t r = llIndex - (m_llWindowEnd - F);
-        if (r < -F) {
-            r = -F;
-        }
-        std::int64_t llSlot = r + (m_llWindow & 1) * F;
-        if (llSlot < 0) {
-            llSlot += 2 * F;
-        }
-        return TFormat::Decode(m_pBuffer.get() + llSlot * TFormat::kFrameBytes);
+        bool bBefore = false;
+        return TFormat::Decode(m_pBuffer.get() +
+                               HeldSlot<TFormat>(llIndex, bBefore) * TFormat::kFrameBytes);
     }
 
     // ReadHeld of frames k and k + 1 (both below GetWindowEnd()), finding the buffer's slot once.
@@ -127,12 +120,9 @@ public:
     [[gnu::always_inline]] void ReadHeldPair(std::int64_t k, CStereoFrame& a,
                                              CStereoFrame& b) const {
         constexpr std::int64_t F = TFormat::kWindowFrames;
-        std::int64_t r = k - (m_llWindowEnd - F);
+        bool bBefore = false;
+        const std::int64_t llSlot = HeldSlot<TFormat>(k, bBefore);
         // Before the previous window both read its first frame.
-        const bool bBefore = r < -F;
-        r = bBefore ? -F : r;
-        std::int64_t llSlot = r + (m_llWindow & 1) * F;
-        llSlot += llSlot < 0 ? 2 * F : 0;
         std::int64_t llNext = llSlot + (bBefore ? 0 : 1);
         llNext = llNext == 2 * F ? 0 : llNext;
         a = TFormat::Decode(m_pBuffer.get() + llSlot * TFormat::kFrameBytes);
@@ -144,16 +134,9 @@ public:
     // window (then ReadHeld each).
     template <class TFormat>
     const std::uint8_t* HeldRun(std::int64_t llFirst, std::int64_t llCount) const {
-        constexpr std::int64_t F = TFormat::kWindowFrames;
-        const std::int64_t r = llFirst - (m_llWindowEnd - F);
-        if (r < -F) {
-            return nullptr;
-        }
-        std::int64_t llSlot = r + (m_llWindow & 1) * F;
-        if (llSlot < 0) {
-            llSlot += 2 * F;
-        }
-        if (llSlot + llCount > 2 * F) {
+        bool bBefore = false;
+        const std::int64_t llSlot = HeldSlot<TFormat>(llFirst, bBefore);
+        if (bBefore || llSlot + llCount > 2 * TFormat::kWindowFrames) {
             return nullptr;
         }
         return m_pBuffer.get() + llSlot * TFormat::kFrameBytes;
@@ -211,6 +194,19 @@ public:
     }
 
 private:
+    // The window buffer's slot of frame k, below GetWindowEnd(): the current window's half or
+    // the one before it; a frame before the previous window takes that window's first slot, with
+    // bBefore set.
+    template <class TFormat>
+    [[gnu::always_inline]] std::int64_t HeldSlot(std::int64_t k, bool& bBefore) const {
+        constexpr std::int64_t F = TFormat::kWindowFrames;
+        std::int64_t r = k - (m_llWindowEnd - F);
+        bBefore = r < -F;
+        r = bBefore ? -F : r;
+        const std::int64_t llSlot = r + (m_llWindow & 1) * F;
+        return llSlot < 0 ? llSlot + 2 * F : llSlot;
+    }
+
     template <class TFormat>
     [[gnu::noinline]] void StoreOutOfTurn(std::int64_t n, std::int64_t llLeft,
                                           std::int64_t llRight) {
